@@ -1,0 +1,57 @@
+#include "app/CMainFrame.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "engine/Kez.h"
+#include "game/core/Global.h"
+
+extern char** environ;
+
+std::unique_ptr<CMainFrame> CMainFrame::create(const std::string& title, std::string& error) {
+  PlatformWindow* w = PlatformWindow::create(title, error);
+  if (!w) return nullptr;
+  return std::unique_ptr<CMainFrame>(new CMainFrame(w));
+}
+
+CMainFrame::~CMainFrame() { delete window_; }
+
+void CMainFrame::pumpMessages() {
+  if (closePosted_) {
+    closePosted_ = false;
+    onClose();
+    return;
+  }
+  window_->pumpEvents(*this);
+}
+
+void CMainFrame::onClose() {
+  if (window_->isDestroyed()) return;
+  std::string page = global ? global->webPage : std::string();
+  if (global) {
+    delete global;
+    global = nullptr;
+  }
+  if (!page.empty()) openWebPage(page);
+  window_->destroy();
+}
+
+void CMainFrame::onActivate(bool active) {
+  // In a window the game keeps running behind other windows; full-screen focus
+  // loss is handled by the engine once its display exists.
+  (void)active;
+}
+
+void CMainFrame::onLButtonDown(int x, int y) {
+  (void)x;
+  (void)y;
+}
+
+void CMainFrame::openWebPage(const std::string& url) {
+  // Never through a shell: the page text goes to the opener as one argument.
+  pid_t pid;
+  char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
+    // Not waited for: the browser outlives the game.
+  }
+}

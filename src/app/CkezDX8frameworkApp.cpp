@@ -1,0 +1,66 @@
+#include "app/CkezDX8frameworkApp.h"
+
+#include <exception>
+
+#include "engine/ErrorManager.h"
+#include "engine/GameServices.h"
+#include "engine/Kez.h"
+#include "game/core/Global.h"
+#include "platform/PlatformMessageBox.h"
+#include "platform/PlatformWindow.h"
+
+std::string CkezDX8frameworkApp::lockFilePath() { return getUserDataPath(true) + getAppName() + ".lock"; }
+
+int CkezDX8frameworkApp::run(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  if (!InitInstance(commandLine)) return ExitInstance();
+  while (!mainFrame_->isDestroyed()) {
+    mainFrame_->pumpMessages();
+    if (mainFrame_->isDestroyed()) break;
+    OnIdle(0);
+  }
+  return ExitInstance();
+}
+
+bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
+  if (commandLine.find("-U3stop") != std::string::npos) {
+    SingleInstance::requestStop(lockFilePath(), 2000);
+    return false;
+  }
+  if (isAlreadyRunning()) return false;
+  PlatformWindow::installStopSignal();
+  std::string error;
+  mainFrame_ = CMainFrame::create(getAppName(), error);
+  if (!mainFrame_) {
+    PlatformMessageBox::showError("Error", ("Error: Could not open the display: " + error).c_str());
+    ::_exit(ErrorManager::EXIT_CODE & 0xFF);
+  }
+  return true;
+}
+
+bool CkezDX8frameworkApp::isAlreadyRunning() { return !instance_.acquire(lockFilePath()); }
+
+bool CkezDX8frameworkApp::OnIdle(long) {
+  if (!global) {
+    global = new Global();
+    global->initPreLoader();
+    KEZ_LOG("Entering game loop.");
+  }
+  try {
+    kez->runFrame();
+    if (global->isScreenStackEmpty()) mainFrame_->postClose();
+  } catch (const std::exception& e) {
+    std::string text = std::string(e.what()).substr(0, 1023);
+    ErrorManager::fail(KEZ_METHOD, KEZ_FILE, __LINE__, Kez::format("Unhandled exception: %s", text.c_str()));
+  }
+  return true;
+}
+
+int CkezDX8frameworkApp::ExitInstance() {
+  mainFrame_.reset();
+  return 0;
+}

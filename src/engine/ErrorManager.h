@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "engine/KezMethod.h"
+
+// The one exit for internal errors: logs the message, shows it, copies the log to
+// the crash log (and, once the display exists, saves the crash screenshot) and
+// ends the process with exit code -1 without running destructors.
+class ErrorManager {
+ public:
+  ErrorManager();
+  virtual ~ErrorManager() = default;
+
+  // Never returns. Usable before the engine exists (then only the message is
+  // shown). A fatal error raised while one is being handled ends the process at
+  // once with the same exit code.
+  [[noreturn]] static void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+  // The two report forms every caller uses.
+  [[noreturn]] static void fail(const std::string& method, const char* file, int line, const std::string& message);
+  [[noreturn]] static void assertFailed(const char* statement, const std::string& method, const char* file, int line);
+
+  // A result code as text: "S_OK" for success codes, else "%s (0x%08x)".
+  static std::string hresultToString(long hr);
+
+  static constexpr int EXIT_CODE = -1;
+};
+
+// Internal error with a message already formatted.
+#define KEZ_ERROR(message) ::ErrorManager::fail(KEZ_METHOD, KEZ_FILE, __LINE__, (message))
+// Assertion: the statement's text is part of the report.
+#define KEZ_ASSERT(cond)                                                          \
+  do {                                                                            \
+    if (!(cond)) ::ErrorManager::assertFailed(#cond, KEZ_METHOD, KEZ_FILE, __LINE__); \
+  } while (0)

@@ -1,0 +1,59 @@
+#include "engine/Kez.h"
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "engine/GameServices.h"
+
+Kez* kez = nullptr;
+
+Kez::Kez() {
+  kez = this;
+  // The settings file's path creates the user data folder, which the log needs.
+  getConfigFilePath();
+  logger = new Logger();
+  KEZ_LOG("Starting...");
+  errorManager = new ErrorManager();
+  KEZ_LOG("Started.");
+}
+
+Kez::~Kez() {
+  shuttingDown = 1;
+  KEZ_LOG("Initiating shutdown...");
+  delete errorManager;
+  errorManager = nullptr;
+  KEZ_LOG("Done. Clean exit.");
+  delete logger;
+  logger = nullptr;
+  if (kez == this) kez = nullptr;
+}
+
+std::string Kez::vformat(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  char small[512];
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return "";
+  if (size_t(n) < sizeof small) return std::string(small, size_t(n));
+  std::vector<char> big(size_t(n) + 1);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  return std::string(big.data(), size_t(n));
+}
+
+std::string Kez::format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = vformat(fmt, ap);
+  va_end(ap);
+  return s;
+}
+
+void Kez::saveCrashScreenshot(const std::string&) {}
+
+void Kez::runFrame() {
+  // Until the frame timer exists a frame only waits out the default period.
+  struct timespec ts = {0, 15 * 1000 * 1000};
+  nanosleep(&ts, nullptr);
+}

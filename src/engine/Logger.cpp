@@ -1,0 +1,73 @@
+#include "engine/Logger.h"
+
+#include <cstdarg>
+
+#include "engine/GameServices.h"
+#include "engine/Kez.h"
+#include "platform/Folders.h"
+#include "platform/SystemNames.h"
+
+Logger::Logger() {
+  path = getLogFilePath();
+  std::string computer = SystemNames::computerName();
+  std::string user = SystemNames::userName();
+  file = std::fopen(path.c_str(), "wb");
+  if (!file) return;  // no log for this run, and no message about it
+  log("Application: %s version %s", getAppName(), Kez::VERSION);
+  log("Patch level: A");
+  log("Executing %s->%s->%s", computer.c_str(), user.c_str(), Folders::executablePath().c_str());
+  log("Log file: %s", path.c_str());
+  log("Log date: %s", formatTime(std::time(nullptr), "%c").c_str());
+}
+
+Logger::~Logger() {
+  if (file) std::fclose(file);
+  file = nullptr;
+}
+
+std::string Logger::getLogFileName() { return std::string(getAppName()) + ".log"; }
+
+std::string Logger::getLogFilePath() { return getUserDataPathNoCreate() + getLogFileName(); }
+
+std::string Logger::formatTime(std::time_t time, const char* format) {
+  struct tm local;
+  if (!localtime_r(&time, &local)) return "";
+  char buf[128];
+  size_t n = std::strftime(buf, sizeof buf, format, &local);
+  if (n == 0) return "";
+  return std::string(buf, n);
+}
+
+void Logger::log(const char* format, ...) {
+  if (!file) return;
+  va_list ap;
+  va_start(ap, format);
+  std::string message = Kez::vformat(format, ap);
+  va_end(ap);
+  writeLine(message.c_str());
+}
+
+void Logger::writeLine(const char* message) {
+  uint32_t now = SystemNames::getTickCount();
+  std::string line;
+  if (lastTick != 0 && now != lastTick) line = "+" + std::to_string(uint32_t(now - lastTick));
+  line += '\t';
+  line += message;
+  line += '\n';
+  // The log is a text-mode file: every line break is stored as CR LF.
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (char c : line) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  std::fwrite(out.data(), 1, out.size(), file);
+  std::fflush(file);
+  lastTick = now;
+}
+
+void Logger::closeAndCopy() {
+  if (file) std::fclose(file);
+  file = nullptr;
+  Folders::copyFile(path, getCrashLogPath());
+}

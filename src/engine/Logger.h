@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+// The run's log file: created anew each run in the log folder, one line per
+// event, each line flushed at once and carrying the milliseconds since the line
+// before ("+%lu\t%s"). On a fatal error it is closed and copied to the crash log.
+class Logger {
+ public:
+  Logger();
+  virtual ~Logger();
+
+  // Formats and writes one line; does nothing when the file is not open.
+  void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Closes the file and copies it over the crash log; later lines are dropped.
+  void closeAndCopy();
+
+  // A calendar time as local time through strftime (128 characters at most);
+  // empty when either step fails.
+  static std::string formatTime(std::time_t time, const char* format);
+  static std::string getLogFileName();
+  static std::string getLogFilePath();
+
+  const std::string& getPath() const { return path; }
+  bool isOpen() const { return file != nullptr; }
+
+ private:
+  void writeLine(const char* message);
+
+  std::string path;
+  std::FILE* file = nullptr;
+  uint32_t lastTick = 0;
+};

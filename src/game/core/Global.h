@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+// The application object: created on the first idle call, it brings the engine
+// up (initPreLoader) and, when deleted by the window's close handler, takes
+// everything down again.
+class Global {
+ public:
+  Global();
+  virtual ~Global();
+  Global(const Global&) = delete;
+  Global& operator=(const Global&) = delete;
+
+  // First start-up phase: the engine, then the window is shown.
+  void initPreLoader();
+
+  // The data archive in the current folder: "./Qmxdemo.dat".
+  static std::string getWadName();
+
+  // True once the last screen has left the screen stack; the program then closes.
+  bool isScreenStackEmpty() const { return false; }
+
+  // A web page chosen by a menu button, opened after the program closed.
+  std::string webPage;
+};
+
+extern Global* global;

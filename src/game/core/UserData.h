@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/GameServices.h"
+
+// File names and the user data folder. Every file written for the player lives
+// in one folder; read-only game data stays in the current folder.
+//
+// The folder, in order of precedence: $U3_APP_DATA_PATH/3.51/ (portable
+// installations); the all-users data folder plus Quarnel/Qmxdemo/3.51/; the
+// subfolder 3.51/ of the current folder. Each call creates the levels that are
+// missing and ignores creation errors.
+
+constexpr const char* USER_DATA_VERSION = "3.51";
+
+// The settings file's name: "Qmxdemo.cfg".
+std::string getConfigFileName();

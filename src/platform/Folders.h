@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// Folder helpers standing in for the platform's special folders and
+// directory calls.
+namespace Folders {
+
+// The all-users application data folder: $XDG_DATA_HOME, else $HOME/.local/share.
+// Returns false when neither can be found; `out` then stays untouched.
+bool getCommonAppDataFolder(std::string& out);
+
+// Creates one folder level. Errors (already there, no rights) are ignored, as the
+// callers expect; the result says whether the folder exists afterwards.
+bool createFolder(const std::string& path);
+
+// Copies a file over another, replacing it. Returns false on any failure.
+bool copyFile(const std::string& from, const std::string& to);
+
+// Full path of the running executable.
+std::string executablePath();
+
+}  // namespace Folders

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything twice (g++, and clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer plus the fuzz targets), runs
+# every test in both builds, then runs each fuzz target briefly.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/setup.sh
+JOBS=$(nproc)
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+FUZZ_SECONDS=${FUZZ_SECONDS:-5}
+
+echo "== normal build (g++)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build build -j "$JOBS"
+(cd build && ctest --output-on-failure -j "$JOBS")
+
+echo "== sanitizer build (clang, ASan+UBSan, fuzz targets)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DQMX_SANITIZE=ON -DQMX_FUZZ=ON -DQMX_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$PWD/scripts/asan.supp"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd build-asan && ctest --output-on-failure -j "$JOBS")
+
+echo "== fuzz targets, ${FUZZ_SECONDS}s each"
+shopt -s nullglob
+for target in build-asan/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=${target##*/fuzz_}
+  corpus=$(mktemp -d)
+  cp -r fuzz/corpus/"$name"/. "$corpus"/ 2>/dev/null || true
+  echo "-- $name"
+  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" >"$corpus.out" 2>&1 || {
+    tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"; exit 1; }
+  rm -rf "$corpus" "$corpus.out"
+done
+echo "test.sh: all builds, tests and fuzz runs passed"
