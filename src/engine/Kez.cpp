@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "engine/FileManager.h"
 #include "engine/GameServices.h"
 
 Kez* kez = nullptr;
@@ -15,12 +16,15 @@ Kez::Kez() {
   logger = new Logger();
   KEZ_LOG("Starting...");
   errorManager = new ErrorManager();
+  fileManager = new FileManager();
   KEZ_LOG("Started.");
 }
 
 Kez::~Kez() {
   shuttingDown = 1;
   KEZ_LOG("Initiating shutdown...");
+  delete fileManager;
+  fileManager = nullptr;
   delete errorManager;
   errorManager = nullptr;
   KEZ_LOG("Done. Clean exit.");
@@ -48,6 +52,12 @@ std::string Kez::format(const char* fmt, ...) {
   std::string s = vformat(fmt, ap);
   va_end(ap);
   return s;
+}
+
+double Kez::parseDouble(const std::string& text) {
+  double value = 0.0;
+  if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0.0;
+  return value;
 }
 
 void Kez::saveCrashScreenshot(const std::string&) {}

@@ -7,6 +7,8 @@
 #include "engine/KezMethod.h"
 #include "engine/Logger.h"
 
+class FileManager;
+
 // The engine object: owns the engine's services and brings them up and down in
 // a fixed order. Reached everywhere through the process-wide pointer `kez`.
 class Kez {
@@ -21,6 +23,8 @@ class Kez {
   // printf-style text builder behind log and error messages.
   static std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
   static std::string vformat(const char* format, va_list ap);
+  // The text read as a number with "%lf" ("C" locale); 0.0 when nothing parses.
+  static double parseDouble(const std::string& text);
 
   // Saves the back buffer for the crash report when a display exists; a
   // no-op until the graphics device is up.
@@ -31,6 +35,8 @@ class Kez {
 
   Logger* logger = nullptr;
   ErrorManager* errorManager = nullptr;
+  FileManager* fileManager = nullptr;
+  uint8_t debugOff = 1;
   uint8_t hasFocus = 1;
   uint8_t shuttingDown = 0;
 };

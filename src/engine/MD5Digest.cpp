@@ -1,0 +1,167 @@
+#include "engine/MD5Digest.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+
+#define MD5_STEP(f, a, b, c, d, x, s, ac) \
+  a += f(b, c, d) + (x) + uint32_t(ac);   \
+  a = rotl(a, s) + b;
+
+inline uint32_t readLE32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void writeLE32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  p[2] = uint8_t(v >> 16);
+  p[3] = uint8_t(v >> 24);
+}
+
+}  // namespace
+
+MD5Digest::MD5Digest() {
+  std::memset(buffer, 0, sizeof buffer);
+  count[0] = count[1] = 0;
+  state[0] = 0x67452301;
+  state[1] = 0xefcdab89;
+  state[2] = 0x98badcfe;
+  state[3] = 0x10325476;
+}
+
+void MD5Digest::update(const void* bytes, size_t length) {
+  const uint8_t* input = static_cast<const uint8_t*>(bytes);
+  size_t index = (count[0] >> 3) & 0x3F;
+  uint32_t bitsLow = uint32_t(uint64_t(length) << 3);
+  if ((count[0] += bitsLow) < bitsLow) count[1]++;
+  count[1] += uint32_t(uint64_t(length) >> 29);
+  size_t partLen = 64 - index;
+  size_t i = 0;
+  if (length >= partLen) {
+    std::memcpy(&buffer[index], input, partLen);
+    transform(buffer);
+    for (i = partLen; i + 63 < length; i += 64) transform(&input[i]);
+    index = 0;
+  }
+  if (length > i) std::memcpy(&buffer[index], &input[i], length - i);
+}
+
+void MD5Digest::updateString(const std::string& text) { update(text.data(), text.size()); }
+
+void MD5Digest::final(uint8_t digest[16]) {
+  uint8_t bits[8];
+  writeLE32(bits, count[0]);
+  writeLE32(bits + 4, count[1]);
+  static const uint8_t padding[64] = {0x80};
+  size_t index = (count[0] >> 3) & 0x3F;
+  size_t padLen = index < 56 ? 56 - index : 120 - index;
+  update(padding, padLen);
+  update(bits, 8);
+  for (int i = 0; i < 4; i++) writeLE32(digest + 4 * i, state[i]);
+}
+
+std::string MD5Digest::finalHex() {
+  uint8_t digest[16];
+  final(digest);
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(32);
+  for (uint8_t b : digest) {
+    out.push_back(hex[b >> 4]);
+    out.push_back(hex[b & 15]);
+  }
+  return out;
+}
+
+void MD5Digest::md5KeyedDigest(uint8_t digest[16], uint32_t key, const void* bytes, size_t length) {
+  uint8_t keyBytes[4];
+  writeLE32(keyBytes, key);
+  MD5Digest md5;
+  md5.update(keyBytes, 4);
+  md5.update(bytes, length);
+  md5.final(digest);
+}
+
+void MD5Digest::transform(const uint8_t block[64]) {
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3], x[16];
+  for (int i = 0; i < 16; i++) x[i] = readLE32(block + 4 * i);
+
+  MD5_STEP(F, a, b, c, d, x[0], 7, 0xd76aa478)
+  MD5_STEP(F, d, a, b, c, x[1], 12, 0xe8c7b756)
+  MD5_STEP(F, c, d, a, b, x[2], 17, 0x242070db)
+  MD5_STEP(F, b, c, d, a, x[3], 22, 0xc1bdceee)
+  MD5_STEP(F, a, b, c, d, x[4], 7, 0xf57c0faf)
+  MD5_STEP(F, d, a, b, c, x[5], 12, 0x4787c62a)
+  MD5_STEP(F, c, d, a, b, x[6], 17, 0xa8304613)
+  MD5_STEP(F, b, c, d, a, x[7], 22, 0xfd469501)
+  MD5_STEP(F, a, b, c, d, x[8], 7, 0x698098d8)
+  MD5_STEP(F, d, a, b, c, x[9], 12, 0x8b44f7af)
+  MD5_STEP(F, c, d, a, b, x[10], 17, 0xffff5bb1)
+  MD5_STEP(F, b, c, d, a, x[11], 22, 0x895cd7be)
+  MD5_STEP(F, a, b, c, d, x[12], 7, 0x6b901122)
+  MD5_STEP(F, d, a, b, c, x[13], 12, 0xfd987193)
+  MD5_STEP(F, c, d, a, b, x[14], 17, 0xa679438e)
+  MD5_STEP(F, b, c, d, a, x[15], 22, 0x49b40821)
+
+  MD5_STEP(G, a, b, c, d, x[1], 5, 0xf61e2562)
+  MD5_STEP(G, d, a, b, c, x[6], 9, 0xc040b340)
+  MD5_STEP(G, c, d, a, b, x[11], 14, 0x265e5a51)
+  MD5_STEP(G, b, c, d, a, x[0], 20, 0xe9b6c7aa)
+  MD5_STEP(G, a, b, c, d, x[5], 5, 0xd62f105d)
+  MD5_STEP(G, d, a, b, c, x[10], 9, 0x02441453)
+  MD5_STEP(G, c, d, a, b, x[15], 14, 0xd8a1e681)
+  MD5_STEP(G, b, c, d, a, x[4], 20, 0xe7d3fbc8)
+  MD5_STEP(G, a, b, c, d, x[9], 5, 0x21e1cde6)
+  MD5_STEP(G, d, a, b, c, x[14], 9, 0xc33707d6)
+  MD5_STEP(G, c, d, a, b, x[3], 14, 0xf4d50d87)
+  MD5_STEP(G, b, c, d, a, x[8], 20, 0x455a14ed)
+  MD5_STEP(G, a, b, c, d, x[13], 5, 0xa9e3e905)
+  MD5_STEP(G, d, a, b, c, x[2], 9, 0xfcefa3f8)
+  MD5_STEP(G, c, d, a, b, x[7], 14, 0x676f02d9)
+  MD5_STEP(G, b, c, d, a, x[12], 20, 0x8d2a4c8a)
+
+  MD5_STEP(H, a, b, c, d, x[5], 4, 0xfffa3942)
+  MD5_STEP(H, d, a, b, c, x[8], 11, 0x8771f681)
+  MD5_STEP(H, c, d, a, b, x[11], 16, 0x6d9d6122)
+  MD5_STEP(H, b, c, d, a, x[14], 23, 0xfde5380c)
+  MD5_STEP(H, a, b, c, d, x[1], 4, 0xa4beea44)
+  MD5_STEP(H, d, a, b, c, x[4], 11, 0x4bdecfa9)
+  MD5_STEP(H, c, d, a, b, x[7], 16, 0xf6bb4b60)
+  MD5_STEP(H, b, c, d, a, x[10], 23, 0xbebfbc70)
+  MD5_STEP(H, a, b, c, d, x[13], 4, 0x289b7ec6)
+  MD5_STEP(H, d, a, b, c, x[0], 11, 0xeaa127fa)
+  MD5_STEP(H, c, d, a, b, x[3], 16, 0xd4ef3085)
+  MD5_STEP(H, b, c, d, a, x[6], 23, 0x04881d05)
+  MD5_STEP(H, a, b, c, d, x[9], 4, 0xd9d4d039)
+  MD5_STEP(H, d, a, b, c, x[12], 11, 0xe6db99e5)
+  MD5_STEP(H, c, d, a, b, x[15], 16, 0x1fa27cf8)
+  MD5_STEP(H, b, c, d, a, x[2], 23, 0xc4ac5665)
+
+  MD5_STEP(I, a, b, c, d, x[0], 6, 0xf4292244)
+  MD5_STEP(I, d, a, b, c, x[7], 10, 0x432aff97)
+  MD5_STEP(I, c, d, a, b, x[14], 15, 0xab9423a7)
+  MD5_STEP(I, b, c, d, a, x[5], 21, 0xfc93a039)
+  MD5_STEP(I, a, b, c, d, x[12], 6, 0x655b59c3)
+  MD5_STEP(I, d, a, b, c, x[3], 10, 0x8f0ccc92)
+  MD5_STEP(I, c, d, a, b, x[10], 15, 0xffeff47d)
+  MD5_STEP(I, b, c, d, a, x[1], 21, 0x85845dd1)
+  MD5_STEP(I, a, b, c, d, x[8], 6, 0x6fa87e4f)
+  MD5_STEP(I, d, a, b, c, x[15], 10, 0xfe2ce6e0)
+  MD5_STEP(I, c, d, a, b, x[6], 15, 0xa3014314)
+  MD5_STEP(I, b, c, d, a, x[13], 21, 0x4e0811a1)
+  MD5_STEP(I, a, b, c, d, x[4], 6, 0xf7537e82)
+  MD5_STEP(I, d, a, b, c, x[11], 10, 0xbd3af235)
+  MD5_STEP(I, c, d, a, b, x[2], 15, 0x2ad7d2bb)
+  MD5_STEP(I, b, c, d, a, x[9], 21, 0xeb86d391)
+
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+}

@@ -1,0 +1,89 @@
+#include "platform/PlatformFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PlatformFile::~PlatformFile() { close(); }
+
+bool PlatformFile::open(const std::string& path, Mode mode) {
+  close();
+  file = std::fopen(path.c_str(), mode == READ ? "rbe" : "wbe");
+  if (!file) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // A folder opens for reading on Linux but cannot be read; refuse it here.
+  struct stat st;
+  if (mode == READ && ::fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  error.clear();
+  return true;
+}
+
+void PlatformFile::close() {
+  if (file) std::fclose(file);
+  file = nullptr;
+}
+
+size_t PlatformFile::read(void* buffer, size_t length) {
+  if (!file || length == 0) return 0;
+  return std::fread(buffer, 1, length, file);
+}
+
+bool PlatformFile::write(const void* data, size_t length) {
+  if (!file) return false;
+  if (length == 0) return true;
+  if (std::fwrite(data, 1, length, file) != length) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool PlatformFile::seek(uint64_t position) {
+  return file && position <= uint64_t(INT64_MAX) && ::fseeko(file, off_t(position), SEEK_SET) == 0;
+}
+
+int64_t PlatformFile::length() {
+  if (!file) return -1;
+  struct stat st;
+  if (std::fflush(file) != 0 || ::fstat(fileno(file), &st) != 0) return -1;
+  return int64_t(st.st_size);
+}
+
+bool PlatformFile::finish() {
+  if (!file) return false;
+  bool ok = std::fflush(file) == 0 && !std::ferror(file);
+  if (!ok) error = std::strerror(errno);
+  ok = (std::fclose(file) == 0) && ok;
+  file = nullptr;
+  return ok;
+}
+
+bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length) {
+  std::string tmp = path + ".XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  const char* p = static_cast<const char*>(data);
+  for (size_t done = 0; ok && done < length;) {
+    ssize_t n = ::write(fd, p + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += size_t(n);
+  }
+  // mkostemp creates the file private to the user; give it the usual rights.
+  ok = ok && ::fchmod(fd, 0644) == 0;
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}

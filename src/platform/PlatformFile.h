@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// A file opened for reading or writing through the C runtime, closed when the
+// object is deleted. Stands in for the framework's file class: the file manager
+// hands these out, and the archive and image writers write through them.
+class PlatformFile {
+ public:
+  enum Mode { READ, WRITE };
+
+  PlatformFile() = default;
+  ~PlatformFile();
+  PlatformFile(const PlatformFile&) = delete;
+  PlatformFile& operator=(const PlatformFile&) = delete;
+
+  // Opens `path` for reading (shared with other readers and writers), or creates
+  // or truncates it for writing. On failure returns false and keeps the reason
+  // (strerror text) in `errorText()`.
+  bool open(const std::string& path, Mode mode);
+  void close();
+  bool isOpen() const { return file != nullptr; }
+
+  // Reads up to `length` bytes; returns the count actually read (short at the end).
+  size_t read(void* buffer, size_t length);
+  // Writes all `length` bytes; false when any could not be written.
+  bool write(const void* data, size_t length);
+  // Moves to an absolute position from the start; false on failure.
+  bool seek(uint64_t position);
+  // Length of the file in bytes, or -1 when it cannot be learnt.
+  int64_t length();
+  // Flushes and closes a written file; false when the data did not reach the disk.
+  bool finish();
+
+  const std::string& errorText() const { return error; }
+
+  // Writes `data` to `path` through a temporary file in the same folder that is
+  // then renamed over `path`, so the previous copy survives any failure. Returns
+  // false (and leaves no temporary file) when anything fails.
+  static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
+
+ private:
+  std::FILE* file = nullptr;
+  std::string error;
+};
