@@ -147,7 +147,7 @@ bool decodeJPG(const uint8_t* d, size_t n, MemoryImageFile::Decoded& out, Memory
   }
   jpeg_create_decompress(&cinfo);
   // libjpeg keeps whole-image buffers for progressive files; bound them.
-  cinfo.mem->max_memory_to_use = long(MemoryImageFile::MAX_PIXELS * 4);
+  cinfo.mem->max_memory_to_use = 64L << 20;
 
   jpeg_source_mgr src;
   std::memset(&src, 0, sizeof src);
@@ -176,11 +176,14 @@ bool decodeJPG(const uint8_t* d, size_t n, MemoryImageFile::Decoded& out, Memory
   size_t w = cinfo.output_width, h = cinfo.output_height;
   out.width = int32_t(w);
   out.height = int32_t(h);
-  out.pixels.resize(w * h);
+  // Rows are added as they are decoded, so data that ends early never costs the
+  // whole image's memory being written.
+  out.pixels.reserve(w * h);
   JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                               JDIMENSION(w * 3), 1);
   while (cinfo.output_scanline < cinfo.output_height) {
     jpeg_read_scanlines(&cinfo, row, 1);
+    out.pixels.resize(size_t(cinfo.output_scanline) * w);
     uint32_t* dst = out.pixels.data() + size_t(cinfo.output_scanline - 1) * w;
     const JSAMPLE* s = row[0];
     for (size_t x = 0; x < w; x++, s += 3) dst[x] = makePixel(s[2], s[1], s[0], 255);
