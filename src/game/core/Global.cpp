@@ -2,6 +2,7 @@
 
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "language/Language.h"
 #include "platform/PlatformWindow.h"
 
 Global* global = nullptr;
@@ -9,12 +10,15 @@ Global* global = nullptr;
 Global::Global() {}
 
 Global::~Global() {
+  delete language;
+  language = nullptr;
   delete kez;
   if (global == this) global = nullptr;
 }
 
 void Global::initPreLoader() {
   new Kez();
+  language = new Language();
   if (PlatformWindow* w = PlatformWindow::instance()) w->show();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+class Language;
+
 // The application object: created on the first idle call, it brings the engine
 // up (initPreLoader) and, when deleted by the window's close handler, takes
 // everything down again.
@@ -19,6 +21,9 @@ class Global {
 
   // True once the last screen has left the screen stack; the program then closes.
   bool isScreenStackEmpty() const { return false; }
+
+  // Every user-visible text; built right after the engine.
+  Language* language = nullptr;
 
   // A web page chosen by a menu button, opened after the program closed.
   std::string webPage;
