@@ -6,6 +6,7 @@
 
 #include "engine/FileManager.h"
 #include "engine/GameServices.h"
+#include "engine/ResourceManager.h"
 
 Kez* kez = nullptr;
 
@@ -17,12 +18,15 @@ Kez::Kez() {
   KEZ_LOG("Starting...");
   errorManager = new ErrorManager();
   fileManager = new FileManager();
+  resourceManager = new ResourceManager();
   KEZ_LOG("Started.");
 }
 
 Kez::~Kez() {
   shuttingDown = 1;
   KEZ_LOG("Initiating shutdown...");
+  delete resourceManager;
+  resourceManager = nullptr;
   delete fileManager;
   fileManager = nullptr;
   delete errorManager;

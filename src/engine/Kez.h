@@ -8,6 +8,7 @@
 #include "engine/Logger.h"
 
 class FileManager;
+class ResourceManager;
 
 // The engine object: owns the engine's services and brings them up and down in
 // a fixed order. Reached everywhere through the process-wide pointer `kez`.
@@ -36,6 +37,7 @@ class Kez {
   Logger* logger = nullptr;
   ErrorManager* errorManager = nullptr;
   FileManager* fileManager = nullptr;
+  ResourceManager* resourceManager = nullptr;
   uint8_t debugOff = 1;
   uint8_t hasFocus = 1;
   uint8_t shuttingDown = 0;

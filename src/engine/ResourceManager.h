@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+class KezBase;
+
+// The engine's index of named resources (textures and their frames, sounds,
+// music, fonts). Keys are exact (case matters): plain names, and "%s:%d" for the
+// frames of a texture. The index owns nothing: the resources belong to the object
+// tree and outlive it.
+class ResourceManager {
+ public:
+  ResourceManager();
+  virtual ~ResourceManager();
+  ResourceManager(const ResourceManager&) = delete;
+  ResourceManager& operator=(const ResourceManager&) = delete;
+
+  // Registers a resource under a new key; a key already registered is fatal.
+  void addResource(const std::string& key, KezBase* resource);
+  // The resource under `key`. A missing key is fatal when `required`, else null.
+  KezBase* find(const std::string& key, bool required = true) const;
+
+  std::unordered_map<KezBase*, std::string> resourceKeys;
+  std::unordered_map<std::string, KezBase*> resources;
+  int32_t count = 0;
+};
