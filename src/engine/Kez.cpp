@@ -7,6 +7,7 @@
 #include "engine/FileManager.h"
 #include "engine/GameServices.h"
 #include "engine/ResourceManager.h"
+#include "engine/TimeKeeper.h"
 
 Kez* kez = nullptr;
 
@@ -17,8 +18,10 @@ Kez::Kez() {
   logger = new Logger();
   KEZ_LOG("Starting...");
   errorManager = new ErrorManager();
+  timeKeeper = new TimeKeeper();
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
+  timer.start(0.015);
   KEZ_LOG("Started.");
 }
 
@@ -29,6 +32,8 @@ Kez::~Kez() {
   resourceManager = nullptr;
   delete fileManager;
   fileManager = nullptr;
+  delete timeKeeper;
+  timeKeeper = nullptr;
   delete errorManager;
   errorManager = nullptr;
   KEZ_LOG("Done. Clean exit.");
@@ -66,8 +71,16 @@ double Kez::parseDouble(const std::string& text) {
 
 void Kez::saveCrashScreenshot(const std::string&) {}
 
-void Kez::runFrame() {
-  // Until the frame timer exists a frame only waits out the default period.
-  struct timespec ts = {0, 15 * 1000 * 1000};
-  nanosleep(&ts, nullptr);
-}
+void Kez::runFrame() { timer.wait(); }
+
+std::string Kez::getStaticConfigPath() { return std::string("./") + getAppName() + ".cfg.static"; }
+
+void Kez::onFocusLost() {}
+void Kez::onFocusGained() {}
+void Kez::saveDefaultLanguage() {}
+void Kez::dumpSystemInfo() {}
+void Kez::readSettings() {}
+void Kez::readEditionFile() {}
+void Kez::logPendingNotes() {}
+
+double Kez::getAverageFrameMs() const { return frameCount > 0 ? sumWork * 1000.0 / frameCount : 0.0; }

@@ -2,19 +2,50 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/ErrorManager.h"
 #include "engine/KezMethod.h"
+#include "engine/KezTimer.h"
 #include "engine/Logger.h"
 
+// Services owned by the engine object; each one is created by the constructor
+// in a fixed order once its class exists, and deleted by the destructor.
+class KezInput;
+class KezGraphics;
+class KezAudio;
+class KezNetwork;
 class FileManager;
 class ResourceManager;
+class TimeKeeper;
+class Console;
+class FontGDI;
+class Context;
 
 // The engine object: owns the engine's services and brings them up and down in
-// a fixed order. Reached everywhere through the process-wide pointer `kez`.
+// a fixed order, holds the engine settings (section "Kez" of the settings file)
+// and the edition flags, and keeps the frame statistics. Reached everywhere
+// through the process-wide pointer `kez`, which the constructor sets.
 class Kez {
  public:
   static constexpr const char* VERSION = "3.51";
+  // Debug mode is on exactly when the setting "debugCode" holds this value.
+  static constexpr int32_t DEBUG_ACCESS_CODE = 48213;
+  static constexpr int FRAME_RING_SIZE = 512;
+
+  // Indices of `frameCounters`, cleared at the start of every frame and counted
+  // up by the drawing, texture, vertex-buffer and collision code.
+  enum FrameCounter {
+    FC_RENDERABLES_VISITED = 0,
+    FC_RENDERABLES_DRAWN,
+    FC_VERTICES,
+    FC_TEXTURES_USED,
+    FC_TEXTURE_BYTES_USED,
+    FC_COLLISION_TESTS,
+    FC_VBUFFER_WRITES,
+    FC_VISUAL_UPDATES,
+    FRAME_COUNTER_COUNT
+  };
 
   Kez();
   virtual ~Kez();
@@ -27,6 +58,9 @@ class Kez {
   // The text read as a number with "%lf" ("C" locale); 0.0 when nothing parses.
   static double parseDouble(const std::string& text);
 
+  // The edition file in the current folder: "./Qmxdemo.cfg.static".
+  static std::string getStaticConfigPath();
+
   // Saves the back buffer for the crash report when a display exists; a
   // no-op until the graphics device is up.
   void saveCrashScreenshot(const std::string& path);
@@ -34,13 +68,67 @@ class Kez {
   // Runs one frame of the game loop.
   void runFrame();
 
+  // Focus changes, passed on to every live engine object. Lost: from the frame
+  // window in full-screen mode and from a failed present; gained: from the
+  // unfocused waiting step.
+  void onFocusLost();
+  void onFocusGained();
+
+  // Writes "defaultLanguage" into the engine's section, then the graphics
+  // settings.
+  void saveDefaultLanguage();
+  // Writes the machine report into the log and sets `osName`.
+  void dumpSystemInfo();
+
+  // Time stamp of the current frame, seconds of game time.
+  double getFrameTime() const { return timer.frameTime; }
+  // Average work per frame in milliseconds; 0 before the first frame.
+  double getAverageFrameMs() const;
+
+  // ---- data model, in declaration order ----
   Logger* logger = nullptr;
   ErrorManager* errorManager = nullptr;
+  KezInput* input = nullptr;
+  KezGraphics* pKezGraphics = nullptr;
+  KezAudio* audio = nullptr;
+  KezNetwork* network = nullptr;
   FileManager* fileManager = nullptr;
   ResourceManager* resourceManager = nullptr;
+  TimeKeeper* timeKeeper = nullptr;
+  Console* console = nullptr;
+  KezTimer timer;
+  FontGDI* fontGDI = nullptr;
   uint8_t debugOff = 1;
+  int32_t debugLevel = 0;
+  std::string osName = "unknown";
+  int32_t defaultLanguage = 0;
+  double maxFrameDuration = 0.5;
+  double fpsReal = 0;
+  double fpsWork = 0;
   uint8_t hasFocus = 1;
   uint8_t shuttingDown = 0;
+  uint8_t bEmulateLocalhost = 1;
+  uint8_t multilanguage = 0;
+  int32_t singleLanguage = 0;
+  uint8_t holiday = 0;
+  int32_t frameCount = 0;
+  int32_t frameCounters[FRAME_COUNTER_COUNT] = {};
+  int32_t frameRing[FRAME_RING_SIZE] = {};
+  // The list of every live engine object (`ObjectList objects`) joins here with
+  // the object tree.
+  double statsLastTime = 0;
+  double minWork = 1000.0;
+  double maxWork = 0;
+  double sumWork = 0;
+  Context* currentContext = nullptr;
+
+ private:
+  void readSettings();
+  void readEditionFile();
+  void logPendingNotes();
+
+  // Settings problems found before the log exists, logged once it does.
+  std::vector<std::string> pendingNotes;
 };
 
 extern Kez* kez;
