@@ -34,6 +34,7 @@ PlatformWindow* PlatformWindow::create(const std::string& title, std::string& er
 }
 
 PlatformWindow::~PlatformWindow() {
+  destroyGLContext();
   if (window_) SDL_DestroyWindow(window_);
   if (instance_ == this) instance_ = nullptr;
 }
@@ -45,6 +46,7 @@ void PlatformWindow::show() {
 }
 
 void PlatformWindow::destroy() {
+  destroyGLContext();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   shown_ = false;
@@ -90,4 +92,59 @@ void PlatformWindow::pumpEvents(Handler& handler) {
         break;
     }
   }
+}
+
+void PlatformWindow::setDisplayMode(int width, int height, bool fullScreen) {
+  if (!window_) return;
+  if (fullScreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+std::vector<std::array<int, 3>> PlatformWindow::displayModes() {
+  std::vector<std::array<int, 3>> modes;
+  SDL_DisplayMode m;
+  int n = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < n; ++i)
+    if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0)
+      modes.push_back({m.w, m.h, int(SDL_BYTESPERPIXEL(m.format)) * 8});
+  if (modes.empty() && SDL_GetDesktopDisplayMode(0, &m) == 0 && m.w > 0 && m.h > 0)
+    modes.push_back({m.w, m.h, int(SDL_BYTESPERPIXEL(m.format)) * 8});
+  return modes;
+}
+
+bool PlatformWindow::createGLContext(bool accelerated, std::string& error) {
+  if (glContext_) {
+    SDL_GL_MakeCurrent(window_, glContext_);
+    return true;
+  }
+  if (!window_) {
+    error = "no window";
+    return false;
+  }
+  // A compatibility context: the device uses fixed-function drawing.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, accelerated ? 1 : -1);
+  glContext_ = SDL_GL_CreateContext(window_);
+  if (!glContext_) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, glContext_);
+  return true;
+}
+
+void PlatformWindow::destroyGLContext() {
+  if (!glContext_) return;
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(glContext_);
+  glContext_ = nullptr;
 }

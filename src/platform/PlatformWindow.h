@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ class PlatformWindow {
   bool isDestroyed() const { return destroyed_; }
   SDL_Window* sdlWindow() const { return window_; }
 
+  // Client size and placement: a window of `width` x `height` centred on the
+  // display, or the whole desktop (the picture is then scaled by the device).
+  void setDisplayMode(int width, int height, bool fullScreen);
+  // The modes the display offers, as (width, height, bits per pixel); the
+  // desktop mode alone when the video driver lists none.
+  static std::vector<std::array<int, 3>> displayModes();
+
+  // The GL context of the window, made current. `accelerated` asks for a
+  // hardware-accelerated one only. False (with `error`) when it cannot be made.
+  bool createGLContext(bool accelerated, std::string& error);
+  void destroyGLContext();
+  bool hasGLContext() const { return glContext_ != nullptr; }
+
   // Every SDL event is also passed to the listeners (input devices read them).
   // A listener id is returned for removal.
   int addEventListener(std::function<void(const SDL_Event&)> listener);
@@ -46,6 +60,7 @@ class PlatformWindow {
   PlatformWindow() = default;
   static PlatformWindow* instance_;
   SDL_Window* window_ = nullptr;
+  SDL_GLContext glContext_ = nullptr;
   bool shown_ = false;
   bool destroyed_ = false;
   int nextListener_ = 1;
