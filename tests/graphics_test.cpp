@@ -173,13 +173,19 @@ class GLDrawing : public ::testing::Test {
     window_.reset();
   }
   // The back buffer as ARGB words, top row first (alpha 255: no alpha channel).
-  uint32_t pixel(int x, int y) {
+  std::vector<uint32_t> snapshot() {
     LockedRect r;
     EXPECT_TRUE(device_->lockBackBuffer(r));
-    uint32_t v = reinterpret_cast<const uint32_t*>(r.bits + y * r.pitch)[x];
+    std::vector<uint32_t> out(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x)
+        out[size_t(y * r.width + x)] = reinterpret_cast<const uint32_t*>(r.bits + y * r.pitch)[x] | 0xFF000000u;
     device_->unlockBackBuffer();
-    return v | 0xFF000000u;
+    width_ = r.width;
+    return out;
   }
+  uint32_t pixel(int x, int y) { return snapshot()[size_t(y * width_ + x)]; }
+  int width_ = 0;
   std::unique_ptr<PlatformWindow> window_;
   std::unique_ptr<GraphicsDevice> device_;
 };
@@ -211,8 +217,9 @@ TEST_F(GLDrawing, PositionsAfterViewAndProjection) {
   } probes[] = {{300, 250, true},  {499, 250, true},  {300, 349, true}, {499, 349, true}, {299, 300, false},
                 {500, 300, false}, {400, 249, false}, {400, 350, false}, {0, 0, true},     {199, 99, true},
                 {200, 50, false},  {100, 100, false}, {799, 599, false}};
+  std::vector<uint32_t> shot = snapshot();
   for (const Probe& p : probes)
-    EXPECT_EQ(pixel(p.x, p.y), p.lit ? 0xFFFFFFFFu : 0xFF000000u) << p.x << "," << p.y;
+    EXPECT_EQ(shot[size_t(p.y * 800 + p.x)], p.lit ? 0xFFFFFFFFu : 0xFF000000u) << p.x << "," << p.y;
 }
 
 TEST_F(GLDrawing, VertexColoursBlendingAlphaTestAndModulation) {
@@ -277,8 +284,9 @@ TEST_F(GLDrawing, TexelsLandOnPixelsWithTheDefaultAlignment) {
     device_->setTexture(0, tex.get());
     device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 0, 4, 0);
     int exact = 0;
+    std::vector<uint32_t> shot = snapshot();
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x) exact += pixel(392 + x, 292 + y) == texels[size_t(y * 16 + x)];
+      for (int x = 0; x < 16; ++x) exact += shot[size_t((292 + y) * 800 + 392 + x)] == texels[size_t(y * 16 + x)];
     return exact;
   };
   EXPECT_EQ(draw(0.0f, 0.0f), 256);

@@ -127,6 +127,10 @@ bool PlatformWindow::createGLContext(bool accelerated, std::string& error) {
     error = "no window";
     return false;
   }
+  // One extra reference keeps the GL driver loaded for the whole process: later
+  // contexts start faster, and the driver's own allocations stay attributable.
+  static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverPinned;
   // A compatibility context: the device uses fixed-function drawing.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
