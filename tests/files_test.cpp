@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "engine/FileManager.h"
+#include "engine/Kez.h"
 #include "engine/MD5Digest.h"
 #include "engine/MemoryFile.h"
 #include "engine/MemoryImageFile.h"
@@ -215,6 +216,46 @@ TEST(FileManager, CreationModeRecordsOpenedFilesPerArchive) {
   MemoryFile three(reader, "b/three.txt");
   EXPECT_EQ(readAll(three), "333");
   EXPECT_EQ(reader.lookupWadEntry("a/one.txt")->offset, 180u);
+}
+
+namespace {
+// In a child with the engine up: a file opened twice in creation mode is
+// recorded once, and the second open is logged.
+[[noreturn]] void openTwiceAndCheckLog(const std::string& dir) {
+  fs::current_path(dir);
+  new Kez();
+  writeFile("twice.txt", "2");
+  {
+    FileManager files(true, false);
+    files.useWad("t.dat");
+    files.open("twice.txt");
+    files.open("twice.txt");
+    if (files.directory.size() != 1) std::exit(2);
+  }
+  delete kez;
+  std::string log = readWholeFile(dir + "/Qmxdemo.log");
+  bool skipped = log.find("FileManager::openDisk(): Skipping already existing file 'twice.txt' in wad creation.") !=
+                 std::string::npos;
+  bool written = log.find("FileManager::saveSubWad(): Writing: WAD t.dat (1 entries).") != std::string::npos;
+  std::exit(skipped && written ? 0 : 1);
+}
+}  // namespace
+
+TEST(FileManagerDeathTest, CreationModeLogsFilesOpenedTwice) {
+  TempDir dir;
+  ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
+  EXPECT_EXIT(openTwiceAndCheckLog(dir.path()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FileManagerDeathTest, ArchiveThatShrankAfterOpeningIsFatalOnRead) {
+  TempDir dir;
+  std::string wad = dir.file("s.dat");
+  FileManager::writeArchive(wad, {{"a.bin", std::vector<uint8_t>(100, 1)}});
+  FileManager files;
+  files.useWad(wad);
+  fs::resize_file(wad, 4 + 88 + 50);
+  EXPECT_EXIT(MemoryFile(files, "a.bin"), ::testing::ExitedWithCode(255),
+              "Error: File 'a.bin' could not be read completely \\(100 bytes expected\\).");
 }
 
 TEST(FileManager, ArchiveDirectoryMatchesBodiesWhenAFileChangedAfterItWasRecorded) {
