@@ -24,12 +24,12 @@ check() {
 }
 check fr.txt '0 "again"' "id 0 given twice"
 check fr.txt '1243 "x"' "out of range"
-check fr.txt '5 "bad \q"' "unknown escape"
-check fr.txt '5 "nul \x00"' "would end the text"
-check fr.txt '5 "a"b"' "unescaped double quote"
-check fr.txt '5 no quotes' 'expected ID "TEXT"'
-check fr.txt '5 "漢"' "not in code page 1252"
-check ja.txt '5 "€"' "missing from the symbol file"
+check fr.txt '615 "bad \q"' "unknown escape"
+check fr.txt '615 "nul \x00"' "would end the text"
+check fr.txt '615 "a"b"' "unescaped double quote"
+check fr.txt '615 no quotes' 'expected ID "TEXT"'
+check fr.txt '615 "漢"' "not in code page 1252"
+check ja.txt '615 "€"' "missing from the symbol file"
 # English must give every id.
 rm -rf "$work/t" && cp -r "$src" "$work/t"
 grep -v '^1000 ' "$src/en.txt" >"$work/t/en.txt"
