@@ -1,0 +1,56 @@
+#pragma once
+#include <deque>
+#include <memory>
+
+#include "game/net/NetAddress.h"
+#include "game/net/NetStats.h"
+#include "game/net/Packet.h"
+#include "platform/UdpSocket.h"
+
+class KezNetwork;
+
+// The endpoint through which a host sends and receives raw datagrams: a
+// non-blocking UDP socket, or, for 127.0.0.1 while localhost emulation is on,
+// an in-process endpoint on the engine's emulation queue. Counts the traffic
+// of every second (ten seconds of history and running totals).
+class NetConnection {
+ public:
+  static constexpr int RECEIVE_SIZE = 65536;
+  static constexpr int UDP_OVERHEAD = 28;
+
+  // Uses the engine's network part and its bEmulateLocalhost setting.
+  explicit NetConnection(const NetAddress& local);
+  // For programs without an engine: the emulation queue (may be null when
+  // emulation is off) and the setting are given.
+  NetConnection(const NetAddress& local, KezNetwork* network, bool emulateLocalhost);
+  virtual ~NetConnection();
+  NetConnection(const NetConnection&) = delete;
+  NetConnection& operator=(const NetConnection&) = delete;
+
+  // Sends the packet's content as one datagram and stamps its time. False
+  // when the system refused it (logged; not counted as sent).
+  bool sendRaw(Packet* packet, const NetAddress& to);
+  // The connection's own receive packet holding the next datagram, or null.
+  Packet* receiveRaw();
+  Packet* receive() { return receiveRaw(); }
+  // Deletes a packet returned by receive unless it is the receive packet.
+  void releasePacket(Packet* packet);
+  // The record of the current second (see the class comment).
+  NetStats* currentStats();
+  const NetStats& getTotals() const { return totals; }
+  size_t historySize() const { return history.size(); }
+  const NetStats* historyAt(size_t i) const { return history[i].get(); }
+
+  NetAddress address;
+  uint8_t emulated = 0;
+
+ private:
+  void open(const NetAddress& local, KezNetwork* network, bool emulateLocalhost);
+
+  std::deque<std::unique_ptr<NetStats>> history;
+  NetStats totals{0.0};
+  double historyLength = 10.0;
+  KezNetwork* network = nullptr;
+  UdpSocket socket;
+  Packet receivePacket{RECEIVE_SIZE};
+};

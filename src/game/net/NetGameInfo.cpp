@@ -1,0 +1,6 @@
+#include "game/net/NetGameInfo.h"
+
+NetGameInfo& netGameInfo() {
+  static NetGameInfo info;
+  return info;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// An IPv4 endpoint: the address in network byte order (a.b.c.d in memory
+// order) and the port as a plain number.
+struct Ipv4Endpoint {
+  uint32_t ip = 0;
+  uint16_t port = 0;
+  bool operator==(const Ipv4Endpoint& o) const { return ip == o.ip && port == o.port; }
+  bool operator!=(const Ipv4Endpoint& o) const { return !(*this == o); }
+  // "a.b.c.d:port".
+  std::string toString() const;
+};
+
+// A non-blocking UDP socket on POSIX. Failures report the Winsock-style error
+// code of the last call (lastError), so log lines name errors the way the rest
+// of the program expects (10035 "WSAEWOULDBLOCK" means: no datagram waiting).
+class UdpSocket {
+ public:
+  static constexpr int WSAEWOULDBLOCK = 10035;
+  static constexpr int WSAEMSGSIZE = 10040;
+  static constexpr int WSAECONNRESET = 10054;
+  static constexpr int WSAECONNREFUSED = 10061;
+  static constexpr int WSAHOST_NOT_FOUND = 11001;
+
+  UdpSocket() = default;
+  ~UdpSocket() { close(); }
+  UdpSocket(const UdpSocket&) = delete;
+  UdpSocket& operator=(const UdpSocket&) = delete;
+
+  // Each returns false on failure; lastError() then holds the code.
+  bool open();
+  bool setNonBlocking();
+  bool setReceiveBufferSize(int bytes);
+  bool setBroadcast(bool on);
+  bool bind(const Ipv4Endpoint& local);
+  bool getLocalEndpoint(Ipv4Endpoint* out);
+  // Sends one datagram; false when the system refused it.
+  bool sendTo(const void* data, size_t length, const Ipv4Endpoint& to);
+  // Receives one datagram into the buffer: its size, or -1 (lastError() says
+  // why; WSAEWOULDBLOCK when nothing is waiting). A datagram longer than the
+  // buffer is cut to it and reported as WSAEMSGSIZE.
+  int receiveFrom(void* buffer, size_t capacity, Ipv4Endpoint* from);
+  void close();
+  bool isOpen() const { return fd >= 0; }
+
+  int lastError() const { return error; }
+  // A POSIX errno value as the matching Winsock error code; codes without a
+  // match become WSASYSCALLFAILURE (10107).
+  static int errnoToWsa(int errnoValue);
+  // Resolves a host name or dotted address to an IPv4 address (blocking).
+  // False when the name does not resolve.
+  static bool resolve(const std::string& host, uint32_t* ip);
+
+ private:
+  int fd = -1;
+  int error = 0;
+};
