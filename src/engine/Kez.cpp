@@ -6,6 +6,7 @@
 
 #include "engine/FileManager.h"
 #include "engine/GameServices.h"
+#include "engine/KezGraphics.h"
 #include "engine/ResourceManager.h"
 #include "engine/TimeKeeper.h"
 
@@ -21,6 +22,7 @@ Kez::Kez() {
   timeKeeper = new TimeKeeper();
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
+  new KezGraphics();  // stores itself in pKezGraphics before reading its settings
   timer.start(0.015);
   KEZ_LOG("Started.");
 }
@@ -28,6 +30,8 @@ Kez::Kez() {
 Kez::~Kez() {
   shuttingDown = 1;
   KEZ_LOG("Initiating shutdown...");
+  delete pKezGraphics;
+  pKezGraphics = nullptr;
   delete resourceManager;
   resourceManager = nullptr;
   delete fileManager;
@@ -69,7 +73,12 @@ double Kez::parseDouble(const std::string& text) {
   return value;
 }
 
-void Kez::saveCrashScreenshot(const std::string&) {}
+void Kez::saveCrashScreenshot(const std::string& path) {
+  // Only a real display has a picture worth keeping.
+  if (!pKezGraphics || !pKezGraphics->display) return;
+  pKezGraphics->saveScreenshot(path, nullptr);
+  pKezGraphics->releaseDXobjects();
+}
 
 void Kez::runFrame() { timer.wait(); }
 

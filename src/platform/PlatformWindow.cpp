@@ -152,3 +152,10 @@ void PlatformWindow::destroyGLContext() {
   SDL_GL_DeleteContext(glContext_);
   glContext_ = nullptr;
 }
+
+void PlatformWindow::setIdentityGamma() {
+  if (!window_) return;
+  Uint16 ramp[256];
+  for (int i = 0; i < 256; ++i) ramp[i] = Uint16(i * 256);
+  SDL_SetWindowGammaRamp(window_, ramp, ramp, ramp);  // not every display offers one
+}

@@ -37,6 +37,8 @@ class PlatformWindow {
   // The modes the display offers, as (width, height, bits per pixel); the
   // desktop mode alone when the video driver lists none.
   static std::vector<std::array<int, 3>> displayModes();
+  // Sets the display's gamma ramp to the identity (where the display has one).
+  void setIdentityGamma();
 
   // The GL context of the window, made current. `accelerated` asks for a
   // hardware-accelerated one only. False (with `error`) when it cannot be made.
