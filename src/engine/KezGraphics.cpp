@@ -20,7 +20,6 @@ const GUID IID_IDirect3DMMXDevice = {"IID_IDirect3DMMXDevice"};
 const GUID IID_IDirect3DRGBDevice = {"IID_IDirect3DRGBDevice"};
 
 namespace {
-const char* const SECTION = "KezGraphics";
 
 // ---- settings access (section "KezGraphics") ----
 // Each key is read with its default and written straight back.
