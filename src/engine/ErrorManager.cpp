@@ -10,6 +10,8 @@
 #include "engine/Logger.h"
 #include "platform/PlatformMessageBox.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(ErrorManager, "ErrorManager", ErrorManager);
+
 namespace {
 std::atomic<bool> g_inError{false};
 

@@ -1,12 +1,15 @@
 #pragma once
 #include <string>
 
+#include "engine/ClassInfo.h"
 #include "engine/KezMethod.h"
 
 // The one exit for internal errors: logs the message, shows it, copies the log to
 // the crash log (and, once the display exists, saves the crash screenshot) and
 // ends the process with exit code -1 without running destructors.
-class ErrorManager {
+class ErrorManager : public RuntimeObject {
+  KEZ_DECLARE_CLASS(ErrorManager)
+
  public:
   ErrorManager();
   virtual ~ErrorManager() = default;

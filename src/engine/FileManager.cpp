@@ -10,6 +10,8 @@
 #include "engine/MD5Digest.h"
 #include "engine/MemoryFile.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(FileManager, "FileManager", FileManager);
+
 namespace {
 
 uint32_t readLE32(const uint8_t* p) {

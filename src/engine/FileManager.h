@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ClassInfo.h"
 #include "platform/PlatformFile.h"
 
 // One directory entry of a data archive held in memory.
@@ -25,7 +26,9 @@ struct WadEntry {
 // (80-byte name field, u32 absolute offset, u32 size); then the bodies. A name
 // field whose first byte has the top bit set is scrambled: all 80 bytes XOR 0xCC.
 // Writers always scramble; readers take both forms.
-class FileManager {
+class FileManager : public RuntimeObject {
+  KEZ_DECLARE_CLASS(FileManager)
+
  public:
   static constexpr uint32_t ENTRY_SIZE = 88;
   static constexpr uint32_t NAME_FIELD_SIZE = 80;

@@ -10,6 +10,8 @@
 #include "engine/ResourceManager.h"
 #include "engine/TimeKeeper.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
+
 Kez* kez = nullptr;
 
 Kez::Kez() {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ClassInfo.h"
 #include "engine/ErrorManager.h"
 #include "engine/KezMethod.h"
 #include "engine/KezTimer.h"
 #include "engine/Logger.h"
+#include "engine/ObjectList.h"
 
 // Services owned by the engine object; each one is created by the constructor
 // in a fixed order once its class exists, and deleted by the destructor.
@@ -26,7 +28,9 @@ class Context;
 // a fixed order, holds the engine settings (section "Kez" of the settings file)
 // and the edition flags, and keeps the frame statistics. Reached everywhere
 // through the process-wide pointer `kez`, which the constructor sets.
-class Kez {
+class Kez : public RuntimeObject {
+  KEZ_DECLARE_CLASS(Kez)
+
  public:
   static constexpr const char* VERSION = "3.51";
   // Debug mode is on exactly when the setting "debugCode" holds this value.
@@ -114,8 +118,8 @@ class Kez {
   int32_t frameCount = 0;
   int32_t frameCounters[FRAME_COUNTER_COUNT] = {};
   int32_t frameRing[FRAME_RING_SIZE] = {};
-  // The list of every live engine object (`ObjectList objects`) joins here with
-  // the object tree.
+  // Every live KezBase, in construction order.
+  ObjectList objects;
   double statsLastTime = 0;
   double minWork = 1000.0;
   double maxWork = 0;

@@ -7,6 +7,8 @@
 #include "platform/Folders.h"
 #include "platform/SystemNames.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(Logger, "Logger", Logger);
+
 Logger::Logger() {
   path = getLogFilePath();
   std::string computer = SystemNames::computerName();

@@ -4,10 +4,14 @@
 #include <ctime>
 #include <string>
 
+#include "engine/ClassInfo.h"
+
 // The run's log file: created anew each run in the log folder, one line per
 // event, each line flushed at once and carrying the milliseconds since the line
 // before ("+%lu\t%s"). On a fatal error it is closed and copied to the crash log.
-class Logger {
+class Logger : public RuntimeObject {
+  KEZ_DECLARE_CLASS(Logger)
+
  public:
   Logger();
   virtual ~Logger();

@@ -47,3 +47,24 @@ class ScopedEnv {
 
 // Whole file as bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
+
+// A fresh user data folder that is also the current folder (where the log goes),
+// with the offscreen video driver: what a test needs to bring the engine up.
+class EngineSandbox {
+ public:
+  EngineSandbox()
+      : portable_("U3_APP_DATA_PATH", dir_.path().c_str()),
+        video_("SDL_VIDEODRIVER", "offscreen"),
+        oldCwd_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
+  ~EngineSandbox() { std::filesystem::current_path(oldCwd_); }
+  EngineSandbox(const EngineSandbox&) = delete;
+  EngineSandbox& operator=(const EngineSandbox&) = delete;
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  ScopedEnv portable_, video_;
+  std::filesystem::path oldCwd_;
+};

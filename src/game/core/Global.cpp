@@ -2,6 +2,7 @@
 
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/RuntimeClassManager.h"
 #include "language/Language.h"
 #include "platform/PlatformWindow.h"
 
@@ -17,7 +18,11 @@ Global::~Global() {
 }
 
 void Global::initPreLoader() {
+  // Class ids are fixed before anything can be created or sent by id.
+  RuntimeClassManager* m = RuntimeClassManager::getInstance();
+  m->finalize();
   new Kez();
+  KEZ_ASSERT(!m->bBadClasses);
   language = new Language();
   if (PlatformWindow* w = PlatformWindow::instance()) w->show();
 }

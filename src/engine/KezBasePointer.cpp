@@ -1,0 +1,3 @@
+#include "engine/KezBasePointer.h"
+
+KEZ_IMPLEMENT_CLASS(KezBasePointer, "KezBasePointer", KezBase);

@@ -1,0 +1,11 @@
+#pragma once
+
+// The platform C library's random generator, reproduced exactly: every
+// "rand() / 32768", "rand() % n" and seed of the game means this generator, not
+// the host's (which gives other numbers and a range to 2^31). Each thread has
+// its own state, seeded with 1 until kezSrand is called on that thread.
+constexpr int KEZ_RAND_MAX = 0x7FFF;
+
+// The next number, 0 to KEZ_RAND_MAX.
+int kezRand();
+void kezSrand(unsigned int seed);

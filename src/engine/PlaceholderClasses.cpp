@@ -1,0 +1,388 @@
+// Placeholder records of the registered classes that are not built yet.
+//
+// Class ids are the positions of the registered names in byte order and travel
+// on the wire, so the full set of names is registered from the first day, each
+// with its parent. A class that is not built yet has a line here: its name and
+// its parent's name, no factory (the registry creates nothing for it).
+//
+// RULE: whoever builds one of these classes registers it in its own .cpp file
+// (KEZ_DECLARE_CLASS / KEZ_IMPLEMENT_CLASS, same name, same parent) and removes
+// its line here in the same commit. A line left behind is a second record of
+// the same name, which stops start-up ("!m->bBadClasses") and fails the
+// registry tests. No other change to the set of names is allowed: the registry
+// test pins the whole sorted list.
+#include "engine/ClassInfo.h"
+
+namespace {
+
+// Engine classes.
+ClassInfo g_engineClasses[] = {
+    {"Camera", "KezBase"},
+    {"Console", "KezBase"},
+    {"Context", "KezBase"},
+    {"ContextAutoConfigure", "Context"},
+    {"ContextBlender", "Context"},
+    {"ContextManager", "Context"},
+    {"FontGDI", "KezBase"},
+    {"FontQuad", "KezBase"},
+    {"FontQuadCacheEntry", "KezBase"},
+    {"KezAudio", "KezAudio"},
+    {"KezGraphics", "KezGraphics"},
+    {"KezInput", "KezInput"},
+    {"Quad", "Skin"},
+    {"RPC", "RPC"},
+    {"Renderable", "KezBase"},
+    {"ResourceManager", "ResourceManager"},
+    {"Skin", "KezBase"},
+    {"Sound", "KezBase"},
+    {"SoundChannel", "KezBase"},
+    {"Surface", "KezBase"},
+    {"Texture", "KezBase"},
+    {"TimeKeeper", "TimeKeeper"},
+    {"VertexBuffer", "KezBase"},
+};
+
+// A record only: no class returns it; it stays here for good.
+ClassInfo g_musicRecord("Music", "KezBase");
+
+// Game classes, under opaque keys; the comment names the class where it has a known name.
+ClassInfo g_gameClasses[] = {
+    {"_00013333", "_a276be48"},   // Egg
+    {"_01ccd54f", "_d24b958a"},   // DefaultWeapon
+    {"_02613118", "_7ecaa5e7"},
+    {"_04ad0335", "_d24b958a"},   // NeutronWeapon
+    {"_04ec3e0f", "_051ea89e"},   // Bugle
+    {"_04fb24f8", "_051ea89e"},   // Comet
+    {"_051ea89e", "_f8477391"},   // Enemy
+    {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
+    {"_058a88f5", "Context"},
+    {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
+    {"_14543c6e", "_60e4b0b6"},   // BulletGatling
+    {"_1549cdc2", "_1fba92f5"},   // ZorbletVariant
+    {"_1cef93a5", "ContextBlender"},
+    {"_1f838ac1", "_051ea89e"},   // Present
+    {"_1fba92f5", "_051ea89e"},   // Zorblet
+    {"_1fd43737", "_405bf20b"},   // BossEgg
+    {"_1fd43738", "_051ea89e"},   // BossVesk
+    {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
+    {"_2a0926e4", "_405bf20b"},   // WaveEnemyC
+    {"_318f584c", "_f1eb74ff"},   // BulletLightning
+    {"_35b6fc4d", "_a276be48"},   // BulletDefault
+    {"_38972a33", "_a276be48"},   // BulletNeutron
+    {"_38dfc6c1", "_d24b958a"},   // ArcWeapon
+    {"_3ad27911", "_7de758ff"},   // BulletLaser1
+    {"_3ad27912", "_7de758ff"},   // BulletLaser2
+    {"_3ad27913", "_7de758ff"},   // BulletLaser3
+    {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
+    {"_3ff65dc5", "_bc40355d"},
+    {"_405bf20b", "_051ea89e"},   // EnemyGroup
+    {"_42d74159", "KezBase"},     // PlayerInfo
+    {"_433c85c5", "_a276be48"},   // BulletEnergy
+    {"_44e48566", "_f1eb74ff"},   // BulletPlasma
+    {"_459503f4", "_75138ce4"},
+    {"_4763e572", "_051ea89e"},   // BossSphereShip
+    {"_4b7c70c5", "_38972a33"},   // BulletNeutron1
+    {"_4b7c70c6", "_38972a33"},   // BulletNeutron2
+    {"_4f88f772", "_60e4b0b6"},   // BulletThickLaser
+    {"_534846fa", "_051ea89e"},   // TentacleEnemy
+    {"_538a925c", "_051ea89e"},   // ZorbletBalloon
+    {"_5a7f79ce", "_38dfc6c1"},   // LightningWeapon
+    {"_5c04b094", "_a276be48"},   // BulletZigZag
+    {"_5c0828d9", "_f8477391"},   // MissileLauncher
+    {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
+    {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
+    {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
+    {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
+    {"_5fbd79f8", "_f8477391"},   // SuperMine
+    {"_60e4b0b6", "_a276be48"},   // BulletGatlingBase
+    {"_60e4ec1a", "_a276be48"},   // BulletFork
+    {"_62d4dd84", "_f8477391"},   // PlayerObject
+    {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
+    {"_75138ce4", "KezBase"},
+    {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
+    {"_7aa0cb6b", "KezBase"},
+    {"_7d826f8c", "_60e4ec1a"},   // BulletFork1
+    {"_7de758ff", "_433c85c5"},   // BulletLaser
+    {"_7e781044", "_a276be48"},   // BulletTaperBeam
+    {"_7ecaa5e7", "Context"},
+    {"_83c84a5e", "_91fd4ac6"},   // FryingPan
+    {"_86bb21da", "_c757c1a8"},   // RocketVariant
+    {"_88651375", "_051ea89e"},   // RaygunEnemy
+    {"_91f7945c", "_d24b958a"},   // ForkWeapon
+    {"_91fd4ac6", "_f8477391"},   // SpecialObjectBase
+    {"_9464c3ff", "_7e781044"},   // BulletTaperBeamRed
+    {"_97fe0011", "_534846fa"},   // Lasergun0
+    {"_97fe0012", "_534846fa"},   // Lasergun1
+    {"_97fe0013", "_534846fa"},   // Lasergun2
+    {"_97fe0015", "_534846fa"},   // Lasergun4
+    {"_988f6700", "KezBase"},     // HitSphere
+    {"_9b622c4c", "_051ea89e"},   // FlyingSaucer
+    {"_9de66903", "_405bf20b"},   // WaveEnemyB
+    {"_9edbca60", "_14543c6e"},   // BulletGatling1
+    {"_9edbca61", "_14543c6e"},   // BulletGatling2
+    {"_a276be48", "_f8477391"},   // Bullet
+    {"_a71ad4fb", "_051ea89e"},   // Asteroid
+    {"_a78b27bc", "_405bf20b"},   // WaveEnemyA
+    {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
+    {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
+    {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
+    {"_b72ce087", "_051ea89e"},   // EggShip
+    {"_b7af9f8c", "_051ea89e"},   // BossZorblet
+    {"_bc40355d", "_75138ce4"},
+    {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
+    {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
+    {"_c634e482", "_f8477391"},   // Collectible
+    {"_c757c1a8", "_051ea89e"},   // Rocket
+    {"_d14f0981", "_d24b958a"},   // LaserWeapon
+    {"_d24b958a", "_f8477391"},   // Weapon
+    {"_d42693c2", "_91fd4ac6"},   // Ring
+    {"_deb7171b", "KezBase"},     // RootObject
+    {"_e06a1570", "_d24b958a"},   // GatlingWeapon
+    {"_e3d1d041", "_405bf20b"},   // BossUfo
+    {"_e427e1bf", "_051ea89e"},   // Scooter
+    {"_e47bb6ff", "_bc40355d"},
+    {"_e5e2cbc5", "_f8477391"},   // SuperMissile
+    {"_e75df90b", "_c634e482"},   // CollectibleCoin
+    {"_e75f9eea", "_c634e482"},   // CollectibleFood
+    {"_e76010ac", "_c634e482"},   // CollectibleGift
+    {"_eabb58a6", "Context"},
+    {"_ec96861f", "_35b6fc4d"},   // BulletDefault1
+    {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
+    {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
+    {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
+    {"_f1eb74ff", "_433c85c5"},   // BulletArc
+    {"_f8477391", "Renderable"},  // GameObject
+    {"_f87cd314", "_c634e482"},   // CollectiblePowerup
+    {"_fc110939", "_bc40355d"},
+    {"_ff6c9f1e", "Context"},
+};
+
+// Remote-call messages.
+ClassInfo g_remoteCallClasses[] = {
+    {"_00329c6b", "RPC"},
+    {"_02468b57", "RPC"},         // KezBaseAddChildRPC
+    {"_0279228f", "RPC"},
+    {"_04367e7e", "RPC"},
+    {"_054b4bc3", "RPC"},
+    {"_06f85967", "RPC"},
+    {"_07b4f4cc", "RPC"},
+    {"_083e15e0", "RPC"},
+    {"_0932001c", "RPC"},
+    {"_0ad5a6e2", "RPC"},
+    {"_0b0e5ced", "RPC"},
+    {"_0b3057db", "RPC"},
+    {"_0df6042c", "RPC"},
+    {"_0e1e59cb", "RPC"},
+    {"_0e27c047", "RPC"},
+    {"_0f06c51e", "RPC"},
+    {"_10617509", "RPC"},
+    {"_125be79f", "RPC"},
+    {"_12edc919", "RPC"},
+    {"_16933d27", "RPC"},
+    {"_169841f1", "RPC"},
+    {"_18d7c44d", "RPC"},
+    {"_1918f764", "RPC"},
+    {"_199bf191", "RPC"},
+    {"_1ab1d99f", "RPC"},
+    {"_1d95eb04", "RPC"},
+    {"_1e782ee0", "RPC"},
+    {"_1fabfd8c", "RPC"},
+    {"_1fb23e33", "RPC"},
+    {"_1fd7388a", "RPC"},
+    {"_21ae2a05", "RPC"},         // KezBaseForceStateRPC
+    {"_22168979", "RPC"},
+    {"_24d26320", "RPC"},
+    {"_2519647c", "RPC"},
+    {"_25b24b6f", "RPC"},
+    {"_25d86410", "RPC"},
+    {"_25e2f3ed", "RPC"},
+    {"_26127894", "RPC"},
+    {"_27aedea3", "RPC"},
+    {"_28128eae", "RPC"},
+    {"_29cf6c52", "RPC"},
+    {"_2b6a1ce1", "RPC"},
+    {"_2c381ff2", "RPC"},
+    {"_2c7607a4", "RPC"},
+    {"_2d0448fb", "RPC"},
+    {"_2d5d97ab", "RPC"},
+    {"_35d5b449", "RPC"},
+    {"_37802968", "RPC"},
+    {"_39dc966b", "RPC"},
+    {"_3a57db84", "RPC"},
+    {"_3c8e4f69", "RPC"},
+    {"_3de645cd", "RPC"},
+    {"_3f1ccb1c", "RPC"},
+    {"_40a3bdec", "RPC"},
+    {"_42073fad", "RPC"},
+    {"_43037790", "RPC"},
+    {"_45140517", "RPC"},
+    {"_46802a47", "RPC"},
+    {"_46e46ca3", "RPC"},
+    {"_473fd708", "RPC"},
+    {"_47520931", "RPC"},
+    {"_486a9aeb", "RPC"},
+    {"_4a7ffa0d", "RPC"},
+    {"_4b174adc", "RPC"},
+    {"_4db69849", "RPC"},
+    {"_500586f2", "RPC"},
+    {"_511ccab5", "RPC"},
+    {"_55b571bf", "RPC"},
+    {"_5777d269", "RPC"},
+    {"_58a80307", "RPC"},
+    {"_5a35049a", "RPC"},
+    {"_5b24b564", "RPC"},
+    {"_5ce818aa", "RPC"},
+    {"_5fa81e97", "RPC"},
+    {"_63a774fe", "RPC"},
+    {"_63b6b8f1", "RPC"},
+    {"_63db844d", "RPC"},
+    {"_6532bc93", "RPC"},
+    {"_65eeba5a", "RPC"},
+    {"_67719ab0", "RPC"},         // KezBaseSetupRPC
+    {"_680757fe", "RPC"},
+    {"_6843e2fb", "RPC"},
+    {"_6946f8a7", "RPC"},
+    {"_6953e5c2", "RPC"},
+    {"_6a990b9c", "RPC"},
+    {"_6bef305a", "RPC"},
+    {"_6c3e31e1", "RPC"},
+    {"_6cbf85b9", "RPC"},
+    {"_6d568da9", "RPC"},
+    {"_6d7880f5", "RPC"},
+    {"_6dad8e9e", "RPC"},
+    {"_6f435cde", "RPC"},
+    {"_6f799b01", "RPC"},
+    {"_70f700c7", "RPC"},
+    {"_745879ee", "RPC"},
+    {"_762e0d35", "RPC"},
+    {"_769439db", "RPC"},
+    {"_778f1a64", "RPC"},
+    {"_78f9e2a2", "RPC"},
+    {"_7a7998a7", "RPC"},
+    {"_7b13321b", "RPC"},         // KezBaseTimedSetRPC
+    {"_7c2cf485", "RPC"},
+    {"_7c648fcb", "RPC"},
+    {"_7d37d53e", "RPC"},
+    {"_7fc2a4fc", "RPC"},
+    {"_80fe2205", "RPC"},
+    {"_8221712e", "RPC"},
+    {"_841a31c6", "RPC"},
+    {"_84ea9662", "RPC"},
+    {"_85c86ab1", "RPC"},
+    {"_85f807fc", "RPC"},
+    {"_86b2cdae", "RPC"},
+    {"_87e6056d", "RPC"},
+    {"_87f9a3b3", "RPC"},
+    {"_88b0d0b7", "RPC"},
+    {"_88c1a48a", "RPC"},
+    {"_89d8744d", "RPC"},
+    {"_8a44d0ca", "RPC"},
+    {"_8c0d17b0", "RPC"},
+    {"_8e2a2667", "RPC"},
+    {"_90a00ca8", "RPC"},
+    {"_90b79fbe", "RPC"},
+    {"_9127ebb8", "RPC"},
+    {"_937b0f0c", "RPC"},
+    {"_93cbbdf3", "RPC"},
+    {"_947ad47f", "RPC"},
+    {"_95228550", "RPC"},
+    {"_9527e776", "RPC"},
+    {"_95df4d5c", "RPC"},
+    {"_9831cf59", "RPC"},
+    {"_98af025c", "RPC"},         // KezBaseRemoveChildRPC
+    {"_98cd2187", "RPC"},
+    {"_98e01313", "RPC"},
+    {"_996465fe", "RPC"},
+    {"_9a8ad3cd", "RPC"},
+    {"_9af6a423", "RPC"},
+    {"_9b40722f", "RPC"},
+    {"_9bea861d", "RPC"},
+    {"_9cbdad4b", "RPC"},
+    {"_9e538eb5", "RPC"},
+    {"_9f75addf", "RPC"},
+    {"_9ff89875", "RPC"},
+    {"_a293f43e", "RPC"},
+    {"_a4486ab0", "RPC"},
+    {"_a46992ca", "RPC"},
+    {"_a4a7d3c2", "RPC"},
+    {"_ae3f6255", "RPC"},         // KezBaseDeleteChildrenRPC
+    {"_ae74ace9", "RPC"},
+    {"_aef123e3", "RPC"},
+    {"_af993106", "RPC"},
+    {"_b039bfa0", "RPC"},
+    {"_b143e96e", "RPC"},
+    {"_b28b68c7", "RPC"},
+    {"_b2a81177", "RPC"},
+    {"_b364b2e3", "RPC"},
+    {"_b3f3f81f", "RPC"},
+    {"_b44b705a", "RPC"},
+    {"_b4a92ef6", "RPC"},
+    {"_b6e8a52b", "RPC"},
+    {"_b72a228f", "RPC"},
+    {"_b7b4c672", "RPC"},
+    {"_b9dd9858", "RPC"},
+    {"_bb71ba30", "RPC"},
+    {"_bc4fe3d5", "RPC"},
+    {"_bc5dc25a", "RPC"},
+    {"_bcb46619", "RPC"},
+    {"_bd03316d", "RPC"},
+    {"_bd1826b4", "RPC"},
+    {"_be0d5dd5", "RPC"},
+    {"_be983a33", "RPC"},
+    {"_c2afc840", "RPC"},
+    {"_c33f4d74", "RPC"},
+    {"_c370b4bb", "RPC"},
+    {"_c4fd316d", "RPC"},
+    {"_cd0f90d5", "RPC"},
+    {"_cde750be", "RPC"},
+    {"_ce39ae78", "RPC"},
+    {"_cfbd7dcc", "RPC"},
+    {"_d03c4a96", "RPC"},
+    {"_d0d9b0db", "RPC"},
+    {"_d138fa06", "RPC"},
+    {"_d4e20bc8", "RPC"},
+    {"_d65c7aae", "RPC"},
+    {"_d6bf4392", "RPC"},
+    {"_d7ffdddb", "RPC"},
+    {"_d876c9c4", "RPC"},
+    {"_d91d220a", "RPC"},
+    {"_d9551433", "RPC"},
+    {"_d9bd1519", "RPC"},
+    {"_da09aeab", "RPC"},
+    {"_da4ce27c", "RPC"},
+    {"_dd4682b6", "RPC"},
+    {"_dda994e4", "RPC"},
+    {"_de571ec5", "RPC"},
+    {"_e1c7fa72", "RPC"},
+    {"_e1d7b2a7", "RPC"},
+    {"_e3aa5702", "RPC"},
+    {"_e4a7457f", "RPC"},
+    {"_e5aca040", "RPC"},
+    {"_e5f3ec46", "RPC"},
+    {"_e6fd6309", "RPC"},
+    {"_e78c9a80", "RPC"},
+    {"_e7f40922", "RPC"},
+    {"_e86c699d", "RPC"},
+    {"_e8c8bc61", "RPC"},
+    {"_e96caf33", "RPC"},
+    {"_e9857d2a", "RPC"},
+    {"_ea667e07", "RPC"},
+    {"_edd7526a", "RPC"},
+    {"_ee385d80", "RPC"},
+    {"_eeb19941", "RPC"},
+    {"_ef2b03fd", "RPC"},
+    {"_ef6ab887", "RPC"},
+    {"_f03ba115", "RPC"},
+    {"_f2bbac1d", "RPC"},
+    {"_f430e205", "RPC"},
+    {"_f4410524", "RPC"},
+    {"_f4e3cd2e", "RPC"},
+    {"_f61b8701", "RPC"},
+    {"_f76dba52", "RPC"},
+    {"_f7af2f18", "RPC"},
+    {"_f89ce786", "RPC"},
+    {"_fc462912", "RPC"},
+    {"_fd109190", "RPC"},
+};
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "engine/RuntimeClassManager.h"
+
+#include <cstring>
+
+namespace {
+RuntimeClassManager* g_replacement = nullptr;
+}
+
+RuntimeClassManager* RuntimeClassManager::getInstance() {
+  if (g_replacement) return g_replacement;
+  static RuntimeClassManager instance;
+  return &instance;
+}
+
+RuntimeClassManager* RuntimeClassManager::replaceInstanceForTesting(RuntimeClassManager* registry) {
+  RuntimeClassManager* old = getInstance();
+  g_replacement = registry;
+  return old;
+}
+
+void RuntimeClassManager::addPending(ClassInfo* info) {
+  info->nextPending = pendingList;
+  pendingList = info;
+}
+
+void RuntimeClassManager::finalize() {
+  classArray.clear();
+  bBadClasses = 0;
+  for (ClassInfo* c = pendingList; c; c = c->nextPending) classArray.push_back(c);
+
+  // Selection sort in byte order; every pair of equal names meets once here.
+  const size_t n = classArray.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    size_t min = i;
+    for (size_t j = i + 1; j < n; ++j) {
+      int cmp = std::strcmp(classArray[j]->name.c_str(), classArray[min]->name.c_str());
+      if (cmp == 0) bBadClasses = 1;
+      if (cmp < 0) min = j;
+    }
+    std::swap(classArray[i], classArray[min]);
+  }
+  for (size_t i = 0; i < n; ++i) classArray[i]->classId = int32_t(i);
+
+  for (ClassInfo* c : classArray) {
+    if (!c->bPlaceholder) continue;
+    if (!c->parentName || c->name == c->parentName) {
+      c->parentClass = nullptr;
+      continue;
+    }
+    c->parentClass = findSorted(c->parentName);
+    if (!c->parentClass) bBadClasses = 1;
+  }
+}
+
+ClassInfo* RuntimeClassManager::findSorted(const char* name) const {
+  size_t lo = 0, hi = classArray.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    int cmp = std::strcmp(classArray[mid]->name.c_str(), name);
+    if (cmp == 0) return classArray[mid];
+    if (cmp < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  return nullptr;
+}
+
+ClassInfo* RuntimeClassManager::getClass(int32_t classId) const {
+  if (classId < 0 || size_t(classId) >= classArray.size()) return nullptr;
+  return classArray[size_t(classId)];
+}
+
+RuntimeObject* RuntimeClassManager::createObject(int32_t classId) const {
+  ClassInfo* info = getClass(classId);
+  return info ? info->create() : nullptr;
+}
