@@ -2,6 +2,7 @@
 
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
+#include "engine/NetServices.h"
 #include "engine/ObjectNetwork.h"
 
 KEZ_IMPLEMENT_CLASS(KezBase, "KezBase", BasicLink);
@@ -65,6 +66,36 @@ void KezBase::deleteChildren() {
 void KezBase::addChild(KezBase* child) { append(child); }
 
 void KezBase::removeChild(KezBase* child) { remove(child); }
+
+void KezBase::serialize(Packet& packet) {
+  bool hasChildren = firstChild != nullptr;
+  packetDoBool(packet, &hasChildren);
+  if (!hasChildren) return;
+  if (packetIsWriting(packet)) {
+    for (BasicLink* link = firstChild; link; link = link->next) {
+      KezBase* child = static_cast<KezBase*>(link);
+      if (child->objectUID > 0) packetDoPointer2(packet, &child);
+    }
+    KezBase* end = nullptr;
+    packetDoPointer2(packet, &end);
+    return;
+  }
+  for (;;) {
+    KezBase* child = nullptr;
+    if (!packetDoPointer2(packet, &child)) return;  // the end mark, or an unknown id
+    // A peer may name this node or one of its ancestors: that would make a
+    // cycle, so the message is refused.
+    for (BasicLink* up = this; up; up = up->parent) {
+      if (up == child) {
+        packetFail(packet);
+        return;
+      }
+    }
+    // A child that is already linked moves here, so no list is ever corrupted.
+    if (child->parent) child->parent->remove(child);
+    append(child);
+  }
+}
 
 void KezBase::netDeleteChildren() {
   if (network) network->sendDeleteChildren(this);

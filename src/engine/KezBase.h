@@ -37,6 +37,10 @@ class KezBase : public BasicLink, public TimedState {
   virtual void deleteChildren();
   virtual void addChild(KezBase* child);
   virtual void removeChild(KezBase* child);
+  // The child list: a flag, then the network id of every registered child in
+  // order and 0. The own timed state is not part of it; classes that replicate
+  // it call TimedState::serialize after this.
+  void serialize(Packet& packet) override;
 
   // The tree and state changes as remote calls on every machine (only the
   // server may send them). Without a network they run here.

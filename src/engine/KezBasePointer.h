@@ -6,5 +6,8 @@ class KezBasePointer : public KezBase {
   KEZ_DECLARE_CLASS(KezBasePointer)
  public:
   explicit KezBasePointer(KezBase* p = nullptr) : pointee(p) {}
+  // The child list, then `pointee` as one object reference (no weak reference).
+  void serialize(Packet& packet) override;
+
   KezBase* pointee = nullptr;
 };

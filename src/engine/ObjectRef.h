@@ -17,6 +17,9 @@ class ObjectRef : public BasicLink {
   // this reference to the end of that target's list.
   void set(KezBase* newTarget);
   KezBase* get() const { return target; }
+  // The target as its network id; a reference read from a packet is linked
+  // into its new target's list (0 leaves it empty).
+  void serialize(Packet& packet);
 
   KezBase* target = nullptr;
 };

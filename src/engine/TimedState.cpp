@@ -1,5 +1,7 @@
 #include "engine/TimedState.h"
 
+#include "engine/NetServices.h"
+
 void TimedState::setState(int32_t newState, double newDelay, bool force) {
   if (pendingState == newState && !force) return;
   pendingState = newState;
@@ -22,4 +24,9 @@ void TimedState::tick(double, double dt) {
       onStateChange();
     }
   }
+}
+
+void TimedState::serialize(Packet& packet) {
+  packetDoInt(packet, &state);
+  packetDoDouble16(packet, &timeInState);
 }

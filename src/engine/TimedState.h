@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class Packet;
+
 // A state number with a timer: the time spent in the current state, and a state
 // that follows after a delay. Each change resets the time in state and runs
 // onStateChange once, after `state` holds the new value. State numbers mean
@@ -12,6 +14,9 @@ class TimedState {
 
   // Advances the timer by dt seconds; the time argument is not used here.
   virtual void tick(double time, double dt);
+  // Reads or writes the current state and the time in it (not the pending
+  // state or the delay).
+  virtual void serialize(Packet& packet);
   // Runs each time a state becomes current.
   virtual void onStateChange() {}
 
