@@ -406,6 +406,11 @@ TEST(ClassRegistry, CompleteSortedListWithIdsAndParents) {
   RuntimeClassManager* m = finalizedRegistry();
   constexpr size_t kCount = sizeof kClasses / sizeof kClasses[0];
   static_assert(kCount == 363);
+  // Name a leftover placeholder (or any other second record) plainly.
+  for (size_t i = 0; i + 1 < m->classArray.size(); ++i)
+    if (m->classArray[i]->name == m->classArray[i + 1]->name)
+      ADD_FAILURE() << "\"" << m->classArray[i]->name
+                    << "\" is registered twice: remove its line from PlaceholderClasses.cpp";
   ASSERT_GE(m->classArray.size(), kCount);
   EXPECT_EQ(m->bBadClasses, 0);
   for (size_t i = 0; i < kCount; ++i) {
