@@ -11,25 +11,19 @@
 namespace art {
 namespace {
 
-FT_Library library() {
-  thread_local FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l)) throw std::runtime_error("FreeType cannot start");
-    return l;
-  }();
-  return lib;
-}
-
 const std::string DEJAVU = "/usr/share/fonts/truetype/dejavu/";
 
 }  // namespace
 
+// Each face has a library of its own, so faces can live on any thread.
 struct Face::Impl {
+  FT_Library library = nullptr;
   FT_Face face = nullptr;
 };
 
 Face::Face(const std::string& path, int faceIndex, int pixelSize) : impl_(new Impl), size_(pixelSize) {
-  if (FT_New_Face(library(), path.c_str(), faceIndex, &impl_->face))
+  if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType cannot start");
+  if (FT_New_Face(impl_->library, path.c_str(), faceIndex, &impl_->face))
     throw std::runtime_error("cannot open font " + path);
   FT_Set_Pixel_Sizes(impl_->face, 0, FT_UInt(pixelSize));
   ascent_ = int((impl_->face->size->metrics.ascender + 63) >> 6);
@@ -38,6 +32,7 @@ Face::Face(const std::string& path, int faceIndex, int pixelSize) : impl_(new Im
 
 Face::~Face() {
   if (impl_->face) FT_Done_Face(impl_->face);
+  if (impl_->library) FT_Done_FreeType(impl_->library);
 }
 
 bool Face::has(uint32_t cp) const { return FT_Get_Char_Index(impl_->face, cp) != 0; }
@@ -106,9 +101,7 @@ std::u32string utf8to32(const std::string& s) {
 
 void drawCaption(Canvas& c, const std::string& utf8, float cx, float baseline, int pixelSize, Color fill,
                  Color outline, bool bold) {
-  thread_local std::map<std::pair<int, bool>, std::unique_ptr<Face>> faces;
-  auto& face = faces[{pixelSize, bold}];
-  if (!face) face = std::make_unique<Face>(DEJAVU + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"), 0, pixelSize);
+  auto face = std::make_unique<Face>(DEJAVU + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"), 0, pixelSize);
   std::u32string text = utf8to32(utf8);
   float x = cx - float(face->textWidth(text)) / 2;
   if (outline.a > 0) {

@@ -360,9 +360,8 @@ int contactSheet(const std::string& path) {
         sheet.blend(ox + xx, oy + yy, art::rgb(c & 0xFFFFFF), float(c >> 24) / 255.0f);
       }
   }
+  art::Face face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 11);
   for (auto& l : labels) {
-    art::Face::Bitmap b;
-    static art::Face face("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 11);
     face.draw(sheet, art::utf8to32(l.first), float(l.second.first), float(l.second.second), art::rgb(0xE0E8F0));
   }
   writePNG(path, sheet.toOpaque(), W, H);
