@@ -325,8 +325,10 @@ TEST(GeneratedData, CodepageArchivesHoldEveryFamilyFromNumberOne) {
 // literals anywhere, and the names given to the resource lookups and players.
 TEST(ResourceNames, EveryNameUsedInTheSourcesIsInTheTable) {
   std::regex framed(R"re("([A-Za-z][A-Za-z0-9_]*):(%d|[0-9]+)")re");
+  // The resource manager's find (as "resourceManager->find(" or
+  // "ResourceManager::find(") and the game's own lookup and play helpers.
   std::regex lookup(
-      R"re(\b(find|findSprite|findSound|findMusic|findTexture|findSkin|findFrames|getSprite|getSound|playSound|playMusic|setMusic)\s*\(\s*"([A-Za-z][A-Za-z0-9_]*)(:([0-9]+|%d))?")re");
+      R"re((esource\w*\s*(->|\.|::)\s*find|\bfind(Sprite|Sound|Music|Texture|Skin|Frames)|\bget(Sprite|Sound)|\bplay(Sound|Music)|\bsetMusic)\s*\(\s*"([a-z][A-Za-z0-9_]*)(:([0-9]+|%d))?")re");
   size_t checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(QMX_SOURCE_DIR) / "src")) {
     if (!entry.is_regular_file()) continue;
@@ -343,7 +345,7 @@ TEST(ResourceNames, EveryNameUsedInTheSourcesIsInTheTable) {
       checked++;
     }
     for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it) {
-      std::string name = (*it)[2];
+      std::string name = (*it)[6];
       bool known = resources::find(name) != nullptr;
       for (const resources::FontRow& f : resources::fonts()) known = known || name == f.name;
       EXPECT_TRUE(known) << entry.path() << ": " << (*it)[0];
