@@ -294,6 +294,44 @@ TEST_F(GLDrawing, TexelsLandOnPixelsWithTheDefaultAlignment) {
   EXPECT_LT(draw(0.5f, -0.5f), 64);
 }
 
+TEST_F(GLDrawing, GatheredDrawsKeepOrderStatesAndTextureContents) {
+  // Many small draws are gathered into one GL call; what each draw saw must not change.
+  std::unique_ptr<DeviceVertexBuffer> vb(device_->createVertexBuffer(4, D3DVBCAPS_WRITEONLY));
+  const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  writeQuad(*vb, -10.0f, -10.0f, 10.0f, 10.0f, white);
+  std::unique_ptr<DeviceTexture> tex(device_->createTexture(1, 1, D3DX_SF_A8R8G8B8));
+  fillTexture(*tex, {0xFF0000FF}, 1, 1);
+  device_->clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->beginScene();
+  device_->setTexture(0, tex.get());
+  auto at = [&](float x, float y) {
+    device_->setTransform(D3DTRANSFORMSTATE_WORLD, matrixTranslation(x, y, 0.0f));
+    device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 0, 4, 0);
+  };
+  at(-100.0f, 0.0f);                 // blue
+  fillTexture(*tex, {0xFF00FF00}, 1, 1);
+  at(0.0f, 0.0f);                    // green: the texture changed after the first draw
+  fillTexture(*tex, {0x80FF0000}, 1, 1);
+  at(100.0f, 0.0f);                  // half red over black
+  device_->setRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  at(200.0f, 0.0f);                  // same texel, blending off: full red, alpha ignored
+  device_->setRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+  device_->setTexture(0, nullptr);
+  at(-95.0f, 0.0f);                  // white over part of the blue square: later covers earlier
+  // A line strip between gathered draws is drawn in its place.
+  device_->setTransform(D3DTRANSFORMSTATE_WORLD, matrixTranslation(0.0f, -100.0f, 0.0f));
+  device_->drawPrimitiveVB(D3DPT_LINESTRIP, vb.get(), 0, 2, 0);
+  device_->endScene();
+  std::vector<uint32_t> shot = snapshot();
+  auto px = [&](int x, int y) { return shot[size_t(y * 800 + x)]; };
+  EXPECT_EQ(px(292, 300), 0xFF0000FFu);
+  EXPECT_EQ(px(308, 300), 0xFFFFFFFFu);
+  EXPECT_EQ(px(400, 300), 0xFF00FF00u);
+  expectNear(px(500, 300), 0xFF800000, 1, "half red");
+  EXPECT_EQ(px(600, 300), 0xFFFF0000u);
+  EXPECT_EQ(device_->drawCalls, 6u);
+}
+
 TEST_F(GLDrawing, SixteenBitBackBufferAndPartialClear) {
   std::string error;
   device_.reset();

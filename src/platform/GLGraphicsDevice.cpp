@@ -85,6 +85,12 @@ UploadFormat uploadFormat(D3DX_SURFACEFORMAT f) {
 
 bool haveContext() { return SDL_GL_GetCurrentContext() != nullptr; }
 
+// The device whose batch must be drawn before a texture changes or goes away.
+GLGraphicsDevice* activeDevice = nullptr;
+void flushActiveBatch() {
+  if (activeDevice) activeDevice->flushBatch();
+}
+
 // A GL texture with a memory copy that lock hands out and unlock uploads. The
 // sampler settings of stage 0 are applied to it when it is drawn.
 class GLTexture : public DeviceTexture {
@@ -99,6 +105,7 @@ class GLTexture : public DeviceTexture {
     upload();
   }
   ~GLTexture() override {
+    flushActiveBatch();
     if (haveContext()) glDeleteTextures(1, &name);
   }
   bool lock(LockedRect& out) override {
@@ -109,7 +116,10 @@ class GLTexture : public DeviceTexture {
     out.pitch = width_ * int32_t(out.format.rgbBitCount / 8);
     return true;
   }
-  void unlock() override { upload(); }
+  void unlock() override {
+    flushActiveBatch();
+    upload();
+  }
 
   GLuint name = 0;
   uint32_t applied[4] = {0, 0, 0, 0};  // mag, min, u, v as last set on the GL object
@@ -146,6 +156,7 @@ class GLVertexBuffer : public DeviceVertexBuffer {
     // A fresh store each time: the driver need not wait for draws of the old contents.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Vertex) * memory_.size()), memory_.data(), GL_DYNAMIC_DRAW);
   }
+  const Vertex* data() const { return memory_.data(); }
   GLuint name = 0;
 
  private:
@@ -226,10 +237,13 @@ bool GLGraphicsDevice::init(std::string& error) {
     error = "the drawing states cannot be set";
     return false;
   }
+  activeDevice = this;
   return true;
 }
 
 GLGraphicsDevice::~GLGraphicsDevice() {
+  if (activeDevice == this) activeDevice = nullptr;
+  batch_.clear();
   if (!haveContext()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
@@ -240,6 +254,7 @@ GLGraphicsDevice::~GLGraphicsDevice() {
 
 void GLGraphicsDevice::setRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
   if (state >= RENDERSTATE_COUNT || renderStates_[state] == value) return;
+  flushBatch();
   GraphicsDevice::setRenderState(state, value);
   applyRenderState(state);
 }
@@ -296,6 +311,7 @@ void GLGraphicsDevice::applyRenderState(D3DRENDERSTATETYPE state) {
 
 void GLGraphicsDevice::setTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
   if (stage != 0 || type >= TEXTURESTAGESTATE_COUNT || stageStates_[type] == value) return;
+  flushBatch();
   GraphicsDevice::setTextureStageState(stage, type, value);
   if (type <= D3DTSS_ALPHAARG2) applyTextureEnv();
 }
@@ -348,7 +364,14 @@ void GLGraphicsDevice::applyTextureEnv() {
   }
 }
 
+void GLGraphicsDevice::setTexture(uint32_t stage, DeviceTexture* texture) {
+  if (stage == 0 && texture != texture_) flushBatch();
+  GraphicsDevice::setTexture(stage, texture);
+}
+
 void GLGraphicsDevice::setTransform(D3DTRANSFORMSTATETYPE type, const Matrix4& m) {
+  // Batched triangles already carry their world transform.
+  if (type != D3DTRANSFORMSTATE_WORLD) flushBatch();
   GraphicsDevice::setTransform(type, m);
   if (type == D3DTRANSFORMSTATE_PROJECTION) projectionDirty_ = true;
   else modelViewDirty_ = true;
@@ -372,6 +395,7 @@ void GLGraphicsDevice::applyMatrices() {
 }
 
 long GLGraphicsDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ, float maxZ) {
+  flushBatch();
   long r = GraphicsDevice::setViewport(x, y, width, height, minZ, maxZ);
   if (r != D3D_OK) return r;
   // Viewport rows count from the top; GL's from the bottom.
@@ -395,13 +419,12 @@ DeviceTexture* GLGraphicsDevice::createTexture(int32_t width, int32_t height, D3
 
 DeviceVertexBuffer* GLGraphicsDevice::createVertexBuffer(int32_t count, uint32_t) {
   if (count <= 0) return nullptr;
-  auto* vb = new GLVertexBuffer(count);
-  boundBuffer_ = vb->name;
-  return vb;
+  return new GLVertexBuffer(count);
 }
 
 void GLGraphicsDevice::clear(const int32_t* rect, uint32_t flags, uint32_t colour, float, uint32_t) {
   if (!(flags & D3DCLEAR_TARGET)) return;
+  flushBatch();
   if (rect) {
     int32_t x0 = std::clamp(rect[0], 0, bbWidth_), y0 = std::clamp(rect[1], 0, bbHeight_);
     int32_t x1 = std::clamp(rect[2], x0, bbWidth_), y1 = std::clamp(rect[3], y0, bbHeight_);
@@ -417,6 +440,7 @@ void GLGraphicsDevice::clear(const int32_t* rect, uint32_t flags, uint32_t colou
 long GLGraphicsDevice::beginScene() { return D3D_OK; }
 
 long GLGraphicsDevice::endScene() {
+  flushBatch();
   glFlush();
   return D3D_OK;
 }
@@ -434,35 +458,97 @@ long GLGraphicsDevice::drawPrimitiveVB(D3DPRIMITIVETYPE type, DeviceVertexBuffer
     case D3DPT_TRIANGLEFAN: mode = GL_TRIANGLE_FAN; break;
     default: return DDERR_INVALIDPARAMS;
   }
-  applyMatrices();
-  if (auto* t = static_cast<GLTexture*>(texture_)) {
-    glBindTexture(GL_TEXTURE_2D, t->name);
-    // Filtering and addressing belong to the stage here but to the texture in GL.
-    const uint32_t want[4] = {stageStates_[D3DTSS_MAGFILTER], stageStates_[D3DTSS_MINFILTER],
-                              stageStates_[D3DTSS_ADDRESSU], stageStates_[D3DTSS_ADDRESSV]};
-    if (std::memcmp(want, t->applied, sizeof want) != 0) {
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want[0] == D3DTFG_LINEAR ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want[1] == D3DTFN_LINEAR ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapMode(want[2])));
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapMode(want[3])));
-      std::memcpy(t->applied, want, sizeof want);
-    }
-  } else {
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  }
-  GLuint name = static_cast<GLVertexBuffer*>(vb)->name;
-  glBindBuffer(GL_ARRAY_BUFFER, name);
-  boundBuffer_ = name;
-  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
-  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  glDrawArrays(mode, first, count);
   ++drawCalls;
   verticesDrawn += uint32_t(count);
+  const Matrix4& w = transforms_[D3DTRANSFORMSTATE_WORLD];
+  bool affine = w.m[0][3] == 0.0f && w.m[1][3] == 0.0f && w.m[2][3] == 0.0f && w.m[3][3] == 1.0f;
+  if ((type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLELIST) && affine) {
+    // Into the batch as separate triangles, in world space.
+    const Vertex* src = static_cast<GLVertexBuffer*>(vb)->data() + first;
+    auto put = [&](const Vertex& v) {
+      Vertex o = v;
+      o.x = v.x * w.m[0][0] + v.y * w.m[1][0] + v.z * w.m[2][0] + w.m[3][0];
+      o.y = v.x * w.m[0][1] + v.y * w.m[1][1] + v.z * w.m[2][1] + w.m[3][1];
+      o.z = v.x * w.m[0][2] + v.y * w.m[1][2] + v.z * w.m[2][2] + w.m[3][2];
+      batch_.push_back(o);
+    };
+    if (type == D3DPT_TRIANGLELIST) {
+      for (int32_t i = 0; i + 2 < count; i += 3) {
+        put(src[i]);
+        put(src[i + 1]);
+        put(src[i + 2]);
+      }
+    } else {
+      // Strip triangle i is (i, i+1, i+2), with the first two swapped on odd i
+      // so every triangle keeps the strip's winding.
+      for (int32_t i = 0; i + 2 < count; ++i) {
+        put(src[i + (i & 1)]);
+        put(src[i + 1 - (i & 1)]);
+        put(src[i + 2]);
+      }
+    }
+    if (batch_.size() >= 65536) flushBatch();
+    return D3D_OK;
+  }
+  flushBatch();
+  drawDirect(mode, vb, first, count);
   return D3D_OK;
 }
 
+void GLGraphicsDevice::bindTexture() {
+  auto* t = static_cast<GLTexture*>(texture_);
+  uint32_t id = t ? t->id() : 0;
+  if (id != boundTexture_) {
+    glBindTexture(GL_TEXTURE_2D, t ? t->name : whiteTexture_);
+    boundTexture_ = id;
+  }
+  if (!t) return;
+  // Filtering and addressing belong to the stage here but to the texture in GL.
+  const uint32_t want[4] = {stageStates_[D3DTSS_MAGFILTER], stageStates_[D3DTSS_MINFILTER],
+                            stageStates_[D3DTSS_ADDRESSU], stageStates_[D3DTSS_ADDRESSV]};
+  if (std::memcmp(want, t->applied, sizeof want) != 0) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, want[0] == D3DTFG_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, want[1] == D3DTFN_LINEAR ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(wrapMode(want[2])));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(wrapMode(want[3])));
+    std::memcpy(t->applied, want, sizeof want);
+  }
+}
+
+void GLGraphicsDevice::drawDirect(unsigned mode, DeviceVertexBuffer* vb, int32_t first, int32_t count) {
+  applyMatrices();
+  bindTexture();
+  auto* glvb = static_cast<GLVertexBuffer*>(vb);
+  if (pointerSource_ != glvb->id()) {
+    glBindBuffer(GL_ARRAY_BUFFER, glvb->name);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex),
+                   reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    pointerSource_ = glvb->id();
+  }
+  glDrawArrays(mode, first, count);
+}
+
+void GLGraphicsDevice::flushBatch() {
+  if (batch_.empty()) return;
+  if (projectionDirty_) applyMatrices();
+  // The batch is in world space: the model-view matrix is the view alone.
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(&transforms_[D3DTRANSFORMSTATE_VIEW].m[0][0]);
+  modelViewDirty_ = true;
+  bindTexture();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &batch_[0].x);
+  glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex), &batch_[0].color);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &batch_[0].u);
+  pointerSource_ = UINT32_MAX;
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+  batch_.clear();
+}
+
 bool GLGraphicsDevice::lockBackBuffer(LockedRect& out) {
+  flushBatch();
   const int bytes = int(bbFormat_.rgbBitCount / 8);
   const size_t pitch = size_t(bbWidth_) * size_t(bytes);
   std::vector<uint8_t> bottomUp(pitch * size_t(bbHeight_));
@@ -498,6 +584,7 @@ void GLGraphicsDevice::presentRect(int32_t out[4]) const {
 }
 
 long GLGraphicsDevice::present(bool vsync) {
+  flushBatch();
   if (!window_) return D3D_OK;
   int want = vsync ? 1 : 0;
   if (want != swapInterval_) {

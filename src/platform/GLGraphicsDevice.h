@@ -25,7 +25,12 @@
 //   argument reads as opaque white;
 // - there is no depth buffer and depth testing stays off;
 // - the back buffer is read with glReadPixels, bottom row first, and turned
-//   top row first.
+//   top row first;
+// - consecutive triangle draws with unchanged states are gathered into one
+//   draw call: their vertices are moved by the world transform on the CPU, so
+//   the engine's one-draw-per-sprite pattern costs one GL call per batch. Any
+//   state, texture, view or projection change, clear, read-back or present
+//   draws the batch first, so the picture is the same as drawing one by one.
 class GLGraphicsDevice : public GraphicsDevice {
  public:
   // Null (with `error`) when the context lacks what the device needs.
@@ -36,6 +41,7 @@ class GLGraphicsDevice : public GraphicsDevice {
   void setRenderState(D3DRENDERSTATETYPE state, uint32_t value) override;
   void setTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) override;
   void setTransform(D3DTRANSFORMSTATETYPE type, const Matrix4& m) override;
+  void setTexture(uint32_t stage, DeviceTexture* texture) override;
   long setViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ, float maxZ) override;
   DeviceTexture* createTexture(int32_t width, int32_t height, D3DX_SURFACEFORMAT format) override;
   DeviceVertexBuffer* createVertexBuffer(int32_t count, uint32_t caps) override;
@@ -49,6 +55,9 @@ class GLGraphicsDevice : public GraphicsDevice {
   long present(bool vsync) override;
   DeviceCaps getCaps() const override;
 
+  // Draws what the batch holds (see drawPrimitiveVB).
+  void flushBatch();
+
   // Where the back buffer lands in the window's drawable (x, y, width, height,
   // y from the top), for mapping window coordinates to back-buffer pixels.
   void presentRect(int32_t out[4]) const;
@@ -59,10 +68,14 @@ class GLGraphicsDevice : public GraphicsDevice {
   void applyRenderState(D3DRENDERSTATETYPE state);
   void applyTextureEnv();
   void applyMatrices();
+  void bindTexture();
+  void drawDirect(unsigned mode, DeviceVertexBuffer* vb, int32_t first, int32_t count);
 
   SDL_Window* window_;
   unsigned framebuffer_ = 0, colourBuffer_ = 0, whiteTexture_ = 0;
-  unsigned boundBuffer_ = 0;
+  uint32_t pointerSource_ = UINT32_MAX;  // id of the vertex buffer the array pointers read
+  uint32_t boundTexture_ = UINT32_MAX;   // id of the texture bound (0 = the white one)
+  std::vector<Vertex> batch_;            // triangles already in world space, drawn with the view alone
   bool modelViewDirty_ = true, projectionDirty_ = true;
   int swapInterval_ = -1;
   std::vector<uint8_t> readBack_;
