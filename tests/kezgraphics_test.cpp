@@ -14,6 +14,8 @@
 #include "engine/KezMath.h"
 #include "engine/MemoryImageFile.h"
 #include "engine/Surface.h"
+#include "engine/Texture.h"
+#include "engine/VertexBuffer.h"
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/TempDir.h"
@@ -337,6 +339,151 @@ TEST(KezGraphics, ReleaseAndAllocateRebuildTheDevice) {
   EXPECT_EQ(g.pBackSurface->readPixelColor(r, 300, 300), 0xFF000000u);
   g.pBackSurface->unlock();
   g.present();
+}
+
+// A texture with a 1 x 1 surface of one texel, without the loading machinery.
+struct OneTexelTexture : Texture {
+  OneTexelTexture(uint32_t texel, bool alpha) {
+    dxTexture = kez->pKezGraphics->dxDevice->createTexture(1, 1, D3DX_SF_A8R8G8B8);
+    LockedRect r;
+    EXPECT_TRUE(dxTexture->lock(r));
+    *reinterpret_cast<uint32_t*>(r.bits) = texel;
+    dxTexture->unlock();
+    hasAlpha = alpha ? 1 : 0;
+  }
+};
+
+// The calls recorded since the last look, without the state calls.
+std::vector<std::string> drawCalls(RecordingGraphicsDevice& d) {
+  std::vector<std::string> out;
+  for (const auto& c : d.calls)
+    if (c.rfind("drawPrimitiveVB", 0) == 0 || c.rfind("createVertexBuffer", 0) == 0 ||
+        c.rfind("setRenderState ALPHABLEND", 0) == 0 || c.rfind("setRenderState TEXTUREFACTOR", 0) == 0 ||
+        c.rfind("setTexture", 0) == 0)
+      out.push_back(c);
+  d.calls.clear();
+  return out;
+}
+
+TEST(VertexBuffer, DrawsRangesCountsAndKeepsBlendingAsSet) {
+  Engine e(false);
+  auto& d = dynamic_cast<RecordingGraphicsDevice&>(*e.g().dxDevice);
+  {
+    VertexBuffer empty;  // the registry's factory makes this: no device copy
+    EXPECT_EQ(empty.dxVBuffer, nullptr);
+    empty.upload();
+    empty.render(nullptr, D3DPT_LINESTRIP, 0, -1);
+    empty.restore();
+    EXPECT_EQ(empty.dxVBuffer, nullptr);
+  }
+  d.calls.clear();
+  VertexBuffer vb(24);
+  ASSERT_NE(vb.dxVBuffer, nullptr);
+  const std::string id = "vb" + std::to_string(vb.dxVBuffer->id());
+  for (int i = 0; i < 24; ++i) vb.vertexData[i] = {float(i), 0, 0, 0xFFFFFFFF, 0, 0};
+  vb.upload();
+  kez->frameCounters[Kez::FC_VERTICES] = 0;
+  OneTexelTexture solid(0xFFFFFFFF, false);
+  d.calls.clear();
+  vb.render(&solid, D3DPT_TRIANGLESTRIP, 8, 8);
+  vb.render(nullptr, D3DPT_LINESTRIP, 0, -1);
+  vb.render(nullptr, D3DPT_LINESTRIP, 20, 100);  // cut to the 4 vertices that exist
+  vb.render(nullptr, D3DPT_LINESTRIP, 24, 1);    // past the end: nothing
+  EXPECT_EQ(drawCalls(d), (std::vector<std::string>{
+                              "setTexture 0 tex" + std::to_string(solid.dxTexture->id()),
+                              "setRenderState ALPHABLENDENABLE 0",
+                              "drawPrimitiveVB TRIANGLESTRIP " + id + " 8 8",
+                              "setRenderState ALPHABLENDENABLE 1",
+                              "setTexture 0 null0",
+                              "drawPrimitiveVB LINESTRIP " + id + " 0 24",
+                              "setTexture 0 null0",
+                              "drawPrimitiveVB LINESTRIP " + id + " 20 4",
+                          }));
+  EXPECT_EQ(kez->frameCounters[Kez::FC_VERTICES], 8 + 24 + 4);
+  // Blending that was off stays off after an opaque texture.
+  e.g().bAlphaBlend = 0;
+  e.g().setGlobalRenderState();
+  d.calls.clear();
+  vb.render(&solid, D3DPT_TRIANGLESTRIP, 0, 4);
+  EXPECT_EQ(d.getRenderState(D3DRENDERSTATE_ALPHABLENDENABLE), 0u);
+}
+
+TEST(VertexBuffer, MeshColourWithAndWithoutTextureFactor) {
+  Engine e(false);
+  auto& d = dynamic_cast<RecordingGraphicsDevice&>(*e.g().dxDevice);
+  VertexBuffer vb(4);
+  for (int i = 0; i < 4; ++i) vb.vertexData[i] = {0, 0, 0, 0xFF00FF00, 0, 0};
+  vb.upload();
+  int32_t& writes = kez->frameCounters[Kez::FC_VBUFFER_WRITES];
+  writes = 0;
+  // Without the factor: every vertex, one upload; the same colour again costs nothing.
+  vb.setColor(0x80FF0000);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(vb.vertexData[i].color, 0x80FF0000u);
+  EXPECT_EQ(writes, 1);
+  vb.setColor(0x80FF0000);
+  EXPECT_EQ(writes, 1);
+  // With it: only vertex 0, and the factor is set from it when drawing.
+  e.g().bTFACTORSupport = 1;
+  vb.setColor(0x40112233);
+  EXPECT_EQ(vb.vertexData[0].color, 0x40112233u);
+  EXPECT_EQ(vb.vertexData[1].color, 0x80FF0000u);
+  EXPECT_EQ(writes, 1);
+  d.calls.clear();
+  vb.render(nullptr, D3DPT_TRIANGLESTRIP, 0, 4);
+  EXPECT_EQ(d.getRenderState(D3DRENDERSTATE_TEXTUREFACTOR), 0x40112233u);
+  // During the coverage pass the factor is left alone.
+  e.g().bAlphaMaskPass = 1;
+  e.g().setGlobalRenderState();
+  vb.render(nullptr, D3DPT_TRIANGLESTRIP, 0, 4);
+  EXPECT_EQ(d.getRenderState(D3DRENDERSTATE_TEXTUREFACTOR), 0xFFFFFFFFu);
+}
+
+TEST(KezGraphics, FocusLossAndRegainRebuildDeviceObjects) {
+  Engine e(true);
+  KezGraphics& g = e.g();
+  VertexBuffer vb(4);
+  const float corners[4][2] = {{-50, 50}, {50, 50}, {-50, -50}, {50, -50}};
+  for (int i = 0; i < 4; ++i) vb.vertexData[i] = {corners[i][0], corners[i][1], 0, 0xFFFF8000, 0, 0};
+  vb.upload();
+  auto drawFrame = [&] {
+    GraphicsDevice& d = *g.dxDevice;
+    setDefaultView(d);
+    d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d.beginScene();
+    vb.render(nullptr, D3DPT_TRIANGLESTRIP, 0, 4);
+    // Lines through pixel centres (half units) light exactly one pixel column.
+    const float frame[4] = {-200.5f, -100.5f, 200.5f, 100.5f};
+    drawRectFrame(frame, 0xFF00FFFF);
+    const float filled[4] = {300, 200, 400, 300};
+    drawFilledRect(filled, 0xFF0000FF);
+    d.endScene();
+    LockedRect r;
+    EXPECT_TRUE(g.pBackSurface->lock(r));
+    std::vector<uint32_t> px = {g.pBackSurface->readPixelColor(r, 400, 300),
+                                g.pBackSurface->readPixelColor(r, 199, 300),
+                                g.pBackSurface->readPixelColor(r, 750, 50),
+                                g.pBackSurface->readPixelColor(r, 300, 300)};
+    g.pBackSurface->unlock();
+    g.present();
+    return px;
+  };
+  const std::vector<uint32_t> expected = {0xFFFF8000, 0xFF00FFFF, 0xFF0000FF, 0xFF000000};
+  EXPECT_EQ(drawFrame(), expected);
+  // The sequence of a focus loss and regain (and of a video-option change):
+  // every live object hears of the loss, the device objects are rebuilt, every
+  // object hears of the regain.
+  kez->objects.forEach(&KezBase::onApplicationFocusLost);
+  EXPECT_EQ(vb.dxVBuffer, nullptr);
+  ASSERT_NE(vb.vertexData, nullptr);
+  GraphicsDevice* before = g.dxDevice;
+  g.releaseDXobjects();
+  g.allocateDXobjects();
+  EXPECT_NE(g.dxDevice, nullptr);
+  (void)before;
+  kez->objects.forEach(&KezBase::onApplicationFocusGained);
+  ASSERT_NE(vb.dxVBuffer, nullptr);
+  // The mesh draws as before without its owner doing anything.
+  EXPECT_EQ(drawFrame(), expected);
 }
 
 }  // namespace

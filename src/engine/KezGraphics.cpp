@@ -14,6 +14,8 @@
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(KezGraphics, "KezGraphics", KezGraphics);
+
 const GUID IID_IDirect3DTnLHalDevice = {"IID_IDirect3DTnLHalDevice"};
 const GUID IID_IDirect3DHALDevice = {"IID_IDirect3DHALDevice"};
 const GUID IID_IDirect3DMMXDevice = {"IID_IDirect3DMMXDevice"};

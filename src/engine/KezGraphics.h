@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/RuntimeObject.h"
+#include "engine/ClassInfo.h"
 #include "platform/GraphicsDevice.h"
 
 class PlatformWindow;
@@ -28,10 +30,11 @@ extern const GUID IID_IDirect3DRGBDevice;
 // The display is the application's window with its GL context; when there is
 // no window (headless runs, unit tests) the device is the recording back end,
 // which keeps states and records calls but draws nothing.
-class KezGraphics {
+class KezGraphics : public RuntimeObject {
+  KEZ_DECLARE_CLASS(KezGraphics)
  public:
   KezGraphics();
-  virtual ~KezGraphics();
+  ~KezGraphics() override;
   KezGraphics(const KezGraphics&) = delete;
   KezGraphics& operator=(const KezGraphics&) = delete;
 

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/Kez.h"
+#include "engine/KezGraphics.h"
+#include "engine/VertexBuffer.h"
+
 float vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vector3 vec3Cross(const Vector3& a, const Vector3& b) {
@@ -202,3 +206,25 @@ Vector3& transformCoord(Vector3& out, const Vector3& v, const Matrix4& m) {
   out = Vector3(x, y, z);
   return out;
 }
+
+namespace {
+void drawRect(const float r[4], uint32_t colour, bool filled) {
+  KezGraphics* g = kez ? kez->pKezGraphics : nullptr;
+  if (!g || !g->dxDevice) return;
+  const float x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+  const float filledCorners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+  const float frameCorners[5][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+  int32_t n = filled ? 4 : 5;
+  VertexBuffer vb(n);
+  for (int32_t i = 0; i < n; ++i) {
+    const float* c = filled ? filledCorners[i] : frameCorners[i];
+    vb.vertexData[i] = {c[0], c[1], 0.0f, colour, 0.0f, 0.0f};
+  }
+  vb.upload();
+  g->dxDevice->setTransform(D3DTRANSFORMSTATE_WORLD, matrixIdentity());
+  vb.render(nullptr, filled ? D3DPT_TRIANGLESTRIP : D3DPT_LINESTRIP, 0, n);
+}
+}  // namespace
+
+void drawFilledRect(const float rect[4], uint32_t colour) { drawRect(rect, colour, true); }
+void drawRectFrame(const float rect[4], uint32_t colour) { drawRect(rect, colour, false); }

@@ -66,3 +66,10 @@ float inverseLerpClamped(float a, float b, float v);
 float remapClamped(float outFrom, float outTo, float inFrom, float inTo, float v);
 // (x, y, z, 1) * m, divided by w unless w is within 0.00001 of 1.
 Vector3& transformCoord(Vector3& out, const Vector3& v, const Matrix4& m);
+
+// Untextured rectangles (x0, y0, x1, y1 in world units under the current camera)
+// for overlays and graphs: a temporary buffer drawn with the world transform set
+// to the identity, which stays set. The colour reaches the screen through the
+// texture-stage operations in force.
+void drawFilledRect(const float rect[4], uint32_t colour);
+void drawRectFrame(const float rect[4], uint32_t colour);

@@ -27,7 +27,6 @@ ClassInfo g_engineClasses[] = {
     {"FontQuad", "KezBase"},
     {"FontQuadCacheEntry", "KezBase"},
     {"KezAudio", "KezAudio"},
-    {"KezGraphics", "KezGraphics"},
     {"KezInput", "KezInput"},
     {"Quad", "Skin"},
     {"RPC", "RPC"},
@@ -36,10 +35,7 @@ ClassInfo g_engineClasses[] = {
     {"Skin", "KezBase"},
     {"Sound", "KezBase"},
     {"SoundChannel", "KezBase"},
-    {"Surface", "KezBase"},
-    {"Texture", "KezBase"},
     {"TimeKeeper", "TimeKeeper"},
-    {"VertexBuffer", "KezBase"},
 };
 
 // A record only: no class returns it; it stays here for good.

@@ -5,6 +5,8 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(Surface, "Surface", KezBase);
+
 namespace {
 KezGraphics* graphics() { return kez ? kez->pKezGraphics : nullptr; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/KezBase.h"
 #include "platform/GraphicsDevice.h"
 
 // Description flags and capabilities of a display surface.
@@ -45,10 +46,11 @@ struct SurfaceDesc {
 // (what the window shows) and the back surface (the render target). It fills
 // rectangles, keeps a clip rectangle for fills, and turns pixels of the locked
 // back buffer into ARGB colours.
-class Surface {
+class Surface : public KezBase {
+  KEZ_DECLARE_CLASS(Surface)
  public:
   Surface();
-  virtual ~Surface();
+  ~Surface() override;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
