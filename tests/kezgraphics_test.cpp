@@ -274,7 +274,7 @@ TEST(Screenshot, TgaWithoutRootHasNoCoverage) {
   KezGraphics& g = e.g();
   g.dxDevice->clear(nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
   // ".tga" anywhere in the name wins over a final ".bmp".
-  g.saveScreenshot(e.file("a.tga.bmp"), nullptr);
+  g.saveScreenshot(e.file("a.tga.bmp"), static_cast<KezBase*>(nullptr));
   MemoryImageFile::Decoded tga = decodeFile(e.file("a.tga.bmp"), MemoryImageFile::FORMAT_TGA);
   ASSERT_EQ(tga.pixels.size(), 800u * 600u);
   // Without a root the coverage picture is black: alpha 0 everywhere, colours kept.

@@ -78,7 +78,7 @@ double Kez::parseDouble(const std::string& text) {
 void Kez::saveCrashScreenshot(const std::string& path) {
   // Only a real display has a picture worth keeping.
   if (!pKezGraphics || !pKezGraphics->display) return;
-  pKezGraphics->saveScreenshot(path, nullptr);
+  pKezGraphics->saveScreenshot(path, static_cast<KezBase*>(nullptr));
   pKezGraphics->releaseDXobjects();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
+#include "engine/KezBase.h"
 #include "engine/KezMath.h"
 #include "engine/MemoryImageFile.h"
 #include "engine/Surface.h"
@@ -320,6 +321,11 @@ bool KezGraphics::windowToBackBuffer(int32_t wx, int32_t wy, int32_t& bx, int32_
   bx = int32_t(int64_t(wx - rect[0]) * screenWidth / rect[2]);
   by = int32_t(int64_t(wy - rect[1]) * screenHeight / rect[3]);
   return wx >= rect[0] && wy >= rect[1] && bx < screenWidth && by < screenHeight;
+}
+
+void KezGraphics::saveScreenshot(const std::string& path, KezBase* root) {
+  if (root) saveScreenshot(path, [root] { root->render(); });
+  else saveScreenshot(path, std::function<void()>());
 }
 
 void KezGraphics::saveScreenshot(const std::string& path, const std::function<void()>& drawRoot) {

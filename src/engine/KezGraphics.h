@@ -8,6 +8,7 @@
 #include "engine/ClassInfo.h"
 #include "platform/GraphicsDevice.h"
 
+class KezBase;
 class PlatformWindow;
 class Surface;
 
@@ -50,6 +51,8 @@ class KezGraphics : public RuntimeObject {
   // Writes the back buffer to `path` (".tga" with a coverage alpha pass that
   // calls `drawRoot` again, ".bmp", ".jpg" at quality 60). Nothing on failure.
   void saveScreenshot(const std::string& path, const std::function<void()>& drawRoot);
+  // The same with the object tree's root drawn again by its render (or none).
+  void saveScreenshot(const std::string& path, KezBase* root);
   void getMemoryStats();
   void saveSettings();
   // "D3DX_SF_..." for known formats, else "unknown(%i)".

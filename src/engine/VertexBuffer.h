@@ -22,6 +22,7 @@ class VertexBuffer : public KezBase {
   void allocate(int32_t count);
   void createDXobject();
   void upload();
+  using KezBase::render;  // drawing the children stays available
   // Draws `count` vertices from `first` (negative: to the end); a null texture
   // draws untextured. A range outside the buffer is cut to the vertices it has.
   void render(Texture* texture, D3DPRIMITIVETYPE primitiveType, int32_t first, int32_t count);
