@@ -361,9 +361,10 @@ void flyingSaucer(Canvas& c, float t, float scale, Color hull) {
 }
 
 void fryingPan(Canvas& c, float t) {
-  float cx = cxOf(c) + 12, cy = cyOf(c);
+  // The pan's body sits left of the centre, where it hits; the handle points right.
+  float cx = cxOf(c) - 14, cy = cyOf(c);
   float a = 0.25f * std::sin(t * 2 * PI);
-  Pt h0 = rot(cx - 18, cy, cx, cy, a), h1 = rot(cx - 44, cy, cx, cy, a);
+  Pt h0 = rot(cx + 18, cy, cx, cy, a), h1 = rot(cx + 48, cy, cx, cy, a);
   c.line(h0.x, h0.y, h1.x, h1.y, 3.5f, rgb(0x2A2A30));
   c.fill([&](float x, float y) {
     Pt p = rot(x, y, cx, cy, -a);
@@ -828,11 +829,15 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     if (f == 0) {  // player panel: score plate and heat gauge trough
       panel(c, -10, -10, float(c.w) - 1, float(c.h) - 1, 10, withAlpha(rgb(0x142038), 0.85f), rgb(0x5080C0), 2);
       c.box(209, 14, 40, 6, 3, rgb(0x080C14));
-      drawCaption(c, "HEAT", 150, 19, 9, rgb(0xFF9040), Color{});
+      // A flame beside the gauge (no lettering: the panel is also drawn mirrored).
+      c.ellipse(156, 16, 5, 7, rgb(0xFF7020));
+      c.polygon({{151, 14}, {156, 3}, {161, 14}}, rgb(0xFF7020));
+      c.ellipse(156, 18, 2.5f, 4, rgb(0xFFE060));
     } else if (f == 1 || f == 2) {  // counter panels: lives, missiles, weapon, food icons
       bool left = f == 1;
       panel(c, left ? -10.0f : 1.0f, 1, left ? float(c.w) - 1 : float(c.w) + 10, float(c.h) + 10, 10, withAlpha(rgb(0x142038), 0.85f), rgb(0x5080C0), 2);
-      float base = left ? 66 + 16 : 256 - 190 + 33;
+      // Icons 10 pixels left of where the display writes each count.
+      float base = left ? 82 : 37;
       for (int k = 0; k < 4; k++) {
         float x = base + 40.0f * float(k) + 4, y = 14;
         if (k == 0) c.polygon({{x, y - 7}, {x + 6, y + 6}, {x - 6, y + 6}}, PLAYER[0]);
@@ -938,7 +943,7 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
       return withAlpha(mix(rgb(0x60A0FF), WHITE, u), clamp01(1 - d) * u * (0.6f + 0.4f * n2));
     });
   } else if (n == "flyingSaucer") {
-    flyingSaucer(c, t, 1.0f, rgb(0xA8B0C0));
+    flyingSaucer(c, t, 0.6f, rgb(0xA8B0C0));
   } else if (n == "bossUfo") {
     flyingSaucer(c, t, 1.35f, rgb(0x9090A8));
   } else if (n == "giftbox") {
@@ -1087,16 +1092,20 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
   } else if (n == "egg") {
     egg(c, f);
   } else if (n == "present") {
+    // White, so that the game's random colours tint box and lid.
     if (f == 0) {
-      c.box(cx, cy + 4, 20, 16, 2, rgb(0xFFFFFF));
-      c.box(cx, cy + 4, 4, 16, 0, rgb(0xC0C0C0));
+      c.box(cx, cy + 10, 38, 32, 3, rgb(0xFFFFFF));
+      c.box(cx, cy + 10, 7, 32, 0, rgb(0xC8C8C8));
+      c.box(cx - 22, cy + 4, 6, 14, 2, withAlpha(WHITE, 0.5f));
     } else {
-      c.box(cx, cy - 14, 22, 5, 2, rgb(0xFFFFFF));
-      c.ellipse(cx - 7, cy - 22, 7, 4, rgb(0xE0E0E0));
-      c.ellipse(cx + 7, cy - 22, 7, 4, rgb(0xE0E0E0));
+      c.box(cx, cy - 24, 43, 9, 3, rgb(0xFFFFFF));
+      c.box(cx, cy - 24, 7, 9, 0, rgb(0xC8C8C8));
+      c.ellipse(cx - 13, cy - 38, 13, 7, rgb(0xE0E0E0));
+      c.ellipse(cx + 13, cy - 38, 13, 7, rgb(0xE0E0E0));
+      c.circle(cx, cy - 36, 5, rgb(0xC8C8C8));
     }
   } else if (n == "zorbletWings") {
-    zorbletWings(c, f < 4 ? f : 7 - f, 4);
+    zorbletWings(c, f, row.frames);
   } else if (n == "zorbletBody") {
     zorbletBody(c, f);
   } else if (n == "zorbletBlink") {
@@ -1159,15 +1168,23 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     c.ring(cx, cy, cx * 0.6f, 2, rgb(0x505868));
     c.circle(cx, cy, 18, rgb(0x40E0FF));
   } else if (n == "veskRaygun") {
-    c.box(cx - 8, cy, 18, 9, 4, rgb(0x7030A0));
-    c.box(cx + 16, cy, 14, 4, 2, rgb(0xA060D0));
-    c.glow(cx + 30, cy, 7, rgb(0x60FF80), 1);
+    // A purple blob of a gun whose muzzle end (right) carries the weight.
+    c.box(cx - 30, cy, 22, 8, 4, rgb(0x7030A0));
+    c.ball(cx + 40, cy, 22, rgb(0x8A40C0));
+    c.box(cx + 10, cy, 18, 12, 6, rgb(0x9A50D0));
+    c.glow(cx + 58, cy, 10, rgb(0x60FF80), 1);
+    c.circle(cx + 40, cy - 6, 6, rgb(0x60FF80));
   } else if (n == "veskSurface") {
-    c.paintAll([&](float x, float y) {
-      float d = std::hypot(x - cx, y - cy) / (cx * 0.95f);
-      float nn = fbm(x / 14, y / 14, 61, 4);
-      return withAlpha(mix(rgb(0x501880), rgb(0x30D060), clamp01((nn - 0.45f) * 3)), clamp01((1 - d) * 20));
-    });
+    // The lower arc of a giant egg (radius 750) whose lowest point is the bottom centre.
+    float R = 750, ecx = cx, ecy = float(c.h) - R;
+    c.fill([&](float x, float y) { return sdCircle(x, y, ecx, ecy, R); },
+           [&](float x, float y) {
+             float nn = fbm(x / 18, y / 18, 61, 4);
+             Color k = mix(rgb(0xF4EEDC), rgb(0xD8CCB0), clamp01((x - cx) / float(c.w) + 0.5f));
+             if (nn > 0.62f) k = mix(k, rgb(0x8A40C0), clamp01((nn - 0.62f) * 8));
+             float rim = clamp01((std::hypot(x - ecx, y - ecy) - (R - 40)) / 40);
+             return shade(k, 1.0f - 0.35f * rim);
+           });
   } else if (n == "veskVesk") {
     c.ball(cx, cy, cx * 0.8f, rgb(0x40E070));
     c.circle(cx - 10, cy - 6, 7, WHITE);

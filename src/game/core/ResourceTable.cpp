@@ -26,13 +26,13 @@ constexpr ResourceRow sheet(const char* name, const char* file, int32_t frames, 
 }
 template <size_t N>
 constexpr ResourceRow rectSheet(const char* name, const char* file, uint32_t flags, const char* fixes,
-                                const FrameRect (&rects)[N]) {
+                                const FrameRect (&rects)[N], bool listed = true) {
   int32_t w = 0, h = 0;
   for (const FrameRect& r : rects) {
     if (r.left + r.width > w) w = r.left + r.width;
     if (r.top + r.height > h) h = r.top + r.height;
   }
-  return ResourceRow{Kind::Sprite, name, file, flags, 0, 0.0f, SoundKind::None, int32_t(N), w, h, 0, 0, rects, fixes, true};
+  return ResourceRow{Kind::Sprite, name, file, flags, 0, 0.0f, SoundKind::None, int32_t(N), w, h, 0, 0, rects, fixes, listed};
 }
 constexpr ResourceRow fontTexture(const char* name, const char* file, int32_t glyphs) {
   return ResourceRow{Kind::FontTexture, name, file, TEXTURE_ALLOW_HALVING, 0, 0.0f, SoundKind::None, glyphs, 256, 256,
@@ -47,6 +47,9 @@ constexpr FrameRect RECTS_hud[] = {
 // The arm of a tentacle turret and its gun head.
 constexpr FrameRect RECTS_tentacle[] = {{0, 0, 128, 24}, {0, 24, 32, 32}};
 
+// The underside of the giant egg: its lowest point, the bottom centre of the
+// image, is the point placed at the egg's position.
+constexpr FrameRect RECTS_veskSurface[] = {{0, 0, 768, 256, 0, -128}};
 // The pointer's frames (pressed more and more) with the arrow's tip, their
 // top left corner, as the point that follows the mouse.
 constexpr FrameRect RECTS_mousePointer[] = {
@@ -152,7 +155,7 @@ constexpr ResourceRow TABLE[] = {
     sheet("fryingPan", "gfx/fryingpan.tga", 8, 96, 48, 2, 0, nullptr, true),
     sheet("food", "gfx/food.tga", 9, 32, 32, 8, 0, nullptr, true),
     sheet("egg", "gfx/egg.tga", 4, 16, 20, 4, 0, nullptr, true),
-    sheet("present", "gfx/present.tga", 2, 48, 48, 2, 0, nullptr, true),
+    sheet("present", "gfx/present.tga", 2, 96, 96, 2, 0, nullptr, true),
     sheet("zorbletWings", "gfx/zorbletwings.tga", 8, 64, 32, 4, 0, nullptr, true),
     sheet("zorbletBody", "gfx/zorbletbody.tga", 25, 48, 48, 5, 0, nullptr, true),
     sheet("zorbletBlink", "gfx/zorbletblink.tga", 1, 48, 48, 1, 0, nullptr, true),
@@ -190,10 +193,10 @@ constexpr ResourceRow TABLE[] = {
     sheet("cometTail", "gfx/comettail.tga", 1, 256, 64, 1, 0, nullptr, false),
     sheet("scooter", "gfx/scooter.tga", 16, 32, 32, 8, 0, nullptr, false),
     sheet("sphereship", "gfx/sphereship.tga", 1, 192, 192, 1, 0, nullptr, false),
-    sheet("veskRaygun", "gfx/veskraygun.tga", 1, 64, 32, 1, 0, nullptr, false),
-    sheet("veskSurface", "gfx/vesksurface.tga", 1, 192, 192, 1, 0, nullptr, false),
-    sheet("veskVesk", "gfx/veskvesk.tga", 1, 96, 96, 1, 0, nullptr, false),
-    sheet("veskWhite", "gfx/veskwhite.tga", 1, 160, 160, 1, 0, nullptr, false),
+    sheet("veskRaygun", "gfx/veskraygun.tga", 1, 128, 48, 1, 0, nullptr, false),
+    rectSheet("veskSurface", "gfx/vesksurface.tga", 0, nullptr, RECTS_veskSurface, false),
+    sheet("veskVesk", "gfx/veskvesk.tga", 1, 160, 160, 1, 0, nullptr, false),
+    sheet("veskWhite", "gfx/veskwhite.tga", 1, 256, 256, 1, 0, nullptr, false),
     sheet("bulletFork", "gfx/bulletfork.tga", 2, 16, 16, 2, 0, nullptr, false),
     sheet("energyPull2", "gfx/energypull2.tga", 1, 128, 16, 1, 2, nullptr, false),
     sheet("plasmaSmooth", "gfx/plasmasmooth.tga", 1, 256, 32, 1, 2, nullptr, false),
