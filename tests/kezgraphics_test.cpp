@@ -119,6 +119,13 @@ TEST(KezGraphics, OffscreenStartLogsModeDeviceAndReports) {
                            "KezGraphics::getMemoryStats(): Memory remaining: ",
                            "KezGraphics::KezGraphics(): Started."})
     EXPECT_NE(log.find(line), std::string::npos) << line;
+  // Window points map onto back-buffer pixels (the same size here).
+  int32_t bx = -1, by = -1;
+  EXPECT_TRUE(g.windowToBackBuffer(10, 20, bx, by));
+  EXPECT_EQ(bx, 10);
+  EXPECT_EQ(by, 20);
+  EXPECT_FALSE(g.windowToBackBuffer(800, 20, bx, by));
+  EXPECT_FALSE(g.windowToBackBuffer(-1, 20, bx, by));
   // The surface report runs for the front surface, then the back surface.
   EXPECT_LT(log.find("Creating front buffer"), log.find("Creating back buffer"));
   EXPECT_EQ(log.find("\tlPitch"), log.rfind("\tlPitch"));  // the front surface has no pitch line
