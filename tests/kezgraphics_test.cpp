@@ -346,6 +346,24 @@ TEST(KezGraphics, ReleaseAndAllocateRebuildTheDevice) {
   EXPECT_EQ(g.pBackSurface->readPixelColor(r, 300, 300), 0xFF000000u);
   g.pBackSurface->unlock();
   g.present();
+  // A new video mode from the options: a window of 640 x 480 with a back buffer of that size.
+  g.releaseDXobjects();
+  g.bFullScreen = 0;
+  g.screenWidth = 640;
+  g.screenHeight = 480;
+  g.allocateDXobjects();
+  EXPECT_EQ(g.dxDevice->backBufferWidth(), 640);
+  EXPECT_EQ(g.dxDevice->backBufferHeight(), 480);
+  EXPECT_EQ(g.pBackSurface->width, 640u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g.display->sdlWindow(), &w, &h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  g.dxDevice->clear(nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0);
+  ASSERT_TRUE(g.pBackSurface->lock(r));
+  EXPECT_EQ(g.pBackSurface->readPixelColor(r, 639, 479), 0xFF112233u);
+  g.pBackSurface->unlock();
+  g.present();
 }
 
 // A texture with a 1 x 1 surface of one texel, without the loading machinery.
