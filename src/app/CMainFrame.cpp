@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "engine/Kez.h"
+#include "engine/KezInput.h"
 #include "game/core/Global.h"
 
 extern char** environ;
@@ -43,8 +44,8 @@ void CMainFrame::onActivate(bool active) {
 }
 
 void CMainFrame::onLButtonDown(int x, int y) {
-  (void)x;
-  (void)y;
+  // A click in the window takes the mouse back from the system cursor.
+  if (kez && kez->input) kez->input->setMousePosition(true, Vector3(float(x), float(y), 0.0f));
 }
 
 void CMainFrame::openWebPage(const std::string& url) {

@@ -6,7 +6,9 @@
 
 #include "engine/FileManager.h"
 #include "engine/GameServices.h"
+#include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
+#include "engine/KezInput.h"
 #include "engine/ResourceManager.h"
 #include "engine/TimeKeeper.h"
 
@@ -25,6 +27,8 @@ Kez::Kez() {
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
   new KezGraphics();  // stores itself in pKezGraphics before reading its settings
+  input = new KezInput();
+  audio = new KezAudio();
   timer.start(0.015);
   KEZ_LOG("Started.");
 }
@@ -32,6 +36,10 @@ Kez::Kez() {
 Kez::~Kez() {
   shuttingDown = 1;
   KEZ_LOG("Initiating shutdown...");
+  delete audio;
+  audio = nullptr;
+  delete input;
+  input = nullptr;
   delete pKezGraphics;
   pKezGraphics = nullptr;
   delete resourceManager;
@@ -82,7 +90,11 @@ void Kez::saveCrashScreenshot(const std::string& path) {
   pKezGraphics->releaseDXobjects();
 }
 
-void Kez::runFrame() { timer.wait(); }
+void Kez::runFrame() {
+  if (input) input->poll();
+  if (audio) audio->update();
+  timer.wait();
+}
 
 std::string Kez::getStaticConfigPath() { return std::string("./") + getAppName() + ".cfg.static"; }
 

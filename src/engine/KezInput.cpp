@@ -1,0 +1,341 @@
+#include "engine/KezInput.h"
+
+#include <cstring>
+
+#include "engine/Kez.h"
+#include "platform/PlatformWindow.h"
+
+using namespace InputCodes;
+
+namespace {
+
+struct NamedRun {
+  int firstCode;
+  const char* names[84];
+};
+
+// English names of the keyboard codes that have one, by runs of consecutive codes.
+const NamedRun KEYBOARD_NAMES[] = {
+    {1, {"ESCAPE", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "MINUS", "EQUALS", "BACKSPACE", "TAB", "Q",
+         "W", "E", "R", "T", "Y", "U", "I", "O", "P", "LBRACKET", "RBRACKET", "RETURN", "LCONTROL", "A", "S", "D",
+         "F", "G", "H", "J", "K", "L", "SEMICOLON", "APOSTROPHE", "GRAVE", "LSHIFT", "BACKSLASH", "Z", "X", "C",
+         "V", "B", "N", "M", "COMMA", "PERIOD", "SLASH", "RSHIFT", "MULTIPLY", "LALT", "SPACE", "CAPITAL", "F1",
+         "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "NUMLOCK", "SCROLL", "NUMPAD7", "NUMPAD8",
+         "NUMPAD9", "SUBTRACT", "NUMPAD4", "NUMPAD5", "NUMPAD6", "ADD", "NUMPAD1", "NUMPAD2", "NUMPAD3",
+         "NUMPAD0", "DECIMAL"}},
+    {86, {"OEM 102", "F11", "F12"}},
+    {100, {"F13", "F14", "F15"}},
+    {112, {"KANA"}},
+    {115, {"ABNT C1"}},
+    {121, {"CONVERT"}},
+    {123, {"NOCONVERT"}},
+    {125, {"YEN", "ABNT C2"}},
+    {141, {"NUMPADEQUALS"}},
+    {144, {"PREVTRACK", "AT", "COLON", "UNDERLINE", "KANJI", "STOP", "AX", "UNLABELED"}},
+    {153, {"NEXTTRACK"}},
+    {156, {"NUMPADENTER", "RCONTROL"}},
+    {160, {"MUTE", "CALCULATOR", "PLAYPAUSE"}},
+    {164, {"MEDIASTOP"}},
+    {174, {"VOLUMEDOWN"}},
+    {176, {"VOLUMEUP"}},
+    {178, {"WEBHOME", "NUMPADCOMMA"}},
+    {181, {"DIVIDE"}},
+    {183, {"SYSRQ", "RALT"}},
+    {197, {"PAUSE"}},
+    {199, {"HOME", "UP", "PRIOR"}},
+    {203, {"LEFT"}},
+    {205, {"RIGHT"}},
+    {207, {"END", "DOWN", "NEXT", "INSERT", "DELETE"}},
+    {219, {"LWIN", "RWIN", "APPS", "POWER", "SLEEP"}},
+    {227, {"WAKE"}},
+    {229, {"WEBSEARCH", "WEBFAVORITES", "WEBREFRESH", "WEBSTOP", "WEBFORWARD", "WEBBACK", "MYCOMPUTER", "MAIL",
+           "MEDIASELECT"}},
+    {256, {"JOYUP", "JOYDOWN", "JOYLEFT", "JOYRIGHT"}},
+    {304, {"MOUSEUP", "MOUSEDOWN", "MOUSELEFT", "MOUSERIGHT", "MOUSEBUTTON0", "MOUSEBUTTON1", "MOUSEBUTTON2",
+           "MOUSEBUTTON3"}},
+};
+
+bool isDown(uint8_t state) { return (state & 0x80) != 0; }
+
+}  // namespace
+
+KezInput::KezInput() {
+  KEZ_LOG("Starting...");
+  std::memset(keys, 0, sizeof keys);
+  std::memset(previousKeys, 0, sizeof previousKeys);
+
+  readSettings();
+
+  setDefaultKeyNames();
+  if (PlatformWindow* window = PlatformWindow::instance())
+    listenerId = window->addEventListener([this](const SDL_Event& e) { handleEvent(e); });
+
+  if (bTrackKeyboard) {
+    KEZ_LOG("Grabbing keyboard.");
+    keyboardDevice = true;
+  }
+  if (bTrackMouse) {
+    KEZ_LOG("Grabbing mouse.");
+    mouseDevice = true;
+  }
+  if (bTrackJoystick) {
+    bool subsystem = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    joystickSubsystem = subsystem;
+    // Only the first joystick is used.
+    if (!subsystem || SDL_NumJoysticks() <= 0) {
+      KEZ_LOG("Did not find any joysticks.");
+    } else if (!enumerateCallback(0, this)) {
+      // A joystick that cannot be opened (its device file is not readable, say)
+      // is left out; the game runs on without it.
+      KEZ_LOG("Joystick initialization failed. Removing joystick...");
+    } else {
+      KEZ_LOG("Grabbing joystick.");
+      // The axes report -1000..1000 with the dead zone in ten-thousandths of
+      // the range; a dead zone outside 0..10000 is refused, which removes the
+      // joystick.
+      joystickRange = JOYSTICK_RANGE;
+      double dz = joystickDeadZone * 10000.0;
+      if (dz >= 0.0 && dz <= 10000.0) {
+        joystickDeadZoneUnits = int32_t(dz);
+        for (int axis = 0; axis < 2; ++axis)
+          liveAxes[axis] = axis < SDL_JoystickNumAxes(joystickDevice) ? SDL_JoystickGetAxis(joystickDevice, axis) : 0;
+      } else {
+        KEZ_LOG("Error: Can't set deadzone X.");
+        KEZ_LOG("Error: Can't set deadzone Y.");
+        KEZ_LOG("Joystick initialization failed. Removing joystick...");
+        releaseJoystick();
+      }
+    }
+  }
+
+  setViewSize(view);
+  KEZ_LOG("Started.");
+}
+
+KezInput::~KezInput() {
+  if (listenerId)
+    if (PlatformWindow* window = PlatformWindow::instance()) window->removeEventListener(listenerId);
+  if (mouseAcquired) unacquireMouse();
+  releaseJoystick();
+  if (joystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void KezInput::readSettings() {
+  // TODO(settings): read through the engine's settings file once it lands.
+  bTrackKeyboard = bTrackMouse = bTrackJoystick = 1;
+  joystickDeadZone = 0.2;
+}
+
+bool KezInput::enumerateCallback(int deviceIndex, KezInput* self) {
+  self->joystickDevice = SDL_JoystickOpen(deviceIndex);
+  if (!self->joystickDevice) return false;
+  const char* name = SDL_JoystickName(self->joystickDevice);
+  // SDL knows one name per device: it serves as instance and product name.
+  KEZ_LOG("Using joystick: %s (%s)", name ? name : "", name ? name : "");
+  return true;
+}
+
+void KezInput::releaseJoystick() {
+  if (joystickDevice) SDL_JoystickClose(joystickDevice);
+  joystickDevice = nullptr;
+  joystickAcquired = false;
+}
+
+void KezInput::setDefaultKeyNames() {
+  for (int code = 0; code < KEY_CODES; ++code) keyNames[code] = Kez::format("%s-%d", "UNKNOWN", code);
+  keyNames[0].clear();
+  for (const NamedRun& run : KEYBOARD_NAMES)
+    for (int i = 0; i < 84 && run.names[i]; ++i) keyNames[run.firstCode + i] = run.names[i];
+  for (int b = 0; b < 32; ++b) keyNames[KEY_JOY_BUTTON0 + b] = Kez::format("JOYBUTTON%d", b);
+}
+
+void KezInput::setViewSize(const ViewSize& size) {
+  view = size;
+  // Integer halves, as the view's centre is given everywhere else.
+  mousePosition = Vector3(float(view.fovWidth / 2), float(view.fovHeight / 2), 0.0f);
+  mouseMin[0] = 0.0f;
+  mouseMin[1] = 0.0f;
+  mouseMax[0] = float(view.fovWidth);
+  mouseMax[1] = float(view.fovHeight);
+}
+
+void KezInput::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (uint8_t code = keyCodeFromScancode(e.key.keysym.scancode))
+        liveKeys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+      break;
+    case SDL_MOUSEMOTION:
+      // Motion counts only while the game holds the mouse.
+      if (mouseAcquired && !bMouseReleased) {
+        liveMotion[0] += e.motion.xrel;
+        liveMotion[1] += e.motion.yrel;
+      }
+      break;
+    case SDL_MOUSEWHEEL:
+      if (mouseAcquired && !bMouseReleased) {
+        int32_t y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        liveMotion[2] += y * WHEEL_DELTA;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int b = mouseButtonIndex(e.button.button);
+      if (b >= 0) liveMouseButtons[b] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+      break;
+    }
+    case SDL_JOYAXISMOTION:
+      if (joystickDevice && e.jaxis.which == SDL_JoystickInstanceID(joystickDevice) && e.jaxis.axis < 2)
+        liveAxes[e.jaxis.axis] = e.jaxis.value;
+      break;
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+      if (joystickDevice && e.jbutton.which == SDL_JoystickInstanceID(joystickDevice) && e.jbutton.button < 32)
+        liveJoyButtons[e.jbutton.button] = e.type == SDL_JOYBUTTONDOWN ? 0x80 : 0;
+      break;
+    case SDL_JOYDEVICEREMOVED:
+      if (joystickDevice && e.jdevice.which == SDL_JoystickInstanceID(joystickDevice)) joystickAcquired = false;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        windowFocused = false;
+        loseDevices();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        windowFocused = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The window went to the background: every device is taken away and what it
+// held is forgotten, so no key stays down behind another window.
+void KezInput::loseDevices() {
+  keyboardAcquired = false;
+  joystickAcquired = false;
+  if (mouseAcquired) unacquireMouse();
+  std::memset(liveKeys, 0, sizeof liveKeys);
+  std::memset(liveMouseButtons, 0, sizeof liveMouseButtons);
+  std::memset(liveJoyButtons, 0, sizeof liveJoyButtons);
+  std::memset(liveMotion, 0, sizeof liveMotion);
+}
+
+bool KezInput::acquireKeyboard() {
+  keyboardAcquired = windowFocused;
+  return keyboardAcquired;
+}
+
+bool KezInput::acquireMouse() {
+  if (!windowFocused) return false;
+  mouseAcquired = true;
+  std::memset(liveMotion, 0, sizeof liveMotion);
+  // Relative motion with a hidden cursor; headless drivers cannot do it, which
+  // changes nothing for the readings.
+  if (PlatformWindow::instance() && PlatformWindow::instance()->sdlWindow()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  return true;
+}
+
+void KezInput::unacquireMouse() {
+  mouseAcquired = false;
+  std::memset(liveMotion, 0, sizeof liveMotion);
+  if (PlatformWindow::instance() && PlatformWindow::instance()->sdlWindow()) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+bool KezInput::acquireJoystick() {
+  joystickAcquired = windowFocused && joystickDevice && SDL_JoystickGetAttached(joystickDevice);
+  return joystickAcquired;
+}
+
+void KezInput::poll() {
+  if (bTrackKeyboard) {
+    std::memcpy(previousKeys, keys, sizeof keys);
+    if (keyboardAcquired) std::memcpy(keys, liveKeys, sizeof liveKeys);
+    else acquireKeyboard();
+  }
+
+  if (bTrackMouse && !bMouseReleased) {
+    previousMouseState = mouseState;
+    if (mouseAcquired) {
+      mouseState.lX = liveMotion[0];
+      mouseState.lY = liveMotion[1];
+      mouseState.lZ = liveMotion[2];
+      std::memcpy(mouseState.rgbButtons, liveMouseButtons, sizeof liveMouseButtons);
+      std::memset(liveMotion, 0, sizeof liveMotion);
+    } else {
+      acquireMouse();
+    }
+    double s = mouseSensitivity;
+    mouseDelta = Vector3(float(mouseState.lX * s), float(-mouseState.lY * s), float(mouseState.lZ * s));
+    mousePosition = mousePosition + mouseDelta;
+    if (!view.fullScreen && bReleaseMouseAtEdge &&
+        (mousePosition.x < mouseMin[0] || mousePosition.x > mouseMax[0] || mousePosition.y < mouseMin[1] ||
+         mousePosition.y > mouseMax[1]))
+      setMousePosition(false, Vector3(0, 0, 0));
+    if (mousePosition.x < mouseMin[0]) mousePosition.x = mouseMin[0];
+    if (mousePosition.x > mouseMax[0]) mousePosition.x = mouseMax[0];
+    if (mousePosition.y < mouseMin[1]) mousePosition.y = mouseMin[1];
+    if (mousePosition.y > mouseMax[1]) mousePosition.y = mouseMax[1];
+  }
+
+  if (bTrackJoystick && joystickDevice) {
+    previousJoystickState = joystickState;
+    if (joystickAcquired) {
+      joystickState.lX = scaleAxis(liveAxes[0], joystickRange, joystickDeadZoneUnits);
+      joystickState.lY = scaleAxis(liveAxes[1], joystickRange, joystickDeadZoneUnits);
+      std::memcpy(joystickState.rgbButtons, liveJoyButtons, sizeof liveJoyButtons);
+    } else {
+      acquireJoystick();
+    }
+    keys[KEY_JOY_UP] = joystickState.lY < 0 ? 0x80 : 0;
+    keys[KEY_JOY_DOWN] = joystickState.lY > 0 ? 0x80 : 0;
+    keys[KEY_JOY_LEFT] = joystickState.lX < 0 ? 0x80 : 0;
+    keys[KEY_JOY_RIGHT] = joystickState.lX > 0 ? 0x80 : 0;
+    std::memcpy(keys + KEY_JOY_BUTTON0, joystickState.rgbButtons, 32);
+  }
+}
+
+int KezInput::firstNewKey() const {
+  for (int code = 0; code < KEY_CODES; ++code)
+    if (isDown(keys[code]) && !isDown(previousKeys[code])) return code;
+  return 0;
+}
+
+char KezInput::keyToAscii(int key) const {
+  if (key <= 0 || key >= 256) return 0;
+  bool shift = isDown(keys[DIK_LSHIFT]) || isDown(keys[DIK_RSHIFT]);
+  return usLayoutCharacter(key, shift);
+}
+
+bool KezInput::anyMouseButtonPressed() const {
+  for (int b = 0; b < 4; ++b)
+    if (isDown(mouseState.rgbButtons[b]) && !isDown(previousMouseState.rgbButtons[b])) return true;
+  return false;
+}
+
+void KezInput::setMousePosition(bool acquire, const Vector3& position) {
+  if (!mouseDevice) return;
+  if (acquire && !bMouseReleased) return;
+  if (!acquire && bMouseReleased) return;
+  if (acquire) {
+    acquireMouse();
+    mouseDelta = Vector3(0, 0, 0);
+    bMouseReleased = 0;
+    if (!(position == Vector3(0, 0, 0))) {
+      // Window pixels (y downward) to view units (y upward).
+      mousePosition.x = float(double(view.fovWidth) / view.screenWidth * position.x);
+      mousePosition.y = float(double(view.fovHeight) / view.screenHeight * (view.screenHeight - position.y));
+      mousePosition.z = 0.0f;
+    }
+  } else {
+    unacquireMouse();
+    bMouseReleased = 1;
+    mouseDelta = Vector3(0, 0, 0);
+    // Put the system cursor where the pointer was.
+    double px = double(view.screenWidth) / view.fovWidth * mousePosition.x;
+    double py = double(view.screenHeight) / view.fovHeight * mousePosition.y;
+    if (PlatformWindow* window = PlatformWindow::instance())
+      if (window->sdlWindow()) SDL_WarpMouseInWindow(window->sdlWindow(), int(px), int(view.screenHeight - py));
+  }
+}

@@ -1,0 +1,124 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/KezMath.h"
+#include "platform/InputCodes.h"
+
+// The engine's input part: keyboard, mouse and one joystick, read once per
+// frame into one table of 312 key codes (current and previous frame), the raw
+// mouse and joystick readings, a pointer position in view units and a display
+// name for every code.
+//
+// Key codes: 0-255 keyboard codes (InputCodes::DIK_*), 256-259 joystick up,
+// down, left, right, 260-271 no key, 272-303 joystick buttons 0-31, 304-311 the
+// mouse's directions and buttons (named, never pressed). A code is down when
+// bit 0x80 of its byte is set.
+//
+// The devices are fed by the window's events (SDL keyboard, mouse and joystick
+// events) and read by `poll`. Like the devices it stands for, a device must be
+// acquired before it can be read: the first poll acquires it, so that frame
+// still sees everything released, and a device is lost while the window is
+// not in front.
+class KezInput {
+ public:
+  static constexpr int KEY_CODES = 312;
+  static constexpr int KEY_JOY_UP = 256;
+  static constexpr int KEY_JOY_DOWN = 257;
+  static constexpr int KEY_JOY_LEFT = 258;
+  static constexpr int KEY_JOY_RIGHT = 259;
+  static constexpr int KEY_JOY_BUTTON0 = 272;
+  static constexpr int KEY_MOUSE_UP = 304;
+  static constexpr int JOYSTICK_RANGE = 1000;
+
+  // The graphics device's view and display sizes the pointer is measured in.
+  struct ViewSize {
+    int32_t fovWidth = 800, fovHeight = 600;
+    int32_t screenWidth = 800, screenHeight = 600;
+    bool fullScreen = false;
+  };
+
+  KezInput();
+  virtual ~KezInput();
+  KezInput(const KezInput&) = delete;
+  KezInput& operator=(const KezInput&) = delete;
+
+  // Reads all devices; once per frame while the window is in front.
+  void poll();
+  // The lowest code down now and not at the previous poll; 0 when none.
+  int firstNewKey() const;
+  // The character a keyboard code types (US layout, only the Shift keys
+  // count); 0 for code 0, codes from 256 on, and keys that type nothing.
+  char keyToAscii(int key) const;
+  // True when a mouse button went down since the previous reading.
+  bool anyMouseButtonPressed() const;
+  // Hands the mouse between the game (acquire true) and the system cursor.
+  // On acquiring, a non-zero `position` is a window position in pixels (y
+  // downward) that becomes the pointer.
+  void setMousePosition(bool acquire, const Vector3& position);
+
+  // Names every code in English: keyboard keys, "JOYUP".."JOYBUTTON31",
+  // "MOUSEUP".."MOUSEBUTTON3", the rest "UNKNOWN-<code>", code 0 empty. The
+  // text tables replace these with the chosen language's names.
+  void setDefaultKeyNames();
+
+  // The view the pointer lives in; the graphics device sets it when it
+  // changes display mode. Resets the pointer rectangle to the view.
+  void setViewSize(const ViewSize& size);
+  const ViewSize& getViewSize() const { return view; }
+
+  // Opens joystick `deviceIndex` for `self`; false when it cannot be opened.
+  static bool enumerateCallback(int deviceIndex, KezInput* self);
+
+  // Feeds one window event to the devices (the window's event loop calls it).
+  void handleEvent(const SDL_Event& event);
+
+  uint8_t bTrackKeyboard = 0;
+  uint8_t bTrackMouse = 0;
+  uint8_t bMouseReleased = 0;
+  uint8_t bTrackJoystick = 0;
+  uint8_t keys[KEY_CODES];
+  uint8_t previousKeys[KEY_CODES];
+  InputCodes::DIMOUSESTATE mouseState;
+  InputCodes::DIMOUSESTATE previousMouseState;
+  InputCodes::DIJOYSTATE previousJoystickState;
+  InputCodes::DIJOYSTATE joystickState;
+  // The devices; false/null when absent.
+  bool keyboardDevice = false;
+  bool mouseDevice = false;
+  SDL_Joystick* joystickDevice = nullptr;
+  std::string keyNames[KEY_CODES];
+  float mouseMin[2] = {0, 0};
+  float mouseMax[2] = {0, 0};
+  double mouseSensitivity = 1.0;
+  Vector3 mousePosition;
+  Vector3 mouseDelta;
+  uint8_t bReleaseMouseAtEdge = 0;
+  double joystickDeadZone = 0.2;
+
+ private:
+  void readSettings();
+  void releaseJoystick();
+  bool acquireKeyboard();
+  bool acquireMouse();
+  void unacquireMouse();
+  bool acquireJoystick();
+  void loseDevices();
+
+  ViewSize view;
+  int listenerId = 0;
+  bool windowFocused = true;
+  bool joystickSubsystem = false;
+  // Acquisition of each device.
+  bool keyboardAcquired = false, mouseAcquired = false, joystickAcquired = false;
+  // What the devices report between two polls.
+  uint8_t liveKeys[256] = {};
+  int32_t liveMotion[3] = {0, 0, 0};
+  uint8_t liveMouseButtons[4] = {0, 0, 0, 0};
+  int16_t liveAxes[2] = {0, 0};
+  uint8_t liveJoyButtons[32] = {};
+  int32_t joystickRange = JOYSTICK_RANGE;
+  int32_t joystickDeadZoneUnits = 0;
+};

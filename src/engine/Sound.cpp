@@ -1,0 +1,54 @@
+#include "engine/Sound.h"
+
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "engine/KezRand.h"
+#include "engine/MemoryFile.h"
+#include "engine/SoundChannel.h"
+
+Sound::Sound(const std::string& fileName, uint32_t flags, int maxPlaybacks) {
+  MemoryFile f(fileName);
+  KEZ_LOG("Loading sound file '%s'.", fileName.c_str());
+  if (!kez || !kez->audio || kez->audio->bMute) return;
+  AudioMixer& mixer = kez->audio->getMixer();
+  pSample = mixer.sampleLoad(f.pData, f.size, uint32_t(maxPlaybacks), flags | BASS_SAMPLE_VAM);
+  if (!pSample) {
+    // A damaged or unknown sound file costs that sound, not the game.
+    KEZ_LOG("Sound file '%s' could not be decoded (%s); it stays silent.", fileName.c_str(),
+            KezAudio::getBASSErrorString(mixer.errorCode()).c_str());
+    return;
+  }
+  info = AudioMixer::SampleInfo();
+  mixer.sampleGetInfo(pSample, info);
+  KEZ_LOG("\t%d Hz, %s.", int(info.freq), (info.flags & BASS_SAMPLE_MONO) ? "mono" : "stereo");
+}
+
+Sound::~Sound() {
+  if (pSample && kez && kez->audio) kez->audio->getMixer().sampleFree(pSample);
+}
+
+void Sound::play() {
+  SoundChannel c(this);
+  c.play();
+}
+
+void Sound::playAtFrequency(float value, bool absolute) {
+  SoundChannel c(this);
+  c.setFrequency(value, absolute);
+  c.play();
+}
+
+void Sound::playRandomPitch(float low, float high) {
+  float r = float(kezRand()) / 32768.0f;
+  SoundChannel c(this);
+  c.setFrequency(1.0f + low + (high - low) * r, false);
+  c.play();
+}
+
+void Sound::playAt(const Vector3& position, float low, float high) {
+  float r = float(kezRand()) / 32768.0f;
+  SoundChannel c(this);
+  c.setPanFromScreenX(position);
+  c.setFrequency(1.0f + low + (high - low) * r, false);
+  c.play();
+}

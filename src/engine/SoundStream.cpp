@@ -1,0 +1,53 @@
+#include "engine/SoundStream.h"
+
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+
+namespace {
+
+AudioMixer* mixerOf() { return kez && kez->audio ? &kez->audio->getMixer() : nullptr; }
+
+}  // namespace
+
+SoundStream::SoundStream(const std::string& fileName, uint32_t flags) : f(fileName) {
+  if (!kez || !kez->audio || kez->audio->bMute) return;
+  KEZ_LOG("Creating stream for '%s'.", fileName.c_str());
+  AudioMixer& mixer = kez->audio->getMixer();
+  pStream = mixer.streamCreate(f.pData, f.size, flags);
+  if (!pStream)
+    KEZ_LOG("Music file '%s' could not be decoded (%s); it stays silent.", fileName.c_str(),
+            KezAudio::getBASSErrorString(mixer.errorCode()).c_str());
+}
+
+SoundStream::~SoundStream() {
+  if (kez && kez->audio && kez->audio->currentMusic == this) kez->audio->currentMusic = nullptr;
+  if (pStream)
+    if (AudioMixer* m = mixerOf()) m->streamFree(pStream);
+}
+
+bool SoundStream::isStopped() {
+  AudioMixer* m = mixerOf();
+  return !m || m->channelIsActive(pStream) == BASS_ACTIVE_STOPPED;
+}
+
+void SoundStream::setVolume(float volume) {
+  float v = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+  if (AudioMixer* m = mixerOf())
+    m->channelSetAttributes(pStream, AudioMixer::KEEP_FREQUENCY, int(v * 100), AudioMixer::KEEP_PAN);
+}
+
+void SoundStream::play() {
+  if (!isStopped()) return;
+  setVolume(1.0f);
+  if (AudioMixer* m = mixerOf()) m->channelPlay(pStream, true);
+}
+
+void SoundStream::stop() {
+  if (AudioMixer* m = mixerOf()) m->channelStop(pStream);
+}
+
+void SoundStream::fadeOut(double time) {
+  if (AudioMixer* m = mixerOf())
+    m->channelSlideAttributes(pStream, AudioMixer::KEEP_FREQUENCY, AudioMixer::SLIDE_TO_STOP, AudioMixer::KEEP_PAN,
+                              AudioMixer::millisecondsOf(time));
+}

@@ -1,0 +1,382 @@
+// Input devices: keyboard, mouse and joystick fed by window events into the
+// 312-code key table, the scancode table, key names and typed characters.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/Kez.h"
+#include "engine/KezInput.h"
+#include "platform/InputCodes.h"
+#include "platform/PlatformWindow.h"
+#include "support/TempDir.h"
+
+using namespace InputCodes;
+
+namespace {
+
+struct NullHandler : PlatformWindow::Handler {
+  void onClose() override {}
+  void onActivate(bool) override {}
+  void onLButtonDown(int, int) override {}
+};
+
+// A window and an engine whose input part listens to it; events are pushed
+// into SDL's queue and reach the input through the window's event loop.
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window.reset(PlatformWindow::create("input test", error));
+    ASSERT_NE(window, nullptr) << error;
+    new Kez();
+    input = kez->input;
+    ASSERT_NE(input, nullptr);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    delete kez;
+    window.reset();
+    if (virtualJoystick >= 0) SDL_JoystickDetachVirtual(virtualJoystick);
+  }
+
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void key(SDL_Scancode scancode, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    push(e);
+  }
+  void motion(int dx, int dy) {
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    push(e);
+  }
+  void button(uint8_t which, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = which;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    push(e);
+  }
+  // One frame: the window's events, then the poll.
+  void frame() {
+    window->pumpEvents(handler);
+    input->poll();
+  }
+  bool down(int code) const { return (input->keys[code] & 0x80) != 0; }
+  std::string log() const { return readWholeFile(kez->logger->getPath()); }
+
+  TempDir dir;
+  ScopedEnv data{"U3_APP_DATA_PATH", dir.path().c_str()};
+  NullHandler handler;
+  std::unique_ptr<PlatformWindow> window;
+  KezInput* input = nullptr;
+  int virtualJoystick = -1;
+};
+
+}  // namespace
+
+TEST_F(InputTest, KeysAreNewlyPressedInExactlyOneFrame) {
+  key(SDL_SCANCODE_A, true);
+  frame();  // the first poll acquires the keyboard and still sees nothing
+  EXPECT_FALSE(down(DIK_A));
+  frame();
+  EXPECT_TRUE(down(DIK_A));
+  EXPECT_EQ(input->firstNewKey(), DIK_A);
+  frame();
+  EXPECT_TRUE(down(DIK_A));
+  EXPECT_EQ(input->firstNewKey(), 0);
+
+  // Two keys in one frame: the lower code is the first new key.
+  key(SDL_SCANCODE_B, true);
+  key(SDL_SCANCODE_LSHIFT, true);
+  frame();
+  EXPECT_EQ(input->firstNewKey(), DIK_LSHIFT);
+  EXPECT_EQ(input->keyToAscii(DIK_A), 'A');
+  key(SDL_SCANCODE_LSHIFT, false);
+  key(SDL_SCANCODE_A, false);
+  frame();
+  EXPECT_FALSE(down(DIK_A));
+  EXPECT_FALSE(down(DIK_LSHIFT));
+  EXPECT_EQ(input->keyToAscii(DIK_A), 'a');
+  // Extended keys land at 0x80 + code.
+  key(SDL_SCANCODE_RCTRL, true);
+  key(SDL_SCANCODE_UP, true);
+  frame();
+  EXPECT_TRUE(down(DIK_RCONTROL));
+  EXPECT_TRUE(down(DIK_UP));
+  EXPECT_EQ(input->firstNewKey(), DIK_RCONTROL);
+}
+
+TEST_F(InputTest, MouseMotionIsScaledAndThePointerStaysInTheView) {
+  input->mouseSensitivity = 0.5;
+  frame();  // acquires the mouse
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 400.0f);
+  EXPECT_FLOAT_EQ(input->mousePosition.y, 300.0f);
+
+  motion(10, 4);
+  motion(2, 0);
+  SDL_Event wheel = {};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = 1;
+  push(wheel);
+  frame();
+  EXPECT_EQ(input->mouseState.lX, 12);
+  EXPECT_EQ(input->mouseState.lY, 4);
+  EXPECT_EQ(input->mouseState.lZ, WHEEL_DELTA);
+  // Moving the mouse toward the user (positive y counts) lowers the pointer.
+  EXPECT_FLOAT_EQ(input->mouseDelta.x, 6.0f);
+  EXPECT_FLOAT_EQ(input->mouseDelta.y, -2.0f);
+  EXPECT_FLOAT_EQ(input->mouseDelta.z, 60.0f);
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 406.0f);
+  EXPECT_FLOAT_EQ(input->mousePosition.y, 298.0f);
+
+  frame();  // no motion: no delta
+  EXPECT_FLOAT_EQ(input->mouseDelta.x, 0.0f);
+
+  motion(5000, -5000);
+  frame();
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 800.0f);
+  EXPECT_FLOAT_EQ(input->mousePosition.y, 600.0f);
+  EXPECT_EQ(input->bMouseReleased, 0);
+}
+
+TEST_F(InputTest, MouseButtonsInOrderLeftRightMiddleSide) {
+  frame();
+  const struct {
+    uint8_t sdl;
+    int index;
+  } cases[] = {{SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2}, {SDL_BUTTON_X1, 3}};
+  for (const auto& c : cases) {
+    button(c.sdl, true);
+    frame();
+    EXPECT_EQ(input->mouseState.rgbButtons[c.index], 0x80) << c.index;
+    EXPECT_TRUE(input->anyMouseButtonPressed()) << c.index;
+    frame();
+    EXPECT_FALSE(input->anyMouseButtonPressed()) << c.index;
+    button(c.sdl, false);
+    frame();
+    EXPECT_EQ(input->mouseState.rgbButtons[c.index], 0) << c.index;
+  }
+  // The mouse codes of the key table are never pressed.
+  for (int code = KezInput::KEY_MOUSE_UP; code < KezInput::KEY_CODES; ++code) EXPECT_FALSE(down(code));
+}
+
+TEST_F(InputTest, LeavingTheViewInAWindowHandsTheMouseOverAndAClickTakesItBack) {
+  input->bReleaseMouseAtEdge = 1;
+  frame();
+  motion(-1000, 0);
+  frame();
+  EXPECT_EQ(input->bMouseReleased, 1);
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(input->mouseDelta.x, 0.0f);
+  // Released: motion is the system cursor's, not the game's.
+  motion(50, 0);
+  frame();
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 0.0f);
+
+  // A click at window pixel (400, 150) on a 1600 x 1200 display of the 800 x
+  // 600 view: the pointer goes to (200, 525) in view units, y upward.
+  KezInput::ViewSize view;
+  view.screenWidth = 1600;
+  view.screenHeight = 1200;
+  input->setViewSize(view);
+  input->setMousePosition(true, Vector3(400, 150, 0));
+  EXPECT_EQ(input->bMouseReleased, 0);
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 200.0f);
+  EXPECT_FLOAT_EQ(input->mousePosition.y, 525.0f);
+  motion(4, 0);
+  frame();
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 204.0f);
+
+  // Full screen: the pointer stops at the edge and the mouse stays in the game.
+  view.fullScreen = true;
+  input->setViewSize(view);
+  motion(100000, 0);
+  frame();
+  EXPECT_FLOAT_EQ(input->mousePosition.x, 800.0f);
+  EXPECT_EQ(input->bMouseReleased, 0);
+}
+
+TEST_F(InputTest, WithoutAJoystickItsCodesStayReleased) {
+  EXPECT_NE(log().find("KezInput::KezInput(): Did not find any joysticks."), std::string::npos);
+  EXPECT_EQ(input->joystickDevice, nullptr);
+  SDL_Event e = {};
+  e.type = SDL_JOYBUTTONDOWN;
+  e.jbutton.button = 0;
+  push(e);
+  frame();
+  frame();
+  for (int code = KezInput::KEY_JOY_UP; code < KezInput::KEY_MOUSE_UP; ++code) EXPECT_FALSE(down(code)) << code;
+}
+
+TEST(InputJoystick, AxesPastTheDeadZoneAndButtonsBecomeKeys) {
+  TempDir dir;
+  ScopedEnv data("U3_APP_DATA_PATH", dir.path().c_str());
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  std::string error;
+  std::unique_ptr<PlatformWindow> window(PlatformWindow::create("joystick test", error));
+  ASSERT_NE(window, nullptr) << error;
+  new Kez();
+  KezInput* input = kez->input;
+  ASSERT_NE(input->joystickDevice, nullptr);
+  EXPECT_NE(readWholeFile(kez->logger->getPath()).find("KezInput::enumerateCallback(): Using joystick: "), std::string::npos);
+  SDL_JoystickID id = SDL_JoystickInstanceID(input->joystickDevice);
+  NullHandler handler;
+  auto axis = [&](uint8_t which, int16_t value) {
+    SDL_Event e = {};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.which = id;
+    e.jaxis.axis = which;
+    e.jaxis.value = value;
+    SDL_PushEvent(&e);
+  };
+  auto frame = [&]() {
+    window->pumpEvents(handler);
+    input->poll();
+  };
+  auto isDown = [&](int code) { return (input->keys[code] & 0x80) != 0; };
+  frame();  // acquires
+
+  // Default dead zone 0.2: 9% of the travel is nothing, 60% is a direction.
+  axis(0, 3000);
+  axis(1, -20000);
+  frame();
+  EXPECT_FALSE(isDown(KezInput::KEY_JOY_RIGHT));
+  EXPECT_FALSE(isDown(KezInput::KEY_JOY_LEFT));
+  EXPECT_TRUE(isDown(KezInput::KEY_JOY_UP));
+  EXPECT_FALSE(isDown(KezInput::KEY_JOY_DOWN));
+  EXPECT_LT(input->joystickState.lY, 0);
+  EXPECT_GE(input->joystickState.lY, -KezInput::JOYSTICK_RANGE);
+
+  axis(0, -32768);
+  axis(1, 32767);
+  SDL_Event b = {};
+  b.type = SDL_JOYBUTTONDOWN;
+  b.jbutton.which = id;
+  b.jbutton.button = 31;
+  SDL_PushEvent(&b);
+  frame();
+  EXPECT_TRUE(isDown(KezInput::KEY_JOY_LEFT));
+  EXPECT_TRUE(isDown(KezInput::KEY_JOY_DOWN));
+  EXPECT_EQ(input->joystickState.lX, -KezInput::JOYSTICK_RANGE);
+  EXPECT_TRUE(isDown(KezInput::KEY_JOY_BUTTON0 + 31));
+  EXPECT_EQ(input->firstNewKey(), KezInput::KEY_JOY_DOWN);
+
+  delete kez;
+  window.reset();
+  SDL_JoystickDetachVirtual(index);
+}
+
+TEST(InputCodes, ScancodeTableAndNames) {
+  const struct {
+    SDL_Scancode scancode;
+    int code;
+    const char* name;
+  } cases[] = {
+      {SDL_SCANCODE_ESCAPE, 0x01, "ESCAPE"},     {SDL_SCANCODE_A, 0x1E, "A"},
+      {SDL_SCANCODE_Z, 0x2C, "Z"},               {SDL_SCANCODE_Q, 0x10, "Q"},
+      {SDL_SCANCODE_1, 0x02, "1"},               {SDL_SCANCODE_0, 0x0B, "0"},
+      {SDL_SCANCODE_F1, 0x3B, "F1"},             {SDL_SCANCODE_F10, 0x44, "F10"},
+      {SDL_SCANCODE_F11, 0x57, "F11"},           {SDL_SCANCODE_F12, 0x58, "F12"},
+      {SDL_SCANCODE_UP, 0xC8, "UP"},             {SDL_SCANCODE_DOWN, 0xD0, "DOWN"},
+      {SDL_SCANCODE_LEFT, 0xCB, "LEFT"},         {SDL_SCANCODE_RIGHT, 0xCD, "RIGHT"},
+      {SDL_SCANCODE_KP_0, 0x52, "NUMPAD0"},      {SDL_SCANCODE_KP_5, 0x4C, "NUMPAD5"},
+      {SDL_SCANCODE_KP_ENTER, 0x9C, "NUMPADENTER"}, {SDL_SCANCODE_KP_DIVIDE, 0xB5, "DIVIDE"},
+      {SDL_SCANCODE_KP_MULTIPLY, 0x37, "MULTIPLY"}, {SDL_SCANCODE_KP_MINUS, 0x4A, "SUBTRACT"},
+      {SDL_SCANCODE_KP_PLUS, 0x4E, "ADD"},       {SDL_SCANCODE_KP_PERIOD, 0x53, "DECIMAL"},
+      {SDL_SCANCODE_LSHIFT, 0x2A, "LSHIFT"},     {SDL_SCANCODE_RSHIFT, 0x36, "RSHIFT"},
+      {SDL_SCANCODE_LCTRL, 0x1D, "LCONTROL"},    {SDL_SCANCODE_RCTRL, 0x9D, "RCONTROL"},
+      {SDL_SCANCODE_LALT, 0x38, "LALT"},         {SDL_SCANCODE_RALT, 0xB8, "RALT"},
+      {SDL_SCANCODE_LGUI, 0xDB, "LWIN"},         {SDL_SCANCODE_RGUI, 0xDC, "RWIN"},
+      {SDL_SCANCODE_APPLICATION, 0xDD, "APPS"},  {SDL_SCANCODE_PAUSE, 0xC5, "PAUSE"},
+      {SDL_SCANCODE_PRINTSCREEN, 0xB7, "SYSRQ"}, {SDL_SCANCODE_INSERT, 0xD2, "INSERT"},
+      {SDL_SCANCODE_DELETE, 0xD3, "DELETE"},     {SDL_SCANCODE_HOME, 0xC7, "HOME"},
+      {SDL_SCANCODE_END, 0xCF, "END"},           {SDL_SCANCODE_PAGEUP, 0xC9, "PRIOR"},
+      {SDL_SCANCODE_PAGEDOWN, 0xD1, "NEXT"},     {SDL_SCANCODE_NONUSBACKSLASH, 0x56, "OEM 102"},
+      {SDL_SCANCODE_CAPSLOCK, 0x3A, "CAPITAL"},  {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, "NUMLOCK"},
+      {SDL_SCANCODE_SPACE, 0x39, "SPACE"},       {SDL_SCANCODE_RETURN, 0x1C, "RETURN"},
+      {SDL_SCANCODE_GRAVE, 0x29, "GRAVE"},       {SDL_SCANCODE_BACKSPACE, 0x0E, "BACKSPACE"},
+  };
+  KezInput names;  // no engine: default English names, no window
+  for (const auto& c : cases) {
+    EXPECT_EQ(keyCodeFromScancode(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
+    EXPECT_EQ(names.keyNames[c.code], c.name) << c.code;
+  }
+  EXPECT_EQ(keyCodeFromScancode(SDL_SCANCODE_UNKNOWN), 0);
+  EXPECT_EQ(names.keyNames[0], "");
+  EXPECT_EQ(names.keyNames[84], "UNKNOWN-84");
+  EXPECT_EQ(names.keyNames[260], "UNKNOWN-260");
+  EXPECT_EQ(names.keyNames[256], "JOYUP");
+  EXPECT_EQ(names.keyNames[272], "JOYBUTTON0");
+  EXPECT_EQ(names.keyNames[303], "JOYBUTTON31");
+  EXPECT_EQ(names.keyNames[304], "MOUSEUP");
+  EXPECT_EQ(names.keyNames[311], "MOUSEBUTTON3");
+
+  // Every key of a 105-key keyboard has a code of its own: the SDL range from
+  // A to the keypad's period (less the ISO key beside Enter, which is the US
+  // backslash key), the ISO key beside left Shift, the menu key and the eight
+  // modifiers.
+  std::vector<SDL_Scancode> keyboard;
+  for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_KP_PERIOD; ++s)
+    if (s != SDL_SCANCODE_NONUSHASH) keyboard.push_back(SDL_Scancode(s));
+  keyboard.push_back(SDL_SCANCODE_NONUSBACKSLASH);
+  keyboard.push_back(SDL_SCANCODE_APPLICATION);
+  for (int s = SDL_SCANCODE_LCTRL; s <= SDL_SCANCODE_RGUI; ++s) keyboard.push_back(SDL_Scancode(s));
+  ASSERT_EQ(keyboard.size(), 105u);
+  std::set<int> seen;
+  for (SDL_Scancode s : keyboard) {
+    int code = keyCodeFromScancode(s);
+    EXPECT_NE(code, 0) << SDL_GetScancodeName(s);
+    EXPECT_TRUE(seen.insert(code).second) << SDL_GetScancodeName(s);
+    EXPECT_NE(names.keyNames[code].rfind("UNKNOWN", 0), 0u) << SDL_GetScancodeName(s);
+  }
+  EXPECT_EQ(keyCodeFromScancode(SDL_SCANCODE_NONUSHASH), DIK_BACKSLASH);
+}
+
+TEST(InputCodes, UsLayoutCharacters) {
+  const struct {
+    int code;
+    char plain, shifted;
+  } cases[] = {
+      {DIK_A, 'a', 'A'},         {DIK_Z, 'z', 'Z'},          {DIK_1, '1', '!'},         {DIK_0, '0', ')'},
+      {DIK_MINUS, '-', '_'},     {DIK_EQUALS, '=', '+'},     {DIK_LBRACKET, '[', '{'},  {DIK_SEMICOLON, ';', ':'},
+      {DIK_APOSTROPHE, '\'', '"'}, {DIK_GRAVE, '`', '~'},     {DIK_BACKSLASH, '\\', '|'}, {DIK_COMMA, ',', '<'},
+      {DIK_SLASH, '/', '?'},     {DIK_SPACE, ' ', ' '},      {DIK_RETURN, '\r', '\r'},  {DIK_BACK, '\b', '\b'},
+      {DIK_MULTIPLY, '*', '*'},  {DIK_SUBTRACT, '-', '-'},   {DIK_F1, 0, 0},            {DIK_NUMPAD7, 0, 0},
+      {DIK_LSHIFT, 0, 0},        {DIK_UP, 0, 0},             {DIK_NUMPADENTER, 0, 0},   {0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(usLayoutCharacter(c.code, false), c.plain) << c.code;
+    EXPECT_EQ(usLayoutCharacter(c.code, true), c.shifted) << c.code;
+  }
+  KezInput input;
+  EXPECT_EQ(input.keyToAscii(256), 0);
+  EXPECT_EQ(input.keyToAscii(DIK_Q), 'q');
+  input.keys[DIK_RSHIFT] = 0x80;
+  EXPECT_EQ(input.keyToAscii(DIK_Q), 'Q');
+  // Caps Lock and Control play no part.
+  input.keys[DIK_RSHIFT] = 0;
+  input.keys[DIK_CAPITAL] = 0x80;
+  input.keys[DIK_LCONTROL] = 0x80;
+  EXPECT_EQ(input.keyToAscii(DIK_Q), 'q');
+}
+
+TEST(InputCodes, AxisScalingWithDeadZone) {
+  const struct {
+    int16_t value;
+    int32_t deadZone, expected;
+  } cases[] = {
+      {0, 2000, 0},          {6553, 2000, 0},       {-6553, 2000, 0},  {32767, 2000, 1000},
+      {-32768, 2000, -1000}, {16384, 0, 500},       {16384, 2000, 375}, {100, 0, 3},
+      {32767, 10000, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scaleAxis(c.value, 1000, c.deadZone), c.expected) << c.value;
+}
