@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Kez.h"
+#include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "platform/InputCodes.h"
 #include "platform/PlatformWindow.h"
@@ -168,6 +169,9 @@ TEST_F(InputTest, MouseButtonsInOrderLeftRightMiddleSide) {
 }
 
 TEST_F(InputTest, LeavingTheViewInAWindowHandsTheMouseOverAndAClickTakesItBack) {
+  KezGraphics* graphics = kez->pKezGraphics;
+  ASSERT_NE(graphics, nullptr);
+  graphics->bFullScreen = 0;
   input->bReleaseMouseAtEdge = 1;
   frame();
   motion(-1000, 0);
@@ -182,10 +186,8 @@ TEST_F(InputTest, LeavingTheViewInAWindowHandsTheMouseOverAndAClickTakesItBack) 
 
   // A click at window pixel (400, 150) on a 1600 x 1200 display of the 800 x
   // 600 view: the pointer goes to (200, 525) in view units, y upward.
-  KezInput::ViewSize view;
-  view.screenWidth = 1600;
-  view.screenHeight = 1200;
-  input->setViewSize(view);
+  graphics->screenWidth = 1600;
+  graphics->screenHeight = 1200;
   input->setMousePosition(true, Vector3(400, 150, 0));
   EXPECT_EQ(input->bMouseReleased, 0);
   EXPECT_FLOAT_EQ(input->mousePosition.x, 200.0f);
@@ -195,8 +197,7 @@ TEST_F(InputTest, LeavingTheViewInAWindowHandsTheMouseOverAndAClickTakesItBack) 
   EXPECT_FLOAT_EQ(input->mousePosition.x, 204.0f);
 
   // Full screen: the pointer stops at the edge and the mouse stays in the game.
-  view.fullScreen = true;
-  input->setViewSize(view);
+  graphics->bFullScreen = 1;
   motion(100000, 0);
   frame();
   EXPECT_FLOAT_EQ(input->mousePosition.x, 800.0f);

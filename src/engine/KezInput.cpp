@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/Kez.h"
+#include "engine/KezGraphics.h"
 #include "platform/PlatformWindow.h"
 
 using namespace InputCodes;
@@ -57,6 +58,21 @@ const NamedRun KEYBOARD_NAMES[] = {
 
 bool isDown(uint8_t state) { return (state & 0x80) != 0; }
 
+// The graphics device's view (world units) and display (pixels); the
+// defaults without one.
+struct View {
+  int32_t fovWidth = 800, fovHeight = 600, screenWidth = 800, screenHeight = 600;
+  bool fullScreen = false;
+};
+View currentView() {
+  View v;
+  if (kez && kez->pKezGraphics) {
+    const KezGraphics& g = *kez->pKezGraphics;
+    v = {g.fovWidth, g.fovHeight, g.screenWidth, g.screenHeight, g.bFullScreen != 0};
+  }
+  return v;
+}
+
 }  // namespace
 
 KezInput::KezInput() {
@@ -108,7 +124,11 @@ KezInput::KezInput() {
     }
   }
 
-  setViewSize(view);
+  View view = currentView();
+  // Integer halves, as the view's centre is given everywhere else.
+  mousePosition = Vector3(float(view.fovWidth / 2), float(view.fovHeight / 2), 0.0f);
+  mouseMax[0] = float(view.fovWidth);
+  mouseMax[1] = float(view.fovHeight);
   KEZ_LOG("Started.");
 }
 
@@ -147,16 +167,6 @@ void KezInput::setDefaultKeyNames() {
   for (const NamedRun& run : KEYBOARD_NAMES)
     for (int i = 0; i < 84 && run.names[i]; ++i) keyNames[run.firstCode + i] = run.names[i];
   for (int b = 0; b < 32; ++b) keyNames[KEY_JOY_BUTTON0 + b] = Kez::format("JOYBUTTON%d", b);
-}
-
-void KezInput::setViewSize(const ViewSize& size) {
-  view = size;
-  // Integer halves, as the view's centre is given everywhere else.
-  mousePosition = Vector3(float(view.fovWidth / 2), float(view.fovHeight / 2), 0.0f);
-  mouseMin[0] = 0.0f;
-  mouseMin[1] = 0.0f;
-  mouseMax[0] = float(view.fovWidth);
-  mouseMax[1] = float(view.fovHeight);
 }
 
 void KezInput::handleEvent(const SDL_Event& e) {
@@ -269,7 +279,7 @@ void KezInput::poll() {
     double s = mouseSensitivity;
     mouseDelta = Vector3(float(mouseState.lX * s), float(-mouseState.lY * s), float(mouseState.lZ * s));
     mousePosition = mousePosition + mouseDelta;
-    if (!view.fullScreen && bReleaseMouseAtEdge &&
+    if (!currentView().fullScreen && bReleaseMouseAtEdge &&
         (mousePosition.x < mouseMin[0] || mousePosition.x > mouseMax[0] || mousePosition.y < mouseMin[1] ||
          mousePosition.y > mouseMax[1]))
       setMousePosition(false, Vector3(0, 0, 0));
@@ -318,11 +328,12 @@ void KezInput::setMousePosition(bool acquire, const Vector3& position) {
   if (!mouseDevice) return;
   if (acquire && !bMouseReleased) return;
   if (!acquire && bMouseReleased) return;
+  View view = currentView();
   if (acquire) {
     acquireMouse();
     mouseDelta = Vector3(0, 0, 0);
     bMouseReleased = 0;
-    if (!(position == Vector3(0, 0, 0))) {
+    if (!(position == Vector3(0, 0, 0)) && view.screenWidth > 0 && view.screenHeight > 0) {
       // Window pixels (y downward) to view units (y upward).
       mousePosition.x = float(double(view.fovWidth) / view.screenWidth * position.x);
       mousePosition.y = float(double(view.fovHeight) / view.screenHeight * (view.screenHeight - position.y));
@@ -333,9 +344,11 @@ void KezInput::setMousePosition(bool acquire, const Vector3& position) {
     bMouseReleased = 1;
     mouseDelta = Vector3(0, 0, 0);
     // Put the system cursor where the pointer was.
-    double px = double(view.screenWidth) / view.fovWidth * mousePosition.x;
-    double py = double(view.screenHeight) / view.fovHeight * mousePosition.y;
-    if (PlatformWindow* window = PlatformWindow::instance())
-      if (window->sdlWindow()) SDL_WarpMouseInWindow(window->sdlWindow(), int(px), int(view.screenHeight - py));
+    if (view.fovWidth > 0 && view.fovHeight > 0) {
+      double px = double(view.screenWidth) / view.fovWidth * mousePosition.x;
+      double py = double(view.screenHeight) / view.fovHeight * mousePosition.y;
+      if (PlatformWindow* window = PlatformWindow::instance())
+        if (window->sdlWindow()) SDL_WarpMouseInWindow(window->sdlWindow(), int(px), int(view.screenHeight - py));
+    }
   }
 }

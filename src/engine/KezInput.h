@@ -33,13 +33,6 @@ class KezInput {
   static constexpr int KEY_MOUSE_UP = 304;
   static constexpr int JOYSTICK_RANGE = 1000;
 
-  // The graphics device's view and display sizes the pointer is measured in.
-  struct ViewSize {
-    int32_t fovWidth = 800, fovHeight = 600;
-    int32_t screenWidth = 800, screenHeight = 600;
-    bool fullScreen = false;
-  };
-
   KezInput();
   virtual ~KezInput();
   KezInput(const KezInput&) = delete;
@@ -63,11 +56,6 @@ class KezInput {
   // "MOUSEUP".."MOUSEBUTTON3", the rest "UNKNOWN-<code>", code 0 empty. The
   // text tables replace these with the chosen language's names.
   void setDefaultKeyNames();
-
-  // The view the pointer lives in; the graphics device sets it when it
-  // changes display mode. Resets the pointer rectangle to the view.
-  void setViewSize(const ViewSize& size);
-  const ViewSize& getViewSize() const { return view; }
 
   // Opens joystick `deviceIndex` for `self`; false when it cannot be opened.
   static bool enumerateCallback(int deviceIndex, KezInput* self);
@@ -107,7 +95,6 @@ class KezInput {
   bool acquireJoystick();
   void loseDevices();
 
-  ViewSize view;
   int listenerId = 0;
   bool windowFocused = true;
   bool joystickSubsystem = false;

@@ -2,7 +2,7 @@
 
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
-#include "engine/KezInput.h"
+#include "engine/KezGraphics.h"
 #include "engine/Sound.h"
 
 namespace {
@@ -65,7 +65,7 @@ void SoundChannel::setPan(float x) {
 }
 
 void SoundChannel::setPanFromScreenX(const Vector3& position) {
-  int32_t fovWidth = kez && kez->input ? kez->input->getViewSize().fovWidth : 800;
+  int32_t fovWidth = kez && kez->pKezGraphics ? kez->pKezGraphics->fovWidth : 800;
   float h = float(fovWidth / 2);
   setPan(remapClamped(-1.0f, 1.0f, -h, h, position.x));
 }
