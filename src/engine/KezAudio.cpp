@@ -7,6 +7,8 @@
 #include "engine/TimeKeeper.h"
 #include "platform/PlatformClock.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(KezAudio, "KezAudio", KezAudio);
+
 namespace {
 
 // Capability bits of the output report, in the order they are listed.

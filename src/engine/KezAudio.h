@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ClassInfo.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioOutput.h"
 
@@ -14,10 +15,11 @@ class SoundStream;
 // starts or the user muted the sound; keeps the global volumes of samples and
 // of streamed music and the one piece of music that plays. Sounds, channels
 // and streams play through its mixer.
-class KezAudio {
+class KezAudio : public RuntimeObject {
+  KEZ_DECLARE_CLASS(KezAudio)
  public:
   KezAudio();
-  virtual ~KezAudio();
+  ~KezAudio() override;
   KezAudio(const KezAudio&) = delete;
   KezAudio& operator=(const KezAudio&) = delete;
 

@@ -8,6 +8,8 @@
 
 using namespace InputCodes;
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(KezInput, "KezInput", KezInput);
+
 namespace {
 
 struct NamedRun {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/ClassInfo.h"
 #include "engine/KezMath.h"
 #include "platform/InputCodes.h"
 
@@ -22,7 +23,8 @@
 // acquired before it can be read: the first poll acquires it, so that frame
 // still sees everything released, and a device is lost while the window is
 // not in front.
-class KezInput {
+class KezInput : public RuntimeObject {
+  KEZ_DECLARE_CLASS(KezInput)
  public:
   static constexpr int KEY_CODES = 312;
   static constexpr int KEY_JOY_UP = 256;
@@ -34,7 +36,7 @@ class KezInput {
   static constexpr int JOYSTICK_RANGE = 1000;
 
   KezInput();
-  virtual ~KezInput();
+  ~KezInput() override;
   KezInput(const KezInput&) = delete;
   KezInput& operator=(const KezInput&) = delete;
 

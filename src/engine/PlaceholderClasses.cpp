@@ -26,15 +26,11 @@ ClassInfo g_engineClasses[] = {
     {"FontGDI", "KezBase"},
     {"FontQuad", "KezBase"},
     {"FontQuadCacheEntry", "KezBase"},
-    {"KezAudio", "KezAudio"},
-    {"KezInput", "KezInput"},
     {"Quad", "Skin"},
     {"RPC", "RPC"},
     {"Renderable", "KezBase"},
     {"ResourceManager", "ResourceManager"},
     {"Skin", "KezBase"},
-    {"Sound", "KezBase"},
-    {"SoundChannel", "KezBase"},
     {"TimeKeeper", "TimeKeeper"},
 };
 

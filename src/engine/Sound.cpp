@@ -6,6 +6,8 @@
 #include "engine/MemoryFile.h"
 #include "engine/SoundChannel.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(Sound, "Sound", KezBase);
+
 Sound::Sound(const std::string& fileName, uint32_t flags, int maxPlaybacks) {
   MemoryFile f(fileName);
   KEZ_LOG("Loading sound file '%s'.", fileName.c_str());

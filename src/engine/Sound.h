@@ -2,20 +2,22 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/KezBase.h"
 #include "engine/KezMath.h"
 #include "platform/AudioMixer.h"
 
 // One sample decoded from a data file, played any number of times through
 // short-lived channels. Sounds are resources created by the loader and found
 // by name.
-class Sound {
+class Sound : public KezBase {
+  KEZ_DECLARE_CLASS(Sound)
  public:
   // Reads the file (a missing file is fatal) and makes the sample with `flags`
   // and up to `maxPlaybacks` playbacks at once. A muted engine makes no sample;
   // a file that does not decode is logged and the sound stays silent.
   Sound(const std::string& fileName, uint32_t flags, int maxPlaybacks);
   // Frees the sample; its playbacks stop.
-  virtual ~Sound();
+  ~Sound() override;
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 

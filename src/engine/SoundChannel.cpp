@@ -5,6 +5,8 @@
 #include "engine/KezGraphics.h"
 #include "engine/Sound.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(SoundChannel, "SoundChannel", KezBase);
+
 namespace {
 
 // The mixer of a running, unmuted engine; null otherwise (every call is then

@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/KezBase.h"
 #include "engine/KezMath.h"
 
 class Sound;
 
 // One playback of a sound with its frequency, volume, pan and slides. The
 // playback goes on when the object is destroyed.
-class SoundChannel {
+class SoundChannel : public KezBase {
+  KEZ_DECLARE_CLASS(SoundChannel)
  public:
   explicit SoundChannel(Sound* sound);
-  virtual ~SoundChannel();
+  ~SoundChannel() override;
   SoundChannel(const SoundChannel&) = delete;
   SoundChannel& operator=(const SoundChannel&) = delete;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KezBase.h"
 #include "engine/KezMath.h"
 
 class Sound;
@@ -7,7 +8,7 @@ class SoundChannel;
 
 // A sound slot on a game object: plays one channel at a time and crossfades
 // when it changes. Object sounds play on clients only.
-class SoundEmitter {
+class SoundEmitter : public KezBase {
  public:
   // What an emitter needs of the network role being ticked; the game installs
   // `currentRole`. Without a role the emitter acts as on a client.
@@ -20,7 +21,7 @@ class SoundEmitter {
   static Role* (*currentRole)();
 
   SoundEmitter() = default;
-  virtual ~SoundEmitter();
+  ~SoundEmitter() override;
   SoundEmitter(const SoundEmitter&) = delete;
   SoundEmitter& operator=(const SoundEmitter&) = delete;
 

@@ -2,17 +2,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/KezBase.h"
 #include "engine/MemoryFile.h"
 
 // A piece of music streamed from an Ogg Vorbis data file held in memory.
-class SoundStream {
+class SoundStream : public KezBase {
  public:
   // Reads the file (a missing file is fatal) and makes the stream with `flags`
   // (BASS_SAMPLE_LOOP loops it). A muted engine makes no stream; a file that
   // does not decode is logged and the stream stays silent.
   SoundStream(const std::string& fileName, uint32_t flags);
   // Frees the stream (it stops) and the file.
-  virtual ~SoundStream();
+  ~SoundStream() override;
   SoundStream(const SoundStream&) = delete;
   SoundStream& operator=(const SoundStream&) = delete;
 
