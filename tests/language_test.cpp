@@ -2,6 +2,7 @@
 // conventions, printf safety of every text, and key names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,15 @@ TEST(Language, UntranslatedEntriesShareTheEnglishString) {
     for (int id = 0; id < Language::TEXT_COUNT; ++id) {
       const char* own = LanguageSource::languages[l][id];
       ASSERT_EQ(table().getTextAt(id, l), own ? own : table().getTextAt(id, ENGLISH)) << l << " " << id;
+    }
+}
+
+TEST(Language, StoryLinesFitTheThreeMessageLines) {
+  // Narration and speech bubbles show at most three pieces of a text.
+  for (int l = 0; l < Language::LANGUAGE_MAX; ++l)
+    for (int id = 361; id <= 593; ++id) {
+      std::string text = table().getTextAt(id, l);
+      EXPECT_LE(std::count(text.begin(), text.end(), '|'), 2) << "language " << l << " id " << id;
     }
 }
 
