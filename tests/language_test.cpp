@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Kez.h"
+#include "engine/KezInput.h"
 #include "language/Language.h"
 #include "language/LanguageSource.h"
+#include "platform/PlatformWindow.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -280,6 +285,25 @@ TEST(Language, KeyNamesInEnglishAndFrenchWithFallbackNames) {
   EXPECT_EQ(Language::keyNameTextId(1), 1051);
   EXPECT_EQ(Language::keyNameTextId(311), 1238);
   EXPECT_EQ(Language::keyNameTextId(84), -1);
+}
+
+TEST(Language, SettingTheLanguageRenamesTheInputDeviceKeys) {
+  TempDir dir;
+  ScopedEnv data{"U3_APP_DATA_PATH", dir.path().c_str()};
+  std::string error;
+  std::unique_ptr<PlatformWindow> window(PlatformWindow::create("language test", error));
+  ASSERT_NE(window, nullptr) << error;
+  new Kez();
+  ASSERT_NE(kez->input, nullptr);
+  EXPECT_EQ(kez->input->keyNames[57], "SPACE");
+  Language language;
+  language.setCurrentLanguage(FRENCH);
+  EXPECT_EQ(kez->input->keyNames[57], "ESPACE");
+  EXPECT_EQ(kez->input->keyNames[16], "A");
+  EXPECT_EQ(kez->input->keyNames[84], "INCONNUE-84");
+  EXPECT_EQ(kez->input->keyNames[0], "");
+  for (int code = 0; code < Language::KEY_CODES; ++code) EXPECT_EQ(kez->input->keyNames[code], language.keyName(code));
+  delete kez;
 }
 
 TEST(LanguageDeathTest, LanguageOutOfRangeIsFatal) {

@@ -5,10 +5,12 @@
 
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
+#include "engine/KezInput.h"
 #include "language/LanguageSource.h"
 
 static_assert(LanguageSource::LANGUAGE_COUNT == Language::LANGUAGE_MAX);
 static_assert(LanguageSource::TEXT_COUNT == Language::TEXT_COUNT);
+static_assert(KezInput::KEY_CODES == Language::KEY_CODES);
 
 namespace {
 
@@ -71,6 +73,9 @@ void Language::setCurrentLanguage(int32_t language) {
   int id = TEXT_FIRST_KEY_NAME;
   for (const KeyRun& run : KEY_RUNS)
     for (int i = 0; i < run.count; ++i) keyNames[run.firstCode + i] = texts[currentLanguage][id++];
+  // The input device shows these names from now on (key-binding rows, hints).
+  if (::kez && ::kez->input)
+    for (int code = 0; code < KEY_CODES; ++code) ::kez->input->keyNames[code] = keyNames[code];
 }
 
 int Language::keyNameTextId(int code) {

@@ -71,7 +71,7 @@ class Language {
   const char* texts[LANGUAGE_MAX][TEXT_COUNT];
   // -1 until `setCurrentLanguage`.
   int32_t currentLanguage;
-  // The 312 input-code names of the current language; the input device shows
-  // key names from here.
+  // The 312 input-code names of the current language; `setCurrentLanguage`
+  // also hands them to the engine's input device when there is one.
   std::string keyNames[KEY_CODES];
 };
