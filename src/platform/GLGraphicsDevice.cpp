@@ -104,10 +104,7 @@ class GLTexture : public DeviceTexture {
     glGenTextures(1, &name);
     upload();
   }
-  ~GLTexture() override {
-    flushActiveBatch();
-    if (haveContext()) glDeleteTextures(1, &name);
-  }
+  ~GLTexture() override;
   bool lock(LockedRect& out) override {
     out.format = PixelFormat::of(format_);
     out.bits = pixels_.data();
@@ -134,6 +131,13 @@ class GLTexture : public DeviceTexture {
   }
   std::vector<uint8_t> pixels_;
 };
+
+GLTexture::~GLTexture() {
+  // Draw what was gathered with it, and never bind it again.
+  flushActiveBatch();
+  if (activeDevice && activeDevice->getTexture() == this) activeDevice->setTexture(0, nullptr);
+  if (haveContext()) glDeleteTextures(1, &name);
+}
 
 class GLVertexBuffer : public DeviceVertexBuffer {
  public:
