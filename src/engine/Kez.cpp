@@ -1,7 +1,6 @@
 #include "engine/Kez.h"
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "engine/FileManager.h"
@@ -9,52 +8,294 @@
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/KezProcessEntry.h"
 #include "engine/ResourceManager.h"
+#include "engine/SettingsSection.h"
 #include "engine/TimeKeeper.h"
+#include "platform/CLocaleNumbers.h"
+#include "platform/PrivateProfile.h"
+#include "platform/SystemInfo.h"
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
 
 Kez* kez = nullptr;
 
+namespace {
+const char* const WARNING_TEXT = "Do NOT modify this file unless you are explicitly instructed to do so!";
+const char* const BUILD_STAMP = __DATE__ " " __TIME__;
+
+// Start-up lines written by the constructor's helpers belong to the constructor.
+void logConstructorLine(const std::string& text) {
+  if (kez && kez->logger) kez->logger->log("%s(): %s", "Kez::Kez", text.c_str());
+}
+}  // namespace
+
 Kez::Kez() {
   kez = this;
-  // The settings file's path creates the user data folder, which the log needs.
-  getConfigFilePath();
+  readSettings();
+
   logger = new Logger();
-  KEZ_LOG("Starting...");
+  KEZ_LOG("KezDX8 game engine.");
+  KEZ_LOG("Version: KezDX8 build %s", BUILD_STAMP);
+  logPendingNotes();
+
+  dumpSystemInfo();
+
+  // The time keeper comes before everything that reads the clock.
   errorManager = new ErrorManager();
   timeKeeper = new TimeKeeper();
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
+  // network = new KezNetwork();      sockets and the emulated localhost
   new KezGraphics();  // stores itself in pKezGraphics before reading its settings
   input = new KezInput();
   audio = new KezAudio();
-  timer.start(0.015);
+  // fontGDI = new FontGDI(0);        font of the debug overlay
+  // console = new Console();         debug console
+
+  timer.start(framePeriodSetting);
+  for (int32_t& entry : frameRing) entry = 0;
+  readEditionFile();
   KEZ_LOG("Started.");
 }
 
 Kez::~Kez() {
-  shuttingDown = 1;
   KEZ_LOG("Initiating shutdown...");
+  shuttingDown = 1;
+  saveDefaultLanguage();
+  if (frameCount > 0)
+    KEZ_LOG("Rendered %d frames, min=%.1lfms, max=%.1lfms, avg=%.1lfms.", frameCount, minWork * 1000.0,
+            maxWork * 1000.0, getAverageFrameMs());
+
+  // Each line is logged whether or not its service was ever created.
+  // delete console;
+  console = nullptr;
+  KEZ_LOG("1...");
+  // delete fontGDI;
+  fontGDI = nullptr;
+  KEZ_LOG("2...");
   delete audio;
   audio = nullptr;
+  KEZ_LOG("3...");
   delete input;
   input = nullptr;
+  KEZ_LOG("4...");
   delete pKezGraphics;
   pKezGraphics = nullptr;
+  KEZ_LOG("5...");
+  // delete network;
+  network = nullptr;
+  KEZ_LOG("6...");
   delete resourceManager;
   resourceManager = nullptr;
+  KEZ_LOG("7...");
   delete fileManager;
   fileManager = nullptr;
+  KEZ_LOG("8...");
   delete timeKeeper;
   timeKeeper = nullptr;
+  KEZ_LOG("9...");
   delete errorManager;
   errorManager = nullptr;
+  KEZ_LOG("10...");
+
+  // In debug mode the engine objects still alive are listed here by class name
+  // once every engine object joins the object list.
+
   KEZ_LOG("Done. Clean exit.");
   delete logger;
   logger = nullptr;
   if (kez == this) kez = nullptr;
 }
+
+// ---- settings ----
+
+void Kez::readSettings() {
+  SettingsSection s("Kez");
+  s.readText("warning", WARNING_TEXT);
+  debugLevel = s.readInt("debugLevel", 0);
+  int32_t debugCode = s.readInt("debugCode", 1);
+  framePeriodSetting = s.readDouble("frameRate", DEFAULT_FRAME_PERIOD, MIN_FRAME_PERIOD, MAX_FRAME_PERIOD);
+  maxFrameDuration = s.readDouble("maxFrameDuration", 0.5, MIN_FRAME_PERIOD, MAX_FRAME_DURATION);
+  defaultLanguage = s.readInt("defaultLanguage", -1);
+  bEmulateLocalhost = s.readBool("bEmulateLocalhost", true) ? 1 : 0;
+  // The file keeps the debug level that was read; only debug mode uses it.
+  debugOff = debugCode != DEBUG_ACCESS_CODE ? 1 : 0;
+  if (debugOff) debugLevel = 0;
+  pendingNotes = std::move(s.notes);
+}
+
+void Kez::logPendingNotes() {
+  for (const std::string& text : pendingNotes) logConstructorLine(text);
+  pendingNotes.clear();
+}
+
+void Kez::saveDefaultLanguage() {
+  SettingsSection("Kez").writeInt("defaultLanguage", defaultLanguage);
+  if (pKezGraphics) pKezGraphics->saveSettings();
+}
+
+std::string Kez::getStaticConfigPath() { return std::string("./") + getAppName() + ".cfg.static"; }
+
+void Kez::readEditionFile() {
+  // The edition file never lies in the data archive: it is read from the disk
+  // directly. Whatever is wrong with it, the program starts with the defaults.
+  std::string path = getStaticConfigPath();
+  PrivateProfile edition;
+  if (!FileManager::fileExistsOnDisk(path) || !edition.load(path)) {
+    logConstructorLine(Kez::format("Edition file '%s' is missing or unreadable; using the defaults.", path.c_str()));
+  } else {
+    auto value = [&](const char* section, const char* key, std::string& out) {
+      if (edition.find(section, key, out)) return true;
+      logConstructorLine(Kez::format("Key '%s' could not be found in section '%s' of '%s'; using the default.", key,
+                                     section, path.c_str()));
+      return false;
+    };
+    std::string text;
+    if (value("Language", "bMultilanguage", text)) multilanguage = !text.empty() && text[0] == 'Y';
+    if (value("Language", "singleLanguage", text)) {
+      int32_t number = 0;
+      CLocaleNumbers::parseInt(text.c_str(), number);
+      singleLanguage = number;
+    }
+    if (value("Edition", "bHoliday", text)) holiday = !text.empty() && text[0] == 'Y';
+  }
+  if (singleLanguage < 0 || singleLanguage > 6) singleLanguage = 0;
+  if (multilanguage) {
+    if (defaultLanguage < 0 || defaultLanguage > 4) defaultLanguage = -1;
+    logConstructorLine(Kez::format("Multilanguage mode (%d).", defaultLanguage));
+  } else {
+    defaultLanguage = singleLanguage;
+    logConstructorLine(Kez::format("Single language mode (%d).", defaultLanguage));
+  }
+}
+
+// ---- focus ----
+
+void Kez::onFocusLost() {
+  KEZ_LOG("Note: Application lost focus at %.3lf.", timeKeeper ? timeKeeper->getTime() : 0.0);
+  if (shuttingDown) {
+    KEZ_LOG("Shut-down in progress. Ignoring.");
+    return;
+  }
+  if (!hasFocus) {
+    KEZ_LOG("Focus is already lost.");
+    return;
+  }
+  hasFocus = 0;
+  if (!pKezGraphics) return;
+  KEZ_LOG("Notifying %d objects.", focusObjectCount());
+  notifyFocus(false);
+  KEZ_LOG("Notification complete.");
+  // The audio output is paused here once the audio device exists.
+  KEZ_LOG("Handler done.");
+}
+
+void Kez::onFocusGained() {
+  KEZ_LOG("Note: Application regained focus at %.3lf.", timeKeeper ? timeKeeper->getTime() : 0.0);
+  if (shuttingDown) {
+    KEZ_LOG("Shut-down in progress. Ignoring.");
+    return;
+  }
+  if (hasFocus) {
+    KEZ_LOG("Focus is already gained.");
+    return;
+  }
+  hasFocus = 1;
+  if (!pKezGraphics) return;
+  // Rebuild the display; the GL surfaces themselves are never lost.
+  pKezGraphics->releaseDXobjects();
+  pKezGraphics->allocateDXobjects();
+  notifyFocus(true);
+  // The audio output is resumed here once the audio device exists.
+  KEZ_LOG("Handler done.");
+}
+
+int32_t Kez::focusObjectCount() const {
+  // Until every engine object joins the object list, the time keeper is the
+  // one live object that acts on focus changes.
+  return timeKeeper ? 1 : 0;
+}
+
+void Kez::notifyFocus(bool gained) {
+  if (!timeKeeper) return;
+  if (gained) timeKeeper->onApplicationFocusGained();
+  else timeKeeper->onApplicationFocusLost();
+}
+
+// ---- frames ----
+
+void Kez::runFrame() {
+  if (input) input->poll();
+  if (audio) audio->update();
+  timer.wait();
+}
+
+double Kez::getAverageFrameMs() const {
+  // No frame yet: nothing to average (and no division by zero).
+  return frameCount > 0 ? sumWork * 1000.0 / frameCount : 0.0;
+}
+
+// ---- machine report ----
+
+std::string Kez::osNameFor(uint32_t major, uint32_t minor, uint32_t platformId) {
+  using namespace SystemInfo;
+  // Only a Windows version record is named; any other system stays "unknown".
+  if (platformId != PLATFORM_WINDOWS_9X && platformId != PLATFORM_WINDOWS_NT) return "unknown";
+  struct Row {
+    uint32_t major, minor, platform;  // platform 0: any
+    const char* name;
+  };
+  static const Row rows[] = {
+      {4, 0, PLATFORM_WINDOWS_9X, "Windows95"},
+      {4, 10, 0, "Windows98"},
+      {4, 90, 0, "WindowsMe"},
+      {3, 51, 0, "WindowsNT351"},
+      {4, 0, PLATFORM_WINDOWS_NT, "WindowsNT40"},
+      {5, 0, 0, "Windows2000"},
+      {5, 1, 0, "WindowsXP"},
+      {5, 2, 0, "Windows2003"},
+      {6, 0, 0, "WindowsVista"},
+  };
+  for (const Row& r : rows)
+    if (r.major == major && r.minor == minor && (r.platform == 0 || r.platform == platformId)) return r.name;
+  return "unknown";
+}
+
+void Kez::dumpSystemInfo() {
+  SystemInfo::OsVersion v;
+  if (SystemInfo::getOsVersion(v)) {
+    osName = osNameFor(v.major, v.minor, v.platformId);
+    KEZ_LOG("Operating system version : %s", osName.c_str());
+    KEZ_LOG("dwMajorVersion: %08x", v.major);
+    KEZ_LOG("dwMinorVersion: %08x", v.minor);
+    KEZ_LOG("dwBuildNumber: %08x", v.build);
+    if (v.platformId == SystemInfo::PLATFORM_WINDOWS_9X) KEZ_LOG("Platform ID: Windows 9x-based");
+    if (v.platformId == SystemInfo::PLATFORM_WINDOWS_NT) KEZ_LOG("Platform ID: Windows NT-based");
+    KEZ_LOG("szCSDVersion: %s", v.servicePack.c_str());
+  }
+
+  SystemInfo::MemoryStatus m;
+  if (SystemInfo::getMemoryStatus(m)) {
+    auto kib = [](uint64_t bytes) { return (unsigned long long)(bytes >> 10); };
+    KEZ_LOG("Memory information:");
+    KEZ_LOG("dwMemoryLoad: %d", int(m.memoryLoad));
+    KEZ_LOG("dwTotalPhys: %lluK", kib(m.totalPhys));
+    KEZ_LOG("dwAvailPhys: %lluK", kib(m.availPhys));
+    KEZ_LOG("dwTotalPageFile: %lluK", kib(m.totalPageFile));
+    KEZ_LOG("dwAvailPageFile: %lluK", kib(m.availPageFile));
+    KEZ_LOG("dwTotalVirtual: %lluK", kib(m.totalVirtual));
+    KEZ_LOG("dwAvailVirtual: %lluK", kib(m.availVirtual));
+  }
+
+  std::vector<SystemInfo::ProcessRecord> snapshot;
+  if (!SystemInfo::takeProcessSnapshot(snapshot)) return;
+  KEZ_LOG("Process tree:");
+  std::unique_ptr<KezProcessEntry> root = KezProcessEntry::buildTree(snapshot);
+  root->dump("");
+}
+
+// ---- text helpers ----
 
 std::string Kez::vformat(const char* fmt, va_list ap) {
   va_list copy;
@@ -79,7 +320,7 @@ std::string Kez::format(const char* fmt, ...) {
 
 double Kez::parseDouble(const std::string& text) {
   double value = 0.0;
-  if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0.0;
+  if (!CLocaleNumbers::parseDouble(text.c_str(), value)) return 0.0;
   return value;
 }
 
@@ -89,21 +330,3 @@ void Kez::saveCrashScreenshot(const std::string& path) {
   pKezGraphics->saveScreenshot(path, static_cast<KezBase*>(nullptr));
   pKezGraphics->releaseDXobjects();
 }
-
-void Kez::runFrame() {
-  if (input) input->poll();
-  if (audio) audio->update();
-  timer.wait();
-}
-
-std::string Kez::getStaticConfigPath() { return std::string("./") + getAppName() + ".cfg.static"; }
-
-void Kez::onFocusLost() {}
-void Kez::onFocusGained() {}
-void Kez::saveDefaultLanguage() {}
-void Kez::dumpSystemInfo() {}
-void Kez::readSettings() {}
-void Kez::readEditionFile() {}
-void Kez::logPendingNotes() {}
-
-double Kez::getAverageFrameMs() const { return frameCount > 0 ? sumWork * 1000.0 / frameCount : 0.0; }

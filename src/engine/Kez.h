@@ -36,6 +36,13 @@ class Kez : public RuntimeObject {
   // Debug mode is on exactly when the setting "debugCode" holds this value.
   static constexpr int32_t DEBUG_ACCESS_CODE = 48213;
   static constexpr int FRAME_RING_SIZE = 512;
+  // The frame period of the setting "frameRate" (seconds, despite its name),
+  // and the range a value read from the settings file must lie in.
+  static constexpr double DEFAULT_FRAME_PERIOD = 0.015;
+  static constexpr double MIN_FRAME_PERIOD = 0.001;
+  static constexpr double MAX_FRAME_PERIOD = 1.0;
+  // The largest "maxFrameDuration" accepted from the settings file, seconds.
+  static constexpr double MAX_FRAME_DURATION = 10.0;
 
   // Indices of `frameCounters`, cleared at the start of every frame and counted
   // up by the drawing, texture, vertex-buffer and collision code.
@@ -83,6 +90,9 @@ class Kez : public RuntimeObject {
   void saveDefaultLanguage();
   // Writes the machine report into the log and sets `osName`.
   void dumpSystemInfo();
+  // The name of a Windows version record ("WindowsXP"); "unknown" for any
+  // version missing from the table and for every other system.
+  static std::string osNameFor(uint32_t major, uint32_t minor, uint32_t platformId);
 
   // Time stamp of the current frame, seconds of game time.
   double getFrameTime() const { return timer.frameTime; }
@@ -130,16 +140,21 @@ class Kez : public RuntimeObject {
   void readSettings();
   void readEditionFile();
   void logPendingNotes();
+  // The engine objects told of focus changes, and telling them.
+  int32_t focusObjectCount() const;
+  void notifyFocus(bool gained);
 
   // Settings problems found before the log exists, logged once it does.
   std::vector<std::string> pendingNotes;
+  // The "frameRate" setting, given to the frame timer at start-up.
+  double framePeriodSetting = DEFAULT_FRAME_PERIOD;
 };
 
 extern Kez* kez;
 
 // Logs "Class::method(): message" through the engine's logger, if there is one.
-#define KEZ_LOG(...)                                                                                 \
-  do {                                                                                               \
-    if (::kez && ::kez->logger)                                                                      \
-      ::kez->logger->log("%s(): %s", KEZ_METHOD.c_str(), ::Kez::format(__VA_ARGS__).c_str());        \
+#define KEZ_LOG(...)                                                                          \
+  do {                                                                                        \
+    if (::kez && ::kez->logger)                                                               \
+      ::kez->logger->log("%s(): %s", KEZ_METHOD.c_str(), ::Kez::format(__VA_ARGS__).c_str()); \
   } while (0)

@@ -89,7 +89,8 @@ void TimeKeeper::calibrate(double t) {
 void TimeKeeper::onApplicationFocusLost() { focusLostTime = getPhysicalTime(); }
 
 void TimeKeeper::onApplicationFocusGained() {
-  KEZ_ASSERT(focusLostTime != 0);
+  // A regain without a recorded loss would discard the whole run so far.
+  if (focusLostTime == 0) ErrorManager::assertFailed("focusLostTime!=0", KEZ_METHOD, KEZ_FILE, __LINE__);
   discardedTime += getPhysicalTime() - focusLostTime;
   KEZ_LOG("Discarded time is now %.3lf.", discardedTime);
 }

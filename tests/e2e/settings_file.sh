@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The settings file of the real program: the first run writes every engine key
+# with its default, a second run leaves it byte-identical, a hand-edited value is
+# honoured and kept, a file of junk still starts; and the log shows the start-up
+# and shut-down in order. Needs QMXDEMO and QMX_DATA_DIR.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export U3_APP_DATA_PATH="$work/user"
+mkdir -p "$work/run" "$work/user"
+cp -r "$QMX_DATA_DIR"/. "$work/run/" 2>/dev/null || true
+cd "$work/run"
+cfg="$work/user/3.51/Qmxdemo.cfg"
+log="$work/run/Qmxdemo.log"
+
+
+# One whole run: start, wait for the game loop, stop with -U3stop, expect exit 0.
+run_once() {
+  rm -f "$log"
+  "$QMXDEMO" &
+  pid=$!
+  wait_for_line "$log" "Entering game loop." 60 || fail "never entered the game loop"
+  timeout 20 "$QMXDEMO" -U3stop || fail "-U3stop did not exit 0"
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "the program exited with $rc"
+}
+
+run_once
+[ -f "$cfg" ] || fail "no settings file at $cfg"
+for line in '[Kez]' \
+  'warning=Do NOT modify this file unless you are explicitly instructed to do so!' \
+  'debugLevel=0' 'debugCode=1' 'frameRate=0.01500000' 'maxFrameDuration=0.50000000' \
+  'bEmulateLocalhost=Yes'; do
+  grep -qxF "$line"$'\r' "$cfg" || fail "settings file lacks the line '$line'"
+done
+grep -qE $'^defaultLanguage=-?[0-9]+\r$' "$cfg" || fail "settings file lacks defaultLanguage"
+
+# The log: start-up in order, the machine report, shut-down in order, clean end.
+expect_in_order() {
+  local at=0 n
+  for text in "$@"; do
+    n=$(grep -nF -- "$text" "$log" | head -n1 | cut -d: -f1)
+    [ -n "$n" ] || fail "log lacks '$text'"
+    [ "$n" -gt "$at" ] || fail "'$text' is out of order"
+    at=$n
+  done
+}
+expect_in_order "Kez::Kez(): Version: KezDX8 build" \
+  "Kez::dumpSystemInfo(): Operating system version : " "Kez::dumpSystemInfo(): Memory information:" \
+  "Kez::dumpSystemInfo(): Process tree:" "KezProcessEntry::dump(): |_ " \
+  "ErrorManager::ErrorManager(): Started." "TimeKeeper::TimeKeeper(): Started." \
+  "FileManager::FileManager(): Started." "ResourceManager::ResourceManager(): Started." \
+  "Kez::Kez(): Started." "CkezDX8frameworkApp::OnIdle(): Entering game loop." \
+  "Kez::~Kez(): Initiating shutdown..." \
+  "Kez::~Kez(): 1..." "Kez::~Kez(): 2..." "Kez::~Kez(): 3..." "Kez::~Kez(): 4..." "Kez::~Kez(): 5..." \
+  "Kez::~Kez(): 6..." "Kez::~Kez(): 7..." "Kez::~Kez(): 8..." "Kez::~Kez(): 9..." "Kez::~Kez(): 10..." \
+  "Kez::~Kez(): Done. Clean exit."
+tail -n1 "$log" | grep -q "Kez::~Kez(): Done. Clean exit." || fail "the log does not end with the clean exit"
+
+cp "$cfg" "$work/first.cfg"
+run_once
+cmp -s "$cfg" "$work/first.cfg" || fail "the second run changed the settings file"
+
+# A value edited by hand is honoured and kept.
+sed -i 's/^frameRate=.*$/frameRate=0.02\r/' "$cfg"
+run_once
+grep -qxF $'frameRate=0.02000000\r' "$cfg" || fail "the edited frame period was not kept"
+
+# A settings file of junk still starts, with a log line, and the defaults come back.
+head -c 4000 /dev/urandom > "$cfg"
+printf '\n[Kez]\nframeRate=-1\n' >> "$cfg"
+run_once
+grep -q "Kez::Kez(): Setting Kez.frameRate: '-1' is outside" "$log" || fail "no log line for the bad frame period"
+grep -qE $'^frameRate=0.01500000\r?$' "$cfg" || fail "the bad frame period was not replaced by the default"
+echo "settings_file: all checks passed"
