@@ -225,6 +225,16 @@ TEST(Kez, FocusHandlersIgnoreRepeatsAndShutDown) {
   EXPECT_TRUE(engine.logHas("Kez::onFocusLost(): Focus is already lost."));
   kez->onFocusGained();
   EXPECT_EQ(kez->hasFocus, 1);
+  ASSERT_NE(kez->pKezGraphics, nullptr);
+  // With a display the time keeper hears of both changes.
+  std::vector<std::string> lines = engine.logLines();
+  int notified = indexOf(lines, "Kez::onFocusLost(): Notifying 1 objects.");
+  EXPECT_GE(notified, 0);
+  EXPECT_EQ(lines[size_t(notified) + 1], "Kez::onFocusLost(): Notification complete.");
+  bool discarded = false;
+  for (const std::string& l : lines)
+    discarded = discarded || l.starts_with("TimeKeeper::onApplicationFocusGained(): Discarded time is now ");
+  EXPECT_TRUE(discarded);
   kez->onFocusGained();
   EXPECT_TRUE(engine.logHas("Kez::onFocusGained(): Focus is already gained."));
   kez->shuttingDown = 1;
