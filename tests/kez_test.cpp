@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "engine/KezBase.h"
 #include "engine/KezProcessEntry.h"
 #include "engine/TimeKeeper.h"
 #include "platform/SystemInfo.h"
@@ -95,6 +97,14 @@ TEST(Kez, TheAccessCodeTurnsDebugModeOn) {
   engine.start();
   EXPECT_EQ(kez->debugOff, 0);
   EXPECT_EQ(kez->debugLevel, 3);
+  // Debug mode lists the engine objects still alive at shut-down.
+  std::unique_ptr<KezBase> stray(new KezBase());
+  engine.stop();
+  std::vector<std::string> lines = engine.logLines();
+  int listed = indexOf(lines, "Kez::~Kez(): Objects still allocated (memory leaks?):");
+  ASSERT_GE(listed, 0);
+  EXPECT_EQ(lines[size_t(listed) + 1], "Kez::~Kez(): KezBase");
+  EXPECT_EQ(lines[size_t(listed) + 2], "Kez::~Kez(): Done. Clean exit.");
 }
 
 TEST(Kez, BadFramePeriodsFallBackToTheDefaultWithALogLine) {
@@ -228,8 +238,8 @@ TEST(Kez, FocusHandlersIgnoreRepeatsAndShutDown) {
   ASSERT_NE(kez->pKezGraphics, nullptr);
   // With a display the time keeper hears of both changes.
   std::vector<std::string> lines = engine.logLines();
-  int notified = indexOf(lines, "Kez::onFocusLost(): Notifying 1 objects.");
-  EXPECT_GE(notified, 0);
+  int notified = indexOf(lines, Kez::format("Kez::onFocusLost(): Notifying %d objects.", int(kez->objects.count())));
+  ASSERT_GE(notified, 0);
   EXPECT_EQ(lines[size_t(notified) + 1], "Kez::onFocusLost(): Notification complete.");
   bool discarded = false;
   for (const std::string& l : lines)
@@ -272,8 +282,8 @@ TEST(SystemReport, ProcessTreeAdoptsLateParentsAndOrphans) {
       {8, 6, "editor"}, {9, 1, "late-parent"},    {10, 4242, "orphan"},
   };
   auto root = KezProcessEntry::buildTree(snapshot);
-  ASSERT_EQ(root->children.size(), 2u);
-  EXPECT_EQ(root->find(5)->parent->record.processId, 9);
+  ASSERT_EQ(root->count(), 2u);
+  EXPECT_EQ(static_cast<KezProcessEntry*>(root->find(5)->parent)->record.processId, 9);
   EXPECT_EQ(root->find(10)->parent, root.get());
   EXPECT_EQ(root->find(12345), nullptr);
   std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include "engine/FileManager.h"
 #include "engine/GameServices.h"
 #include "engine/KezAudio.h"
+#include "engine/KezBase.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "engine/KezProcessEntry.h"
@@ -99,8 +100,10 @@ Kez::~Kez() {
   errorManager = nullptr;
   KEZ_LOG("10...");
 
-  // In debug mode the engine objects still alive are listed here by class name
-  // once every engine object joins the object list.
+  if (!debugOff) {
+    KEZ_LOG("Objects still allocated (memory leaks?):");
+    for (KezBase* o = objects.head; o; o = o->nextObject) KEZ_LOG("%s", o->getClassInfo()->name.c_str());
+  }
 
   KEZ_LOG("Done. Clean exit.");
   delete logger;
@@ -111,7 +114,7 @@ Kez::~Kez() {
 // ---- settings ----
 
 void Kez::readSettings() {
-  SettingsSection s("Kez");
+  SettingsSection s(getClassInfo()->name);
   s.readText("warning", WARNING_TEXT);
   debugLevel = s.readInt("debugLevel", 0);
   int32_t debugCode = s.readInt("debugCode", 1);
@@ -131,7 +134,7 @@ void Kez::logPendingNotes() {
 }
 
 void Kez::saveDefaultLanguage() {
-  SettingsSection("Kez").writeInt("defaultLanguage", defaultLanguage);
+  SettingsSection(getClassInfo()->name).writeInt("defaultLanguage", defaultLanguage);
   if (pKezGraphics) pKezGraphics->saveSettings();
 }
 
@@ -184,8 +187,8 @@ void Kez::onFocusLost() {
   }
   hasFocus = 0;
   if (!pKezGraphics) return;
-  KEZ_LOG("Notifying %d objects.", focusObjectCount());
-  notifyFocus(false);
+  KEZ_LOG("Notifying %d objects.", int(objects.count()));
+  objects.forEach(&KezBase::onApplicationFocusLost);
   KEZ_LOG("Notification complete.");
   // The audio output is paused here once the audio device exists.
   KEZ_LOG("Handler done.");
@@ -206,21 +209,9 @@ void Kez::onFocusGained() {
   // Rebuild the display; the GL surfaces themselves are never lost.
   pKezGraphics->releaseDXobjects();
   pKezGraphics->allocateDXobjects();
-  notifyFocus(true);
+  objects.forEach(&KezBase::onApplicationFocusGained);
   // The audio output is resumed here once the audio device exists.
   KEZ_LOG("Handler done.");
-}
-
-int32_t Kez::focusObjectCount() const {
-  // Until every engine object joins the object list, the time keeper is the
-  // one live object that acts on focus changes.
-  return timeKeeper ? 1 : 0;
-}
-
-void Kez::notifyFocus(bool gained) {
-  if (!timeKeeper) return;
-  if (gained) timeKeeper->onApplicationFocusGained();
-  else timeKeeper->onApplicationFocusLost();
 }
 
 // ---- frames ----

@@ -140,9 +140,6 @@ class Kez : public RuntimeObject {
   void readSettings();
   void readEditionFile();
   void logPendingNotes();
-  // The engine objects told of focus changes, and telling them.
-  int32_t focusObjectCount() const;
-  void notifyFocus(bool gained);
 
   // Settings problems found before the log exists, logged once it does.
   std::vector<std::string> pendingNotes;

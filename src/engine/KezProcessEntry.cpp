@@ -2,14 +2,9 @@
 
 #include "engine/Kez.h"
 
-void KezProcessEntry::append(std::unique_ptr<KezProcessEntry> child) {
-  child->parent = this;
-  children.push_back(std::move(child));
-}
-
 KezProcessEntry* KezProcessEntry::find(int64_t processId) {
   if (record.processId == processId) return this;
-  for (auto& child : children)
+  for (KezProcessEntry* child = firstEntry(); child; child = child->nextEntry())
     if (KezProcessEntry* hit = child->find(processId)) return hit;
   return nullptr;
 }
@@ -19,33 +14,28 @@ std::unique_ptr<KezProcessEntry> KezProcessEntry::buildTree(const std::vector<Sy
   root->record.processId = -1;
   root->record.parentProcessId = 0;
   for (const SystemInfo::ProcessRecord& r : snapshot) {
-    auto node = std::make_unique<KezProcessEntry>(r);
+    KezProcessEntry* node = new KezProcessEntry(r);
     // Adopt the orphans that were waiting for this process.
-    std::vector<std::unique_ptr<KezProcessEntry>> stay;
-    for (auto& child : root->children) {
-      if (child->record.parentProcessId == r.processId)
-        node->append(std::move(child));
-      else
-        stay.push_back(std::move(child));
+    for (KezProcessEntry* child = root->firstEntry(); child;) {
+      KezProcessEntry* following = child->nextEntry();
+      if (child->record.parentProcessId == r.processId) node->append(root->remove(child));
+      child = following;
     }
-    root->children = std::move(stay);
     KezProcessEntry* parent = nullptr;
     if (r.parentProcessId != -1) {
-      for (auto& child : root->children)
-        if ((parent = child->find(r.parentProcessId))) break;
+      for (KezProcessEntry* child = root->firstEntry(); child && !parent; child = child->nextEntry())
+        parent = child->find(r.parentProcessId);
     }
-    (parent ? parent : root.get())->append(std::move(node));
+    (parent ? parent : root.get())->append(node);
   }
   return root;
 }
 
-bool KezProcessEntry::hasNextSibling() const { return parent && parent->children.back().get() != this; }
-
 void KezProcessEntry::dumpTo(const std::string& prefix, const std::function<void(const std::string&)>& out) const {
   out(Kez::format("%s%s %s", prefix.c_str(), "|_", record.exeFile.c_str()));
   // The bar continues below this node while more of its siblings follow.
-  std::string childPrefix = prefix + (hasNextSibling() ? "| " : "  ");
-  for (const auto& child : children) child->dumpTo(childPrefix, out);
+  std::string childPrefix = prefix + (next ? "| " : "  ");
+  for (KezProcessEntry* child = firstEntry(); child; child = child->nextEntry()) child->dumpTo(childPrefix, out);
 }
 
 void KezProcessEntry::dump(const std::string& prefix) {

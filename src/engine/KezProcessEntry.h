@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/KezBase.h"
 #include "platform/SystemInfo.h"
 
 // One node of the process tree in the machine report: one process record, with
-// its child processes as children in snapshot order.
-class KezProcessEntry {
+// its child processes as its children in the object tree, in snapshot order.
+class KezProcessEntry : public KezBase {
  public:
   KezProcessEntry() = default;
   explicit KezProcessEntry(const SystemInfo::ProcessRecord& record) : record(record) {}
@@ -24,15 +25,13 @@ class KezProcessEntry {
 
   // Writes "%s%s %s" of the prefix, "|_" and the file name for this node, then
   // the children with the prefix extended by "| " when this node has a next
-  // sibling, or by two blanks when it is the last child. `dump` logs the lines; `dumpTo` hands them to `out`.
+  // sibling, or by two blanks when it is the last child. `dump` logs the lines;
+  // `dumpTo` hands them to `out`.
   void dump(const std::string& prefix);
   void dumpTo(const std::string& prefix, const std::function<void(const std::string&)>& out) const;
 
-  bool hasNextSibling() const;
-  // Appends `child` as the last child.
-  void append(std::unique_ptr<KezProcessEntry> child);
+  KezProcessEntry* firstEntry() const { return static_cast<KezProcessEntry*>(firstChild); }
+  KezProcessEntry* nextEntry() const { return static_cast<KezProcessEntry*>(next); }
 
   SystemInfo::ProcessRecord record;
-  KezProcessEntry* parent = nullptr;
-  std::vector<std::unique_ptr<KezProcessEntry>> children;
 };

@@ -31,7 +31,6 @@ ClassInfo g_engineClasses[] = {
     {"Renderable", "KezBase"},
     {"ResourceManager", "ResourceManager"},
     {"Skin", "KezBase"},
-    {"TimeKeeper", "TimeKeeper"},
 };
 
 // A record only: no class returns it; it stays here for good.

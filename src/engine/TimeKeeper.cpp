@@ -6,6 +6,8 @@
 
 #include "engine/Kez.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(TimeKeeper, "TimeKeeper", TimeKeeper);
+
 namespace {
 // Logs under a fixed method name: the calibration runs inside whichever
 // reading crosses the delay, but its lines belong to getPhysicalTime.

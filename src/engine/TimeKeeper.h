@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/KezBase.h"
 #include "platform/PlatformClock.h"
 
 // The game clock: seconds as a double from the high-resolution counter, never
 // running backwards, corrected once for counter drift against the millisecond
 // timer, and with the time spent without focus taken out, so that the game
 // does not jump forward after a pause.
-class TimeKeeper {
+class TimeKeeper : public KezBase {
+  KEZ_DECLARE_CLASS(TimeKeeper)
  public:
   explicit TimeKeeper(PlatformClock& clock = PlatformClock::system());
-  virtual ~TimeKeeper();
+  ~TimeKeeper() override;
   TimeKeeper(const TimeKeeper&) = delete;
   TimeKeeper& operator=(const TimeKeeper&) = delete;
 
@@ -19,8 +21,8 @@ class TimeKeeper {
   // The game time: physical time minus the time spent without focus.
   double getTime() { return getPhysicalTime() - discardedTime; }
 
-  virtual void onApplicationFocusLost();
-  virtual void onApplicationFocusGained();
+  void onApplicationFocusLost() override;
+  void onApplicationFocusGained() override;
 
   PlatformClock& getClock() { return clock; }
 
