@@ -190,7 +190,7 @@ void Kez::onFocusLost() {
   KEZ_LOG("Notifying %d objects.", int(objects.count()));
   objects.forEach(&KezBase::onApplicationFocusLost);
   KEZ_LOG("Notification complete.");
-  // The audio output is paused here once the audio device exists.
+  if (audio) audio->pause();
   KEZ_LOG("Handler done.");
 }
 
@@ -210,7 +210,7 @@ void Kez::onFocusGained() {
   pKezGraphics->releaseDXobjects();
   pKezGraphics->allocateDXobjects();
   objects.forEach(&KezBase::onApplicationFocusGained);
-  // The audio output is resumed here once the audio device exists.
+  if (audio) audio->start();
   KEZ_LOG("Handler done.");
 }
 
