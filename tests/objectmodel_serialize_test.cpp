@@ -17,14 +17,12 @@ class IdTable {
  public:
   IdTable() {
     current = this;
-    Packet::objectIdOf = [](KezBase* o) { return o->objectUID; };
     Packet::findObject = [](int id) -> KezBase* {
       auto it = current->byId.find(id);
       return it == current->byId.end() ? nullptr : it->second;
     };
   }
   ~IdTable() {
-    Packet::objectIdOf = nullptr;
     Packet::findObject = nullptr;
     current = nullptr;
   }

@@ -91,6 +91,10 @@ void KezBase::serialize(Packet& packet) {
         return;
       }
     }
+    if (network && !network->mayAdopt(this, child)) {
+      packetFail(packet);
+      return;
+    }
     // A child that is already linked moves here, so no list is ever corrupted.
     if (child->parent) child->parent->remove(child);
     append(child);

@@ -32,4 +32,12 @@ class ObjectNetwork {
   // "executes on client" flag cleared; a client runs setState(state, 999999.0)
   // with its "executes on server" flag cleared and waits for the forced state.
   virtual void setStateForRole(KezBase* target, int32_t state, double delay) = 0;
+
+  // Whether a child list read from a peer may make `child` a child of
+  // `parent`; the role and the root of the replicated world never move.
+  virtual bool mayAdopt(const KezBase* parent, const KezBase* child) const {
+    (void)parent;
+    (void)child;
+    return true;
+  }
 };

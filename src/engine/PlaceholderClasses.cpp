@@ -27,7 +27,6 @@ ClassInfo g_engineClasses[] = {
     {"FontQuad", "KezBase"},
     {"FontQuadCacheEntry", "KezBase"},
     {"Quad", "Skin"},
-    {"RPC", "RPC"},
     {"Renderable", "KezBase"},
     {"ResourceManager", "ResourceManager"},
     {"Skin", "KezBase"},
@@ -127,7 +126,6 @@ ClassInfo g_gameClasses[] = {
     {"_d14f0981", "_d24b958a"},   // LaserWeapon
     {"_d24b958a", "_f8477391"},   // Weapon
     {"_d42693c2", "_91fd4ac6"},   // Ring
-    {"_deb7171b", "KezBase"},     // RootObject
     {"_e06a1570", "_d24b958a"},   // GatlingWeapon
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
@@ -151,7 +149,6 @@ ClassInfo g_gameClasses[] = {
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
     {"_00329c6b", "RPC"},
-    {"_02468b57", "RPC"},         // KezBaseAddChildRPC
     {"_0279228f", "RPC"},
     {"_04367e7e", "RPC"},
     {"_054b4bc3", "RPC"},
@@ -167,7 +164,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_0e27c047", "RPC"},
     {"_0f06c51e", "RPC"},
     {"_10617509", "RPC"},
-    {"_125be79f", "RPC"},
     {"_12edc919", "RPC"},
     {"_16933d27", "RPC"},
     {"_169841f1", "RPC"},
@@ -180,7 +176,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_1fabfd8c", "RPC"},
     {"_1fb23e33", "RPC"},
     {"_1fd7388a", "RPC"},
-    {"_21ae2a05", "RPC"},         // KezBaseForceStateRPC
     {"_22168979", "RPC"},
     {"_24d26320", "RPC"},
     {"_2519647c", "RPC"},
@@ -229,7 +224,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_63db844d", "RPC"},
     {"_6532bc93", "RPC"},
     {"_65eeba5a", "RPC"},
-    {"_67719ab0", "RPC"},         // KezBaseSetupRPC
     {"_680757fe", "RPC"},
     {"_6843e2fb", "RPC"},
     {"_6946f8a7", "RPC"},
@@ -250,7 +244,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_778f1a64", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7a7998a7", "RPC"},
-    {"_7b13321b", "RPC"},         // KezBaseTimedSetRPC
     {"_7c2cf485", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7d37d53e", "RPC"},
@@ -259,7 +252,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8221712e", "RPC"},
     {"_841a31c6", "RPC"},
     {"_84ea9662", "RPC"},
-    {"_85c86ab1", "RPC"},
     {"_85f807fc", "RPC"},
     {"_86b2cdae", "RPC"},
     {"_87e6056d", "RPC"},
@@ -280,7 +272,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9527e776", "RPC"},
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
-    {"_98af025c", "RPC"},         // KezBaseRemoveChildRPC
     {"_98cd2187", "RPC"},
     {"_98e01313", "RPC"},
     {"_996465fe", "RPC"},
@@ -296,11 +287,9 @@ ClassInfo g_remoteCallClasses[] = {
     {"_a4486ab0", "RPC"},
     {"_a46992ca", "RPC"},
     {"_a4a7d3c2", "RPC"},
-    {"_ae3f6255", "RPC"},         // KezBaseDeleteChildrenRPC
     {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
     {"_af993106", "RPC"},
-    {"_b039bfa0", "RPC"},
     {"_b143e96e", "RPC"},
     {"_b28b68c7", "RPC"},
     {"_b2a81177", "RPC"},

@@ -2,6 +2,7 @@
 #include <string>
 
 class Language;
+class NetRole;
 
 // The application object: created on the first idle call, it brings the engine
 // up (initPreLoader) and, when deleted by the window's close handler, takes
@@ -24,6 +25,10 @@ class Global {
 
   // Every user-visible text; built right after the engine.
   Language* language = nullptr;
+
+  // The network role whose tick or draw is running (a role's constructor also
+  // sets it until its first tick ends); null at other times.
+  NetRole* netRole = nullptr;
 
   // A web page chosen by a menu button, opened after the program closed.
   std::string webPage;

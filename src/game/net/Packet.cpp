@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/Kez.h"
+#include "engine/KezBase.h"
 
-int (*Packet::objectIdOf)(KezBase*) = nullptr;
 KezBase* (*Packet::findObject)(int) = nullptr;
 
 namespace {
@@ -354,10 +354,7 @@ void Packet::doAddress(NetAddress* a) {
 bool Packet::doPointer2(KezBase** object) {
   if (mode == WRITE) {
     int objectUID = 0;
-    if (*object) {
-      KEZ_ASSERT(objectIdOf != nullptr);
-      objectUID = objectIdOf(*object);
-    }
+    if (*object) objectUID = (*object)->objectUID;
     KEZ_ASSERT(objectUID>=0);
     doUInt(&objectUID);
     return objectUID != 0;

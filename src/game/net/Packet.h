@@ -105,8 +105,8 @@ class Packet {
   static float halfToFloat(uint16_t w);
   static uint32_t crc32(const uint8_t* data, size_t n);
 
-  // How object references become ids and back; installed by the network role.
-  static int (*objectIdOf)(KezBase* object);
+  // How a read id becomes an object (null when unknown); installed by the
+  // network role. Written references are the object's objectUID.
   static KezBase* (*findObject)(int id);
 
   uint8_t mode = WRITE;

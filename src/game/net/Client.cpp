@@ -1,0 +1,65 @@
+#include "game/net/Client.h"
+
+#include "engine/Kez.h"
+#include "game/net/NetLog.h"
+#include "game/net/NetText.h"
+#include "game/net/Node.h"
+
+namespace {
+constexpr int KEY_F2 = 0x3C;
+constexpr int KEY_X = 0x2D;
+constexpr int KEY_LCONTROL = 0x1D, KEY_RCONTROL = 0x9D, KEY_LALT = 0x38, KEY_RALT = 0xB8;
+}  // namespace
+
+Client::Client(int type) : NetRole(type, false) {
+  maxNodes = 1;
+  debugTextPos[0] = 0;
+  debugTextPos[1] = 280;
+}
+
+Client::~Client() { NetLog::log("Client::~Client", "CLIENT stop"); }
+
+void Client::start(const NetAddress& server) {
+  serverAddress = server;
+  NET_CONSOLE(isServer, "Connecting to %s", server.toString().c_str());
+}
+
+void Client::tick(double time, double dt) {
+  bool debugKeys = kez && !kez->debugOff;
+  bDrawWorld = !debugKeys || !keyHeld(KEY_F2);
+  NetRole::tick(time, dt);
+  if (time > nextConnectTime && getNodeCount() == 0 && connection) {
+    sendConnectRequest(serverAddress);
+    nextConnectTime = time + 1.0;
+  }
+  bool ctrl = keyHeld(KEY_LCONTROL) || keyHeld(KEY_RCONTROL);
+  bool alt = keyHeld(KEY_LALT) || keyHeld(KEY_RALT);
+  bool x = keyHeld(KEY_X);
+  if (ctrl && alt && x && !exitKeysWereDown) quitReason = 5;
+  exitKeysWereDown = x;
+}
+
+void Client::render() {
+  NetRole::render();
+  if (!bSecondLocalPlayer && root) dumpDebug();
+}
+
+void Client::onConnected(Node* peer) {
+  addMessage(Kez::format(netText(221).c_str(), peer->address.toString().c_str()));
+  nextConnectTime += 999999.0;
+}
+
+void Client::onDisconnected(Node* peer) {
+  addMessage(Kez::format(netText(222).c_str(), peer->address.toString().c_str()));
+  quitReason = 2;
+}
+
+void Client::reportFailure(const std::string& text) {
+  NetHost::reportFailure(text);
+  addMessage(text);
+}
+
+void Client::addMessage(const std::string& text) {
+  messages.push_back(text);
+  if (messages.size() > 4) messages.erase(messages.begin());
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/net/NetRole.h"
+
+// A player's end of a game (the host's too), or the player of a recording:
+// keeps asking the server to connect until a peer exists, shows connection
+// messages and watches the emergency-exit keys.
+class Client : public NetRole {
+ public:
+  explicit Client(int gameType);
+  ~Client() override;
+
+  // Remembers the server's address; the requests go out from the tick.
+  void start(const NetAddress& server);
+  void tick(double time, double dt) override;
+  void render() override;
+  void onConnected(Node* peer) override;
+  void onDisconnected(Node* peer) override;
+  void reportFailure(const std::string& text) override;
+
+  // One line for the on-screen message viewer.
+  void addMessage(const std::string& text);
+
+  // TODO(frontend): the MessageViewer and its layer; until then the lines.
+  std::vector<std::string> messages;
+  double nextConnectTime = 0;
+
+ private:
+  bool exitKeysWereDown = false;
+};

@@ -1,0 +1,136 @@
+#include "game/net/KezBaseRPC.h"
+
+#include "engine/ObjectNetwork.h"
+#include "game/core/Global.h"
+#include "game/core/RootObject.h"
+#include "game/net/NetRole.h"
+
+KEZ_IMPLEMENT_CLASS(KezBaseDeleteChildrenRPC, "_ae3f6255", RPC);
+KEZ_IMPLEMENT_CLASS(KezBaseAddChildRPC, "_02468b57", RPC);
+KEZ_IMPLEMENT_CLASS(KezBaseRemoveChildRPC, "_98af025c", RPC);
+KEZ_IMPLEMENT_CLASS(KezBaseSetupRPC, "_67719ab0", RPC);
+KEZ_IMPLEMENT_CLASS(KezBaseForceStateRPC, "_21ae2a05", RPC);
+KEZ_IMPLEMENT_CLASS(KezBaseTimedSetRPC, "_7b13321b", RPC);
+
+namespace {
+NetRole* currentRole() { return global ? global->netRole : nullptr; }
+
+// True when `o` is `node` or one of its ancestors.
+bool isSelfOrAncestor(const KezBase* o, const KezBase* node) {
+  for (const BasicLink* up = node; up; up = up->parent)
+    if (up == o) return true;
+  return false;
+}
+
+bool isRoleOrRoot(const KezBase* o) {
+  NetRole* role = currentRole();
+  return role && (o == role || o == role->root);
+}
+
+template <class Message>
+void callEverywhere(Message& m) {
+  m.call();
+  m.executeLocally();
+}
+
+class RoleObjectNetwork : public ObjectNetwork {
+ public:
+  bool isRoleActive() const override { return currentRole() != nullptr; }
+
+  void destroyObject(KezBase* object) override {
+    NetRole* role = currentRole();
+    if (RootObject* root = role->getRoot(); root && object != root) {
+      root->destroyObject(object);
+      return;
+    }
+    role->unregisterObject(object);
+    delete object;
+  }
+
+  void sendDeleteChildren(KezBase* target) override {
+    if (!currentRole()) return target->deleteChildren();
+    KezBaseDeleteChildrenRPC m(target);
+    callEverywhere(m);
+  }
+  void sendAddChild(KezBase* target, KezBase* child) override {
+    if (!currentRole()) return target->addChild(child);
+    KezBaseAddChildRPC m(target, child);
+    callEverywhere(m);
+  }
+  void sendRemoveChild(KezBase* target, KezBase* child) override {
+    if (!currentRole()) return target->removeChild(child);
+    KezBaseRemoveChildRPC m(target, child);
+    callEverywhere(m);
+  }
+  void sendActivate(KezBase* target) override {
+    if (!currentRole()) return target->netPostReplicate();
+    KezBaseSetupRPC m(target);
+    callEverywhere(m);
+  }
+  void sendForceState(KezBase* target, int32_t state) override {
+    if (!currentRole()) {
+      target->state = state;
+      return;
+    }
+    KezBaseForceStateRPC m(target, state);
+    callEverywhere(m);
+  }
+  void sendSetState(KezBase* target, int32_t state, double delay) override {
+    if (!currentRole()) return target->local_setState(state, delay);
+    KezBaseTimedSetRPC m(target, state, delay);
+    callEverywhere(m);
+  }
+
+  void setStateForRole(KezBase* target, int32_t state, double delay) override {
+    NetRole* role = currentRole();
+    if (role->isServer) {
+      uint8_t saved = role->bExecutesOnClient;
+      role->bExecutesOnClient = 0;
+      target->setState(state, delay, false);
+      role->bExecutesOnClient = saved;
+    } else {
+      uint8_t saved = role->bExecutesOnServer;
+      role->bExecutesOnServer = 0;
+      target->setState(state, 999999.0, false);
+      role->bExecutesOnServer = saved;
+    }
+  }
+
+  bool mayAdopt(const KezBase*, const KezBase* child) const override { return !isRoleOrRoot(child); }
+};
+}  // namespace
+
+void installObjectNetwork() {
+  static RoleObjectNetwork network;
+  KezBase::network = &network;
+}
+
+void KezBaseAddChildRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  rpcDoReference(p, &child);
+}
+
+bool KezBaseAddChildRPC::isValid() const {
+  return target && child && !isRoleOrRoot(child) && !isSelfOrAncestor(child, target);
+}
+
+void KezBaseAddChildRPC::execute() {
+  if (child->parent) child->parent->remove(child);
+  target->addChild(child);
+}
+
+void KezBaseRemoveChildRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  rpcDoReference(p, &child);
+}
+
+void KezBaseForceStateRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  p->doInt(&state);
+}
+
+void KezBaseTimedSetRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  p->doInt(&state);
+  p->doDouble16(&delay);
+}

@@ -1,0 +1,310 @@
+#include "game/net/NetRole.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/ErrorManager.h"
+#include "engine/Kez.h"
+#include "engine/KezRand.h"
+#include "engine/RuntimeClassManager.h"
+#include "game/core/Global.h"
+#include "game/core/RootObject.h"
+#include "game/net/KezBaseRPC.h"
+#include "game/net/NetConnection.h"
+#include "game/net/NetLog.h"
+#include "game/net/NetPlayback.h"
+#include "game/net/NetText.h"
+#include "game/net/RPC.h"
+
+bool (*NetRole::keyHeld)(int) = [](int) { return false; };
+
+namespace {
+KezBase* findInCurrentRole(int id) {
+  return (global && global->netRole) ? global->netRole->lookupObject(id) : nullptr;
+}
+}  // namespace
+
+NetRole::NetRole(int type, bool server) : NetHost(type, server) {
+  KEZ_ASSERT(global);
+  nextUID = kezRand() % 256 + 2;
+  outgoing.mode = Packet::WRITE;
+  outgoing.rewind();
+  KEZ_ASSERT(RuntimeClassManager::getInstance()->classArray.size()<RPCCOUNT);
+  Packet::findObject = &findInCurrentRole;
+  installObjectNetwork();
+  global->netRole = this;
+}
+
+NetRole::~NetRole() {
+  // The world goes with the role, deleted here rather than sent anywhere: no
+  // role is current while it goes, and every object is unregistered first.
+  NetRole* previous = global ? global->netRole : nullptr;
+  if (global) global->netRole = nullptr;
+  std::vector<KezBase*> detached;
+  for (auto& entry : objectMap) {
+    entry.second->objectUID = -1;
+    // Registered objects outside any tree (spawned, never linked) would leak.
+    if (!entry.second->parent) detached.push_back(entry.second);
+  }
+  objectMap.clear();
+  root = nullptr;
+  KezBase::deleteChildren();
+  for (KezBase* o : detached) delete o;
+  delete recorder;
+  delete netPlayback;
+  if (global) global->netRole = previous == this ? nullptr : previous;
+}
+
+RootObject* NetRole::getRoot() const { return static_cast<RootObject*>(root); }
+
+// ---------------------------------------------------------------- ids
+
+void NetRole::registerObject(KezBase* o, int32_t uid) {
+  KEZ_ASSERT(!o->isValidUID());
+  if (uid > 0) {
+    o->objectUID = uid;
+  } else {
+    // Live ids are never handed out again, even after a peer moved nextUID.
+    while (objectMap.count(nextUID)) ++nextUID;
+    o->objectUID = nextUID++;
+  }
+  objectMap[o->objectUID] = o;
+  if (isServer) {
+    if (!bExecutesOnClient) sendSpawn(o, nullptr);
+  } else if (uid == 1) {
+    root = o;
+    append(o);
+  }
+}
+
+void NetRole::unregisterObject(KezBase* o) {
+  if (!o) return;
+  KEZ_ASSERT(o->isValidUID());
+  objectMap.erase(o->objectUID);
+  o->objectUID = -1;
+}
+
+KezBase* NetRole::lookupObject(int32_t uid) const {
+  auto it = objectMap.find(uid);
+  return it == objectMap.end() ? nullptr : it->second;
+}
+
+KezBase* NetRole::findObject(int32_t uid) const {
+  KezBase* o = lookupObject(uid);
+  if (!o) ErrorManager::fail(KEZ_METHOD, "game\\NetRole", __LINE__, Kez::format("Could not find object ID %d", uid));
+  return o;
+}
+
+// ---------------------------------------------------------------- writing commands
+
+void NetRole::countCommand(int code) {
+  if (connection) connection->currentStats()->commandsSent[code] += 1;
+}
+
+void NetRole::sendSpawn(KezBase* o, Packet* p) {
+  if (!p) p = &outgoing;
+  countCommand(SPAWNOBJ);
+  uint8_t code = SPAWNOBJ;
+  p->doBits(&code, 2);
+  int32_t classId = o->getClassInfo()->classId;
+  p->doUInt(&classId);
+}
+
+void NetRole::sendSpawnNamed(KezBase* o, Packet* p) {
+  if (!p) p = &outgoing;
+  countCommand(SPAWNNAMED);
+  uint8_t code = SPAWNNAMED;
+  p->doBits(&code, 2);
+  int32_t classId = o->getClassInfo()->classId;
+  p->doUInt(&classId);
+  int32_t uid = o->objectUID;
+  p->doUInt(&uid);
+}
+
+void NetRole::sendCopy(KezBase* o, Packet* p) {
+  if (!p) p = &outgoing;
+  countCommand(COPYOBJ);
+  uint8_t code = COPYOBJ;
+  p->doBits(&code, 2);
+  int32_t uid = o->objectUID;
+  p->doUInt(&uid);
+  o->serialize(*p);
+}
+
+void NetRole::sendRPC(RPC* r, Packet* p) {
+  if (!p) p = &outgoing;
+  countCommand(RPCCALL);
+  uint8_t code = RPCCALL;
+  p->doBits(&code, 2);
+  int32_t classId = r->getClassInfo()->classId;
+  p->doUInt(&classId);
+  r->serialize(p);
+  if (classId >= 0 && classId < RPCCOUNT) rpcCount[classId] += 1;
+}
+
+void NetRole::sendAllObjects(Packet* p) {
+  std::vector<int32_t> ids;
+  ids.reserve(objectMap.size());
+  for (const auto& entry : objectMap) ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  for (int32_t id : ids) sendSpawnNamed(findObject(id), p);
+  for (int32_t id : ids) sendCopy(findObject(id), p);
+}
+
+void NetRole::sendOutgoing() {
+  if (connection) sendToAll(&outgoing);
+  outgoing.rewind();
+}
+
+// ---------------------------------------------------------------- executing commands
+
+ClassInfo* NetRole::commandClass(int32_t classId, const ClassInfo* base) {
+  ClassInfo* info = RuntimeClassManager::getInstance()->getClass(classId);
+  if (!info || !info->factory || !info->isKindOf(base)) return nullptr;
+  return info;
+}
+
+void NetRole::processPacket(Packet* p) {
+  if (recorder) recorder->record(p);
+  while (p->tell() < p->size() && !p->failed()) {
+    uint8_t code = 0;
+    p->doBits(&code, 2);
+    if (p->failed()) break;
+    processCommand(p, code);
+  }
+  if (p->failed()) {
+    NET_LOG("Dropping a malformed message (%d bytes, stopped at %d).", p->size(), p->tell());
+    if (connection) connection->currentStats()->dropped += 1;
+  }
+}
+
+void NetRole::processCommand(Packet* p, int code) {
+  // A server takes nothing from its clients but remote calls.
+  if (isServer && code != RPCCALL) {
+    p->fail();
+    return;
+  }
+  switch (code) {
+    case SPAWNOBJ:
+    case SPAWNNAMED: {
+      int32_t classId = 0, uid = 0;
+      p->doUInt(&classId);
+      if (code == SPAWNNAMED) p->doUInt(&uid);
+      ClassInfo* info = commandClass(classId, &KezBase::classInfo);
+      if (p->failed() || !info || (code == SPAWNNAMED && (uid <= 0 || objectMap.count(uid))) ||
+          (uid == 1 && (root || !info->isKindOf(&RootObject::classInfo)))) {
+        p->fail();
+        return;
+      }
+      RuntimeObject* made = info->create();
+      KezBase* o = dynamic_cast<KezBase*>(made);
+      if (!o) {
+        delete made;
+        p->fail();
+        return;
+      }
+      registerObject(o, uid);
+      return;
+    }
+    case COPYOBJ: {
+      int32_t uid = 0;
+      p->doUInt(&uid);
+      KezBase* o = p->failed() ? nullptr : lookupObject(uid);
+      if (!o) {
+        p->fail();
+        return;
+      }
+      // A copy that fails half-way would leave the object half overwritten
+      // (failed reads give zeros): its state before the copy is put back.
+      Packet before(256);
+      o->serialize(before);
+      o->serialize(*p);
+      if (!p->failed()) {
+        o->netPostReplicate();
+        return;
+      }
+      std::unique_ptr<Packet> restore(Packet::fromBytes(before.buffer, before.size()));
+      o->serialize(*restore);
+      return;
+    }
+    case RPCCALL: {
+      int32_t classId = 0;
+      p->doUInt(&classId);
+      ClassInfo* info = p->failed() ? nullptr : commandClass(classId, &RPC::classInfo);
+      RuntimeObject* made = info ? info->create() : nullptr;
+      RPC* message = dynamic_cast<RPC*>(made);
+      if (!message) {
+        delete made;
+        p->fail();
+        return;
+      }
+      message->serialize(p);
+      bool allowed = !p->failed() && message->isValid();
+      // A server runs only what its clients may start, and a call that acts
+      // for a player only from the peer that owns that player.
+      if (allowed && isServer) allowed = message->clientMayCall && message->senderMayCall(p->node);
+      if (allowed) message->executeLocally();
+      else p->fail();
+      delete message;
+      return;
+    }
+  }
+  p->fail();
+}
+
+// ---------------------------------------------------------------- the tick
+
+void NetRole::tick(double, double dt) {
+  global->netRole = this;
+  netDt = dt;
+  netTime += netDt;
+  tickedThisFrame = 0;
+  if (netTime >= nextTick) {
+    nextTick = netTime + tickInterval;
+    tickCount += 1;
+    tickedThisFrame = 1;
+    if (netPlayback) {
+      if (Packet* p = netPlayback->nextPacket()) {
+        processPacket(p);
+        delete p;
+      }
+      if (netPlayback->ended()) quitReason = 4;
+    } else if (connection) {
+      poll();
+    }
+  }
+  KezBase::tick(netTime, netDt);
+  if (tickedThisFrame) {
+    flush();
+    for (int i = 0; i < RPCCOUNT; ++i) {
+      rpcCountLast[i] = rpcCount[i];
+      rpcCount[i] = 0;
+    }
+  }
+  global->netRole = nullptr;
+}
+
+void NetRole::render() {
+  if (!bDrawWorld) return;
+  global->netRole = this;
+  KezBase::render();
+  global->netRole = nullptr;
+}
+
+void NetRole::startPlayback(const std::string& fileName) {
+  KEZ_ASSERT(netPlayback==NULL);
+  netPlayback = new NetPlayback(fileName);
+  netPlayback->playbackHeader(&hostUID);
+}
+
+std::string NetRole::getQuitReasonText() const {
+  switch (quitReason) {
+    case 1: return netText(216);
+    case 2: return netText(215);
+    case 3: return netText(217);
+    case 4: return netText(218);
+    case 5: return netText(219);
+  }
+  return netText(220);
+}

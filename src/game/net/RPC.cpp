@@ -1,0 +1,61 @@
+#include "game/net/RPC.h"
+
+#include "engine/Kez.h"
+#include "game/core/Global.h"
+#include "game/net/NetRole.h"
+
+KEZ_IMPLEMENT_CLASS(RPC, "RPC", RPC);
+
+RPC::RPC(uint32_t flagWord)
+    : runsOnServer((flagWord & RUNS_ON_SERVER) ? 1 : 0),
+      runsOnClients((flagWord & RUNS_ON_CLIENTS) ? 1 : 0),
+      clientMayCall((flagWord & CLIENT_MAY_CALL) ? 1 : 0) {}
+
+RuntimeObject* RPC::create() { return new RPC(0); }
+
+bool RPC::senderMayCall(const Node*) const { return true; }
+
+namespace {
+NetRole* currentRole() {
+  KEZ_ASSERT(global && global->netRole);
+  return global->netRole;
+}
+}  // namespace
+
+bool RPC::executeRemotely() {
+  NetRole* role = currentRole();
+  bool server = role->isServer != 0;
+  if (!clientMayCall && !server && runsOnServer && !role->bExecutesOnServer)
+    ErrorManager::fail(KEZ_METHOD, "game\\RPC", __LINE__,
+                       Kez::format("Can't call '%s' client-side.", getClassInfo()->name.c_str()));
+  if (server && runsOnClients && !role->bExecutesOnClient) return true;
+  if (clientMayCall && !server && runsOnServer && !role->bExecutesOnServer) return true;
+  return false;
+}
+
+void RPC::call() {
+  if (executeRemotely()) currentRole()->sendRPC(this, nullptr);
+}
+
+void RPC::executeLocally() {
+  NetRole* role = currentRole();
+  bool runsHere = role->isServer ? runsOnServer : runsOnClients;
+  if (!runsHere) return;
+  beginExecute();
+  execute();
+  endExecute();
+}
+
+void RPC::beginExecute() {
+  NetRole* role = currentRole();
+  savedExecutesOnServer = role->bExecutesOnServer;
+  savedExecutesOnClient = role->bExecutesOnClient;
+  role->bExecutesOnServer = runsOnServer;
+  role->bExecutesOnClient = runsOnClients;
+}
+
+void RPC::endExecute() {
+  NetRole* role = currentRole();
+  role->bExecutesOnServer = savedExecutesOnServer;
+  role->bExecutesOnClient = savedExecutesOnClient;
+}

@@ -1,0 +1,61 @@
+#include "game/net/Server.h"
+
+#include "engine/Kez.h"
+#include "engine/KezRand.h"
+#include "game/core/Global.h"
+#include "game/core/RootObject.h"
+#include "game/net/NetLog.h"
+
+namespace {
+constexpr int KEY_F3 = 0x3D;
+}
+
+Server::Server(int type, int maxPlayers) : NetRole(type, true) {
+  maxNodes = maxPlayers;
+  debugTextPos[0] = -390;
+  debugTextPos[1] = 280;
+  do {
+    hostUID = 0;
+    for (int i = 0; i < 32; ++i) hostUID = (hostUID << 1) | uint32_t(kezRand() % 2);
+  } while (hostUID == CONTROL_HEAD);
+}
+
+Server::~Server() { NetLog::log("Server::~Server", "SERVER stop"); }
+
+void Server::start() {
+  NetRole* previous = global->netRole;
+  global->netRole = this;
+  RootObject* world = new RootObject();
+  root = world;
+  append(world);
+  registerObject(world, 1);
+  world->start();
+  global->netRole = previous;
+}
+
+void Server::tick(double time, double dt) {
+  NetRole::tick(time, dt);
+  bool debugKeys = kez && !kez->debugOff;
+  bDrawWorld = debugKeys && keyHeld(KEY_F3);
+}
+
+void Server::render() {
+  NetRole::render();
+  // TODO(game-core): make the sequencer's in-game display the current context.
+  if (root) dumpDebug();
+}
+
+void Server::onConnect(Node* peer) {
+  Packet snapshot(OUTGOING_SIZE);
+  snapshot.mode = Packet::WRITE;
+  sendAllObjects(&snapshot);
+  send(&snapshot, peer);
+  NetLog::log("Server::onConnect", Kez::format("Sending initial client state: %d bytes", snapshot.size()));
+  if (RootObject* world = getRoot()) world->server_playerConnected(peer);
+  // TODO(frontend): ask the network manager screen for an early heartbeat.
+}
+
+void Server::onDisconnect(Node* peer) {
+  if (RootObject* world = getRoot()) world->server_playerDisconnected(peer);
+  // TODO(frontend): early heartbeat and "Inviting more players..." in internet games.
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "game/net/NetRole.h"
+
+// The hosting end of a game: creates the replicated world and welcomes each
+// joining client with a snapshot of it.
+class Server : public NetRole {
+ public:
+  Server(int gameType, int maxPlayers);
+  ~Server() override;
+
+  // Creates the root of the world under id 1 and starts the game.
+  void start();
+  void tick(double time, double dt) override;
+  void render() override;
+  void onConnected(Node* peer) override { onConnect(peer); }
+  void onDisconnected(Node* peer) override { onDisconnect(peer); }
+
+  // Sends the world snapshot to the new peer alone, at once, then lets the
+  // root add the player (which reseeds every machine's generator).
+  void onConnect(Node* peer);
+  void onDisconnect(Node* peer);
+};
