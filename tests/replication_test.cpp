@@ -2,17 +2,22 @@
 // server with two clients (one joining late) in step, hostile commands, and
 // recording and playback.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/RuntimeClassManager.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetPlayback.h"
 #include "support/NetTestKit.h"
+#include "support/ReplDriver.h"
 #include "support/ReplTestWorld.h"
 #include "support/TempDir.h"
 
@@ -340,6 +345,8 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
       {"named spawn of id 0", false, Writer().code(1).uint(thingClass).uint(0).bytes(), false},
       {"named spawn of a live id", false, Writer().code(1).uint(thingClass).uint(thing).bytes(), false},
       {"second root", false, Writer().code(1).uint(rootClass).uint(1).bytes(), false},
+      {"root under another id", false, Writer().code(1).uint(rootClass).uint(77777).bytes(), false},
+      {"root made by a plain spawn", false, Writer().code(0).uint(rootClass).bytes(), false},
       {"copy of an unknown id", false, Writer().code(2).uint(999999).flag(false).sint(1).bytes(), false},
       {"call on an unknown target", false, Writer().code(3).uint(setValue).uint(999999).sint(5).bytes(), false},
       {"call without target", false, Writer().code(3).uint(setValue).uint(0).sint(5).bytes(), false},
@@ -416,6 +423,7 @@ TEST_F(ReplicationTest, TreeAndStateChangesTravelAsCalls) {
   h.frames(30);
   EXPECT_EQ(a->state, 5);
   EXPECT_EQ(ca->state, 3);
+  const int32_t aId = a->objectUID, bId = b->objectUID;
   withRole(h.server.get(), [&] {
     a->netRemoveChild(b);
     h.server->world->netAddChild(b);
@@ -423,7 +431,9 @@ TEST_F(ReplicationTest, TreeAndStateChangesTravelAsCalls) {
     h.server->world->netDeleteChildren();
   });
   h.frame();
-  EXPECT_EQ(c->lookupObject(a->objectUID), nullptr);
+  EXPECT_EQ(c->lookupObject(aId), nullptr);
+  EXPECT_EQ(c->lookupObject(bId), nullptr);
+  EXPECT_EQ(h.server->lookupObject(aId), nullptr);
   EXPECT_EQ(findTestWorld(c)->firstKezChild(), nullptr);
   EXPECT_TRUE(h.allEqual());
 }
@@ -611,4 +621,83 @@ TEST_F(ReplicationTest, SecondPlaybackOnOneRoleIsFatal) {
         s.role->startPlayback("/nonexistent");
       },
       ::testing::ExitedWithCode(255), "netPlayback==NULL");
+}
+
+// ---------------------------------------------------------------- separate processes
+
+namespace {
+// The "step n hash h" lines of a driver's output, by step.
+std::map<int, std::string> stepLines(const std::string& text) {
+  std::map<int, std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    int n = 0;
+    char hash[32];
+    if (std::sscanf(line.c_str(), "step %d hash %31s", &n, hash) == 2) out[n] = hash;
+  }
+  return out;
+}
+
+pid_t spawn(const std::function<void()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  return pid;
+}
+
+bool waitFor(pid_t pid, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    usleep(50000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
+}
+}  // namespace
+
+TEST_F(ReplicationTest, SeparateProcessesOverLoopbackSocketsStayInStep) {
+  TempDir dir;
+  int ports[2];
+  ASSERT_EQ(pipe(ports), 0);
+  std::string serverOut = dir.path() + "/server", earlyOut = dir.path() + "/early", lateOut = dir.path() + "/late";
+  pid_t server = spawn([&] {
+    std::FILE* f = std::fopen(serverOut.c_str(), "w");
+    runReplServer(
+        f, [&](int port) { (void)!write(ports[1], &port, sizeof port); }, 40, 20, 20.0);
+    std::fclose(f);
+  });
+  int port = 0;
+  ASSERT_EQ(read(ports[0], &port, sizeof port), ssize_t(sizeof port));
+  auto client = [&](const std::string& path) {
+    return spawn([&] {
+      std::FILE* f = std::fopen(path.c_str(), "w");
+      runReplClient(f, port, 25.0);
+      std::fclose(f);
+    });
+  };
+  pid_t early = client(earlyOut);
+  usleep(600000);
+  pid_t late = client(lateOut);
+  EXPECT_TRUE(waitFor(server, 40));
+  EXPECT_TRUE(waitFor(early, 40));
+  EXPECT_TRUE(waitFor(late, 40));
+  close(ports[0]);
+  close(ports[1]);
+
+  std::string serverText = fileBytes(serverOut);
+  auto serverSteps = stepLines(serverText);
+  auto earlySteps = stepLines(fileBytes(earlyOut));
+  auto lateSteps = stepLines(fileBytes(lateOut));
+  EXPECT_NE(serverText.find("Server::onConnect(): Sending initial client state: "), std::string::npos);
+  ASSERT_GE(serverSteps.size(), 40u);
+  ASSERT_GE(earlySteps.size(), 20u);
+  ASSERT_GE(lateSteps.size(), 15u);
+  EXPECT_GT(lateSteps.begin()->first, earlySteps.begin()->first);
+  for (const auto* steps : {&earlySteps, &lateSteps})
+    for (const auto& [n, hash] : *steps) EXPECT_EQ(hash, serverSteps[n]) << "step " << n;
 }

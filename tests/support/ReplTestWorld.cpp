@@ -120,6 +120,9 @@ void makeTestCall(uint32_t flagWord, TestThing* target) {
 void TestThing::serialize(Packet& p) {
   KezBase::serialize(p);
   p.doInt(&state);
+  // The pending state decides whether a repeated state request is ignored, so
+  // a joining client needs it to take the same decisions as everyone else.
+  p.doInt(&pendingState);
   p.doInt(&value);
   p.doFloat16(&x);
 }
@@ -201,7 +204,7 @@ void TestWorld::local_step(int32_t n) {
       break;
     case 2:
       if (count > 3) {
-        if (TestThing* t = pick()) role->getRoot()->destroyObject(t);
+        if (TestThing* t = pick(); t && role->getRoot()) role->getRoot()->destroyObject(t);
       }
       break;
     default:
@@ -221,11 +224,13 @@ void TestWorld::addPlayer(uint32_t owner) {
 
 void TestWorld::local_addPlayer(uint32_t owner) {
   NetRole* role = global->netRole;
+  KezBase* players = role->getRoot() ? role->getRoot()->getPlayers() : nullptr;
+  if (!players) return;  // a peer took the players' node away
   TestPlayer* p = new TestPlayer();
   role->registerObject(p, 0);
   p->ownerHost = owner;
   p->netActivate();
-  role->getRoot()->getPlayers()->netAddChild(p);
+  players->netAddChild(p);
 }
 
 void TestServer::startWorld() {
@@ -287,6 +292,7 @@ ReplHarness::~ReplHarness() {
   server.reset();
   NetClock::setSource(nullptr);
   TestWorld::onStep = nullptr;
+  TestWorld::scriptEnabled = true;
   delete global;
   global = nullptr;
 }

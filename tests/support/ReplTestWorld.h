@@ -26,7 +26,7 @@
 class TestThing : public KezBase {
   KEZ_DECLARE_CLASS(TestThing)
  public:
-  // Child list, state, value, x.
+  // Child list, state, pending state, value, x.
   void serialize(Packet& p) override;
   void netPostReplicate() override { ++activations; }
   // Flag word 3.

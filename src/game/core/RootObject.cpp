@@ -106,6 +106,10 @@ void RootAddSystemMessageRPC::serialize(Packet* p) {
   p->doBool(&beep);
 }
 
+bool RootDestroyObjectRPC::isValid() const {
+  return target && object && object != target && object != global->netRole->root;
+}
+
 void RootDestroyObjectRPC::serialize(Packet* p) {
   serializeTarget(p);
   rpcDoReference(p, &object);

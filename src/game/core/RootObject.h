@@ -70,13 +70,13 @@ class RootAddSystemMessageRPC : public TargetedRPC<RootObject> {
   bool beep = false;
 };
 
-// From a peer, the object must not be the root itself.
+// From a peer, the object must not be the root of the world.
 class RootDestroyObjectRPC : public TargetedRPC<RootObject> {
   KEZ_DECLARE_CLASS(RootDestroyObjectRPC)
  public:
   RootDestroyObjectRPC(RootObject* t = nullptr, KezBase* o = nullptr) : TargetedRPC(3, t), object(o) {}
   void serialize(Packet* p) override;
-  bool isValid() const override { return target && object && object != target; }
+  bool isValid() const override;
   void execute() override { target->local_destroyObject(object); }
   KezBase* object = nullptr;
 };

@@ -193,7 +193,8 @@ void NetRole::processCommand(Packet* p, int code) {
       if (code == SPAWNNAMED) p->doUInt(&uid);
       ClassInfo* info = commandClass(classId, &KezBase::classInfo);
       if (p->failed() || !info || (code == SPAWNNAMED && (uid <= 0 || objectMap.count(uid))) ||
-          (uid == 1 && (root || !info->isKindOf(&RootObject::classInfo)))) {
+          // The one root of the world is id 1, and id 1 is a root.
+          (uid == 1) != info->isKindOf(&RootObject::classInfo) || (uid == 1 && root)) {
         p->fail();
         return;
       }

@@ -1,0 +1,90 @@
+// Whole messages from a peer, to a client in a running game and to its server.
+// The first byte picks the receiver (even: the client, odd: the server, as if
+// from the client); the rest is the message.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../tests/support/ReplTestWorld.cpp"
+#include "engine/RuntimeClassManager.h"
+
+namespace {
+int32_t classIdOf5() {
+  for (ClassInfo* c : RuntimeClassManager::getInstance()->classArray)
+    if (c->name == "~TestCall5") return c->classId;
+  return 0;
+}
+
+std::unique_ptr<ReplHarness> harness;
+int uses = 0;
+
+ReplHarness& game() {
+  // A fresh game now and then, so what earlier inputs built does not pile up.
+  if (!harness || ++uses > 500) {
+    harness.reset();
+    harness = std::make_unique<ReplHarness>();
+    harness->addClient();
+    harness->frames(8);
+    uses = 0;
+  }
+  return *harness;
+}
+}  // namespace
+
+// With QMX_WRITE_SEEDS set to a folder: writes the snapshot a joining client
+// gets and a few ticks of commands there as seed inputs.
+void writeSeeds(const char* folder) {
+  ReplHarness h;
+  int n = 0;
+  auto save = [&](uint8_t to, const Packet& p) {
+    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fputc(to, f);
+      std::fwrite(p.buffer, 1, size_t(p.size()), f);
+      std::fclose(f);
+    }
+  };
+  for (int i = 0; i < 12; ++i) {
+    h.frame();
+    Packet snapshot(1024);
+    withRole(h.server.get(), [&] { h.server->sendAllObjects(&snapshot); });
+    if (i % 4 == 3) save(0, snapshot);
+  }
+  Client* c = h.addClient();
+  h.frames(4);
+  Packet call(64);
+  withRole(c, [&] {
+    uint8_t code = NetRole::RPCCALL;
+    call.doBits(&code, 2);
+    int32_t id = classIdOf5();
+    call.doUInt(&id);
+    KezBase* world = findTestWorld(c);
+    int32_t target = world && world->firstKezChild() ? world->firstKezChild()->objectUID : 1;
+    call.doUInt(&target);
+  });
+  save(1, call);
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RuntimeClassManager::getInstance()->finalize();
+  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
+    writeSeeds(folder);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  ReplHarness& h = game();
+  NetRole* to = (data[0] & 1) ? static_cast<NetRole*>(h.server.get()) : h.clients[0].get();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
+  if (to == h.server.get() && h.server->getNodeCount() > 0) p->node = h.server->nodeAt(0);
+  withRole(to, [&] { to->processPacket(p.get()); });
+  // The game goes on after every input.
+  h.frame();
+  return 0;
+}
