@@ -217,6 +217,7 @@ TEST_F(ReplicationTest, NestedCallsRestoreTheEnclosingFlags) {
 
 TEST_F(ReplicationTest, ServerAndTwoClientsStayInStepOneJoiningLate) {
   NetLogCapture log;
+  netGameInfo().playerName = "";
   ReplHarness h;
   std::map<int32_t, std::map<NetRole*, uint64_t>> stepHashes;
   TestWorld::onStep = [&](NetRole* role, int32_t n, uint64_t hash) { stepHashes[n][role] = hash; };
