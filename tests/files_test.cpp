@@ -12,6 +12,7 @@
 
 #include "engine/FileManager.h"
 #include "engine/Kez.h"
+#include "engine/KezRand.h"
 #include "engine/MD5Digest.h"
 #include "engine/MemoryFile.h"
 #include "engine/MemoryImageFile.h"
@@ -74,6 +75,23 @@ TEST(FileManager, WrittenArchiveHasTheDocumentedLayoutAndReadsBack) {
   EXPECT_EQ(bytes.substr(4 + 80, 8), le32(180) + le32(10));
   EXPECT_EQ(bytes.substr(4 + 88 + 80, 8), le32(190) + le32(20));
   EXPECT_EQ(bytes.substr(180), std::string(10, 'x') + std::string(20, 'y'));
+
+  // Filler behind each name: the runtime generator's numbers modulo 255, scrambled
+  // like the rest of the field; the same seed gives the same archive.
+  kezSrand(77);
+  FileManager::writeArchive(wad, {{"a/ten.bin", ten}, {"b/twenty.bin", twenty}});
+  std::string seeded = readWholeFile(wad);
+  kezSrand(77);
+  for (size_t k = 0; k < 80; k++) {
+    uint8_t filler = uint8_t(kezRand() % 255);
+    if (k >= 10) {
+      EXPECT_EQ(uint8_t(seeded[4 + k]), filler ^ 0xCC) << k;
+    }
+  }
+  EXPECT_EQ(uint8_t(seeded[4 + 9]), 0xCC);  // the name's terminating NUL
+  kezSrand(77);
+  FileManager::writeArchive(wad, {{"a/ten.bin", ten}, {"b/twenty.bin", twenty}});
+  EXPECT_EQ(readWholeFile(wad), seeded);
 
   FileManager files;
   files.useWad(wad);

@@ -4,25 +4,38 @@
 #include <filesystem>
 
 #include "engine/Kez.h"
+#include "engine/KezBase.h"
 #include "engine/ResourceManager.h"
 #include "support/TempDir.h"
 
 namespace {
-// The index never looks inside a resource, so distinct addresses stand in for them.
+// The index never looks inside a resource; distinct addresses stand in where the
+// resource itself does not matter.
 KezBase* fake(uintptr_t n) { return reinterpret_cast<KezBase*>(n * 16); }
 }  // namespace
 
-TEST(ResourceManager, FindsExactKeysOnly) {
-  ResourceManager rm;
-  rm.addResource("spaceship:0", fake(1));
-  rm.addResource("pop", fake(2));
-  rm.addResource("explosion", fake(2));  // one resource under two keys
-  EXPECT_EQ(rm.count, 3);
-  EXPECT_EQ(rm.find("spaceship:0", true), fake(1));
-  EXPECT_EQ(rm.find("pop"), fake(2));
-  EXPECT_EQ(rm.find("explosion"), fake(2));
-  EXPECT_EQ(rm.find("Spaceship:0", false), nullptr);
-  EXPECT_EQ(rm.find("spaceship", false), nullptr);
+TEST(ResourceManager, FindsExactKeysAndOwnsNothing) {
+  KezBase root;
+  auto* ship = new KezBase();
+  auto* pop = new KezBase();
+  root.addChild(ship);
+  root.addChild(pop);
+  {
+    ResourceManager rm;
+    EXPECT_EQ(rm.getClassInfo()->name, "ResourceManager");
+    rm.addResource("spaceship:0", ship);
+    rm.addResource("pop", pop);
+    rm.addResource("explosion", pop);  // one resource under two keys
+    EXPECT_EQ(rm.count, 3);
+    EXPECT_EQ(rm.find("spaceship:0", true), ship);
+    EXPECT_EQ(rm.find("pop"), pop);
+    EXPECT_EQ(rm.find("explosion"), pop);
+    EXPECT_EQ(rm.find("Spaceship:0", false), nullptr);
+    EXPECT_EQ(rm.find("spaceship", false), nullptr);
+  }
+  // The resources belong to their root and outlive the index.
+  EXPECT_EQ(root.count(), 2u);
+  EXPECT_EQ(root.childAt(0), static_cast<BasicLink*>(ship));
 }
 
 TEST(ResourceManagerDeathTest, MissingRequiredKeyAndDuplicateKeyAreFatal) {

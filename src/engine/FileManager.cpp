@@ -7,6 +7,7 @@
 
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/KezRand.h"
 #include "engine/MD5Digest.h"
 #include "engine/MemoryFile.h"
 
@@ -22,14 +23,6 @@ void writeLE32(uint8_t* p, uint32_t v) {
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);
   p[3] = uint8_t(v >> 24);
-}
-
-// Filler for the unused bytes of a name field; the runtime's generator.
-// TODO(objmodel): use the engine's shared rand once it has landed.
-int fillerRand() {
-  static uint32_t state = 1;
-  state = state * 214013u + 2531011u;
-  return int((state >> 16) & 0x7FFF);
 }
 
 // Logs under a fixed method name, for lines that several helpers write on
@@ -221,7 +214,7 @@ void FileManager::writeArchiveFrom(const std::string& archivePath, const std::ve
   writeLE32(head.data(), n);
   for (uint32_t i = 0; i < n; i++) {
     uint8_t* field = head.data() + 4 + size_t(i) * ENTRY_SIZE;
-    for (uint32_t k = 0; k < NAME_FIELD_SIZE; k++) field[k] = uint8_t(fillerRand() % 255);
+    for (uint32_t k = 0; k < NAME_FIELD_SIZE; k++) field[k] = uint8_t(kezRand() % 255);
     std::memcpy(field, names[i].c_str(), names[i].size() + 1);
     for (uint32_t k = 0; k < NAME_FIELD_SIZE; k++) field[k] ^= 0xCC;
   }

@@ -77,8 +77,8 @@ class FileManager : public RuntimeObject {
     std::vector<uint8_t> bytes;
   };
   // Writes an archive holding `files` in the given order, exactly as the game's
-  // own writer does: count, directory (names scrambled over filler drawn from the
-  // engine's rand, so seed it for identical output), bodies back to back behind
+  // own writer does: count, directory (names scrambled over filler drawn from
+  // kezRand, so call kezSrand first for identical output), bodies back to back behind
   // the directory. A name that is too long, or a file that cannot be written, is
   // a fatal error.
   static void writeArchive(const std::string& archivePath, const std::vector<ArchiveFile>& files);

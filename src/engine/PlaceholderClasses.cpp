@@ -28,7 +28,6 @@ ClassInfo g_engineClasses[] = {
     {"FontQuadCacheEntry", "KezBase"},
     {"Quad", "Skin"},
     {"Renderable", "KezBase"},
-    {"ResourceManager", "ResourceManager"},
     {"Skin", "KezBase"},
 };
 

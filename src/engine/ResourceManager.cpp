@@ -2,6 +2,8 @@
 
 #include "engine/Kez.h"
 
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(ResourceManager, "ResourceManager", ResourceManager);
+
 ResourceManager::ResourceManager() {
   KEZ_LOG("Starting...");
   KEZ_LOG("Started.");

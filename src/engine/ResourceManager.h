@@ -3,16 +3,20 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/ClassInfo.h"
+
 class KezBase;
 
 // The engine's index of named resources (textures and their frames, sounds,
 // music, fonts). Keys are exact (case matters): plain names, and "%s:%d" for the
 // frames of a texture. The index owns nothing: the resources belong to the object
 // tree and outlive it.
-class ResourceManager {
+class ResourceManager : public RuntimeObject {
+  KEZ_DECLARE_CLASS(ResourceManager)
+
  public:
   ResourceManager();
-  virtual ~ResourceManager();
+  ~ResourceManager() override;
   ResourceManager(const ResourceManager&) = delete;
   ResourceManager& operator=(const ResourceManager&) = delete;
 
