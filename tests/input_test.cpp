@@ -205,8 +205,14 @@ TEST_F(InputTest, LeavingTheViewInAWindowHandsTheMouseOverAndAClickTakesItBack) 
 }
 
 TEST_F(InputTest, WithoutAJoystickItsCodesStayReleased) {
-  EXPECT_NE(log().find("KezInput::KezInput(): Did not find any joysticks."), std::string::npos);
-  EXPECT_EQ(input->joystickDevice, nullptr);
+  // The machine's own game controllers would be found first.
+  if (input->joystickDevice) GTEST_SKIP() << "a joystick is attached to this machine";
+  // No joystick, or one that could not be opened: either way it is said.
+  std::string text = log();
+  EXPECT_TRUE(text.find("KezInput::KezInput(): Did not find any joysticks.") != std::string::npos ||
+              text.find("KezInput::KezInput(): Joystick initialization failed. Removing joystick...") !=
+                  std::string::npos)
+      << text;
   SDL_Event e = {};
   e.type = SDL_JOYBUTTONDOWN;
   e.jbutton.button = 0;
