@@ -1,7 +1,14 @@
 // Every test runs without a display or a sound card: the offscreen video driver
 // and the dummy audio driver, unless the environment already names others.
 // (The test runner's own setting carries only the first of the two.)
+//
+// Each test process also works in a folder of its own: with a portable user
+// data folder the log file goes to the current folder, and tests that ctest
+// runs side by side must not truncate each other's log.
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -10,5 +17,25 @@ const bool headlessDrivers = [] {
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   return true;
 }();
+
+struct ProcessFolder {
+  std::string path;
+  pid_t owner = 0;
+  ProcessFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qmxcwd.XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) && ::chdir(tmpl.c_str()) == 0) {
+      path = tmpl;
+      owner = ::getpid();
+    }
+  }
+  ~ProcessFolder() {
+    // Only the process that made it cleans it up (not forked death-test children).
+    if (path.empty() || ::getpid() != owner) return;
+    std::error_code ec;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
+    std::filesystem::remove_all(path, ec);
+  }
+};
+ProcessFolder processFolder;
 
 }  // namespace
