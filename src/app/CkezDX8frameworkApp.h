@@ -24,5 +24,4 @@ class CkezDX8frameworkApp {
 
   SingleInstance instance_;
   std::unique_ptr<CMainFrame> mainFrame_;
-  bool enteredLoop_ = false;
 };
