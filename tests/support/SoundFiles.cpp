@@ -1,6 +1,6 @@
 #include "support/SoundFiles.h"
 
-#include <vorbis/vorbisenc.h>
+#include "OggVorbisWriter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,70 +42,8 @@ std::string makeWav16(int channels, int rate, const std::vector<float>& samples)
 }
 
 std::string makeOggVorbis(int channels, int rate, const std::vector<float>& samples) {
-  std::string out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) return out;
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 12345);  // fixed serial: the same input gives the same bytes
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  auto writePage = [&]() {
-    out.append(reinterpret_cast<const char*>(page.header), size_t(page.header_len));
-    out.append(reinterpret_cast<const char*>(page.body), size_t(page.body_len));
-  };
-  while (ogg_stream_flush(&os, &page)) writePage();
-
-  size_t frames = samples.size() / size_t(channels);
-  size_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = frames - done < 1024 ? frames - done : 1024;
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      for (size_t f = 0; f < n; ++f)
-        for (int c = 0; c < channels; ++c) buffer[c][f] = samples[(done + f) * size_t(channels) + size_t(c)];
-      vorbis_analysis_wrote(&vd, int(n));
-      done += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (!eos && ogg_stream_pageout(&os, &page)) {
-          writePage();
-          if (ogg_page_eos(&page)) eos = true;
-        }
-      }
-    }
-    if (n == 0 && !eos) {
-      while (ogg_stream_flush(&os, &page)) {
-        writePage();
-        if (ogg_page_eos(&page)) eos = true;
-      }
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  std::vector<uint8_t> bytes = encodeOggVorbis(samples, channels, rate, 0.4f, 12345);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<float> sineWave(int channels, int rate, double hz, float amplitude, int frames) {

@@ -1,9 +1,8 @@
 #include "Audio.h"
 
-#include <vorbis/vorbisenc.h>
+#include "OggVorbisWriter.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -452,69 +451,8 @@ std::vector<float> synthesise(const std::string& name, resources::SoundKind kind
 }
 
 std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int rate) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, rate, 0.2f) != 0) throw std::runtime_error("vorbis encoder set-up failed");
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "ENCODER", "qmxdata");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 0x514D5844);  // fixed serial: identical output every run
-  ogg_packet header, headerComment, headerCode;
-  vorbis_analysis_headerout(&vd, &vc, &header, &headerComment, &headerCode);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &headerComment);
-  ogg_stream_packetin(&os, &headerCode);
-  ogg_page og;
-  auto append = [&](const ogg_page& p) {
-    out.insert(out.end(), p.header, p.header + p.header_len);
-    out.insert(out.end(), p.body, p.body + p.body_len);
-  };
-  while (ogg_stream_flush(&os, &og)) append(og);
-
-  const size_t chunk = 1024;
-  size_t pos = 0;
-  bool eos = false;
-  while (!eos) {
-    size_t n = std::min(chunk, samples.size() - pos);
-    if (n == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, int(n));
-      std::memcpy(buffer[0], samples.data() + pos, n * sizeof(float));
-      vorbis_analysis_wrote(&vd, int(n));
-      pos += n;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og)) {
-          append(og);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-    if (n == 0 && !eos) {
-      while (ogg_stream_flush(&os, &og)) {
-        append(og);
-        if (ogg_page_eos(&og)) eos = true;
-      }
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
+  std::vector<uint8_t> out = encodeOggVorbis(samples, 1, rate, 0.2f, 0x514D5844, "qmxdata");
+  if (out.empty()) throw std::runtime_error("vorbis encoder set-up failed");
   return out;
 }
 
