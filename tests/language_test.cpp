@@ -332,8 +332,8 @@ TEST(Language, EditionLanguageRule) {
       {false, 1, -1, 1}, {false, 6, 2, 6}, {false, 9, 2, 0}, {false, -3, 4, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Language::settleDefaultLanguage(c.multilanguage, c.singleLanguage, c.stored), c.expected)
+    EXPECT_EQ(Kez::settleDefaultLanguage(c.multilanguage, c.singleLanguage, c.stored), c.expected)
         << c.multilanguage << " " << c.singleLanguage << " " << c.stored;
-  EXPECT_EQ(Language::editionLogLine(true, -1), "Multilanguage mode (-1).");
-  EXPECT_EQ(Language::editionLogLine(false, 5), "Single language mode (5).");
+  EXPECT_EQ(Kez::editionLogLine(true, -1), "Multilanguage mode (-1).");
+  EXPECT_EQ(Kez::editionLogLine(false, 5), "Single language mode (5).");
 }

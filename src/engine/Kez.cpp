@@ -164,13 +164,19 @@ void Kez::readEditionFile() {
     if (value("Edition", "bHoliday", text)) holiday = !text.empty() && text[0] == 'Y';
   }
   if (singleLanguage < 0 || singleLanguage > 6) singleLanguage = 0;
-  if (multilanguage) {
-    if (defaultLanguage < 0 || defaultLanguage > 4) defaultLanguage = -1;
-    logConstructorLine(Kez::format("Multilanguage mode (%d).", defaultLanguage));
-  } else {
-    defaultLanguage = singleLanguage;
-    logConstructorLine(Kez::format("Single language mode (%d).", defaultLanguage));
-  }
+  defaultLanguage = settleDefaultLanguage(multilanguage, singleLanguage, defaultLanguage);
+  logConstructorLine(editionLogLine(multilanguage, defaultLanguage));
+}
+
+int32_t Kez::settleDefaultLanguage(bool multilanguage, int32_t singleLanguage, int32_t defaultLanguage) {
+  if (!multilanguage) return (singleLanguage >= 0 && singleLanguage <= 6) ? singleLanguage : 0;
+  // Only the five readable languages can be chosen on the language screen.
+  return (defaultLanguage >= 0 && defaultLanguage <= 4) ? defaultLanguage : -1;
+}
+
+std::string Kez::editionLogLine(bool multilanguage, int32_t defaultLanguage) {
+  return multilanguage ? Kez::format("Multilanguage mode (%d).", defaultLanguage)
+                       : Kez::format("Single language mode (%d).", defaultLanguage);
 }
 
 // ---- focus ----

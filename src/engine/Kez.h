@@ -69,6 +69,13 @@ class Kez : public RuntimeObject {
   // The text read as a number with "%lf" ("C" locale); 0.0 when nothing parses.
   static double parseDouble(const std::string& text);
 
+  // The edition's language rule, applied at start-up: a single-language edition
+  // runs in `singleLanguage` (0 when out of 0-6); a multi-language edition keeps
+  // a stored choice of 0-4 and otherwise asks the player (-1).
+  static int32_t settleDefaultLanguage(bool multilanguage, int32_t singleLanguage, int32_t defaultLanguage);
+  // The log line of that rule: "Multilanguage mode (%d)." or "Single language mode (%d).".
+  static std::string editionLogLine(bool multilanguage, int32_t defaultLanguage);
+
   // The edition file in the current folder: "./Qmxdemo.cfg.static".
   static std::string getStaticConfigPath();
 

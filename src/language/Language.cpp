@@ -91,13 +91,3 @@ bool Language::isFormatText(int id) {
   return std::find(FORMAT_TEXTS.begin(), FORMAT_TEXTS.end(), id) != FORMAT_TEXTS.end();
 }
 
-int32_t Language::settleDefaultLanguage(bool multilanguage, int32_t singleLanguage, int32_t defaultLanguage) {
-  if (!multilanguage) return (singleLanguage >= 0 && singleLanguage < LANGUAGE_MAX) ? singleLanguage : 0;
-  // Only the five readable languages can be chosen on the language screen.
-  return (defaultLanguage >= 0 && defaultLanguage <= 4) ? defaultLanguage : -1;
-}
-
-std::string Language::editionLogLine(bool multilanguage, int32_t defaultLanguage) {
-  return multilanguage ? Kez::format("Multilanguage mode (%d).", defaultLanguage)
-                       : Kez::format("Single language mode (%d).", defaultLanguage);
-}

@@ -59,14 +59,6 @@ class Language {
   // True for the ids whose text readers fill with printf arguments.
   static bool isFormatText(int id);
 
-  // The edition's language rule, applied by the engine at start-up: a
-  // single-language edition runs in `singleLanguage` (0 when out of 0-6); a
-  // multi-language edition keeps a stored choice of 0-4 and otherwise asks
-  // the player (-1).
-  static int32_t settleDefaultLanguage(bool multilanguage, int32_t singleLanguage, int32_t defaultLanguage);
-  // The log line of that rule: "Multilanguage mode (%d)." or "Single language mode (%d).".
-  static std::string editionLogLine(bool multilanguage, int32_t defaultLanguage);
-
   // Language-major: all texts of language 0, then of language 1, and so on.
   const char* texts[LANGUAGE_MAX][TEXT_COUNT];
   // -1 until `setCurrentLanguage`.
