@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Console.h"
 #include "engine/FileManager.h"
+#include "engine/FontGDI.h"
 #include "engine/GameServices.h"
 #include "engine/KezAudio.h"
 #include "engine/KezBase.h"
@@ -51,8 +53,8 @@ Kez::Kez() {
   new KezGraphics();  // stores itself in pKezGraphics before reading its settings
   input = new KezInput();
   audio = new KezAudio();
-  // fontGDI = new FontGDI(0);        font of the debug overlay
-  // console = new Console();         debug console
+  fontGDI = new FontGDI(nullptr);
+  console = new Console();
 
   timer.start(framePeriodSetting);
   for (int32_t& entry : frameRing) entry = 0;
@@ -69,10 +71,10 @@ Kez::~Kez() {
             maxWork * 1000.0, getAverageFrameMs());
 
   // Each line is logged whether or not its service was ever created.
-  // delete console;
+  delete console;
   console = nullptr;
   KEZ_LOG("1...");
-  // delete fontGDI;
+  delete fontGDI;
   fontGDI = nullptr;
   KEZ_LOG("2...");
   delete audio;

@@ -18,12 +18,10 @@ namespace {
 // Engine classes.
 ClassInfo g_engineClasses[] = {
     {"Camera", "KezBase"},
-    {"Console", "KezBase"},
     {"Context", "KezBase"},
     {"ContextAutoConfigure", "Context"},
     {"ContextBlender", "Context"},
     {"ContextManager", "Context"},
-    {"FontGDI", "KezBase"},
     {"FontQuad", "KezBase"},
     {"FontQuadCacheEntry", "KezBase"},
     {"Quad", "Skin"},
