@@ -11,6 +11,7 @@
 #include "engine/KezBase.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/KezNetwork.h"
 #include "engine/KezProcessEntry.h"
 #include "engine/ResourceManager.h"
 #include "engine/SettingsSection.h"
@@ -49,7 +50,7 @@ Kez::Kez() {
   timeKeeper = new TimeKeeper();
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
-  // network = new KezNetwork();      sockets and the emulated localhost
+  network = new KezNetwork();
   new KezGraphics();  // stores itself in pKezGraphics before reading its settings
   input = new KezInput();
   audio = new KezAudio();
@@ -86,7 +87,7 @@ Kez::~Kez() {
   delete pKezGraphics;
   pKezGraphics = nullptr;
   KEZ_LOG("5...");
-  // delete network;
+  delete network;
   network = nullptr;
   KEZ_LOG("6...");
   delete resourceManager;

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "engine/Kez.h"
+#include "engine/TimeKeeper.h"
+
 namespace {
 double (*g_source)() = nullptr;
 
@@ -17,6 +20,10 @@ double monotonicSeconds() {
 }
 }  // namespace
 
-double NetClock::now() { return g_source ? g_source() : monotonicSeconds(); }
+double NetClock::now() {
+  if (g_source) return g_source();
+  if (::kez && ::kez->timeKeeper) return ::kez->timeKeeper->getTime();
+  return monotonicSeconds();
+}
 
 void NetClock::setSource(double (*source)()) { g_source = source; }

@@ -1,8 +1,9 @@
 #pragma once
 
 // The clock of the network transport: every send stamp, receive stamp, ping
-// sample, time-out and statistics second reads it. It runs on the engine's
-// monotonic clock unless a source is installed (tests drive their own time).
+// sample, time-out and statistics second reads it. It is the engine's game
+// clock (a monotonic clock in programs without an engine) unless a source is
+// installed (tests drive their own time).
 class NetClock {
  public:
   static double now();

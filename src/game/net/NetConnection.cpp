@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include "engine/ErrorManager.h"
+#include "engine/Kez.h"
 #include "engine/KezNetwork.h"
 #include "game/net/NetClock.h"
 #include "game/net/NetLog.h"
@@ -19,8 +20,7 @@ bool isLocalhost(const NetAddress& a) { return a.getIP() == htonl(0x7F000001); }
 }  // namespace
 
 NetConnection::NetConnection(const NetAddress& local) {
-  // TODO(kez): take the emulation queue and bEmulateLocalhost from the engine object.
-  open(local, nullptr, false);
+  open(local, kez ? kez->network : nullptr, kez && kez->bEmulateLocalhost);
 }
 
 NetConnection::NetConnection(const NetAddress& local, KezNetwork* net, bool emulateLocalhost) {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Two processes exchange 10,000 numbered messages of random sizes each way
+# through the UDP relay at 20% loss, 5% duplication, reordering, delay and 1%
+# corruption of the checksummed part; every message must arrive exactly once
+# and in order (the hash of what one side sent equals the hash of what the
+# other received), the corruption warning must be logged, and the statistics
+# must show resends and out-of-order arrivals. Needs QMX_BINARY_DIR.
+set -u
+drive="$QMX_BINARY_DIR/tools/netdrive/netdrive"
+relay="$QMX_BINARY_DIR/tools/netrelay/netrelay"
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in host.out join.out relay.out; do echo "--- $f"; cat "$work/$f" 2>/dev/null; done
+  exit 1
+}
+wait_file() { for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+cd "$work"
+
+count=10000
+"$drive" host --bind 127.0.0.2:0 --port-file host.port --count $count --seed 11 --max-size 1500 \
+  --log host.log --timeout 100 > host.out 2>&1 &
+hostpid=$!; pids+=($hostpid)
+wait_file host.port || fail "host did not start"
+"$relay" --listen 127.0.0.2:0 --to 127.0.0.2:$(cat host.port) --port-file relay.port --seed 5 \
+  --loss 0.2 --dup 0.05 --reorder 0.1 --reorder-ms 10 --delay-ms 1 --jitter-ms 2 \
+  --corrupt 0.01 --corrupt-tail 8 > relay.out 2>&1 &
+relaypid=$!; pids+=($relaypid)
+wait_file relay.port || fail "relay did not start"
+"$drive" join --bind 127.0.0.2:0 --server 127.0.0.2:$(cat relay.port) --name Joe --count $count --seed 12 \
+  --max-size 1500 --log join.log --timeout 100 > join.out 2>&1
+joinrc=$?
+wait $hostpid; hostrc=$?
+kill $relaypid 2>/dev/null; wait $relaypid 2>/dev/null
+
+[ $joinrc -eq 0 ] || fail "joining side did not receive every message in order"
+[ $hostrc -eq 0 ] || fail "hosting side did not receive every message in order"
+hash() { grep "^$2 $count hash" "$1" | awk '{print $4}'; }
+hs=$(hash host.out sent); hr=$(hash host.out received); js=$(hash join.out sent); jr=$(hash join.out received)
+[ -n "$hs" ] && [ "$hs" = "$jr" ] || fail "host sent $hs, join received $jr"
+[ -n "$js" ] && [ "$js" = "$hr" ] || fail "join sent $js, host received $hr"
+grep -q "WARNING: received corrupt packet contents" host.log join.log || fail "no corruption warning in the logs"
+for f in host.out join.out; do
+  resends=$(sed -n 's/.* resends=\([0-9]*\).*/\1/p' $f)
+  ooo=$(sed -n 's/.* outOfOrder=\([0-9]*\).*/\1/p' $f)
+  [ "${resends:-0}" -gt 0 ] || fail "$f shows no resends"
+  [ "${ooo:-0}" -gt 0 ] || fail "$f shows no out-of-order arrivals"
+done
+cat host.out join.out relay.out
+echo "PASS"
