@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Two processes exchange 10,000 numbered messages of random sizes each way
 # through the UDP relay at 20% loss, 5% duplication, reordering, delay and 1%
-# corruption of the checksummed part; every message must arrive exactly once
+# corruption of the checksummed part (the last 4 bytes of a datagram: payload
+# or, for an empty one, its checksum; the header fields before them carry no
+# checksum on this wire, so a flipped bit there cannot be detected and is not
+# what this test is about); every message must arrive exactly once
 # and in order (the hash of what one side sent equals the hash of what the
 # other received), the corruption warning must be logged, and the statistics
 # must show resends and out-of-order arrivals. Needs QMX_BINARY_DIR.
@@ -26,7 +29,7 @@ hostpid=$!; pids+=($hostpid)
 wait_file host.port || fail "host did not start"
 "$relay" --listen 127.0.0.2:0 --to 127.0.0.2:$(cat host.port) --port-file relay.port --seed 5 \
   --loss 0.2 --dup 0.05 --reorder 0.1 --reorder-ms 10 --delay-ms 1 --jitter-ms 2 \
-  --corrupt 0.01 --corrupt-tail 8 > relay.out 2>&1 &
+  --corrupt 0.01 --corrupt-tail 4 > relay.out 2>&1 &
 relaypid=$!; pids+=($relaypid)
 wait_file relay.port || fail "relay did not start"
 "$drive" join --bind 127.0.0.2:0 --server 127.0.0.2:$(cat relay.port) --name Joe --count $count --seed 12 \
