@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/KezBase.h"
 #include "game/net/NetAddress.h"
 #include "game/net/Packet.h"
 #include "support/NetTestKit.h"
@@ -205,6 +206,25 @@ TEST(PacketWire, ObjectReferences) {
   KezBase* got = reinterpret_cast<KezBase*>(&w);
   EXPECT_FALSE(reader(bytesOf(w))->doPointer2(&got));
   EXPECT_EQ(got, nullptr);
+  // A registered object travels as its network id; one not registered yet as null.
+  KezBase object;
+  object.objectUID = 300;
+  KezBase* ref = &object;
+  Packet idw(0);
+  EXPECT_TRUE(idw.doPointer2(&ref));
+  EXPECT_EQ(bytesOf(idw), "\xAC\x02");
+  object.objectUID = 0;
+  Packet zw(0);
+  EXPECT_FALSE(zw.doPointer2(&ref));
+  EXPECT_EQ(bytesOf(zw), std::string("\x00", 1));
+  object.objectUID = -1;
+  EXPECT_EXIT(
+      {
+        Packet p(0);
+        p.doPointer2(&ref);
+      },
+      ::testing::ExitedWithCode(255), "objectUID>=0");
+  object.objectUID = 0;
   // An id that no role holds is malformed.
   auto r = reader("\x07");
   EXPECT_FALSE(r->doPointer2(&got));

@@ -1,19 +1,13 @@
 #include "game/net/Node.h"
 
 #include "engine/Kez.h"
+#include "engine/KezRand.h"
 #include "game/net/NetClock.h"
 #include "game/net/NetConnection.h"
 #include "game/net/NetHost.h"
 #include "game/net/Packet.h"
 
 namespace {
-// TODO(objmodel): use the engine's shared rand once it has landed.
-uint32_t g_randState = 1;
-int platformRand() {
-  g_randState = g_randState * 214013u + 2531011u;
-  return int((g_randState >> 16) & 0x7FFF);
-}
-
 void countOutOfOrder(NetHost* host) {
   if (host && host->connection) host->connection->currentStats()->outOfOrder += 1;
 }
@@ -27,7 +21,7 @@ void deleteAll(std::deque<Packet*>& q) {
 Node::Node(NetHost* owner) : host(owner) {
   do {
     nodeUID = 0;
-    for (int i = 0; i < 32; ++i) nodeUID = (nodeUID << 1) | uint32_t(platformRand() & 1);
+    for (int i = 0; i < 32; ++i) nodeUID = (nodeUID << 1) | uint32_t(kezRand() & 1);
   } while (nodeUID == 0xFEFDFCFBu);
   lastHeard = NetClock::now();
 }
