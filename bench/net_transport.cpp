@@ -6,7 +6,7 @@
 // the CPU time spent inside the library. Both sides and the relay run in one
 // thread, polled every 200 microseconds; our layer sends a message whenever
 // it has data, an empty one at once when data arrived (the acknowledgement),
-// every millisecond while a gap waits (the resend request), and at least every 50 ms
+// every 10 ms while a gap waits (the resend request), and at least every 50 ms
 // (the game's tick).
 #include <arpa/inet.h>
 #include <enet/enet.h>
@@ -103,8 +103,9 @@ class BenchHost : public NetHost {
       sentAny = true;
     }
     // Data that arrived is acknowledged at once, gaps are asked for every
-    // millisecond, and an empty message goes at least every 50 ms.
-    bool owed = owesAck || (!peer->inQarrived.empty() && now - lastSend > 0.001) || now - lastSend > 0.05;
+    // 10 ms (every message is itself sequenced, so asking faster under loss
+    // only makes new gaps), and an empty message goes at least every 50 ms.
+    bool owed = owesAck || (!peer->inQarrived.empty() && now - lastSend > 0.010) || now - lastSend > 0.05;
     if (!sentAny && owed) {
       Packet empty(0);
       send(&empty, peer);
