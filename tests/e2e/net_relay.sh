@@ -8,6 +8,10 @@
 # and in order (the hash of what one side sent equals the hash of what the
 # other received), the corruption warning must be logged, and the statistics
 # must show resends and out-of-order arrivals. Needs QMX_BINARY_DIR.
+# The sanitizer build runs several times slower, usually beside other heavy
+# tests: there both ends exchange fewer messages, may stay silent longer
+# before dropping each other, and get more time overall; everything checked
+# stays the same.
 set -u
 drive="$QMX_BINARY_DIR/tools/netdrive/netdrive"
 relay="$QMX_BINARY_DIR/tools/netrelay/netrelay"
@@ -19,21 +23,32 @@ fail() {
   for f in host.out join.out relay.out; do echo "--- $f"; cat "$work/$f" 2>/dev/null; done
   exit 1
 }
-wait_file() { for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
-cd "$work"
+# Waits for a program (pid $2) to write its port file; gives up when it ends.
+wait_file() {
+  for _ in $(seq 1 600); do
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
 
-count=10000
+count=10000 timeout=100 peer_timeout=5
+if grep -q '^QMX_SANITIZE:BOOL=ON' "$QMX_BINARY_DIR/CMakeCache.txt" 2>/dev/null; then
+  count=3000 timeout=400 peer_timeout=20
+fi
+cd "$work"
 "$drive" host --bind 127.0.0.2:0 --port-file host.port --count $count --seed 11 --max-size 1500 \
-  --log host.log --timeout 100 > host.out 2>&1 &
+  --log host.log --timeout $timeout --peer-timeout $peer_timeout > host.out 2>&1 &
 hostpid=$!; pids+=($hostpid)
-wait_file host.port || fail "host did not start"
+wait_file host.port $hostpid || fail "host did not start"
 "$relay" --listen 127.0.0.2:0 --to 127.0.0.2:$(cat host.port) --port-file relay.port --seed 5 \
   --loss 0.2 --dup 0.05 --reorder 0.1 --reorder-ms 10 --delay-ms 1 --jitter-ms 2 \
   --corrupt 0.01 --corrupt-tail 4 > relay.out 2>&1 &
 relaypid=$!; pids+=($relaypid)
-wait_file relay.port || fail "relay did not start"
+wait_file relay.port $relaypid || fail "relay did not start"
 "$drive" join --bind 127.0.0.2:0 --server 127.0.0.2:$(cat relay.port) --name Joe --count $count --seed 12 \
-  --max-size 1500 --log join.log --timeout 100 > join.out 2>&1
+  --max-size 1500 --log join.log --timeout $timeout --peer-timeout $peer_timeout > join.out 2>&1
 joinrc=$?
 wait $hostpid; hostrc=$?
 kill $relaypid 2>/dev/null; wait $relaypid 2>/dev/null

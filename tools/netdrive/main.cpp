@@ -4,8 +4,14 @@
 //   netdrive join --bind 127.0.0.2:0 --server HOST:PORT --name NAME [options]
 // Options: --count N (messages each way, default 100), --max-size B (random
 //   sizes 0..B, default 1500), --seed S, --tick-ms MS (default 2),
-//   --per-tick K (messages sent per tick, default 8), --log FILE,
-//   --timeout S (default 120).
+//   --per-tick K (messages sent per tick, default 8), --window D (datagrams
+//   sent but not yet acknowledged before new messages wait, default 256),
+//   --log FILE, --timeout S (default 120), --peer-timeout S (silence after
+//   which the peer is dropped, default the protocol's 5 s).
+// The window keeps a fast sender from running far ahead of a slow receiver:
+// the receiver asks for one missing datagram per message it sends, so the
+// gaps it has to cycle through must stay few or the oldest one waits longer
+// than the peer time-out.
 // Each message is its 4-byte number followed by seeded random bytes; the
 // receiver requires every number exactly once and in order. At the end it
 // prints "sent N hash H", "received N hash H" and the traffic statistics;
@@ -40,7 +46,9 @@ struct Options {
   uint64_t seed = 1;
   double tickMs = 2;
   int perTick = 8;
+  int window = 256;
   double timeout = 120;
+  double peerTimeout = 0;
 };
 
 uint64_t fnv(uint64_t h, const uint8_t* p, size_t n) {
@@ -100,7 +108,7 @@ class Driver : public NetHost {
     if (nodes.empty()) return;
     Node* peer = nodeAt(0);
     int sentNow = 0;
-    while (sent < opt.count && sentNow < opt.perTick && peer->sequenceOut - peer->ackedByPeer < 2048) {
+    while (sent < opt.count && sentNow < opt.perTick && peer->sequenceOut - peer->ackedByPeer < opt.window) {
       int size = 4 + int(rng.next() % uint32_t(opt.maxSize + 1));
       Packet m(size);
       uint8_t b[4] = {uint8_t(sent), uint8_t(sent >> 8), uint8_t(sent >> 16), uint8_t(sent >> 24)};
@@ -159,7 +167,9 @@ int main(int argc, char** argv) {
     else if (k == "--seed") o.seed = std::strtoull(v.c_str(), nullptr, 10);
     else if (k == "--tick-ms") o.tickMs = std::atof(v.c_str());
     else if (k == "--per-tick") o.perTick = std::atoi(v.c_str());
+    else if (k == "--window") o.window = std::atoi(v.c_str());
     else if (k == "--timeout") o.timeout = std::atof(v.c_str());
+    else if (k == "--peer-timeout") o.peerTimeout = std::atof(v.c_str());
     else {
       std::fprintf(stderr, "netdrive: unknown option %s\n", k.c_str());
       return 2;
@@ -178,6 +188,7 @@ int main(int argc, char** argv) {
   NetAddress local;
   if (!local.setFromText(o.bind)) return 1;
   Driver d(o);
+  if (o.peerTimeout > 0) d.timeout = o.peerTimeout;
   d.setConnection(new NetConnection(local, nullptr, false), true);
   if (!o.portFile.empty()) {
     std::string tmp = o.portFile + ".tmp";
