@@ -229,8 +229,8 @@ struct EnetPair {
 
 // ---------------------------------------------------------------- runs
 
-template <class Pair, class Send, class Echo>
-Result run(Pair& pair, UdpRelay& relay, const Workload& w, Send sendToServer, Echo echoToClient) {
+template <class Pair>
+Result run(Pair& pair, UdpRelay& relay, const Workload& w) {
   Result r;
   std::vector<uint8_t> message(size_t(w.size), 0x5A);
   long sent = 0;
@@ -243,20 +243,20 @@ Result run(Pair& pair, UdpRelay& relay, const Workload& w, Send sendToServer, Ec
     if (w.pingPong) {
       if (!waitingEcho) {
         stamp(message, now);
-        sendToServer(message, &r.cpu);
+        pair.sendToServer(message, &r.cpu);
         waitingEcho = true;
       }
     } else if (w.interval > 0) {
       if (now >= nextSend) {
         stamp(message, now);
-        sendToServer(message, &r.cpu);
+        pair.sendToServer(message, &r.cpu);
         ++sent;
         nextSend += w.interval;
       }
     } else {
       while (sent - r.delivered < w.window) {
         stamp(message, now);
-        sendToServer(message, &r.cpu);
+        pair.sendToServer(message, &r.cpu);
         ++sent;
       }
     }
@@ -264,7 +264,7 @@ Result run(Pair& pair, UdpRelay& relay, const Workload& w, Send sendToServer, Ec
     std::vector<uint8_t> in;
     while (pair.received(&in)) {
       if (w.pingPong) {
-        echoToClient(in, &r.cpu);
+        pair.echoToClient(in, &r.cpu);
       } else {
         r.latencies.push_back(wallNow() - stampOf(in.data()));
         r.delivered += 1;
@@ -286,14 +286,20 @@ Result run(Pair& pair, UdpRelay& relay, const Workload& w, Send sendToServer, Ec
 
 // Adapters so one run() drives both libraries.
 struct OurRun {
+  static constexpr const char* name = "ours";
   OurPair p;
   double step(UdpRelay& relay) { return p.step(relay); }
+  void sendToServer(const std::vector<uint8_t>& m, double*) { p.send(m); }
+  void echoToClient(const std::vector<uint8_t>& m, double*) { p.echo(m); }
   bool received(std::vector<uint8_t>* m) { return p.received(m); }
   bool echoed(std::vector<uint8_t>* m) { return p.echoed(m); }
 };
 struct EnetRun {
+  static constexpr const char* name = "enet";
   EnetPair p;
   double step(UdpRelay& relay) { return p.step(relay); }
+  void sendToServer(const std::vector<uint8_t>& m, double* cpu) { p.sendTo(p.toServer, m, cpu); }
+  void echoToClient(const std::vector<uint8_t>& m, double* cpu) { p.sendTo(p.toClient, m, cpu); }
   bool received(std::vector<uint8_t>* m) { return OurPair::take(p.serverInbox, m); }
   bool echoed(std::vector<uint8_t>* m) { return OurPair::take(p.clientInbox, m); }
 };
@@ -319,6 +325,18 @@ RelaySettings relaySettings(double loss, uint64_t seed) {
   s.loss = loss;
   return s;
 }
+// One library, one workload, one loss rate, through a fresh relay.
+template <class Runner>
+void runAndReport(const Workload& w, double loss, uint64_t seed) {
+  Runner runner;
+  UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), runner.p.serverPort()},
+                 relaySettings(loss, seed));
+  if (!runner.p.connect(relay)) {
+    std::printf("%-6s %-15s loss %4.0f%%  did not connect\n", Runner::name, w.name, loss * 100);
+    return;
+  }
+  report(Runner::name, w, loss, run(runner, relay, w));
+}
 }  // namespace
 
 int main() {
@@ -334,32 +352,8 @@ int main() {
   for (const Workload& w : kWorkloads) {
     for (double loss : losses) {
       ++seed;
-      {
-        OurRun ours;
-        UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), ours.p.serverPort()},
-                       relaySettings(loss, seed));
-        if (!ours.p.connect(relay)) {
-          std::printf("ours   %-15s loss %4.0f%%  did not connect\n", w.name, loss * 100);
-        } else {
-          Result r = run(ours, relay, w,
-                         [&](const std::vector<uint8_t>& m, double*) { ours.p.send(m); },
-                         [&](const std::vector<uint8_t>& m, double*) { ours.p.echo(m); });
-          report("ours", w, loss, r);
-        }
-      }
-      {
-        EnetRun en;
-        UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), en.p.serverPort()},
-                       relaySettings(loss, seed));
-        if (!en.p.connect(relay)) {
-          std::printf("enet   %-15s loss %4.0f%%  did not connect\n", w.name, loss * 100);
-        } else {
-          Result r = run(en, relay, w,
-                         [&](const std::vector<uint8_t>& m, double* cpu) { en.p.sendTo(en.p.toServer, m, cpu); },
-                         [&](const std::vector<uint8_t>& m, double* cpu) { en.p.sendTo(en.p.toClient, m, cpu); });
-          report("enet", w, loss, r);
-        }
-      }
+      runAndReport<OurRun>(w, loss, seed);
+      runAndReport<EnetRun>(w, loss, seed);
     }
   }
   enet_deinitialize();
