@@ -24,9 +24,7 @@ ClassInfo g_engineClasses[] = {
     {"ContextManager", "Context"},
     {"FontQuad", "KezBase"},
     {"FontQuadCacheEntry", "KezBase"},
-    {"Quad", "Skin"},
     {"Renderable", "KezBase"},
-    {"Skin", "KezBase"},
 };
 
 // A record only: no class returns it; it stays here for good.
