@@ -13,6 +13,7 @@
 #include "engine/KezProcessEntry.h"
 #include "engine/TimeKeeper.h"
 #include "platform/SystemInfo.h"
+#include "support/DefaultSettings.h"
 #include "support/LiveEngine.h"
 
 namespace {
@@ -22,15 +23,20 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-const char* const DEFAULT_SETTINGS =
-    "[Kez]\r\n"
-    "warning=Do NOT modify this file unless you are explicitly instructed to do so!\r\n"
-    "debugLevel=0\r\n"
-    "debugCode=1\r\n"
-    "frameRate=0.01500000\r\n"
-    "maxFrameDuration=0.50000000\r\n"
-    "defaultLanguage=-1\r\n"
-    "bEmulateLocalhost=Yes\r\n";
+// A first run writes the engine's section, then those of the devices it starts,
+// each new section after a blank line.
+const std::string DEFAULT_SETTINGS = std::string(DEFAULT_KEZ_SECTION) + "\r\n" + DEFAULT_GRAPHICS_SECTION + "\r\n" +
+                                     DEFAULT_INPUT_SECTION + "\r\n" + DEFAULT_AUDIO_SECTION;
+
+// The graphics section's default lines without its header and without `key`:
+// what follows a section that held only that key before the first run.
+std::string graphicsKeysAfter(const std::string& key) {
+  std::string keys = DEFAULT_GRAPHICS_SECTION;
+  keys.erase(0, keys.find('\n') + 1);
+  size_t at = keys.find(key + "=");
+  keys.erase(at, keys.find('\n', at) + 1 - at);
+  return keys;
+}
 
 // Index of the first log line equal to `line`, or -1.
 int indexOf(const std::vector<std::string>& lines, const std::string& line) {
@@ -88,7 +94,9 @@ TEST(Kez, HandEditedValuesAreHonouredAndKept) {
             "debugCode=1\r\n"
             "defaultLanguage=0\r\n"
             "[KezGraphics]\r\n"
-            "bFullScreen=No\r\n");
+            "bFullScreen=No\r\n" +
+                graphicsKeysAfter("bFullScreen") + "\r\n" +
+                std::string(DEFAULT_INPUT_SECTION) + "\r\n" + DEFAULT_AUDIO_SECTION);
 }
 
 TEST(Kez, TheAccessCodeTurnsDebugModeOn) {

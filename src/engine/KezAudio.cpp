@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Kez.h"
+#include "engine/SettingsSection.h"
 #include "engine/SoundStream.h"
 #include "engine/TimeKeeper.h"
 #include "platform/PlatformClock.h"
@@ -105,7 +106,13 @@ KezAudio::~KezAudio() {
 }
 
 void KezAudio::readSettings() {
-  // TODO(settings): read through the engine's settings file once it lands.
+  SettingsSection s(getClassInfo()->name);
+  s.logMethod = "KezAudio::KezAudio";
+  bMute = s.readBool("bMute", false) ? 1 : 0;
+  // A rate the output cannot take is kept as written: every device then
+  // refuses it and the run is muted (the file still says what was asked).
+  frequency = s.readInt("frequency", 44100);
+  channels = s.readInt("channels", 32);
 }
 
 void KezAudio::update() {}
@@ -182,10 +189,7 @@ void KezAudio::logCapabilities() {
   KEZ_LOG("\tinfo.driver: %s", live ? AudioOutput::driverName().c_str() : "No sound");
 }
 
-void KezAudio::saveFrequency(int value) {
-  // TODO(settings): write "frequency" into the settings file once it lands.
-  (void)value;
-}
+void KezAudio::saveFrequency(int value) { SettingsSection(getClassInfo()->name).writeInt("frequency", value); }
 
 double KezAudio::now() const {
   if (kez && kez->timeKeeper) return kez->timeKeeper->getTime();

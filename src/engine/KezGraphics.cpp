@@ -10,6 +10,7 @@
 #include "engine/KezBase.h"
 #include "engine/KezMath.h"
 #include "engine/MemoryImageFile.h"
+#include "engine/SettingsSection.h"
 #include "engine/Surface.h"
 #include "platform/GLGraphicsDevice.h"
 #include "platform/PlatformWindow.h"
@@ -24,32 +25,14 @@ const GUID IID_IDirect3DRGBDevice = {"IID_IDirect3DRGBDevice"};
 
 namespace {
 
-// ---- settings access (section "KezGraphics") ----
-// Each key is read with its default and written straight back.
-int32_t settingInt(const char* key, int32_t def) {
-  (void)key;
-  return def;
-}
-bool settingBool(const char* key, bool def) {
-  (void)key;
-  return def;
-}
-double settingDouble(const char* key, double def) {
-  (void)key;
-  return def;
-}
-void writeInt(const char* key, int32_t value) {
-  (void)key;
-  (void)value;
-}
-void writeBool(const char* key, bool value) {
-  (void)key;
-  (void)value;
-}
-void writeDouble(const char* key, double value) {
-  (void)key;
-  (void)value;
-}
+// Sizes the display and the view can take. A zero or negative view would
+// divide by zero in the aspect ratio and the mouse scaling, and a window of no
+// pixels (or of more than any device allocates) cannot be opened: such a value
+// is refused with a log line and the default is used and stored instead.
+constexpr int32_t MAX_VIEW_SIZE = 1 << 20;
+constexpr int32_t MAX_SCREEN_SIZE = 16384;
+
+const char* const TEXEL_ALIGNMENT_KEYS[3] = {"texelAlignment.x", "texelAlignment.y", "texelAlignment.z"};
 
 // The device types in the order of the fallback list.
 const GUID* const DEVICE_TYPES[4] = {&IID_IDirect3DTnLHalDevice, &IID_IDirect3DHALDevice, &IID_IDirect3DMMXDevice,
@@ -109,69 +92,46 @@ KezGraphics::~KezGraphics() {
 }
 
 void KezGraphics::readSettings() {
-  // Values that would break the display are refused with a log line and their
-  // default is used (a zero view width would divide by zero, a huge mode would
-  // fail to allocate).
-  auto ranged = [](const char* key, int32_t value, int32_t lo, int32_t hi, int32_t def) {
-    if (value >= lo && value <= hi) return value;
-    logAs("KezGraphics::KezGraphics",
-          Kez::format("Setting %s=%d is out of range (%d..%d); using %d.", key, value, lo, hi, def));
-    return def;
-  };
-  auto readInt = [&](const char* key, int32_t def, int32_t lo, int32_t hi) {
-    int32_t v = settingInt(key, def);
-    writeInt(key, v);
-    return ranged(key, v, lo, hi, def);
-  };
-  auto readBool = [](const char* key, bool def) {
-    bool v = settingBool(key, def);
-    writeBool(key, v);
-    return uint8_t(v ? 1 : 0);
-  };
-  auto readAlignment = [](const char* key, double def) {
-    double v = settingDouble(key, def);
-    writeDouble(key, v);
-    return float(v);
-  };
-  fovWidth = readInt("fovWidth", 800, 1, 1 << 20);
-  fovHeight = readInt("fovHeight", 600, 1, 1 << 20);
-  screenWidth = readInt("screenWidth", 800, 1, 16384);
-  screenHeight = readInt("screenHeight", 600, 1, 16384);
-  bpp = readInt("bpp", 32, 16, 32);
-  if (bpp != 16 && bpp != 32) bpp = ranged("bpp", bpp, 32, 32, 32);
-  textureBPP = readInt("textureBPP", 32, 16, 32);
-  if (textureBPP != 16 && textureBPP != 32) textureBPP = ranged("textureBPP", textureBPP, 32, 32, 32);
+  SettingsSection s(getClassInfo()->name);
+  s.logMethod = "KezGraphics::KezGraphics";
+  auto flag = [&s](const char* key, bool def) { return uint8_t(s.readBool(key, def) ? 1 : 0); };
+  fovWidth = s.readInt("fovWidth", 800, 1, MAX_VIEW_SIZE);
+  fovHeight = s.readInt("fovHeight", 600, 1, MAX_VIEW_SIZE);
+  screenWidth = s.readInt("screenWidth", 800, 1, MAX_SCREEN_SIZE);
+  screenHeight = s.readInt("screenHeight", 600, 1, MAX_SCREEN_SIZE);
+  bpp = s.readInt("bpp", 32);
+  textureBPP = s.readInt("textureBPP", 32);
   // GL samples at pixel centres, so whole-unit cameras need no offset: the
   // default alignment is 0 (the auto-configuration screen may still find another).
-  texelAlignment[0] = readAlignment("texelAlignment.x", 0.0);
-  texelAlignment[1] = readAlignment("texelAlignment.y", 0.0);
-  texelAlignment[2] = readAlignment("texelAlignment.z", 0.0);
-  bFullScreen = readBool("bFullScreen", true);
-  bBackfaceClip = readBool("bBackfaceClip", false);
-  bAlphaBlend = readBool("bAlphaBlend", true);
-  bAlphaTest = readBool("bAlphaTest", true);
-  bBilinearFilter = readBool("bBilinearFilter", true);
-  readBool("bUseReferenceDevice", false);
-  readBool("bUseHardwareTL", true);
-  bUseVSync = readBool("bUseVSync", false);
-  bDither = readBool("bDither", false);
-  bEnableFontCache = readBool("bEnableFontCache", true);
-  bBrokenAlphaOp = readBool("bBrokenAlphaOp", false);
-  bTFACTORSupport = readBool("bTFACTORSupport", false);
-  bSimulate256x256TextureHW = readBool("bSimulate256x256TextureHW", true);
-  backBufferCount = readInt("backBufferCount", 1, 1, 3);
-  preferredDeviceType = readInt("preferredDeviceType", 0, 0, 3);
+  for (int i = 0; i < 3; ++i)
+    texelAlignment[i] = float(s.readDouble(TEXEL_ALIGNMENT_KEYS[i], 0.0));
+  bFullScreen = flag("bFullScreen", true);
+  bBackfaceClip = flag("bBackfaceClip", false);
+  bAlphaBlend = flag("bAlphaBlend", true);
+  bAlphaTest = flag("bAlphaTest", true);
+  bBilinearFilter = flag("bBilinearFilter", true);
+  // Kept in the file for the player's sake; nothing here depends on them.
+  s.readBool("bUseReferenceDevice", false);
+  s.readBool("bUseHardwareTL", true);
+  bUseVSync = flag("bUseVSync", false);
+  bDither = flag("bDither", false);
+  bEnableFontCache = flag("bEnableFontCache", true);
+  bBrokenAlphaOp = flag("bBrokenAlphaOp", false);
+  bTFACTORSupport = flag("bTFACTORSupport", false);
+  bSimulate256x256TextureHW = flag("bSimulate256x256TextureHW", true);
+  backBufferCount = s.readInt("backBufferCount", 1);
+  // The index into the device-type list: any other value starts with TnLHal.
+  preferredDeviceType = s.readInt("preferredDeviceType", 0, 0, 3);
 }
 
 void KezGraphics::saveSettings() {
-  writeInt("screenWidth", screenWidth);
-  writeInt("screenHeight", screenHeight);
-  writeBool("bFullScreen", bFullScreen != 0);
-  writeBool("bBilinearFilter", bBilinearFilter != 0);
-  writeBool("bUseVSync", bUseVSync != 0);
-  writeDouble("texelAlignment.x", texelAlignment[0]);
-  writeDouble("texelAlignment.y", texelAlignment[1]);
-  writeDouble("texelAlignment.z", texelAlignment[2]);
+  SettingsSection s(getClassInfo()->name);
+  s.writeInt("screenWidth", screenWidth);
+  s.writeInt("screenHeight", screenHeight);
+  s.writeBool("bFullScreen", bFullScreen != 0);
+  s.writeBool("bBilinearFilter", bBilinearFilter != 0);
+  s.writeBool("bUseVSync", bUseVSync != 0);
+  for (int i = 0; i < 3; ++i) s.writeDouble(TEXEL_ALIGNMENT_KEYS[i], texelAlignment[i]);
 }
 
 bool KezGraphics::isDisplayModeAvailable(int32_t width, int32_t height, int32_t depth) const {

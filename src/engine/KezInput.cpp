@@ -4,6 +4,7 @@
 
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
+#include "engine/SettingsSection.h"
 #include "platform/PlatformWindow.h"
 
 using namespace InputCodes;
@@ -143,9 +144,14 @@ KezInput::~KezInput() {
 }
 
 void KezInput::readSettings() {
-  // TODO(settings): read through the engine's settings file once it lands.
-  bTrackKeyboard = bTrackMouse = bTrackJoystick = 1;
-  joystickDeadZone = 0.2;
+  SettingsSection s(getClassInfo()->name);
+  s.logMethod = "KezInput::KezInput";
+  bTrackKeyboard = s.readBool("bTrackKeyboard", true) ? 1 : 0;
+  bTrackMouse = s.readBool("bTrackMouse", true) ? 1 : 0;
+  bTrackJoystick = s.readBool("bTrackJoystick", true) ? 1 : 0;
+  // A dead zone outside 0..1 is kept as written: the joystick refuses it
+  // when it is set up and is then left out.
+  joystickDeadZone = s.readDouble("joystickDeadZone", 0.2);
 }
 
 bool KezInput::enumerateCallback(int deviceIndex, KezInput* self) {

@@ -20,7 +20,7 @@ bool SettingsSection::readRaw(const char* key, std::string& value) const {
 
 void SettingsSection::note(const std::string& text) {
   if (kez && kez->logger)
-    kez->logger->log("%s(): %s", "SettingsSection::read", text.c_str());
+    kez->logger->log("%s(): %s", logMethod.c_str(), text.c_str());
   else
     notes.push_back(text);
 }

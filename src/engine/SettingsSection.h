@@ -43,6 +43,9 @@ class SettingsSection {
 
   // Problems found while the log was not open yet, oldest first.
   std::vector<std::string> notes;
+  // The method name that notes are logged under ("%s(): %s"); the reading
+  // class sets its constructor's name so the line shows who read the key.
+  std::string logMethod = "SettingsSection::read";
 
  private:
   bool readRaw(const char* key, std::string& value) const;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The settings file of the real program: the first run writes every engine key
-# with its default, a second run leaves it byte-identical, a hand-edited value is
-# honoured and kept, a file of junk still starts; and the log shows the start-up
-# and shut-down in order. Needs QMXDEMO and QMX_DATA_DIR.
+# The settings file of the real program: the first run writes every key of the
+# engine and of its devices with its default, a second run leaves it
+# byte-identical, a hand-edited value is honoured and kept, a file of junk still
+# starts, a window size no display takes falls back; and the log shows the
+# start-up and shut-down in order. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
@@ -42,6 +43,25 @@ for line in '[Kez]' \
 done
 grep -qE $'^defaultLanguage=-?[0-9]+\r$' "$cfg" || fail "settings file lacks defaultLanguage"
 
+# Each device's section holds every key, in reading order, with its default.
+section_of() {  # name: the section's lines after its header, without line ends
+  awk -v want="[$1]" '{ sub(/\r$/, "") } /^\[/ { on = ($0 == want); next } on' "$cfg"
+}
+expect_section() {  # name, then its lines in order
+  local name=$1
+  shift
+  local want
+  want=$(printf '%s\n' "$@")
+  [ "$(section_of "$name")" = "$want" ] || fail "section [$name] is not as expected: $(section_of "$name")"
+}
+expect_section KezGraphics fovWidth=800 fovHeight=600 screenWidth=800 screenHeight=600 bpp=32 textureBPP=32 \
+  texelAlignment.x=0.00000000 texelAlignment.y=0.00000000 texelAlignment.z=0.00000000 \
+  bFullScreen=Yes bBackfaceClip=No bAlphaBlend=Yes bAlphaTest=Yes bBilinearFilter=Yes \
+  bUseReferenceDevice=No bUseHardwareTL=Yes bUseVSync=No bDither=No bEnableFontCache=Yes \
+  bBrokenAlphaOp=No bTFACTORSupport=No bSimulate256x256TextureHW=Yes backBufferCount=1 preferredDeviceType=0
+expect_section KezInput bTrackKeyboard=Yes bTrackMouse=Yes bTrackJoystick=Yes joystickDeadZone=0.20000000
+expect_section KezAudio bMute=No frequency=44100 channels=32
+
 # The log: start-up in order, the machine report, shut-down in order, clean end.
 expect_in_order() {
   local at=0 n
@@ -79,4 +99,11 @@ printf '\n[Kez]\nframeRate=-1\n' >> "$cfg"
 run_once
 grep -q "Kez::Kez(): Setting Kez.frameRate: '-1' is outside" "$log" || fail "no log line for the bad frame period"
 grep -qE $'^frameRate=0.01500000\r?$' "$cfg" || fail "the bad frame period was not replaced by the default"
+
+# A window size no display takes falls back to the default, with a log line.
+sed -i 's/^screenWidth=.*$/screenWidth=0\r/' "$cfg"
+run_once
+grep -q "KezGraphics::KezGraphics(): Setting KezGraphics.screenWidth: 0 is outside" "$log" ||
+  fail "no log line for the bad window width"
+grep -qxF $'screenWidth=800\r' "$cfg" || fail "the bad window width was not replaced by the default"
 echo "settings_file: all checks passed"

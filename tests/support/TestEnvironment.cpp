@@ -2,9 +2,10 @@
 // and the dummy audio driver, unless the environment already names others.
 // (The test runner's own setting carries only the first of the two.)
 //
-// Each test process also works in a folder of its own: with a portable user
-// data folder the log file goes to the current folder, and tests that ctest
-// runs side by side must not truncate each other's log.
+// Each test process also works in a folder of its own, which is also its
+// portable user data folder unless the environment names one: the log file
+// goes to the current folder and the settings file below it, so tests that
+// ctest runs side by side never share or truncate each other's files.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,8 @@ struct ProcessFolder {
     if (::mkdtemp(tmpl.data()) && ::chdir(tmpl.c_str()) == 0) {
       path = tmpl;
       owner = ::getpid();
+      // The settings file too: no test reads or changes the machine's own.
+      ::setenv("U3_APP_DATA_PATH", path.c_str(), 0);
     }
   }
   ~ProcessFolder() {
