@@ -734,7 +734,7 @@ void logoFrame(Canvas& c, int frame) {
   if (title) {
     drawCaption(t, "QMXDEMO", cxOf(c), cyOf(c) + 30, 84, glow ? rgb(0x40A0FF) : rgb(0xFFF4D0), glow ? Color{} : rgb(0xC04010));
   } else {
-    drawCaption(t, "SPACE  POULTRY  PATROL", cxOf(c), cyOf(c) + 14, 36, glow ? rgb(0xFF8040) : rgb(0xFFFFFF), glow ? Color{} : rgb(0x2050B0));
+    drawCaption(t, "A  SPACE  SHOOTER", cxOf(c), cyOf(c) + 14, 36, glow ? rgb(0xFF8040) : rgb(0xFFFFFF), glow ? Color{} : rgb(0x2050B0));
   }
   if (glow) t.blur(6);
   c.draw(t, 0, 0);
