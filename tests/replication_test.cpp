@@ -339,7 +339,7 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
     bool changesServer;
   } cases[] = {
       {"spawn of a class id out of range", false, Writer().code(0).uint(5000).bytes(), false},
-      {"spawn of a class without factory", false, Writer().code(0).uint(classIdOf("Camera")).bytes(), false},
+      {"spawn of a class without factory", false, Writer().code(0).uint(classIdOf("Sound")).bytes(), false},
       {"spawn of a remote-call class", false, Writer().code(0).uint(setValue).bytes(), false},
       {"remote call of a world class", false, Writer().code(3).uint(thingClass).uint(thing).bytes(), false},
       {"remote call of the base class", false, Writer().code(3).uint(classIdOf("RPC")).bytes(), false},

@@ -63,6 +63,30 @@ Matrix4 matrixRotationZ(float angle) {
   return m;
 }
 
+Matrix4 matrixRotationX(float angle) {
+  Matrix4 m = matrixIdentity();
+  float c = std::cos(angle), s = std::sin(angle);
+  m.m[1][1] = c;
+  m.m[1][2] = s;
+  m.m[2][1] = -s;
+  m.m[2][2] = c;
+  return m;
+}
+
+Matrix4 matrixRotationY(float angle) {
+  Matrix4 m = matrixIdentity();
+  float c = std::cos(angle), s = std::sin(angle);
+  m.m[0][0] = c;
+  m.m[0][2] = -s;
+  m.m[2][0] = s;
+  m.m[2][2] = c;
+  return m;
+}
+
+Matrix4 matrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
+  return matrixMultiply(matrixMultiply(matrixRotationZ(roll), matrixRotationX(pitch)), matrixRotationY(yaw));
+}
+
 bool matrixInverse(Matrix4& out, const Matrix4& src) {
   // Gauss-Jordan elimination with partial pivoting, in double.
   double a[4][8];

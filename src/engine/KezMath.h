@@ -27,6 +27,10 @@ Matrix4 matrixMultiply(const Matrix4& a, const Matrix4& b);
 Matrix4 matrixTranslation(float x, float y, float z);
 Matrix4 matrixScaling(float x, float y, float z);
 Matrix4 matrixRotationZ(float angle);
+Matrix4 matrixRotationX(float angle);
+Matrix4 matrixRotationY(float angle);
+// Roll about z first, then pitch about x, then yaw about y.
+Matrix4 matrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 // General inverse; false (and `out` untouched) when the matrix is singular.
 bool matrixInverse(Matrix4& out, const Matrix4& m);
 // Left-handed perspective of a view `w` x `h` at the near plane, depth [0, 1] from near to far.

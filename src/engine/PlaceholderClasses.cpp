@@ -17,7 +17,6 @@ namespace {
 
 // Engine classes.
 ClassInfo g_engineClasses[] = {
-    {"Camera", "KezBase"},
     {"Context", "KezBase"},
     {"ContextAutoConfigure", "Context"},
     {"ContextBlender", "Context"},
