@@ -7,6 +7,8 @@
 #include <numeric>
 #include <unistd.h>
 
+#include "game/core/Global.h"
+#include "language/Language.h"
 #include "support/NetTestKit.h"
 
 namespace {
@@ -73,6 +75,26 @@ std::string control(uint32_t kind, const std::string& game, double version, cons
 
 void inject(KezNetwork& emu, const Ipv4Endpoint& from, const NetAddress& to, const std::string& bytes) {
   emu.enqueue(from, to.endpoint(), bytes.data(), uint32_t(bytes.size()));
+}
+
+// A data datagram as a peer would write it: one payload and no resend request.
+std::string dataDatagram(uint32_t senderId, int32_t sequence, int32_t ack, std::string payload, bool more = false) {
+  Packet p(0);
+  uint8_t id[4] = {uint8_t(senderId), uint8_t(senderId >> 8), uint8_t(senderId >> 16), uint8_t(senderId >> 24)};
+  p.doBytes(id, 4);
+  p.sequence = sequence;
+  p.moreFollows = more ? 1 : 0;
+  p.doHeader();
+  p.doUInt(&ack);
+  uint8_t tag = 1;
+  p.doBit(&tag, 0);
+  int32_t n = int32_t(payload.size());
+  p.doUInt(&n);
+  uint32_t crc = Packet::crc32(reinterpret_cast<const uint8_t*>(payload.data()), payload.size());
+  uint8_t c[4] = {uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)};
+  p.doBytes(c, 4);
+  if (n > 0) p.doBytes(payload.data(), n);
+  return bytesOf(p);
 }
 }  // namespace
 
@@ -499,6 +521,135 @@ TEST(NetHostHostile, CorruptPayloadIsWarnedAndAskedForAgain) {
   t.clock.advance(1.0);
   t.exchange(3);
   EXPECT_EQ(t.nonEmpty(t.client.messages), std::vector<std::string>{"payload"});
+}
+
+TEST(NetHostHandshake, RefusalsComeInTheServersLanguage) {
+  if (!global) global = new Global();
+  global->language = new Language();
+  global->language->setCurrentLanguage(1);
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost server(true, &emu);
+  server.maxNodes = 0;
+  RecordingHost client(false, &emu);
+  client.sendConnectRequest(server.address());
+  server.poll();
+  client.poll();
+  std::string full = global->language->getTextAt(211, 1);
+  EXPECT_NE(full, global->language->getTextAt(211, 0));
+  EXPECT_EQ(client.failures, std::vector<std::string>{full});
+  delete global;
+}
+
+TEST(NetHostHandshake, ClientTakesAcceptAndRefusalOnlyFromItsServer) {
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost server(true, &emu);
+  RecordingHost client(false, &emu);
+  client.sendConnectRequest(server.address());
+  Ipv4Endpoint stranger{htonl(0x7F000001), 4242};
+  inject(emu, stranger, client.address(), control(1, "Qmxdemo", 3.51, "") + std::string(8, '\x01'));
+  inject(emu, stranger, client.address(), std::string("\xFB\xFC\xFD\xFE\x02\x00\x00\x00\x02\xE9\xE9", 11));
+  client.poll();
+  EXPECT_EQ(client.nodes.size(), 0u);
+  EXPECT_TRUE(client.failures.empty());
+  EXPECT_EQ(client.hostUID, 0u) << "a stranger cannot hand out the client's id";
+  server.poll();
+  client.poll();
+  ASSERT_EQ(client.nodes.size(), 1u);
+  EXPECT_EQ(client.nodeAt(0)->nodeUID, server.hostUID);
+}
+
+TEST(NetHostPeers, LostAcceptIsAnsweredAfterTheTimeOut) {
+  DrivenClock clock;
+  NetLogCapture log;
+  KezNetwork emu;
+  RecordingHost server(true, &emu);
+  RecordingHost client(false, &emu);
+  client.sendConnectRequest(server.address());
+  server.poll();
+  std::string lost;
+  ASSERT_TRUE(takeDatagram(emu, client.address(), &lost));
+  // The client repeats its request every second; the server knows the address.
+  for (int i = 0; i < 4; ++i) {
+    clock.advance(1.0);
+    client.sendConnectRequest(server.address());
+    server.poll();
+    client.poll();
+    EXPECT_EQ(server.nodes.size(), 1u);
+    EXPECT_EQ(client.nodes.size(), 0u);
+  }
+  EXPECT_TRUE(log.contains("127.0.0.1:2 already exists"));
+  clock.advance(1.1);
+  server.poll();
+  EXPECT_EQ(server.nodes.size(), 0u) << "the silent peer is timed out";
+  client.sendConnectRequest(server.address());
+  server.poll();
+  client.poll();
+  EXPECT_EQ(server.nodes.size(), 1u);
+  EXPECT_EQ(server.connected, 2);
+  ASSERT_EQ(client.nodes.size(), 1u);
+}
+
+TEST(NetHostPeers, PeerBeyondAPermanentGapTimesOut) {
+  Pair t;
+  t.connect();
+  uint32_t id = t.client.hostUID;
+  // Datagram 1 never comes; 2, 3, 4, 5 do, one a second.
+  for (int seq = 2; seq <= 5; ++seq) {
+    t.clock.advance(1.0);
+    inject(t.emu, t.client.address().endpoint(), t.server.address(), dataDatagram(id, seq, 0, "late"));
+    t.server.poll();
+  }
+  t.clock.advance(0.9);
+  t.server.poll();
+  ASSERT_EQ(t.server.nodes.size(), 1u);
+  EXPECT_EQ(t.server.nodeAt(0)->inQarrived.size(), 4u);
+  EXPECT_TRUE(t.server.messages.empty());
+  t.clock.advance(0.2);
+  t.server.poll();
+  EXPECT_EQ(t.server.nodes.size(), 0u) << "only in-order datagrams keep a peer alive";
+}
+
+TEST(NetHostHostile, RepeatedSequenceIsDroppedBeforeItsAck) {
+  Pair t;
+  t.connect();
+  auto a = payloadOf("a");
+  t.server.sendToAll(a.get());
+  Node* peer = t.server.nodeAt(0);
+  ASSERT_EQ(peer->outQunacked.size(), 1u);
+  uint32_t id = t.client.hostUID;
+  const Ipv4Endpoint from = t.client.address().endpoint();
+  inject(t.emu, from, t.server.address(), dataDatagram(id, 1, 0, "x"));
+  inject(t.emu, from, t.server.address(), dataDatagram(id, 1, 1, "y"));
+  t.server.poll();
+  EXPECT_EQ(peer->ackedByPeer, 0) << "the repeated datagram's ack is never read";
+  EXPECT_EQ(peer->outQunacked.size(), 1u);
+  EXPECT_EQ(t.server.messages, std::vector<std::string>{"x"});
+  inject(t.emu, from, t.server.address(), dataDatagram(id, 2, 1, "z"));
+  t.server.poll();
+  EXPECT_EQ(peer->ackedByPeer, 1);
+  EXPECT_TRUE(peer->outQunacked.empty());
+  EXPECT_EQ(t.server.messages, (std::vector<std::string>{"x", "z"}));
+}
+
+TEST(NetHostHostile, OversizedMessageDropsThePeer) {
+  Pair t;
+  NetLogCapture log;
+  t.connect();
+  uint32_t id = t.client.hostUID;
+  std::string chunk(512, 'z');
+  int seq = 0;
+  while (!t.server.nodes.empty() && seq < 200) {
+    ++seq;
+    inject(t.emu, t.client.address().endpoint(), t.server.address(), dataDatagram(id, seq, 0, chunk, true));
+    t.server.poll();
+  }
+  EXPECT_EQ(seq, 129) << "128 datagrams of 512 bytes make 64 KiB, the largest message";
+  EXPECT_EQ(t.server.disconnected, 1);
+  EXPECT_TRUE(log.contains("a message exceeds 65536 bytes"));
+  t.client.poll();
+  EXPECT_EQ(t.client.nodes.size(), 0u) << "the peer was told";
 }
 
 TEST(NetConnectionStats, CountsAndSeconds) {

@@ -7,20 +7,10 @@
 #include "game/net/NetConnection.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
+#include "game/net/NetText.h"
 #include "game/net/Node.h"
 
 namespace {
-// TODO(language): read these through the text table once it exists.
-const char* text(int id) {
-  switch (id) {
-    case 211: return "Server is full.";
-    case 212: return "Incompatible game.";
-    case 213: return "You need at least version %s of the game (you have %.2lf).";
-    case 214: return "Server must be at least version %s of the game (it's %.2lf).";
-  }
-  return "";
-}
-
 void writeU32(Packet* p, uint32_t v) {
   uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
   p->doBytes(b, 4);
@@ -221,7 +211,20 @@ bool NetHost::isNameTaken(const std::string& name) const {
   return false;
 }
 
-bool NetHost::isCompatibleGameName(const std::string& name) const { return name.find("Qmx") != std::string::npos; }
+bool NetHost::readCompatibleGameName(Packet* p) {
+  std::string name;
+  p->doCString(&name, MAX_GAME_NAME);
+  if (p->failed()) {
+    countDropped();
+    return false;
+  }
+  if (name.find("Qmx") == std::string::npos) {
+    NET_CONSOLE(isServer, "Incompatible games (%s vs %s).", gameName.c_str(), name.c_str());
+    sendRefusal(p->address, netText(212));
+    return false;
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------- receiving
 
@@ -269,22 +272,15 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
       }
       if (isFull()) {
         NET_LOG("Sending FULL to %s", from.c_str());
-        sendRefusal(p->address, text(211));
+        sendRefusal(p->address, netText(211));
         return;
       }
-      std::string name;
-      p->doCString(&name, MAX_GAME_NAME);
-      if (p->failed()) break;
-      if (!isCompatibleGameName(name)) {
-        NET_CONSOLE(isServer, "Incompatible games (%s vs %s).", gameName.c_str(), name.c_str());
-        sendRefusal(p->address, text(212));
-        return;
-      }
+      if (!readCompatibleGameName(p)) return;
       double v = 0;
       p->doFloat32(&v);
       if (p->failed()) break;
       if (v + 0.001 < MIN_VERSION) {
-        sendRefusal(p->address, Kez::format(text(213), MIN_VERSION_TEXT, v));
+        sendRefusal(p->address, Kez::format(netText(213).c_str(), MIN_VERSION_TEXT, v));
         return;
       }
       std::string player;
@@ -306,21 +302,14 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
         NET_LOG("%s already exists", from.c_str());
         return;
       }
-      std::string name;
-      p->doCString(&name, MAX_GAME_NAME);
-      if (p->failed()) break;
-      if (!isCompatibleGameName(name)) {
-        NET_CONSOLE(isServer, "Incompatible games (%s vs %s).", gameName.c_str(), name.c_str());
-        sendRefusal(p->address, text(212));
-        return;
-      }
+      if (!readCompatibleGameName(p)) return;
       double v = 0;
       p->doFloat32(&v);
       uint32_t serverId = readU32(p);
       uint32_t assignedId = readU32(p);
       if (p->failed()) break;
       if (v + 0.001 < MIN_VERSION) {
-        reportFailure(Kez::format(text(214), MIN_VERSION_TEXT, v));
+        reportFailure(Kez::format(netText(214).c_str(), MIN_VERSION_TEXT, v));
         return;
       }
       Node* node = addNode(p, "ServerPlayer");

@@ -103,7 +103,10 @@ class NetHost {
 
  private:
   void countDropped();
-  bool isCompatibleGameName(const std::string& name) const;
+  // Reads the game name of a CONNECT_REQUEST or ACCEPT. A name of another
+  // game is answered with a refusal; a malformed one is counted as dropped.
+  // True when the handshake may go on.
+  bool readCompatibleGameName(Packet* p);
   void sendControl(Packet* p, const NetAddress& to);
   void beginControl(Packet* p, uint32_t kind);
 };
