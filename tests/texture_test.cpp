@@ -15,6 +15,7 @@
 #include "engine/Quad.h"
 #include "engine/Texture.h"
 #include "engine/TextureSkin.h"
+#include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/LiveEngine.h"
 
@@ -365,6 +366,155 @@ TEST_F(TextureTest, CopyingARectangleOfAHalvedImageIsFatal) {
   Texture whole(8, 8, D3DX_SF_A8R8G8B8);
   PixelRect outside{290, 190, 310, 200};
   EXPECT_EXIT(whole.copyImageData(image, &outside, nullptr), ::testing::ExitedWithCode(255), "Assertion failed");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- drawn through OpenGL (offscreen)
+
+namespace {
+
+// An engine with a window, so the device is the OpenGL one, and the default
+// view: the plane z = 0 spans 800 x 600 units, one unit one pixel, y up.
+class TextureDrawing : public TextureTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window_.reset(PlatformWindow::create("texture test", error));
+    ASSERT_TRUE(window_) << error;
+    TextureTest::SetUp();
+    ASSERT_EQ(dynamic_cast<RecordingGraphicsDevice*>(kez->pKezGraphics->dxDevice), nullptr);
+    GraphicsDevice& d = device();
+    d.setTransform(D3DTRANSFORMSTATE_VIEW, matrixLookAtLH(Vector3(0, 0, -400.0f), Vector3(0, 0, 0), Vector3(0, 1, 0)));
+    d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  }
+  void TearDown() override {
+    engine_.stop();
+    window_.reset();
+  }
+  static GraphicsDevice& device() { return *kez->pKezGraphics->dxDevice; }
+  // The skin with its origin at (x, y): what a Renderable without rotation or
+  // scale sets as its world matrix.
+  static void drawSkinAt(Skin& s, float x, float y) {
+    Matrix4 m = matrixIdentity();
+    s.applyOrigin(m);
+    m.m[3][0] += x;
+    m.m[3][1] += y;
+    device().setTransform(D3DTRANSFORMSTATE_WORLD, m);
+    s.draw(nullptr);
+  }
+  // The back buffer as ARGB words, top row first.
+  static std::vector<uint32_t> snapshot() {
+    LockedRect r;
+    EXPECT_TRUE(device().lockBackBuffer(r));
+    std::vector<uint32_t> out(size_t(r.width) * size_t(r.height));
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x)
+        out[size_t(y * r.width + x)] = reinterpret_cast<const uint32_t*>(r.bits + y * r.pitch)[x] | 0xFF000000u;
+    device().unlockBackBuffer();
+    return out;
+  }
+  std::unique_ptr<PlatformWindow> window_;
+};
+
+TEST_F(TextureDrawing, SkinsFromAnArchiveLandOnTheirPixels) {
+  archive({image("gfx/sprite.tga", 64, 32),
+           {"gfx/sprite.tga.ini", text("[Skin 0]\nleft=0\ntop=0\nwidth=16\nheight=16\n"
+                                       "[Skin 1]\nleft=16\ntop=8\nwidth=33\nheight=21\n")}});
+  Texture t("gfx/sprite.tga", 0, D3DX_SF_UNKNOWN);
+  ASSERT_EQ(t.skins.size(), 2u);
+  const std::vector<uint32_t> px = pattern(64, 32);
+  auto imagePixel = [&](int x, int y) { return px[size_t(y * 64 + x)]; };
+  // Skin 0 three times: centred at (-200, 100), with its bottom-left corner at
+  // (100, -50) and with its top-right corner at (-300, -200).
+  Skin& s0 = *t.skins[0];
+  // A clear colour that no pixel of the picture has.
+  const uint32_t background = 0xFF010101;
+  device().clear(nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+  device().beginScene();
+  drawSkinAt(s0, -200.0f, 100.0f);
+  s0.setAnchor(1);
+  drawSkinAt(s0, 100.0f, -50.0f);
+  s0.setAnchor(9);
+  drawSkinAt(s0, -300.0f, -200.0f);
+  // Skin 1 (odd size, shifted by half a unit onto whole pixels) centred at (0, 0).
+  drawSkinAt(*t.skins[1], 0.0f, 0.0f);
+  device().endScene();
+  const std::vector<uint32_t> shot = snapshot();
+  auto screen = [&](int x, int y) { return shot[size_t(y * 800 + x)]; };
+  struct Placed {
+    int left, top;  // screen pixel of the skin's top-left texel
+    int w, h;
+    int imageLeft, imageTop;
+  } placed[] = {{192, 192, 16, 16, 0, 0}, {500, 334, 16, 16, 0, 0}, {84, 500, 16, 16, 0, 0}, {384, 290, 33, 21, 16, 8}};
+  for (const Placed& p : placed) {
+    for (auto [dx, dy] : {std::pair{0, 0}, {p.w - 1, 0}, {0, p.h - 1}, {p.w - 1, p.h - 1}, {p.w / 2, p.h / 2}})
+      EXPECT_EQ(screen(p.left + dx, p.top + dy), imagePixel(p.imageLeft + dx, p.imageTop + dy))
+          << p.left << "," << p.top << " +" << dx << "," << dy;
+    // The pixels just outside stay the clear colour.
+    EXPECT_EQ(screen(p.left - 1, p.top), background) << p.left;
+    EXPECT_EQ(screen(p.left + p.w, p.top + p.h - 1), background) << p.left;
+    EXPECT_EQ(screen(p.left, p.top - 1), background) << p.left;
+    EXPECT_EQ(screen(p.left + p.w - 1, p.top + p.h), background) << p.left;
+  }
+}
+
+TEST_F(TextureDrawing, MosaicLooksLikeTheWholeImage) {
+  archive({image("gfx/backdrop.tga", 600, 300),
+           {"gfx/backdrop.tga.ini", text("[Skin 0]\nleft=0\ntop=0\nwidth=600\nheight=300\n"
+                                         "[Skin 1]\nleft=200\ntop=200\nwidth=201\nheight=99\n")}});
+  auto drawFrame = [&](Texture& t, float shift) {
+    device().clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device().beginScene();
+    drawSkinAt(*t.skins[0], shift, shift);
+    // Across four tiles, anchored at its top-left corner.
+    t.skins[1]->setAnchor(7);
+    drawSkinAt(*t.skins[1], -395.0f, 295.0f);
+    device().endScene();
+    return snapshot();
+  };
+  // Exactly on the pixels, then a quarter unit either way, so that pixels next
+  // to the seams blend in the tiles' borders on each side.
+  const float shifts[3] = {0.0f, 0.25f, -0.25f};
+  std::vector<uint32_t> mosaic[3], whole[3];
+  {
+    Texture t("gfx/backdrop.tga", 0, D3DX_SF_UNKNOWN);  // 256 x 256 surfaces: six tiles
+    ASSERT_EQ(t.subTextures->count(), 6u);
+    ASSERT_NE(dynamic_cast<TextureSkin*>(t.skins[1]), nullptr);
+    for (int i = 0; i < 3; ++i) mosaic[i] = drawFrame(t, shifts[i]);
+  }
+  kez->pKezGraphics->bSimulate256x256TextureHW = 0;
+  {
+    Texture t("gfx/backdrop.tga", 0, D3DX_SF_UNKNOWN);  // one surface holds it all
+    ASSERT_EQ(t.subTextures->count(), 0u);
+    ASSERT_NE(dynamic_cast<Quad*>(t.skins[1]), nullptr);
+    for (int i = 0; i < 3; ++i) whole[i] = drawFrame(t, shifts[i]);
+  }
+  ASSERT_EQ(mosaic[0].size(), whole[0].size());
+  size_t differ = 0;
+  for (size_t i = 0; i < mosaic[0].size(); ++i) differ += mosaic[0][i] != whole[0][i];
+  EXPECT_EQ(differ, 0u);
+  // Off the pixels, every pixel blends four texels; at the seams (screen
+  // columns 354 and 608, row 404) the tiles' borders supply the neighbours, so
+  // the seams do not show. The image's outer edge is left out: there the whole
+  // texture wraps around while the tiles repeat the edge.
+  for (int k = 1; k < 3; ++k) {
+    int worst = 0;
+    for (int y = 151; y < 449; ++y)
+      for (int x = 102; x < 699; ++x)
+        for (int s : {16, 8, 0}) {
+          size_t i = size_t(y * 800 + x);
+          worst = std::max(worst, std::abs(int((mosaic[k][i] >> s) & 0xFF) - int((whole[k][i] >> s) & 0xFF)));
+        }
+    EXPECT_LE(worst, 1) << "shifted by " << shifts[k];
+  }
+  // And both show the image, texel for texel, where the whole skin lies.
+  const std::vector<uint32_t> px = pattern(600, 300);
+  for (auto [x, y] : {std::pair{0, 0}, {253, 253}, {254, 254}, {507, 10}, {599, 299}, {300, 150}})
+    EXPECT_EQ(mosaic[0][size_t((150 + y) * 800 + 100 + x)], px[size_t(y * 600 + x)]) << x << "," << y;
+  // Skin 1's top-left texel at the screen's pixel (5, 5).
+  EXPECT_EQ(mosaic[0][size_t(5 * 800 + 5)], px[size_t(200 * 600 + 200)]);
+  EXPECT_EQ(mosaic[0][size_t((5 + 98) * 800 + 5 + 200)], px[size_t(298 * 600 + 400)]);
 }
 
 }  // namespace
