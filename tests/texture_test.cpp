@@ -15,6 +15,7 @@
 #include "engine/Quad.h"
 #include "engine/Texture.h"
 #include "engine/TextureSkin.h"
+#include "game/core/ResourceTable.h"
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/LiveEngine.h"
@@ -246,6 +247,29 @@ TEST_F(TextureTest, SideFileSkinsOriginsAndMosaicCells) {
   EXPECT_EQ(*m->tiles[3]->getRectCoords(), (PixelRect{1, 1, 7, 7}));
   EXPECT_EQ(m->tiles[1]->width, 6.0f);
   EXPECT_EQ(m->tiles[1]->height, 4.0f);
+}
+
+TEST_F(TextureTest, EveryImageOfTheStandInDataLoadsWithItsFrames) {
+  kez->fileManager->useWad(std::string(QMX_TEST_DATA_DIR) + "/Qmxdemo.dat");
+  int images = 0, mosaics = 0;
+  for (const resources::ResourceRow& r : resources::table()) {
+    if (r.kind != resources::Kind::Sprite && r.kind != resources::Kind::StartupTexture &&
+        r.kind != resources::Kind::FontTexture)
+      continue;
+    SCOPED_TRACE(r.file);
+    Texture t(r.file, r.flags, D3DX_SF_UNKNOWN);
+    ++images;
+    mosaics += t.subTextures->count() > 0;
+    ASSERT_EQ(int(t.skins.size()), r.frames);
+    if (r.kind == resources::Kind::FontTexture) continue;
+    for (int i = 0; i < r.frames; ++i) {
+      resources::FrameRect f = resources::frameRect(r, i);
+      EXPECT_EQ(t.skins[size_t(i)]->width, float(f.width)) << "frame " << i;
+      EXPECT_EQ(t.skins[size_t(i)]->height, float(f.height)) << "frame " << i;
+    }
+  }
+  EXPECT_GT(images, 0);
+  EXPECT_GT(mosaics, 0);  // with 256 x 256 surfaces the large pictures are mosaics
 }
 
 TEST_F(TextureTest, SelectCountsATextureOncePerFrame) {
