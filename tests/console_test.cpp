@@ -17,6 +17,7 @@
 #include "platform/InputCodes.h"
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
+#include "support/BackBuffer.h"
 #include "support/LiveEngine.h"
 
 using namespace InputCodes;
@@ -28,23 +29,6 @@ struct NullHandler : PlatformWindow::Handler {
   void onActivate(bool) override {}
   void onLButtonDown(int, int) override {}
 };
-
-// The back buffer as ARGB words, top row first.
-std::vector<uint32_t> snapshot(GraphicsDevice& d) {
-  LockedRect r;
-  EXPECT_TRUE(d.lockBackBuffer(r));
-  std::vector<uint32_t> out(size_t(r.width) * size_t(r.height));
-  for (int y = 0; y < r.height; ++y)
-    for (int x = 0; x < r.width; ++x)
-      out[size_t(y * r.width + x)] = reinterpret_cast<const uint32_t*>(r.bits + y * r.pitch)[x] | 0xFF000000u;
-  d.unlockBackBuffer();
-  return out;
-}
-
-int countDraws(const RecordingGraphicsDevice& d) {
-  return int(std::count_if(d.calls.begin(), d.calls.end(),
-                           [](const std::string& c) { return c.rfind("drawPrimitiveVB", 0) == 0; }));
-}
 
 // A real engine without a window: the device is the recording one. Keys are
 // set straight in the input part's tables, one frame at a time.
@@ -231,20 +215,20 @@ TEST_F(ConsoleTest, DrawsPromptAndAtMostTheLinesThatFit) {
   RecordingGraphicsDevice& d = device();
   d.calls.clear();
   console->render();  // closed: nothing
-  EXPECT_EQ(countDraws(d), 0);
+  EXPECT_EQ(countDrawCalls(d), 0);
   console->bOpen = 1;
   console->render();  // prompt only
-  EXPECT_EQ(countDraws(d), 1);
+  EXPECT_EQ(countDrawCalls(d), 1);
   for (int i = 0; i < 50; ++i) Console::print(console, "line %d", i);
   d.calls.clear();
   console->render();
   // screenHeight equals the view height: 38 lines above the prompt.
-  EXPECT_EQ(countDraws(d), 1 + 38);
+  EXPECT_EQ(countDrawCalls(d), 1 + 38);
   // Fewer lines than fit: every one of them.
   console->scrollPos = 4;
   d.calls.clear();
   console->render();
-  EXPECT_EQ(countDraws(d), 1 + 5);
+  EXPECT_EQ(countDrawCalls(d), 1 + 5);
 }
 
 TEST(FontGDI, DrawsNothingWithoutFontOrDeviceOrGlyphs) {
@@ -254,7 +238,7 @@ TEST(FontGDI, DrawsNothingWithoutFontOrDeviceOrGlyphs) {
   RecordingGraphicsDevice d(64, 64, 32);
   font.drawText(d, 0, 0, "");
   font.drawText(d, 0, 0, "   \x01\x80\xff");
-  EXPECT_EQ(countDraws(d), 0);
+  EXPECT_EQ(countDrawCalls(d), 0);
   EXPECT_EQ(font.textWidth("abc"), 18);
   EXPECT_EQ(font.cellScale(), 1);
   LOGFONTA big;
@@ -341,7 +325,7 @@ TEST_F(GLConsole, GlyphPixelsLandWhereTheBitmapSaysInWhite) {
   GraphicsDevice& d = device();
   d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   FontGDI::textOut(kez->fontGDI, 10, 20, "%s%d", "H", 1);
-  std::vector<uint32_t> shot = snapshot(d);
+  std::vector<uint32_t> shot = backBufferPixels(d);
   const int w = d.backBufferWidth();
   auto px = [&](int x, int y) { return shot[size_t(y * w + x)]; };
   // "H": rows "#...#" and "#####" (row 3) from y = 21; "1" starts at x = 16.
@@ -379,7 +363,7 @@ TEST_F(GLConsole, OpensWithItsKeyTakesALineAndShowsIt) {
   GraphicsDevice& d = device();
   d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   kez->console->render();
-  std::vector<uint32_t> shot = snapshot(d);
+  std::vector<uint32_t> shot = backBufferPixels(d);
   const int w = d.backBufferWidth(), h = d.backBufferHeight();
   auto litIn = [&](int x0, int x1, int y0, int y1) {
     int n = 0;

@@ -21,8 +21,6 @@ ClassInfo g_engineClasses[] = {
     {"ContextAutoConfigure", "Context"},
     {"ContextBlender", "Context"},
     {"ContextManager", "Context"},
-    {"FontQuad", "KezBase"},
-    {"FontQuadCacheEntry", "KezBase"},
     {"Renderable", "KezBase"},
 };
 
