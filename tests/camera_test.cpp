@@ -119,17 +119,23 @@ TEST(Camera, MouseToWorldRoundTrips) {
 TEST(Camera, EyeSnapsToWholeUnitsPlusTexelAlignment) {
   LiveEngine engine;
   engine.start();
-  graphics().texelAlignment[0] = 0.5f;
-  graphics().texelAlignment[1] = -0.5f;
+  // The default stored alignment (0.5, -0.5) is exactly what GL's pixel
+  // centres already give: the eye stays on whole units.
   Camera camera;
   // The constructor has computed the view points already.
-  EXPECT_EQ(camera.eye, Vector3(0.5f, -0.5f, -400));
-  EXPECT_EQ(camera.viewLookAt, Vector3(0.5f, -0.5f, 0));
+  EXPECT_EQ(camera.eye, Vector3(0, 0, -400));
+  EXPECT_EQ(camera.viewLookAt, Vector3(0, 0, 0));
   camera.position = Vector3(10.7f, -3.2f, -400);
   camera.lookAt = Vector3(-7.9f, 2.5f, 3);
   camera.tick(0, 0);
-  EXPECT_EQ(camera.eye, Vector3(10.5f, -3.5f, -400));
-  EXPECT_EQ(camera.viewLookAt, Vector3(-6.5f, 1.5f, 3));
+  EXPECT_EQ(camera.eye, Vector3(10, -3, -400));
+  EXPECT_EQ(camera.viewLookAt, Vector3(-7, 2, 3));
+  // Another stored value moves the view by its difference from the default.
+  graphics().texelAlignment[0] = 0.75f;
+  graphics().texelAlignment[1] = -0.25f;
+  camera.tick(0, 0);
+  EXPECT_EQ(camera.eye, Vector3(10.25f, -2.75f, -400));
+  EXPECT_EQ(camera.viewLookAt, Vector3(-6.75f, 2.25f, 3));
 }
 
 TEST(Camera, RenderSetsTheViewWithTheRolledUpVector) {

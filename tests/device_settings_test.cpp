@@ -67,7 +67,9 @@ TEST(DeviceSettings, AFirstRunFillsEverySectionWithItsDefaults) {
   EXPECT_EQ(g.bpp, 32);
   EXPECT_EQ(g.textureBPP, 32);
   EXPECT_EQ(g.aspectRatio, 0.75f);
-  for (float t : g.texelAlignment) EXPECT_EQ(t, 0.0f);
+  EXPECT_EQ(g.texelAlignment[0], 0.5f);
+  EXPECT_EQ(g.texelAlignment[1], -0.5f);
+  EXPECT_EQ(g.texelAlignment[2], 0.0f);
   EXPECT_EQ(g.bFullScreen, 1);
   EXPECT_EQ(g.bBackfaceClip, 0);
   EXPECT_EQ(g.bAlphaBlend, 1);
@@ -200,8 +202,8 @@ TEST(DeviceSettings, GraphicsBooleansAndAlignmentKeepWhatWasStored) {
     bool logged;
   } alignments[] = {{"0.5", 0.5f, "0.50000000", false},
                     {"-0.375", -0.375f, "-0.37500000", false},
-                    {"nan", 0.0f, "0.00000000", true},
-                    {"left", 0.0f, "0.00000000", true}};
+                    {"nan", -0.5f, "-0.50000000", true},
+                    {"left", -0.5f, "-0.50000000", true}};
   for (const Alignment& c : alignments) {
     SCOPED_TRACE(c.stored);
     std::vector<std::string> log =

@@ -23,14 +23,19 @@ float Camera::aspectRatio() {
   return g ? g->aspectRatio : 0.75f;
 }
 
+// The stored alignment assumes pixel centres on whole coordinates, where a
+// whole-unit eye needs (0.5, -0.5) to put texel centres on pixel centres. GL
+// puts pixel centres half a unit in already, so that half unit comes off: the
+// default alignment moves nothing, and any other stored value moves the view
+// by its difference from the default, as it would where it was found.
 float Camera::texelX() {
   const KezGraphics* g = graphics();
-  return g ? g->texelAlignment[0] : 0.0f;
+  return g ? g->texelAlignment[0] - 0.5f : 0.0f;
 }
 
 float Camera::texelY() {
   const KezGraphics* g = graphics();
-  return g ? g->texelAlignment[1] : 0.0f;
+  return g ? g->texelAlignment[1] + 0.5f : 0.0f;
 }
 
 Camera::Camera() : position(0.0f, 0.0f, -(viewWidth() / 2.0f)) { Camera::tick(0.0, 0.0); }

@@ -33,6 +33,7 @@ constexpr int32_t MAX_VIEW_SIZE = 1 << 20;
 constexpr int32_t MAX_SCREEN_SIZE = 16384;
 
 const char* const TEXEL_ALIGNMENT_KEYS[3] = {"texelAlignment.x", "texelAlignment.y", "texelAlignment.z"};
+const double DEFAULT_TEXEL_ALIGNMENT[3] = {0.5, -0.5, 0.0};
 
 // The device types in the order of the fallback list.
 const GUID* const DEVICE_TYPES[4] = {&IID_IDirect3DTnLHalDevice, &IID_IDirect3DHALDevice, &IID_IDirect3DMMXDevice,
@@ -101,10 +102,10 @@ void KezGraphics::readSettings() {
   screenHeight = s.readInt("screenHeight", 600, 1, MAX_SCREEN_SIZE);
   bpp = s.readInt("bpp", 32);
   textureBPP = s.readInt("textureBPP", 32);
-  // GL samples at pixel centres, so whole-unit cameras need no offset: the
-  // default alignment is 0 (the auto-configuration screen may still find another).
+  // Stored in the settings file's own terms, where a pixel's centre lies on
+  // whole coordinates; the cameras convert it for GL's half-unit pixel centres.
   for (int i = 0; i < 3; ++i)
-    texelAlignment[i] = float(s.readDouble(TEXEL_ALIGNMENT_KEYS[i], 0.0));
+    texelAlignment[i] = float(s.readDouble(TEXEL_ALIGNMENT_KEYS[i], DEFAULT_TEXEL_ALIGNMENT[i]));
   bFullScreen = flag("bFullScreen", true);
   bBackfaceClip = flag("bBackfaceClip", false);
   bAlphaBlend = flag("bAlphaBlend", true);

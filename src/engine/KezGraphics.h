@@ -82,7 +82,9 @@ class KezGraphics : public RuntimeObject {
   const GUID* deviceGuid = nullptr;
   Surface* pFrontSurface = nullptr;
   Surface* pBackSurface = nullptr;
-  float texelAlignment[3] = {0.0f, 0.0f, 0.0f};
+  // Half-texel offset of the cameras, in the stored convention where pixel
+  // centres lie on whole coordinates (x right, y up); see Camera::texelX.
+  float texelAlignment[3] = {0.5f, -0.5f, 0.0f};
   uint8_t bFullScreen = 1;
   uint8_t bBackfaceClip = 0;
   uint8_t bAlphaBlend = 1;

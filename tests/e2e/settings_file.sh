@@ -55,7 +55,7 @@ expect_section() {  # name, then its lines in order
   [ "$(section_of "$name")" = "$want" ] || fail "section [$name] is not as expected: $(section_of "$name")"
 }
 expect_section KezGraphics fovWidth=800 fovHeight=600 screenWidth=800 screenHeight=600 bpp=32 textureBPP=32 \
-  texelAlignment.x=0.00000000 texelAlignment.y=0.00000000 texelAlignment.z=0.00000000 \
+  texelAlignment.x=0.50000000 texelAlignment.y=-0.50000000 texelAlignment.z=0.00000000 \
   bFullScreen=Yes bBackfaceClip=No bAlphaBlend=Yes bAlphaTest=Yes bBilinearFilter=Yes \
   bUseReferenceDevice=No bUseHardwareTL=Yes bUseVSync=No bDither=No bEnableFontCache=Yes \
   bBrokenAlphaOp=No bTFACTORSupport=No bSimulate256x256TextureHW=Yes backBufferCount=1 preferredDeviceType=0
