@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <numeric>
 #include <unistd.h>
 
 #include "game/core/Global.h"
 #include "language/Language.h"
+#include "support/LiveEngine.h"
 #include "support/NetTestKit.h"
 
 namespace {
@@ -159,6 +161,7 @@ TEST(NetHostHandshake, RefusalsAndNames) {
   };
   for (const Case& c : cases) {
     DrivenClock clock;
+    NetLogCapture log;
     KezNetwork emu;
     RecordingHost server(true, &emu);
     server.maxNodes = 2;
@@ -179,6 +182,10 @@ TEST(NetHostHandshake, RefusalsAndNames) {
       EXPECT_EQ(client.nodes.size(), 0u) << c.what;
       EXPECT_EQ(client.failures, std::vector<std::string>{c.refusal}) << c.what;
       EXPECT_EQ(int(server.nodes.size()), c.existing) << c.what;
+    }
+    if (c.game != "Qmxdemo" && c.game != "QmxTest") {
+      EXPECT_TRUE(log.contains("S       NetHost::serviceInPacketSpecial |   Incompatible games (Qmxdemo vs " + c.game +
+                               ").")) << c.what;
     }
   }
 }
@@ -698,6 +705,37 @@ TEST(NetConnectionStats, FailedSendIsNotCounted) {
   EXPECT_FALSE(a.sendRaw(&huge, a.address));
   EXPECT_EQ(a.currentStats()->packetsOut, 0);
   EXPECT_TRUE(log.contains("WARNING: sendto() failed with error WSAEMSGSIZE."));
+}
+
+TEST(NetConnectionEngine, LocalhostFollowsTheEngineSetting) {
+  for (bool emulate : {true, false}) {
+    LiveEngine engine;
+    if (!emulate) std::ofstream(engine.settingsPath(), std::ios::binary) << "[Kez]\nbEmulateLocalhost=No\n";
+    engine.start();
+    ASSERT_EQ(kez->bEmulateLocalhost, emulate ? 1 : 0);
+    {
+      NetConnection a(NetAddress(htonl(0x7F000001), 0));
+      NetConnection b(NetAddress(htonl(0x7F000001), 0));
+      EXPECT_EQ(a.emulated, emulate ? 1 : 0);
+      if (emulate) {
+        EXPECT_EQ(a.address.getPort(), 1);
+        EXPECT_EQ(b.address.getPort(), 2);
+      }
+      auto p = payloadOf("through the engine");
+      ASSERT_TRUE(a.sendRaw(p.get(), b.address));
+      EXPECT_EQ(kez->network->queueLength(), emulate ? 1u : 0u);
+      Packet* in = nullptr;
+      for (int i = 0; i < 1000 && !in; ++i) {
+        in = b.receive();
+        if (!in) usleep(1000);
+      }
+      ASSERT_NE(in, nullptr) << emulate;
+      EXPECT_EQ(bytesOf(*in), "through the engine");
+      EXPECT_EQ(in->address, a.address);
+    }
+    if (emulate) EXPECT_TRUE(engine.logHas("NetConnection::NetConnection(): Creating emulated localhost connection: 127.0.0.1:1."));
+    else EXPECT_TRUE(engine.logHas("NetConnection::NetConnection(): Binding to address: 127.0.0.1:0."));
+  }
 }
 
 TEST(NetConnectionSockets, TwoRealSocketsTalk) {

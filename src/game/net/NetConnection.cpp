@@ -17,6 +17,9 @@ namespace {
 }
 
 bool isLocalhost(const NetAddress& a) { return a.getIP() == htonl(0x7F000001); }
+
+// Set-up lines carry the constructor's name, whichever constructor ran.
+void logOpen(const std::string& text) { NetLog::log("NetConnection::NetConnection", text); }
 }  // namespace
 
 NetConnection::NetConnection(const NetAddress& local) {
@@ -33,7 +36,7 @@ void NetConnection::open(const NetAddress& local, KezNetwork* net, bool emulateL
   if (isLocalhost(local) && emulateLocalhost && network) {
     emulated = 1;
     address.setPort(network->nextSequence());
-    NET_LOG("Creating emulated localhost connection: %s.", address.toString().c_str());
+    logOpen(Kez::format("Creating emulated localhost connection: %s.", address.toString().c_str()));
   } else {
     if (!socket.open()) socketFailure(socket.lastError(), "SOCKET_ERROR", __LINE__);
     if (!socket.setNonBlocking())
@@ -45,14 +48,14 @@ void NetConnection::open(const NetAddress& local, KezNetwork* net, bool emulateL
       socketFailure(socket.lastError(),
                     "setsockopt(wsaSocket, SOL_SOCKET, SO_BROADCAST, (char*) &allowBroadcasting, sizeof(int))",
                     __LINE__);
-    NET_LOG("Binding to address: %s.", address.toString().c_str());
+    logOpen(Kez::format("Binding to address: %s.", address.toString().c_str()));
     if (!socket.bind(address.endpoint()))
       socketFailure(socket.lastError(), "bind(wsaSocket,address.getSockAddr(),sizeofSockAddr)", __LINE__);
     Ipv4Endpoint bound;
     if (socket.getLocalEndpoint(&bound)) address = NetAddress::fromEndpoint(bound);
-    NET_LOG("Bound to address: %s.", address.toString().c_str());
+    logOpen(Kez::format("Bound to address: %s.", address.toString().c_str()));
   }
-  NET_LOG("Done.");
+  logOpen(Kez::format("Done."));
 }
 
 NetConnection::~NetConnection() {

@@ -219,7 +219,9 @@ bool NetHost::readCompatibleGameName(Packet* p) {
     return false;
   }
   if (name.find("Qmx") == std::string::npos) {
-    NET_CONSOLE(isServer, "Incompatible games (%s vs %s).", gameName.c_str(), name.c_str());
+    // Part of the control handler: its lines carry the handler's name.
+    NetLog::console(isServer, "NetHost::serviceInPacketSpecial",
+                    Kez::format("Incompatible games (%s vs %s).", gameName.c_str(), name.c_str()));
     sendRefusal(p->address, netText(212));
     return false;
   }
