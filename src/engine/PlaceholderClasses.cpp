@@ -21,7 +21,6 @@ ClassInfo g_engineClasses[] = {
     {"ContextAutoConfigure", "Context"},
     {"ContextBlender", "Context"},
     {"ContextManager", "Context"},
-    {"Renderable", "KezBase"},
 };
 
 // A record only: no class returns it; it stays here for good.

@@ -1,6 +1,7 @@
 #include "engine/Skin.h"
 
 #include "engine/Kez.h"
+#include "engine/Renderable.h"
 
 KEZ_IMPLEMENT_CLASS(Skin, "Skin", KezBase);
 
@@ -47,10 +48,4 @@ void Skin::drawDebugOutline(int32_t first, int32_t count) {
   if (kez && (kez->debugLevel & 8)) vertices.render(nullptr, D3DPT_LINESTRIP, first, count);
 }
 
-#if __has_include("engine/Renderable.h")
-#include "engine/Renderable.h"
 uint32_t Skin::colourOf(const Renderable* renderable) { return renderable ? renderable->colour : 0xFFFFFFFFu; }
-#else
-// Without the drawable class in the build, images draw in plain white.
-uint32_t Skin::colourOf(const Renderable*) { return 0xFFFFFFFFu; }
-#endif
