@@ -7,12 +7,9 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
+#include "engine/Renderable.h"
 #include "engine/SettingsSection.h"
 #include "engine/Texture.h"
-
-#if __has_include("engine/Renderable.h")
-#include "engine/Renderable.h"
-#endif
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(FontQuad, "FontQuad", KezBase);
 
@@ -284,7 +281,6 @@ void FontQuad::drawTextShadowedAt(float x, float y, float z, uint32_t colour, ui
   drawTextAt(x, y, z, colour, flags, text);
 }
 
-#if __has_include("engine/Renderable.h")
 void FontQuad::drawTextEx(Renderable* renderable, uint32_t flags, const char* text) {
   if (renderable) drawText(renderable->worldMatrix, renderable->colour, flags, text);
 }
@@ -303,7 +299,6 @@ void FontQuad::drawTextShadowed(Renderable* renderable, uint32_t flags, const ch
   }
   drawTextEx(renderable, flags, text);
 }
-#endif
 
 // ---- glyph cache ----
 
