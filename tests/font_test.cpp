@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/FontQuadCacheEntry.h"
 #include "engine/GameOptions.h"
@@ -16,6 +17,8 @@
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
 #include "engine/Texture.h"
+#include "game/core/ResourceTable.h"
+#include "language/Language.h"
 #include "platform/PlatformWindow.h"
 #include "platform/PrivateProfile.h"
 #include "platform/RecordingGraphicsDevice.h"
@@ -462,6 +465,111 @@ TEST_F(FontPixels, AlignedWrappedShadowedAndAccentedTextsLandOnTheirGlyphRectang
   drawAll(0);
   EXPECT_EQ(mismatches(shot()), 0);
   EXPECT_EQ(font->cacheFills, fills);
+}
+
+
+// The fonts of the stand-in data, built as the loading screen builds them:
+// the Latin glyph textures of the main archive and, for the languages with
+// escaped glyphs, the numbered glyph textures of their own archives from
+// symbol 256 on.
+class StandInFonts {
+ public:
+  explicit StandInFonts(const std::string& glyphSet) {
+    const std::string data = QMX_TEST_DATA_DIR;
+    kez->fileManager->useWad(data + "/Qmxdemo.dat");
+    for (const resources::FontRow& row : resources::fonts()) {
+      auto* font = new FontQuad();
+      font->spaceWidth = row.spaceWidth;
+      font->defaultSpacing = row.letterSpacing;
+      font->upperAccentBase = row.accentDropUpper;
+      font->lowerAccentBase = row.accentDropLower;
+      font->bUseCache = row.textCache;
+      font->bClearToWhite = row.whiteCacheBackground;
+      for (int i = 0; i < row.sourceCount; ++i) {
+        const resources::ResourceRow* r = resources::find(row.sources[i].texture);
+        EXPECT_NE(r, nullptr) << row.sources[i].texture;
+        if (!r) continue;
+        textures.emplace_back(new Texture(r->file, r->flags, D3DX_SF_UNKNOWN));
+        font->addSourceTexture(textures.back().get(), row.sources[i].firstSymbol);
+      }
+      if (row.composeAccents) font->buildFont();
+      fonts.emplace_back(font);
+      names.push_back(row.name);
+    }
+    if (glyphSet.empty()) return;
+    kez->fileManager->useWad(data + "/Qmxdemo.dat." + glyphSet);
+    for (const resources::CodepageFamily& family : resources::codepageFamilies()) {
+      FontQuad* font = byName(family.font);
+      for (int i = 1;; ++i) {
+        std::string file = Kez::format(family.filePattern, glyphSet.c_str(), i);
+        if (!kez->fileManager->fileExists(file)) break;
+        textures.emplace_back(new Texture(file, TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN));
+        font->addSourceTexture(textures.back().get(), i == 1 ? 256 : 0xFFFF);
+      }
+    }
+    kez->fileManager->useWad(data + "/Qmxdemo.dat");
+  }
+  ~StandInFonts() {
+    fonts.clear();  // the fonts before the textures their glyphs lie in
+    textures.clear();
+  }
+  FontQuad* byName(const std::string& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return fonts[i].get();
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<Texture>> textures;
+  std::vector<std::unique_ptr<FontQuad>> fonts;
+  std::vector<std::string> names;
+};
+
+// Every text of every language, measured with every font and drawn, directly
+// and through the cache; symbols the data has no glyph for draw nothing.
+TEST_F(FontCache, EveryTextOfTheStandInDataDraws) {
+  Language language;
+  RecordingGraphicsDevice& d = device();
+  d.recordStates = false;
+  int glyphSets = 0;
+  for (int lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    std::string glyphSet = language.getTextAt(Language::TEXT_GLYPH_SET, lang);
+    glyphSets += !glyphSet.empty();
+    SCOPED_TRACE(glyphSet);
+    StandInFonts data(glyphSet);
+    FontQuad* small = data.byName("fontSmall");
+    ASSERT_NE(small, nullptr);
+    for (int c = 33; c < 127; ++c) EXPECT_NE(small->symbolData[c].pBaseQuad, nullptr) << c;
+    EXPECT_NE(small->symbolData[0xE9].pAccentQuad, nullptr);
+    if (!glyphSet.empty()) {
+      EXPECT_GT(small->nextSymbolToLoad, 256);
+      EXPECT_NE(small->symbolData[256].pBaseQuad, nullptr);
+    }
+    int missing = 0, symbols = 0;
+    for (int id = 0; id < Language::TEXT_COUNT; ++id) {
+      const char* text = language.getTextAt(id, lang);
+      for (int32_t i = 0; text[i]; ++i) {
+        uint16_t s = FontQuad::nextChar(text, i);
+        ++symbols;
+        missing += s != ' ' && !(small->symbol(s) && small->symbol(s)->pBaseQuad);
+      }
+      // One frame per text, with the frame's counters cleared as the frame step does.
+      kez->frameCount = id;
+      for (int32_t& counter : kez->frameCounters) counter = 0;
+      // Measured with every font; drawn with one of them in turn, through the
+      // cache or directly with a shadow.
+      int32_t w = 0, h = 0;
+      for (auto& font : data.fonts) font->getTextSize(text, nullptr, w, h);
+      FontQuad* font = data.fonts[size_t(id) % data.fonts.size()].get();
+      if (id % 2)
+        font->drawTextAt(0, 0, 0, 0xFFFFFFFF, FontQuad::CENTER_X, text);
+      else
+        font->drawTextShadowedAt(0, 0, 0, 0xFFFFFFFF, FontQuad::NO_CACHE, text, 1, -1, 0, 0x80000000);
+      d.calls.clear();
+    }
+    // Nearly every symbol of the texts has its glyph.
+    EXPECT_LT(missing * 20, symbols) << missing << " of " << symbols;
+  }
+  EXPECT_EQ(glyphSets, 2);
 }
 
 }  // namespace
