@@ -659,6 +659,42 @@ TEST(NetHostHostile, OversizedMessageDropsThePeer) {
   EXPECT_EQ(t.client.nodes.size(), 0u) << "the peer was told";
 }
 
+TEST(NetHostFrontEnd, MasterServerDatagramsAndFailureLines) {
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost server(true, &emu);
+  Ipv4Endpoint master{htonl(0x7F000001), 6000};
+  NetGameInfo& info = netGameInfo();
+  info.masterServer = NetAddress::fromEndpoint(master);
+  std::vector<std::string> toMatchmaking;
+  info.onMasterServerPacket = [&](Packet* p) { toMatchmaking.push_back(bytesOf(*p)); };
+  // Even a well-formed request from the master server's address goes to the
+  // matchmaking, never to the handshake; without a network screen it is dropped.
+  std::string request = control(0, "Qmxdemo", 3.51, "Master");
+  inject(emu, master, server.address(), request);
+  server.poll();
+  EXPECT_EQ(toMatchmaking, std::vector<std::string>{request});
+  info.onMasterServerPacket = nullptr;
+  inject(emu, master, server.address(), request);
+  server.poll();
+  EXPECT_EQ(toMatchmaking.size(), 1u);
+  EXPECT_TRUE(server.nodes.empty());
+  info.masterServer = NetAddress();
+
+  // A refusal reaches the network screen as one "%s failure: %s" line.
+  std::vector<std::string> shown;
+  info.showFailure = [&](const std::string& line) { shown.push_back(line); };
+  NetHost client(2, false);
+  client.setConnection(new NetConnection(NetAddress(htonl(0x7F000001), 0), &emu, true), true);
+  client.maxNodes = 1;
+  server.maxNodes = 0;
+  client.sendConnectRequest(server.address());
+  server.poll();
+  client.poll();
+  EXPECT_EQ(shown, std::vector<std::string>{"CLIENT failure: Server is full."});
+  info.showFailure = nullptr;
+}
+
 TEST(NetConnectionStats, CountsAndSeconds) {
   DrivenClock clock;
   KezNetwork emu;
