@@ -18,6 +18,7 @@
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/LiveEngine.h"
+#include "support/RecordedDraws.h"
 
 namespace {
 
@@ -37,18 +38,7 @@ void expectPoint(const Vector3& actual, const Vector3& expected, const std::stri
   EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
 }
 
-// The draw calls recorded since the last look, without the buffer names
-// ("drawPrimitiveVB TRIANGLESTRIP 0 4").
-std::vector<std::string> drawCalls(RecordingGraphicsDevice& d) {
-  std::vector<std::string> out;
-  for (const std::string& c : d.calls) {
-    if (c.rfind("drawPrimitiveVB", 0) != 0) continue;
-    size_t name = c.find(" vb");
-    out.push_back(c.substr(0, name) + c.substr(c.find(' ', name + 1)));
-  }
-  d.calls.clear();
-  return out;
-}
+std::vector<std::string> drawCalls(RecordingGraphicsDevice& d) { return takeDrawCalls(d); }
 
 RecordingGraphicsDevice& recorder() { return dynamic_cast<RecordingGraphicsDevice&>(*kez->pKezGraphics->dxDevice); }
 
@@ -68,7 +58,8 @@ TEST(Renderable, PointAndBoundsTestsUnderRotationAndScale) {
   } cases[] = {
       // A 40 x 20 skin at (100, 50): left and bottom edges belong to it, right and top do not.
       {"plain", 0, 0, {1, 1, 1}, {1, 1, 1}, {100, 50, 0}, std::sqrt(500.0f),
-       {{100, 50, true}, {80, 40.5f, true}, {119.9f, 59.9f, true}, {120, 50, false}, {100, 60, false}, {79.9f, 50, false}}},
+       {{100, 50, true}, {80, 40.5f, true}, {119.9f, 59.9f, true}, {120, 50, false}, {100, 60, false},
+        {79.9f, 50, false}}},
       // A quarter turn stands the long side upright.
       {"turned", 0, HALF_PI, {1, 1, 1}, {1, 1, 1}, {100, 50, 0}, std::sqrt(500.0f),
        {{100, 69, true}, {100, 71, false}, {109, 50, true}, {111, 50, false}, {100, 31, true}, {100, 29, false}}},

@@ -115,7 +115,8 @@ bool Renderable::containsPoint(Vector3 p) {
 }
 
 bool Renderable::isPointInsideBounds(Vector3 p) {
-  if (bSkipVisibility) ErrorManager::assertFailed("!bSkipVisibility", "Renderable::isPointInsideBounds", FILE_NAME, __LINE__);
+  if (bSkipVisibility)
+    ErrorManager::assertFailed("!bSkipVisibility", "Renderable::isPointInsideBounds", FILE_NAME, __LINE__);
   Vector3 d = p - boundsCentre;
   return vec3Dot(d, d) < radius * radius;
 }
