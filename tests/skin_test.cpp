@@ -145,6 +145,16 @@ TEST_F(SkinTest, TiledQuadRepeatsOneTexelPerUnit) {
   EXPECT_EQ(q.vertices.vertexData[3].v, 0.0f);
 }
 
+TEST_F(SkinTest, QuadWithoutTextureCannotBeFitted) {
+  Quad q;
+  q.build(10.0f, 4.0f);  // a plain size needs no texture
+  EXPECT_EQ(q.width, 10.0f);
+  EXPECT_EXIT(q.fitToTexture(), ::testing::ExitedWithCode(255), "Statement: texture");
+  EXPECT_EXIT(q.setPixelRect(0, 0, 1, 1), ::testing::ExitedWithCode(255), "Statement: texture");
+  q.bTiled = 1;
+  EXPECT_EXIT(q.build(10.0f, 4.0f), ::testing::ExitedWithCode(255), "Statement: texture");
+}
+
 TEST_F(SkinTest, SimulatedSmallHardwareAsksForExactly256) {
   kez->pKezGraphics->bSimulate256x256TextureHW = 1;
   Texture tex(64, 48, D3DX_SF_A8R8G8B8);

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "engine/ErrorManager.h"
+
 KEZ_IMPLEMENT_CLASS(Quad, "Quad", Skin);
 
 Quad::Quad() { vertices.allocate(4); }
 
 void Quad::build(float w, float h) {
+  // Tiling reads the texture's size.
+  if (bTiled) KEZ_ASSERT(texture);
   width = w;
   height = h;
   const float xs[4] = {-w / 2.0f, w / 2.0f, -w / 2.0f, w / 2.0f};
@@ -32,10 +36,12 @@ void Quad::build(float w, float h) {
 }
 
 void Quad::fitToTexture() {
+  KEZ_ASSERT(texture);
   build((uRight - uLeft) * float(texture->width), std::fabs(vTop - vBottom) * float(texture->height));
 }
 
 void Quad::setPixelRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  KEZ_ASSERT(texture);
   rectCoords = {left, top, right, bottom};
   UVRect uv = texture->getUVRect(rectCoords);
   uLeft = uv.left;

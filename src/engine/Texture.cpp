@@ -298,7 +298,9 @@ void Texture::buildMosaic(const MemoryImageFile& image, D3DX_SURFACEFORMAT forma
         const int32_t tx = firstColumn + k, ty = firstRow + j;
         PixelRect cell{std::clamp(r.left - tx * sx, 0, sx) + bx, std::clamp(r.top - ty * sy, 0, sy) + by,
                        std::clamp(r.right - tx * sx, 0, sx) + bx, std::clamp(r.bottom - ty * sy, 0, sy) + by};
-        Texture* tile = tiles[size_t(tilesPerRow * ty + tx)];
+        const size_t index = size_t(tilesPerRow * ty + tx);
+        KEZ_ASSERT(index < tiles.size());
+        Texture* tile = tiles[index];
         Quad* q = new Quad();
         q->texture = tile;
         q->fitToTexture();
