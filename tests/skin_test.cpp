@@ -180,7 +180,7 @@ TEST_F(SkinTest, QuadDrawsOneStripAndAnOutlineInDebugMode) {
   auto draws = [&] {
     std::vector<std::string> out;
     for (const std::string& c : device().calls)
-      if (c.rfind("drawPrimitiveVB", 0) == 0 || c.rfind("setTexture", 0) == 0) out.push_back(c);
+      if (c.rfind("drawPrimitiveVB", 0) == 0 || c.rfind("setTexture ", 0) == 0) out.push_back(c);
     device().calls.clear();
     return out;
   };
@@ -193,6 +193,16 @@ TEST_F(SkinTest, QuadDrawsOneStripAndAnOutlineInDebugMode) {
                                                "setTexture 0 null0", "drawPrimitiveVB LINESTRIP" + vb + " 0 4"}));
   // A quad without texture draws untextured; a plain skin draws nothing.
   kez->debugLevel = 0;
+  // drawAt: the origin shift and the position in the world transform, the
+  // colour in the mesh, one strip.
+  q.setAnchor(1);
+  q.drawAt(10.0f, 20.0f, 3.0f, 0x80FFFFFF);
+  EXPECT_EQ(draws(), (std::vector<std::string>{"setTexture 0 " + tx, "drawPrimitiveVB TRIANGLESTRIP" + vb + " 0 4"}));
+  const Matrix4& world = device().getTransform(D3DTRANSFORMSTATE_WORLD);
+  EXPECT_EQ(world.m[3][0], 18.0f);
+  EXPECT_EQ(world.m[3][1], 28.0f);
+  EXPECT_EQ(world.m[3][2], 3.0f);
+  EXPECT_EQ(q.vertices.vertexData[0].color, 0x80FFFFFFu);
   Quad bare;
   bare.build(10, 10);
   bare.draw(nullptr);

@@ -13,6 +13,7 @@
 #include "engine/MemoryImageFile.h"
 #include "engine/MemoryIniFile.h"
 #include "engine/Quad.h"
+#include "engine/Renderable.h"
 #include "engine/Texture.h"
 #include "engine/TextureSkin.h"
 #include "game/core/ResourceTable.h"
@@ -417,16 +418,8 @@ class TextureDrawing : public TextureTest {
     window_.reset();
   }
   static GraphicsDevice& device() { return *kez->pKezGraphics->dxDevice; }
-  // The skin with its origin at (x, y): what a Renderable without rotation or
-  // scale sets as its world matrix.
-  static void drawSkinAt(Skin& s, float x, float y) {
-    Matrix4 m = matrixIdentity();
-    s.applyOrigin(m);
-    m.m[3][0] += x;
-    m.m[3][1] += y;
-    device().setTransform(D3DTRANSFORMSTATE_WORLD, m);
-    s.draw(nullptr);
-  }
+  // The skin with its origin at (x, y), in plain white.
+  static void drawSkinAt(Skin& s, float x, float y) { s.drawAt(x, y, 0.0f, 0xFFFFFFFF); }
   // The back buffer as ARGB words, top row first.
   static std::vector<uint32_t> snapshot() {
     LockedRect r;
@@ -442,10 +435,17 @@ class TextureDrawing : public TextureTest {
 };
 
 TEST_F(TextureDrawing, SkinsFromAnArchiveLandOnTheirPixels) {
+  // A 16 x 16 picture of four solid quarters: red, green (top), blue, white (bottom).
+  std::vector<uint32_t> quarters(256);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      quarters[size_t(y * 16 + x)] = y < 8 ? (x < 8 ? 0xFFFF0000 : 0xFF00FF00) : (x < 8 ? 0xFF0000FF : 0xFFFFFFFF);
   archive({image("gfx/sprite.tga", 64, 32),
            {"gfx/sprite.tga.ini", text("[Skin 0]\nleft=0\ntop=0\nwidth=16\nheight=16\n"
-                                       "[Skin 1]\nleft=16\ntop=8\nwidth=33\nheight=21\n")}});
+                                       "[Skin 1]\nleft=16\ntop=8\nwidth=33\nheight=21\n")},
+           {"gfx/quarters.tga", imageBytes(engine_.dir, "q.tga", quarters, 16, 16)}});
   Texture t("gfx/sprite.tga", 0, D3DX_SF_UNKNOWN);
+  Texture q("gfx/quarters.tga", 0, D3DX_SF_UNKNOWN);
   ASSERT_EQ(t.skins.size(), 2u);
   const std::vector<uint32_t> px = pattern(64, 32);
   auto imagePixel = [&](int x, int y) { return px[size_t(y * 64 + x)]; };
@@ -463,6 +463,17 @@ TEST_F(TextureDrawing, SkinsFromAnArchiveLandOnTheirPixels) {
   drawSkinAt(s0, -300.0f, -200.0f);
   // Skin 1 (odd size, shifted by half a unit onto whole pixels) centred at (0, 0).
   drawSkinAt(*t.skins[1], 0.0f, 0.0f);
+  // The quarters turned a quarter turn to the left and doubled, centred at
+  // (200, 100): red goes to the bottom left, green to the top left.
+  Renderable turned;
+  turned.setImage(q.skins[0]);
+  turned.setPosition(200.0f, 100.0f, 0.0f);
+  turned.setAngle(1.5707964f);
+  turned.setScaleXY(2.0f);
+  turned.bSkipVisibility = 1;
+  turned.draw();
+  // The same at half brightness, centred at (200, -100).
+  q.skins[0]->drawAt(200.0f, -100.0f, 0.0f, 0xFF808080);
   device().endScene();
   const std::vector<uint32_t> shot = snapshot();
   auto screen = [&](int x, int y) { return shot[size_t(y * 800 + x)]; };
@@ -471,6 +482,22 @@ TEST_F(TextureDrawing, SkinsFromAnArchiveLandOnTheirPixels) {
     int w, h;
     int imageLeft, imageTop;
   } placed[] = {{192, 192, 16, 16, 0, 0}, {500, 334, 16, 16, 0, 0}, {84, 500, 16, 16, 0, 0}, {384, 290, 33, 21, 16, 8}};
+  // The turned picture covers the screen's pixels 584..615 x 184..215, each
+  // quarter 16 pixels wide (the outermost pixels blend with what lies beyond
+  // the picture on the surface, so the corners are probed two pixels in).
+  struct Quarter {
+    int x, y;
+    uint32_t colour;
+  } quarterPixels[] = {{592 - 6, 192 - 6, 0xFF00FF00}, {592 + 6, 208 + 6, 0xFFFF0000}, {608 + 6, 192 - 6, 0xFFFFFFFF},
+                       {608 - 6, 208 + 6, 0xFF0000FF}, {583, 200, background},      {616, 200, background},
+                       {586, 186, 0xFF00FF00},         {613, 213, 0xFF0000FF}};
+  for (const Quarter& c : quarterPixels) EXPECT_EQ(screen(c.x, c.y), c.colour) << c.x << "," << c.y;
+  // Half brightness: 0x80 of each full channel (within rounding).
+  for (auto [x, y, full] : {std::tuple{396, 396, 0xFFFF0000u}, {404, 404, 0xFFFFFFFFu}, {396, 404, 0xFF0000FFu}}) {
+    uint32_t c = screen(x + 200, y);
+    EXPECT_NEAR(int((c >> 16) & 0xFF), int((full >> 16) & 0xFF) / 2, 1) << x << "," << y;
+    EXPECT_NEAR(int(c & 0xFF), int(full & 0xFF) / 2, 1) << x << "," << y;
+  }
   for (const Placed& p : placed) {
     for (auto [dx, dy] : {std::pair{0, 0}, {p.w - 1, 0}, {0, p.h - 1}, {p.w - 1, p.h - 1}, {p.w / 2, p.h / 2}})
       EXPECT_EQ(screen(p.left + dx, p.top + dy), imagePixel(p.imageLeft + dx, p.imageTop + dy))

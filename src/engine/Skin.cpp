@@ -44,6 +44,15 @@ void Skin::setAnchor(int32_t code) {
   }
 }
 
+void Skin::drawAt(float x, float y, float z, uint32_t colour) {
+  Renderable r;
+  r.bSkipVisibility = 1;
+  r.colour = colour;
+  const Vector3 position(x, y, z);
+  r.setTransform(this, &position, nullptr, nullptr);
+  r.draw();
+}
+
 void Skin::drawDebugOutline(int32_t first, int32_t count) {
   if (kez && (kez->debugLevel & 8)) vertices.render(nullptr, D3DPT_LINESTRIP, first, count);
 }

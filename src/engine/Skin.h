@@ -47,6 +47,10 @@ class Skin : public KezBase {
   // middle, 7 top-left, 8 top middle, 9 top-right. Other codes change nothing.
   // A later resize does not move the origin.
   void setAnchor(int32_t code);
+  // Draws the skin once at a position with a colour, through a temporary
+  // Renderable that skips the visibility test: no rotation, unit scales, no
+  // bounds, no debug outline.
+  void drawAt(float x, float y, float z, uint32_t colour);
 
   Vector3 origin;
   VertexBuffer vertices;
