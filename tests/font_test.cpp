@@ -16,6 +16,7 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
+#include "engine/Renderable.h"
 #include "engine/Texture.h"
 #include "game/core/ResourceTable.h"
 #include "language/Language.h"
@@ -467,6 +468,25 @@ TEST_F(FontPixels, AlignedWrappedShadowedAndAccentedTextsLandOnTheirGlyphRectang
   EXPECT_EQ(font->cacheFills, fills);
 }
 
+
+TEST_F(FontPixels, RenderableCarriesTheTextAndGetsItsPositionAndColourBack) {
+  Renderable carrier;
+  carrier.bSkipVisibility = 1;
+  carrier.colour = WHITE;
+  carrier.setPosition(-150, 60, 0);
+  GraphicsDevice& d = *kez->pKezGraphics->dxDevice;
+  d.clear(nullptr, D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+  d.beginScene();
+  font->drawTextShadowed(&carrier, FontQuad::CENTER_X, "Carried", 3, -3, 0, BLUE);
+  font->drawTextEx(&carrier, FontQuad::NO_CACHE, "ok");
+  d.endScene();
+  EXPECT_EQ(carrier.position, Vector3(-150, 60, 0));
+  EXPECT_EQ(carrier.colour, WHITE);
+  expect(-147, 57, FontQuad::CENTER_X, "Carried", BLUE);
+  expect(-150, 60, FontQuad::CENTER_X, "Carried", WHITE);
+  expect(-150, 60, 0, "ok", WHITE);
+  EXPECT_EQ(mismatches(shot()), 0);
+}
 
 // The fonts of the stand-in data, built as the loading screen builds them:
 // the Latin glyph textures of the main archive and, for the languages with

@@ -173,36 +173,27 @@ void FontQuad::getTextSize(const char* text, int32_t* maxWidth, int32_t& width, 
 
 // ---- drawing ----
 
-void FontQuad::drawSkin(Skin* skin, const Matrix4& post, const Vector3& position, uint32_t colour) {
-  KezGraphics* g = kez ? kez->pKezGraphics : nullptr;
-  if (!skin || !g || !g->dxDevice) return;
-  GraphicsDevice& d = *g->dxDevice;
-  // Texture colour alone when the tint is white, else texture x tint; the same for alpha.
-  if (!g->bAlphaMaskPass) {
-    d.setTextureStageState(0, D3DTSS_COLOROP, (colour & 0x00FFFFFFu) == 0x00FFFFFFu ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
-    d.setTextureStageState(0, D3DTSS_ALPHAOP, (colour >> 24) == 0xFFu ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
-  }
-  Matrix4 world = matrixIdentity();
-  skin->applyOrigin(world);
-  world.m[3][0] += position.x;
-  world.m[3][1] += position.y;
-  world.m[3][2] += position.z;
-  d.setTransform(D3DTRANSFORMSTATE_WORLD, matrixMultiply(world, post));
-  if (Quad* q = dynamic_cast<Quad*>(skin)) {
-    q->vertices.setColor(colour);
-    q->vertices.render(q->getTexture(), D3DPT_TRIANGLESTRIP, 0, -1);
-  } else {
-    skin->draw(nullptr);
-  }
+void FontQuad::prepareWorking(Renderable& working, const Matrix4& world, uint32_t colour) {
+  working.bSkipVisibility = 1;
+  working.colour = colour;
+  working.setPostMatrix(world);
+}
+
+void FontQuad::drawGlyph(Renderable& working, Skin* skin, float x, float y) {
+  Vector3 position(x, y, 0.0f);
+  working.setTransform(skin, &position, nullptr, nullptr);
+  working.draw();
 }
 
 void FontQuad::drawAccents(const Matrix4& world, uint32_t colour, const char* text) {
+  Renderable working;
+  prepareWorking(working, world, colour);
   int32_t pen = 0;
   for (int32_t i = 0; text[i]; ++i) {
     uint16_t s = nextChar(text, i);
     const SymbolData* d = symbol(s);
     if (d && d->pAccentQuad)
-      drawSkin(d->pAccentQuad, world, Vector3(float(pen + d->accentX), float(d->accentY), 0.0f), colour);
+      drawGlyph(working, d->pAccentQuad, float(pen + d->accentX), float(d->accentY));
     int32_t w = 0, h = 0;
     getSymbolSize(s, w, h);
     pen += w + (d ? d->spacing : 0);
@@ -211,11 +202,13 @@ void FontQuad::drawAccents(const Matrix4& world, uint32_t colour, const char* te
 
 void FontQuad::drawDirect(const Matrix4& world, uint32_t colour, const char* text) {
   drawAccents(world, colour, text);
+  Renderable working;
+  prepareWorking(working, world, colour);
   int32_t pen = 0;
   for (int32_t i = 0; text[i]; ++i) {
     uint16_t s = nextChar(text, i);
     const SymbolData* d = symbol(s);
-    if (d && d->pBaseQuad) drawSkin(d->pBaseQuad, world, Vector3(float(pen), 0.0f, 0.0f), colour);
+    if (d && d->pBaseQuad) drawGlyph(working, d->pBaseQuad, float(pen), 0.0f);
     int32_t w = 0, h = 0;
     getSymbolSize(s, w, h);
     pen += w + (d ? d->spacing : 0);

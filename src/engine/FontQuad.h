@@ -92,8 +92,11 @@ class FontQuad : public KezBase {
   void drawTextShadowedAt(float x, float y, float z, uint32_t colour, uint32_t flags, const char* text, float dx,
                           float dy, float dz, uint32_t shadowColour);
 
-  // Draws a skin with its origin at `position` under `post`, tinted by `colour`.
-  static void drawSkin(Skin* skin, const Matrix4& post, const Vector3& position, uint32_t colour);
+  // The working renderable that draws a text's glyphs and cache rows: the
+  // carrier's world matrix as its post matrix, the text's colour, no
+  // visibility test. drawGlyph shows one skin with its origin at (x, y).
+  static void prepareWorking(Renderable& working, const Matrix4& world, uint32_t colour);
+  static void drawGlyph(Renderable& working, Skin* skin, float x, float y);
 
   // ---- glyph cache ----
   // A new cache texture cut into rows; returns the entry of its first row

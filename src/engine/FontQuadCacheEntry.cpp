@@ -7,6 +7,7 @@
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/Quad.h"
+#include "engine/Renderable.h"
 #include "engine/Texture.h"
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(FontQuadCacheEntry, "FontQuadCacheEntry", KezBase);
@@ -129,6 +130,8 @@ void FontQuadCacheEntry::fillCache(const char* newText) {
 }
 
 void FontQuadCacheEntry::draw(const Matrix4& world, uint32_t colour) {
-  FontQuad::drawSkin(quad, world, Vector3(), colour);
+  Renderable working;
+  FontQuad::prepareWorking(working, world, colour);
+  FontQuad::drawGlyph(working, quad, 0.0f, 0.0f);
   lastUsedFrame = kez ? kez->frameCount : 0;
 }
