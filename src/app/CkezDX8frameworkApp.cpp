@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/ContextManager.h"
 #include "engine/ErrorManager.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
@@ -51,7 +52,7 @@ bool CkezDX8frameworkApp::OnIdle(long) {
     KEZ_LOG("Entering game loop.");
   }
   try {
-    kez->runFrame();
+    kez->runFrame(global->contextManager);
     if (global->isScreenStackEmpty()) mainFrame_->postClose();
   } catch (const std::exception& e) {
     std::string text = std::string(e.what()).substr(0, 1023);

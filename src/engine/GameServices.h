@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // What the engine needs of the game: file names and folders. The game core
@@ -17,3 +18,24 @@ std::string getUserDataPathNoCreate();
 // "crash.Qmxdemo.log" and "crash.Qmxdemo.jpg" in the user data folder.
 std::string getCrashLogPath();
 std::string getCrashScreenshotPath();
+
+// ---- what the screen framework reads of the application object ----
+class Context;
+class KezBase;
+
+// The hosted game server, ticked and drawn before the screens; null while no
+// game is hosted.
+KezBase* getHostedServer();
+// The "Are you sure?" screen that Escape pushes on a screen flagged for it;
+// null while there is none.
+Context* getConfirmationScreen();
+// A new mouse pointer for the screen stack's pointer layer; null while the
+// game has none.
+KezBase* createMousePointer();
+// Options of the player's configuration: "Show fps", "Maximum fps", the
+// detail level (0 = lowest) and the first player's fire key (a key code).
+bool getShowFpsOption();
+int32_t getMaximumFpsOption();
+int32_t getDetailLevelOption();
+void setDetailLevelOption(int32_t level);
+int32_t getFireKeyOption();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Console.h"
+#include "engine/Context.h"
 #include "engine/FileManager.h"
 #include "engine/FontGDI.h"
 #include "engine/GameServices.h"
@@ -17,12 +18,17 @@
 #include "engine/SettingsSection.h"
 #include "engine/TimeKeeper.h"
 #include "platform/CLocaleNumbers.h"
+#include "platform/InputCodes.h"
+#include "platform/PlatformClock.h"
+#include "platform/PlatformWindow.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SystemInfo.h"
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
 
 Kez* kez = nullptr;
+Kez::FrameStamps Kez::stamps;
+PlatformClock* Kez::timeSource = nullptr;
 
 namespace {
 const char* const WARNING_TEXT = "Do NOT modify this file unless you are explicitly instructed to do so!";
@@ -47,7 +53,7 @@ Kez::Kez() {
 
   // The time keeper comes before everything that reads the clock.
   errorManager = new ErrorManager();
-  timeKeeper = new TimeKeeper();
+  timeKeeper = new TimeKeeper(timeSource ? *timeSource : PlatformClock::system());
   fileManager = new FileManager();
   resourceManager = new ResourceManager();
   network = new KezNetwork();
@@ -225,10 +231,149 @@ void Kez::onFocusGained() {
 
 // ---- frames ----
 
-void Kez::runFrame() {
+namespace {
+double gameTime() { return kez && kez->timeKeeper ? kez->timeKeeper->getTime() : 0.0; }
+bool keyDown(const KezInput* input, int code) { return input && (input->keys[code] & 0x80) != 0; }
+bool keyNewlyDown(const KezInput* input, int code) {
+  return input && (input->keys[code] & 0x80) != 0 && (input->previousKeys[code] & 0x80) == 0;
+}
+}  // namespace
+
+void Kez::runFrame(Context* root) {
+  if (!hasFocus) {
+    waitWhileUnfocused();
+    return;
+  }
+  frameCount += 1;
+  for (int32_t& c : frameCounters) c = 0;
   if (input) input->poll();
   if (audio) audio->update();
+  stamps.inputDone = gameTime();
+  stamps.tickStart = gameTime();
+  if (statsLastTime == 0) statsLastTime = stamps.tickStart;
+
+  // Screens keep their own clocks (frame time and scaled delta): the engine
+  // passes zero time and zero delta.
+  if (root) root->tickContext(0.0, 0.0);
+  stamps.tickDone = gameTime();
+  tickConsole();
+  stamps.consoleDone = gameTime();
+
+  GraphicsDevice* device = pKezGraphics ? pKezGraphics->dxDevice : nullptr;
+  // Outside debug mode every screen draws its own background.
+  if (!debugOff && device) device->clear(nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  if (device) device->beginScene();
+  if (root) root->renderContext();
+  if (device) device->endScene();
+  stamps.renderDone = gameTime();
+
+  if (keyNewlyDown(input, InputCodes::DIK_F9) && pKezGraphics) {
+    const char* extension = keyDown(input, InputCodes::DIK_RSHIFT) ? "tga" : "bmp";
+    std::function<void()> drawAgain;
+    if (root) drawAgain = [root] { root->renderContext(); };
+    pKezGraphics->saveScreenshot(screenshotPath(gameTime(), extension), drawAgain);
+  }
+  renderConsole();
+  recordFrameStatistics();
+  drawDebugOverlay();
+  stamps.overlayDone = gameTime();
+  stamps.overlayTime = stamps.overlayDone - stamps.renderDone;
+  if (onPictureComplete) onPictureComplete();
+
+  if (pKezGraphics) pKezGraphics->present();
+  stamps.presentDone = gameTime();
   timer.wait();
+  stamps.waitDone = gameTime();
+}
+
+std::string Kez::screenshotPath(double time, const char* extension) {
+  std::string date = Logger::formatTime(std::time(nullptr), "%Y%m%d");
+  return format("%s%s %s %.3lf.%s", getUserDataPath(true).c_str(), getAppName(), date.c_str(), time, extension);
+}
+
+void Kez::recordFrameStatistics() {
+  double work = stamps.renderDone - stamps.tickStart;
+  double real = stamps.renderDone - statsLastTime;
+  statsLastTime = stamps.renderDone;
+  if (work < minWork) minWork = work;
+  if (work > maxWork) maxWork = work;
+  sumWork += work;
+  // Rates of very short frames are taken at 10 microseconds: no division by zero.
+  if (real < 0.00001) real = 0.00001;
+  if (work < 0.00001) work = 0.00001;
+  fpsReal = 1.0 / real;
+  fpsWork = 1.0 / work;
+  frameRing[frameCount % FRAME_RING_SIZE] = int32_t(fpsWork);
+}
+
+void Kez::drawDebugOverlay() {
+  // The lines show this frame's work and the previous frame's overlay,
+  // present and wait times (those of this frame come after the overlay).
+  if (debugLevel & 1) {
+    double lateness = timer.lateness * 1000.0;
+    double audioCpu = 0.0;  // our mixer runs on the device's thread and reports no load
+    overlayText(0, 0,
+                format("frame: fps=%.1lf(forced=%.1lf), min=%.1lfms, max=%.1lfms, avg=%.1lfms, accuracy=%.1lfms, "
+                       "audio=%.2lf%%",
+                       fpsWork, fpsReal, minWork * 1000.0, maxWork * 1000.0, getAverageFrameMs(), lateness, audioCpu));
+  }
+  if (debugLevel & 2) {
+    auto ms = [](double seconds) { return int(seconds * 1000.0); };
+    overlayText(0, 10, format("global clock: %.3lf , delta %.3lf", getFrameTime(), getScaledDelta()));
+    overlayText(0, 20,
+                format("tick(%2dms), console(%2dms), render(%2dms), hud(%2dms), present(%2dms), timerwait(%2dms), "
+                       "misc(%2dms)",
+                       ms(stamps.tickDone - stamps.tickStart), ms(stamps.consoleDone - stamps.tickDone),
+                       ms(stamps.renderDone - stamps.consoleDone), ms(stamps.overlayTime),
+                       ms(stamps.presentDone - stamps.overlayDone), ms(stamps.waitDone - stamps.presentDone),
+                       ms(stamps.inputDone - stamps.waitDone)));
+    overlayText(0, 30,
+                format("%d/%d renderables, %d vertices, %d vbuffer writes, %d update visuals, %d collisions",
+                       frameCounters[FC_RENDERABLES_DRAWN], frameCounters[FC_RENDERABLES_VISITED],
+                       frameCounters[FC_VERTICES], frameCounters[FC_VBUFFER_WRITES],
+                       frameCounters[FC_VISUAL_UPDATES], frameCounters[FC_COLLISION_TESTS]));
+    int32_t total = pKezGraphics ? int32_t(pKezGraphics->textureMemoryTotal / 1024) : 0;
+    overlayText(0, 40,
+                format("%d textures used (%dK/%dK) ", frameCounters[FC_TEXTURES_USED],
+                       frameCounters[FC_TEXTURE_BYTES_USED] / 1024, total));
+    Vector3 m = input ? input->mousePosition : Vector3();
+    overlayText(0, 50, format("mouse: %lf,%lf,%lf", double(m.x), double(m.y), double(m.z)));
+  }
+}
+
+void Kez::overlayText(int x, int y, const std::string& text) {
+  FontGDI::textOut(fontGDI, x, y, "%s", text.c_str());
+}
+
+void Kez::tickConsole() {
+  if (console) console->tick(0.0, 0.0);
+}
+
+void Kez::renderConsole() {
+  if (console) console->render();
+}
+
+void Kez::waitWhileUnfocused() {
+  PlatformWindow* window = PlatformWindow::instance();
+  SDL_Window* w = window ? window->sdlWindow() : nullptr;
+  uint32_t flags = w ? SDL_GetWindowFlags(w) : 0;
+  // In front again, or the display can be drawn to again (there is no
+  // exclusive display mode to lose: only a minimised window cannot be used).
+  if (!w || (flags & SDL_WINDOW_INPUT_FOCUS) || !(flags & SDL_WINDOW_MINIMIZED)) {
+    onFocusGained();
+    return;
+  }
+  PlatformClock& clock = timeKeeper ? timeKeeper->getClock() : PlatformClock::system();
+  clock.sleepMs(500);
+}
+
+double Kez::getScaledDelta() const {
+  double delta = timer.frameTime - timer.previousFrameTime;
+  if (!debugOff) {
+    if (keyDown(input, InputCodes::DIK_F11)) delta *= 5.0;
+    else if (keyDown(input, InputCodes::DIK_F10)) delta *= 0.1;
+  }
+  return delta;
 }
 
 double Kez::getAverageFrameMs() const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class TimeKeeper;
 class Console;
 class FontGDI;
 class Context;
+class PlatformClock;
 
 // The engine object: owns the engine's services and brings them up and down in
 // a fixed order, holds the engine settings (section "Kez" of the settings file)
@@ -83,8 +85,20 @@ class Kez : public RuntimeObject {
   // no-op until the graphics device is up.
   void saveCrashScreenshot(const std::string& path);
 
-  // Runs one frame of the game loop.
-  void runFrame();
+  // One pass of the game loop with the screen stack as `root` (may be null):
+  // input, audio, the screens' tick and drawing, the console, the F9
+  // screenshot, the frame statistics and the debug overlay, present, and the
+  // wait for the frame period. Without focus it only waits for focus instead.
+  void runFrame(Context* root);
+  // One step while the application has no focus: regains it when the window
+  // is in front or the display can be used again, else sleeps 500 ms.
+  void waitWhileUnfocused();
+  // The frame delta screens use, seconds: the frame timer's last period; in
+  // debug mode F11 held makes it 5 times, F10 held a tenth as long.
+  double getScaledDelta() const;
+  // The screenshot file of the frame step: "<user data folder>Qmxdemo
+  // <yyyymmdd> <game time>.<extension>".
+  static std::string screenshotPath(double gameTime, const char* extension);
 
   // Focus changes, passed on to every live engine object. Lost: from the frame
   // window in full-screen mode and from a failed present; gained: from the
@@ -143,10 +157,33 @@ class Kez : public RuntimeObject {
   double sumWork = 0;
   Context* currentContext = nullptr;
 
+  // Time stamps of the current frame (game time, seconds), each overwritten
+  // where the frame takes it; the overlay shows their differences.
+  struct FrameStamps {
+    double inputDone = 0, tickStart = 0, tickDone = 0, consoleDone = 0, renderDone = 0, overlayDone = 0,
+           presentDone = 0, waitDone = 0, overlayTime = 0;
+  };
+  static FrameStamps stamps;
+
+  // The clock the time keeper of the next engine reads; null is the system
+  // clock. Tests put a clock here that only moves when the frame pacer sleeps,
+  // which gives every frame exactly the configured period.
+  static PlatformClock* timeSource;
+  // Called in every focused frame once its picture is complete and before it
+  // is shown; the in-process test harness captures pictures here.
+  std::function<void()> onPictureComplete;
+
  private:
   void readSettings();
   void readEditionFile();
   void logPendingNotes();
+  void recordFrameStatistics();
+  void drawDebugOverlay();
+  // Debug text in back-buffer pixels (y downward) through the debug font, once it exists.
+  void overlayText(int x, int y, const std::string& text);
+  // Console hooks of the frame; nothing until the console exists.
+  void tickConsole();
+  void renderConsole();
 
   // Settings problems found before the log exists, logged once it does.
   std::vector<std::string> pendingNotes;

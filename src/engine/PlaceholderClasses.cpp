@@ -17,10 +17,8 @@ namespace {
 
 // Engine classes.
 ClassInfo g_engineClasses[] = {
-    {"Context", "KezBase"},
     {"ContextAutoConfigure", "Context"},
     {"ContextBlender", "Context"},
-    {"ContextManager", "Context"},
 };
 
 // A record only: no class returns it; it stays here for good.

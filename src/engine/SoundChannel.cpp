@@ -7,6 +7,8 @@
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(SoundChannel, "SoundChannel", KezBase);
 
+std::function<void(const SoundChannel&)> SoundChannel::onPlaybackStarted;
+
 namespace {
 
 // The mixer of a running, unmuted engine; null otherwise (every call is then
@@ -28,6 +30,7 @@ void SoundChannel::play() {
   if (pSound->lastPlayTime + pSound->minInterval <= now) {
     if (AudioMixer* m = mixerOf()) m->channelPlay(channel, false);
     pSound->lastPlayTime = kez && kez->audio ? kez->audio->now() : 0.0;
+    if (onPlaybackStarted) onPlaybackStarted(*this);
   }
 }
 

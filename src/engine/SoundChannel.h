@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/KezBase.h"
 #include "engine/KezMath.h"
@@ -36,4 +37,9 @@ class SoundChannel : public KezBase {
 
   Sound* pSound = nullptr;
   uint32_t channel = 0;
+
+  // Called for every playback that starts (after the replay-interval check),
+  // with its attributes already set; the in-process test harness records the
+  // sounds a game plays here. Empty by default.
+  static std::function<void(const SoundChannel&)> onPlaybackStarted;
 };

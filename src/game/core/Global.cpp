@@ -1,5 +1,7 @@
 #include "game/core/Global.h"
 
+#include "engine/ContextManager.h"
+#include "engine/ContextTestScreen.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/RuntimeClassManager.h"
@@ -11,6 +13,13 @@ Global* global = nullptr;
 Global::Global() {}
 
 Global::~Global() {
+  delete server;
+  server = nullptr;
+  // The stack only detaches its screens; the screens are deleted by their owner.
+  delete contextManager;
+  contextManager = nullptr;
+  delete testScreen;
+  testScreen = nullptr;
   delete language;
   language = nullptr;
   delete kez;
@@ -25,6 +34,24 @@ void Global::initPreLoader() {
   KEZ_ASSERT(!m->bBadClasses);
   language = new Language();
   if (PlatformWindow* w = PlatformWindow::instance()) w->show();
+  contextManager = new ContextManager();
+  testScreen = new ContextTestScreen();
+  contextManager->push(testScreen);
 }
+
+bool Global::isScreenStackEmpty() const { return contextManager && contextManager->bEmpty; }
+
+// ---- what the engine's screens read of the application ----
+
+KezBase* getHostedServer() { return global ? global->server : nullptr; }
+Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
+KezBase* createMousePointer() { return nullptr; }
+bool getShowFpsOption() { return global && global->options.showFps; }
+int32_t getMaximumFpsOption() { return global ? global->options.maxFps : Global::EngineOptions().maxFps; }
+int32_t getDetailLevelOption() { return global ? global->options.detail : Global::EngineOptions().detail; }
+void setDetailLevelOption(int32_t level) {
+  if (global) global->options.detail = level;
+}
+int32_t getFireKeyOption() { return global ? global->options.fireKey : Global::EngineOptions().fireKey; }
 
 std::string Global::getWadName() { return std::string("./") + getAppName() + ".dat"; }

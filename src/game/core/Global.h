@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
+class Context;
+class ContextManager;
+class KezBase;
 class Language;
 class NetRole;
 
@@ -14,14 +18,15 @@ class Global {
   Global(const Global&) = delete;
   Global& operator=(const Global&) = delete;
 
-  // First start-up phase: the engine, then the window is shown.
+  // First start-up phase: the engine, the text tables, the window is shown,
+  // the screen stack is made and its first screen pushed.
   void initPreLoader();
 
   // The data archive in the current folder: "./Qmxdemo.dat".
   static std::string getWadName();
 
   // True once the last screen has left the screen stack; the program then closes.
-  bool isScreenStackEmpty() const { return false; }
+  bool isScreenStackEmpty() const;
 
   // Every user-visible text; built right after the engine.
   Language* language = nullptr;
@@ -32,6 +37,24 @@ class Global {
 
   // A web page chosen by a menu button, opened after the program closed.
   std::string webPage;
+
+  // The screen stack; the engine's frame ticks and draws it.
+  ContextManager* contextManager = nullptr;
+  // The hosted game server, null while no game is hosted.
+  KezBase* server = nullptr;
+  // The "Are you sure?" screen; null until the menu screens exist.
+  Context* confirmationScreen = nullptr;
+  // The engine's plain screen, shown until the game's own screens exist.
+  Context* testScreen = nullptr;
+
+  // The options the engine reads, at their defaults until the player's
+  // configuration record holds them.
+  struct EngineOptions {
+    uint8_t showFps = 0;
+    int32_t maxFps = 100;
+    int32_t detail = 1;
+    int32_t fireKey = 57;  // the space bar
+  } options;
 };
 
 extern Global* global;

@@ -1,0 +1,221 @@
+#include "support/GameHarness.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <fstream>
+#include <sstream>
+
+#include "engine/ContextManager.h"
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "engine/KezGraphics.h"
+#include "engine/KezInput.h"
+#include "engine/ResourceManager.h"
+#include "engine/Sound.h"
+#include "engine/SoundChannel.h"
+#include "game/core/Global.h"
+#include "platform/AudioMixer.h"
+#include "platform/InputCodes.h"
+#include "platform/PlatformWindow.h"
+
+namespace fs = std::filesystem;
+
+// The frame window's part: a close request from the window is carried out
+// after the current pass, as the application does.
+struct GameHarness::Handler : PlatformWindow::Handler {
+  bool closeRequested = false;
+  void onClose() override { closeRequested = true; }
+  void onActivate(bool) override {}
+  void onLButtonDown(int, int) override {}
+};
+
+GameHarness::GameHarness(const Options& options)
+    : portable_("U3_APP_DATA_PATH", dir_.path().c_str()), oldCwd_(fs::current_path().string()),
+      handler_(new Handler()) {
+  fs::current_path(dir_.path());
+  fs::create_directories(dir_.path() + "/3.51");
+  // The build's stand-in data: the archive linked (it is large), the edition file copied.
+  std::error_code ec;
+  fs::create_symlink(std::string(QMX_TEST_DATA_DIR) + "/Qmxdemo.dat", dir_.path() + "/Qmxdemo.dat", ec);
+  fs::copy_file(std::string(QMX_TEST_DATA_DIR) + "/Qmxdemo.cfg.static", dir_.path() + "/Qmxdemo.cfg.static", ec);
+  {
+    std::ofstream settings(userFile("Qmxdemo.cfg"), std::ios::binary);
+    char period[64];
+    std::snprintf(period, sizeof period, "%.8f", options.framePeriod);
+    settings << "[Kez]\r\nframeRate=" << period << "\r\n" << options.extraSettings;
+  }
+  if (options.joystick && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    joystickIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+  }
+  std::string error;
+  window_.reset(PlatformWindow::create("Qmxdemo", error));
+  if (!window_) throw std::runtime_error("the harness window cannot be created: " + error);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  SoundChannel::onPlaybackStarted = [this](const SoundChannel& c) {
+    SoundStart s{frame_, "", 1.0f, 0.0f, 1.0f};
+    if (kez && kez->resourceManager) {
+      auto it = kez->resourceManager->resourceKeys.find(c.pSound);
+      if (it != kez->resourceManager->resourceKeys.end()) s.name = it->second;
+    }
+    float frequency = 0.0f;
+    if (c.channel && kez && kez->audio &&
+        kez->audio->getMixer().channelGetAttributes(c.channel, &frequency, &s.volume, &s.pan) &&
+        c.pSound->info.freq > 0)
+      s.pitch = frequency / float(c.pSound->info.freq);
+    sounds_.push_back(s);
+  };
+}
+
+GameHarness::~GameHarness() {
+  if (started_ && !closed_) close();
+  SoundChannel::onPlaybackStarted = nullptr;
+  window_.reset();
+  if (joystickIndex_ >= 0) SDL_JoystickDetachVirtual(joystickIndex_);
+  std::error_code ec;
+  fs::current_path(oldCwd_, ec);
+}
+
+void GameHarness::start() {
+  if (started_) return;
+  started_ = true;
+  Kez::timeSource = &clock;
+  global = new Global();
+  global->initPreLoader();
+  Kez::timeSource = nullptr;
+  kez->onPictureComplete = [this] { capturePicture(); };
+  if (kez->input && kez->input->joystickDevice) joystickId_ = SDL_JoystickInstanceID(kez->input->joystickDevice);
+  kez->logger->log("%s(): %s", "CkezDX8frameworkApp::OnIdle", "Entering game loop.");
+}
+
+void GameHarness::onePass() {
+  auto events = input_.find(frame_);
+  if (events != input_.end()) {
+    for (SDL_Event& e : events->second) {
+      if (e.type == SDL_JOYAXISMOTION) e.jaxis.which = joystickId_;
+      if (e.type == SDL_JOYBUTTONDOWN || e.type == SDL_JOYBUTTONUP) e.jbutton.which = joystickId_;
+      SDL_PushEvent(&e);
+    }
+    input_.erase(events);
+  }
+  window_->pumpEvents(*handler_);
+  if (handler_->closeRequested) {
+    close();
+    return;
+  }
+  kez->runFrame(global->contextManager);
+  frame_ += 1;
+  if (global->isScreenStackEmpty()) close();
+}
+
+void GameHarness::runFrames(int n) {
+  if (!started_) start();
+  for (int i = 0; i < n && !closed_; ++i) onePass();
+}
+
+bool GameHarness::runUntil(const std::function<bool()>& done, int maxFrames) {
+  if (!started_) start();
+  for (int i = 0; i < maxFrames && !closed_; ++i) {
+    if (done()) return true;
+    onePass();
+  }
+  return !closed_ && done();
+}
+
+void GameHarness::close() {
+  if (closed_ || !started_) return;
+  closed_ = true;
+  delete global;  // deletes the screens and, last, the engine
+  global = nullptr;
+}
+
+ContextManager* GameHarness::screens() const { return global ? global->contextManager : nullptr; }
+
+void GameHarness::capturePicture() {
+  auto it = pictures_.find(frame_);
+  if (it == pictures_.end() || !kez->pKezGraphics) return;
+  ContextManager* root = screens();
+  for (const std::string& path : it->second)
+    kez->pKezGraphics->saveScreenshot(path, [root] {
+      if (root) root->renderContext();
+    });
+  pictures_.erase(it);
+}
+
+void GameHarness::screenshotAt(int at, const std::string& path) { pictures_[at].push_back(path); }
+
+// ---- input ----
+
+void GameHarness::key(int at, int keyCode, bool down) {
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    if (InputCodes::keyCodeFromScancode(SDL_Scancode(sc)) != keyCode) continue;
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_Scancode(sc);
+    schedule(at, e);
+    return;
+  }
+  throw std::invalid_argument("no key of the keyboard has the code " + std::to_string(keyCode));
+}
+
+void GameHarness::keyDown(int at, int keyCode) { key(at, keyCode, true); }
+void GameHarness::keyUp(int at, int keyCode) { key(at, keyCode, false); }
+void GameHarness::keyPress(int at, int keyCode) {
+  key(at, keyCode, true);
+  key(at + 1, keyCode, false);
+}
+
+void GameHarness::mouseMove(int at, int dx, int dy) {
+  SDL_Event e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  schedule(at, e);
+}
+
+void GameHarness::mouseButton(int at, int button, bool down) {
+  static const uint8_t sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
+  if (button < 0 || button > 3) throw std::invalid_argument("mouse buttons are 0..3");
+  SDL_Event e = {};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = sdlButtons[button];
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  schedule(at, e);
+}
+
+void GameHarness::mouseClick(int at, int button) {
+  mouseButton(at, button, true);
+  mouseButton(at + 1, button, false);
+}
+
+void GameHarness::joystickAxis(int at, int axis, int16_t value) {
+  SDL_Event e = {};
+  e.type = SDL_JOYAXISMOTION;
+  e.jaxis.axis = uint8_t(axis);
+  e.jaxis.value = value;
+  schedule(at, e);
+}
+
+void GameHarness::joystickButton(int at, int button, bool down) {
+  SDL_Event e = {};
+  e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+  e.jbutton.button = uint8_t(button);
+  e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+  schedule(at, e);
+}
+
+// ---- files ----
+
+std::string GameHarness::logText() const { return readWholeFile(dir_.path() + "/Qmxdemo.log"); }
+
+bool GameHarness::logHas(const std::string& line) const {
+  std::istringstream in(logText());
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    size_t tab = l.find('\t');
+    if ((tab == std::string::npos ? l : l.substr(tab + 1)) == line) return true;
+  }
+  return false;
+}
