@@ -44,7 +44,7 @@ class Recorder : public Context {
   }
   std::string name;
   std::vector<std::string>& log;
-  DrivenClock* clock = nullptr;
+  HarnessClock* clock = nullptr;
   double work = 0;
 };
 

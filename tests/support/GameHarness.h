@@ -38,7 +38,7 @@ class PlatformWindow;
 // A clock that stands still until the frame pacer (or the test) moves it: each
 // sleep advances it by exactly the time asked for, so a frame ends exactly one
 // frame period after the previous one, whatever the machine does.
-class DrivenClock : public PlatformClock {
+class HarnessClock : public PlatformClock {
  public:
   static constexpr int64_t FREQUENCY = 1000000000;
   int64_t counterFrequency() override { return FREQUENCY; }
@@ -129,7 +129,7 @@ class GameHarness {
 
   // ---- the program and its files ----
   ContextManager* screens() const;
-  DrivenClock clock;
+  HarnessClock clock;
   const std::string& folder() const { return dir_.path(); }
   // A file in the user data folder (settings, screenshots).
   std::string userFile(const std::string& name) const { return dir_.path() + "/3.51/" + name; }
