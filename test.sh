@@ -18,7 +18,11 @@ echo "== sanitizer build (clang, ASan+UBSan, fuzz targets)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DQMX_SANITIZE=ON -DQMX_FUZZ=ON -DQMX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$PWD/scripts/asan.supp"
+# The leak checker's walk of dynamic TLS can trip over the blocks of the GL
+# driver's threads that are still alive at exit (it then dies with "Tracer
+# caught signal 11", depending on memory layout); our code keeps no heap roots
+# in dynamic TLS, so that walk is switched off.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:suppressions=$PWD/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j "$JOBS")
