@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/ResourceManager.h"
 #include "engine/SpiralEffect.h"
 #include "engine/TimeKeeper.h"
 #include "engine/VertexBuffer.h"
@@ -14,10 +16,10 @@
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(ContextManager, "ContextManager", Context);
 
 namespace {
-// The frame-rate text in the application's small font; the quad font is
-// built beside the screens and is wired here once it is part of the engine.
+// The frame-rate text in the application's small font, once it is loaded.
 void drawSmallText(float x, float y, const std::string& text, uint32_t colour, uint32_t flags) {
-  (void)x, (void)y, (void)text, (void)colour, (void)flags;
+  KezBase* found = kez && kez->resourceManager ? kez->resourceManager->find("fontSmall", false) : nullptr;
+  if (FontQuad* font = dynamic_cast<FontQuad*>(found)) font->drawTextAt(x, y, 0.0f, colour, flags, text.c_str());
 }
 }  // namespace
 
@@ -120,7 +122,7 @@ void ContextManager::drawFrameRate() {
   if (!g) return;
   // Right-aligned at the top right corner of the view, without the glyph cache.
   drawSmallText(float(g->fovWidth / 2 - 2), float(g->fovHeight / 2 - 2),
-                Kez::format("%.1lf", double(fpsShown)), 0xFFFFFFFF, 0x10002);
+                Kez::format("%.1lf", double(fpsShown)), 0xFFFFFFFF, FontQuad::NO_CACHE | FontQuad::RIGHT);
 }
 
 void ContextManager::drawFrameGraph() {
