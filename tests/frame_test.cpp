@@ -275,3 +275,28 @@ TEST(Harness, InputPicturesAndSoundsReachTheTest) {
   EXPECT_NEAR(s.pitch, 1.5f, 1e-3);
   delete beep;
 }
+
+TEST(Frame, ClosedSpiralCoversTheWholePictureAndHalfClosedPartOfIt) {
+  GameHarness game;
+  game.runFrames(2);
+  SpiralEffect* fade = game.screens()->fadeEffect;
+  fade->level = fade->target = 1.0f;
+  game.screenshotAt(game.frame(), game.userFile("closed.bmp"));
+  game.runFrames(1);
+  fade->level = fade->target = 0.5f;
+  game.screenshotAt(game.frame(), game.userFile("half.bmp"));
+  game.runFrames(1);
+  MemoryImageFile::Decoded closed = decode(game.userFile("closed.bmp"));
+  MemoryImageFile::Decoded half = decode(game.userFile("half.bmp"));
+  ASSERT_EQ(closed.width, 800);
+  ASSERT_EQ(half.width, 800);
+  int black = 0, halfBlack = 0;
+  for (int y = 0; y < 600; y += 10)
+    for (int x = 0; x < 800; x += 10) {
+      black += (closed.pixels[size_t(y * 800 + x)] & 0xFFFFFF) == 0;
+      halfBlack += (half.pixels[size_t(y * 800 + x)] & 0xFFFFFF) == 0;
+    }
+  EXPECT_EQ(black, 80 * 60) << "every sampled pixel is covered";
+  EXPECT_GT(halfBlack, 80 * 60 / 10);
+  EXPECT_LT(halfBlack, 80 * 60 * 9 / 10);
+}

@@ -74,8 +74,14 @@ void SpiralEffect::render() {
 void SpiralEffect::drawArm(float angle) {
   KezGraphics* g = graphics();
   GraphicsDevice& d = *g->dxDevice;
-  // The object sits at the origin with unit scale: its world transform is the rotation.
-  d.setTransform(D3DTRANSFORMSTATE_WORLD, matrixRotationZ(angle));
+  setAngle(angle);
+  Renderable::render();  // the world transform; there is no image
+  // The arms' colours and soft edges are in their vertices: the stage takes
+  // them from there, whatever the object's own colour says.
+  if (!g->bAlphaMaskPass) {
+    d.setTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d.setTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  }
   d.setRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
   band->render(nullptr, D3DPT_TRIANGLESTRIP, 0, VERTICES);
   d.setRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, g->bAlphaBlend);

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/KezBase.h"
+#include "engine/Renderable.h"
 #include "platform/GraphicsDevice.h"
 
 class VertexBuffer;
@@ -13,7 +13,7 @@ class VertexBuffer;
 // `target` at one unit per second of its layer's time. The screen stack sets
 // the target to 0 whenever a new screen becomes the top; screens set it to 1
 // before they change screens, or set level and target to 1 to start from black.
-class SpiralEffect : public KezBase {
+class SpiralEffect : public Renderable {
  public:
   SpiralEffect();
   ~SpiralEffect() override;
