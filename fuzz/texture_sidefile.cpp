@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@
 #include "engine/Texture.h"
 
 namespace {
+std::string workFolder;
+void removeWorkFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(workFolder, ec);
+}
+
 const char* const kImageNames[3] = {"f.tga", "f.bmp", "f.jpg"};
 
 bool writeFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -79,6 +86,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A private folder for the log, the settings and the files of each input.
   char tmpl[] = "/tmp/qmxfuzz.XXXXXX";
   if (!::mkdtemp(tmpl) || ::chdir(tmpl) != 0) std::abort();
+  workFolder = tmpl;
+  std::atexit(removeWorkFolder);
   ::setenv("U3_APP_DATA_PATH", tmpl, 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   RuntimeClassManager::getInstance()->finalize();
