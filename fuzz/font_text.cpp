@@ -37,8 +37,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit(removeFolder);
   std::filesystem::create_directories(folder + "/3.51");
   ::setenv("U3_APP_DATA_PATH", folder.c_str(), 1);
+  // The log file is opened in the current folder: start the engine there, then
+  // return, so corpus paths given relative to the starting folder still work.
+  std::error_code ec;
+  std::filesystem::path start = std::filesystem::current_path(ec);
   if (::chdir(folder.c_str()) != 0) return 0;
   new Kez();
+  if (::chdir(start.c_str()) != 0) return 0;
   device = dynamic_cast<RecordingGraphicsDevice*>(kez->pKezGraphics->dxDevice);
   if (!device) return 0;
   device->recordStates = false;
