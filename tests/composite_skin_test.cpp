@@ -192,4 +192,16 @@ TEST_F(QuadStripTest, TiledAlongTheStripAndDrawnAsOneStrip) {
   EXPECT_EQ(drawCalls(), std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 16"});
 }
 
+// Building from a source without a texture stops with a clear message instead of a crash.
+TEST(CompositeSkinDeathTest, MissingTexturesAreFatal) {
+  Quad bare;
+  BoxSkin box(&bare);
+  EXPECT_EXIT(box.setBorders(1, 1, 1, 1), ::testing::ExitedWithCode(255), "Statement: source && source->getTexture()");
+  BoxSkin orphan(nullptr);
+  EXPECT_EXIT(orphan.build(10, 10), ::testing::ExitedWithCode(255), "Statement: source");
+  QuadStrip strip;
+  strip.bTiled = 1;
+  EXPECT_EXIT(strip.build(100, 4, 4), ::testing::ExitedWithCode(255), "Statement: texture");
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "engine/ErrorManager.h"
 #include "engine/Texture.h"
 
 BoxSkin::BoxSkin(Quad* sourceQuad) : source(sourceQuad) { vertices.allocate(24); }
 
 void BoxSkin::setBorders(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  KEZ_ASSERT(source && source->getTexture());
   borders[0] = left;
   borders[1] = top;
   borders[2] = right;
@@ -22,6 +24,7 @@ void BoxSkin::setBorders(int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 void BoxSkin::build(float w, float h) {
+  KEZ_ASSERT(source);
   if (h <= 0.0f) h = source->height;
   width = w;
   height = h;
@@ -42,6 +45,7 @@ void BoxSkin::build(float w, float h) {
 }
 
 void BoxSkin::fitToSource() {
+  KEZ_ASSERT(source && source->getTexture());
   const Texture* t = source->getTexture();
   build((source->uRight - source->uLeft) * float(t->width),
         std::fabs(source->vTop - source->vBottom) * float(t->height));

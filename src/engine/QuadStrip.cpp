@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ErrorManager.h"
+
 QuadStrip::QuadStrip() {
   vertices.allocate(2 * pointCount);
   // Defined contents before the first copyAppearance.
@@ -27,6 +29,8 @@ void QuadStrip::copyAppearance(const Quad* sourceQuad) {
 }
 
 void QuadStrip::build(float length, float startWidth, float endWidth) {
+  // Tiling reads the texture's size.
+  if (bTiled) KEZ_ASSERT(texture);
   width = length;
   height = std::max(startWidth, endWidth);
   const int32_t n = pointCount;
