@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/Context.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
@@ -296,6 +297,67 @@ TEST(RenderableDeathTest, MisusesAreFatal) {
   flat.setImage(&skin);
   flat.setScale(0, 1, 1);
   EXPECT_EQ(flat.worldMatrix.m[0][0], 0.0f);
+}
+
+// Culling against the current screen's camera: an object whose bounding sphere
+// lies wholly outside the view rectangle at its depth issues no draw call; one
+// that touches an edge is drawn.
+TEST(Renderable, OffScreenObjectsIssueNoDrawCall) {
+  LiveEngine engine;
+  engine.start();
+  RecordingGraphicsDevice& d = recorder();
+  Context screen;  // the default camera: x -400..400, y -300..300 at depth 0
+  ASSERT_NE(screen.camera, nullptr);
+  kez->currentContext = &screen;
+  Quad quad;
+  quad.build(40, 30);  // radius 25
+  struct Case {
+    float x, y, z;
+    bool drawn;
+  } cases[] = {
+      {0, 0, 0, true},        {424, 0, 0, true},     {425, 0, 0, true},     {425.5f, 0, 0, false},
+      {-426, 0, 0, false},    {0, 325, 0, true},     {0, 326, 0, false},    {0, -326, 0, false},
+      {-420, 320, 0, true},   {-430, 0, 0, false},   {820, 0, 400, true},   {830, 0, 400, false},
+      {0, 620, 400, true},    {250, 0, -200, false}, {220, 0, -200, true},
+  };
+  int32_t* counters = kez->frameCounters;
+  counters[Kez::FC_RENDERABLES_VISITED] = counters[Kez::FC_RENDERABLES_DRAWN] = 0;
+  int drawn = 0;
+  for (const Case& c : cases) {
+    Renderable r;
+    r.setImage(&quad);
+    r.setPosition(c.x, c.y, c.z);
+    takeDrawCalls(d);
+    r.draw();
+    EXPECT_EQ(r.bVisible, c.drawn ? 1 : 0) << c.x << "," << c.y << "," << c.z;
+    EXPECT_EQ(takeDrawCalls(d).size(), c.drawn ? 1u : 0u) << c.x << "," << c.y << "," << c.z;
+    drawn += c.drawn;
+  }
+  EXPECT_EQ(counters[Kez::FC_RENDERABLES_VISITED], int(sizeof cases / sizeof cases[0]));
+  EXPECT_EQ(counters[Kez::FC_RENDERABLES_DRAWN], drawn);
+  // The view follows the camera's look-at point.
+  screen.camera->position = Vector3(1000, 0, -400);
+  screen.camera->lookAt = Vector3(1000, 0, 0);
+  Renderable far, near;
+  far.setImage(&quad);
+  near.setImage(&quad);
+  far.setPosition(1000, 0, 0);
+  takeDrawCalls(d);
+  far.draw();
+  near.draw();
+  EXPECT_EQ(takeDrawCalls(d).size(), 1u);
+  EXPECT_TRUE(far.bVisible);
+  EXPECT_FALSE(near.bVisible);
+  // Without an image only the origin counts, and nothing is drawn.
+  Renderable empty;
+  empty.setPosition(1000, 0, 0);
+  empty.draw();
+  EXPECT_FALSE(empty.bVisible);
+  screen.camera->lookAt = Vector3(0, 0, 0);
+  empty.draw();
+  EXPECT_TRUE(empty.bVisible);
+  EXPECT_TRUE(takeDrawCalls(d).empty());
+  kez->currentContext = nullptr;
 }
 
 // Renderables drawn by the GL device at known positions, rotations, scales and

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
-#if __has_include("engine/Context.h")
 #include "engine/Context.h"
-#endif
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
@@ -27,13 +25,7 @@ void countFrameEvent(Kez::FrameCounter counter) {
 bool isUnit(const Vector3& v) { return v.x == 1.0f && v.y == 1.0f && v.z == 1.0f; }
 
 // The camera of the screen being ticked or drawn, if any.
-const Camera* viewCamera() {
-#if __has_include("engine/Context.h")
-  return kez && kez->currentContext ? kez->currentContext->camera : nullptr;
-#else
-  return nullptr;  // no screens in this build
-#endif
-}
+const Camera* viewCamera() { return kez && kez->currentContext ? kez->currentContext->camera : nullptr; }
 
 // One debug outline: `n` points as a line list (consecutive points pair into
 // dashes), untextured, with the world transform set to the identity.
