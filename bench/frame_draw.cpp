@@ -5,9 +5,11 @@
 // Our side runs the real engine: Textures loaded from the archive with their
 // side files, one Renderable per sprite over a frame Skin, the screen's Camera,
 // the archive's "fontMedium" FontQuad drawing every line through its glyph
-// cache, the GL device underneath. The frame is the one the frame step draws:
-// frame counters cleared, clear, begin scene, camera, renderables, text, end
-// scene, present. It runs twice: with the default graphics settings, where
+// cache, the GL device underneath. Each frame is one pass of the engine's
+// frame step over a screen (a Context) that moves the sprites in its tick and
+// draws them and the text under its camera: input, audio, the screen's tick,
+// clear, begin scene, the screen, end scene, console, statistics, present, with
+// no pacing wait. It runs twice: with the default graphics settings, where
 // every texture surface is 256 x 256 and the larger sheets become mosaics of
 // tiles (a sprite may then need several tiles, and every change of texture
 // ends the device's batch), and with whole textures.
@@ -39,7 +41,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
+#include "engine/Context.h"
 #include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
@@ -170,6 +172,41 @@ struct SheetImage {
 
 // ---- our engine ----
 
+// The screen: its contents move in the screen's tick and are drawn under its
+// camera, then the text lines over them.
+class BenchScreen : public Context {
+ public:
+  BenchScreen(const std::vector<SpriteSpec>& specs, std::vector<std::unique_ptr<Renderable>>& sprites, FontQuad& font,
+              float lineHeight)
+      : specs_(specs), sprites_(sprites), font_(font), lineHeight_(lineHeight) {
+    clearColour = 0xFF000000;
+  }
+  void tickContents(double, double) override {
+    for (size_t i = 0; i < sprites_.size(); ++i) {
+      float x, y, angle;
+      placeAt(specs_[i], kez->frameCount, x, y, angle);
+      const Vector3 position(x, y, 0), rotation(0, 0, angle);
+      sprites_[i]->setTransform(nullptr, &position, &rotation, nullptr);
+    }
+  }
+  void renderContents() override {
+    for (auto& s : sprites_) s->draw();
+    for (int i = 0; i < LINES; ++i) {
+      float x, y;
+      linePlace(i, lineHeight_, x, y);
+      text_ = lineText(i, kez->frameCount);
+      font_.drawTextAt(x, y, 0, 0xFFFFFFFF, 0, text_.c_str());
+    }
+  }
+
+ private:
+  const std::vector<SpriteSpec>& specs_;
+  std::vector<std::unique_ptr<Renderable>>& sprites_;
+  FontQuad& font_;
+  float lineHeight_;
+  std::string text_;
+};
+
 // Starts the engine, runs the frames, and hands back the sheets' pixels and
 // the font's line height for the peer. `simulate256` is the graphics setting
 // "bSimulate256x256TextureHW" (on by default): every texture surface is then
@@ -236,40 +273,22 @@ Figures runEngine(double seconds, bool simulate256, std::vector<SheetImage>& she
     sprites.emplace_back(new Renderable());
     sprites.back()->setImage(sheets[size_t(s.sheet)]->skins[size_t(s.frame)]);
   }
-  Camera camera;
+  BenchScreen screen(specs, sprites, *font, lineHeight);
   g.bUseVSync = 0;
-  GraphicsDevice& d = *g.dxDevice;
-  std::string text;
-  auto frame = [&](int f) {
-    kez->frameCount = f;
-    for (int32_t& counter : kez->frameCounters) counter = 0;
-    for (size_t i = 0; i < sprites.size(); ++i) {  // the objects move before the drawing
-      float x, y, angle;
-      placeAt(specs[i], f, x, y, angle);
-      const Vector3 position(x, y, 0), rotation(0, 0, angle);
-      sprites[i]->setTransform(nullptr, &position, &rotation, nullptr);
-    }
-    d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    d.beginScene();
-    camera.render();
-    for (auto& s : sprites) s->draw();
-    for (int i = 0; i < LINES; ++i) {
-      float x, y;
-      linePlace(i, lineHeight, x, y);
-      text = lineText(i, f);
-      font->drawTextAt(x, y, 0, 0xFFFFFFFF, 0, text.c_str());
-    }
-    d.endScene();
+  kez->timer.start(0.0);  // no pacing: every frame starts as soon as the last one is shown
+  // The picture is complete: wait for it before it is shown.
+  kez->onPictureComplete = [] {
     uint32_t px;
     glReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &px);
     glFinish();
-    g.present();
   };
+  auto frame = [&](int) { kez->runFrame(&screen); };
   Figures r = timeFrames(frame, seconds);
   std::printf("our engine%s: %d renderables drawn, %d vertices, %d textures per frame; %d glyph cache rows filled in %d frames\n",
               simulate256 ? " (256 x 256 textures)" : "", kez->frameCounters[Kez::FC_RENDERABLES_DRAWN], kez->frameCounters[Kez::FC_VERTICES],
               kez->frameCounters[Kez::FC_TEXTURES_USED], font->cacheFills, r.frames + 3);
 
+  kez->onPictureComplete = nullptr;
   sprites.clear();
   font.reset();  // before the textures its glyphs lie in
   glyphs.clear();
