@@ -19,16 +19,11 @@
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/BackBuffer.h"
 #include "support/LiveEngine.h"
+#include "support/NullWindowHandler.h"
 
 using namespace InputCodes;
 
 namespace {
-
-struct NullHandler : PlatformWindow::Handler {
-  void onClose() override {}
-  void onActivate(bool) override {}
-  void onLButtonDown(int, int) override {}
-};
 
 // A real engine without a window: the device is the recording one. Keys are
 // set straight in the input part's tables, one frame at a time.
@@ -317,7 +312,7 @@ class GLConsole : public ::testing::Test {
   }
 
   LiveEngine engine;
-  NullHandler handler;
+  NullWindowHandler handler;
   std::unique_ptr<PlatformWindow> window;
 };
 

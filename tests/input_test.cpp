@@ -11,17 +11,12 @@
 #include "engine/KezInput.h"
 #include "platform/InputCodes.h"
 #include "platform/PlatformWindow.h"
+#include "support/NullWindowHandler.h"
 #include "support/TempDir.h"
 
 using namespace InputCodes;
 
 namespace {
-
-struct NullHandler : PlatformWindow::Handler {
-  void onClose() override {}
-  void onActivate(bool) override {}
-  void onLButtonDown(int, int) override {}
-};
 
 // A window and an engine whose input part listens to it; events are pushed
 // into SDL's queue and reach the input through the window's event loop.
@@ -74,7 +69,7 @@ class InputTest : public ::testing::Test {
 
   TempDir dir;
   ScopedEnv data{"U3_APP_DATA_PATH", dir.path().c_str()};
-  NullHandler handler;
+  NullWindowHandler handler;
   std::unique_ptr<PlatformWindow> window;
   KezInput* input = nullptr;
   int virtualJoystick = -1;
@@ -236,7 +231,7 @@ TEST(InputJoystick, AxesPastTheDeadZoneAndButtonsBecomeKeys) {
   ASSERT_NE(input->joystickDevice, nullptr);
   EXPECT_NE(readWholeFile(kez->logger->getPath()).find("KezInput::enumerateCallback(): Using joystick: "), std::string::npos);
   SDL_JoystickID id = SDL_JoystickInstanceID(input->joystickDevice);
-  NullHandler handler;
+  NullWindowHandler handler;
   auto axis = [&](uint8_t which, int16_t value) {
     SDL_Event e = {};
     e.type = SDL_JOYAXISMOTION;
