@@ -176,15 +176,15 @@ struct SheetImage {
 // camera, then the text lines over them.
 class BenchScreen : public Context {
  public:
-  BenchScreen(const std::vector<SpriteSpec>& specs, std::vector<std::unique_ptr<Renderable>>& sprites, FontQuad& font,
+  BenchScreen(const std::vector<SpriteSpec>& layout, std::vector<std::unique_ptr<Renderable>>& sprites, FontQuad& font,
               float lineHeight)
-      : specs_(specs), sprites_(sprites), font_(font), lineHeight_(lineHeight) {
+      : layout_(layout), sprites_(sprites), font_(font), lineHeight_(lineHeight) {
     clearColour = 0xFF000000;
   }
   void tickContents(double, double) override {
     for (size_t i = 0; i < sprites_.size(); ++i) {
       float x, y, angle;
-      placeAt(specs_[i], kez->frameCount, x, y, angle);
+      placeAt(layout_[i], kez->frameCount, x, y, angle);
       const Vector3 position(x, y, 0), rotation(0, 0, angle);
       sprites_[i]->setTransform(nullptr, &position, &rotation, nullptr);
     }
@@ -200,7 +200,7 @@ class BenchScreen : public Context {
   }
 
  private:
-  const std::vector<SpriteSpec>& specs_;
+  const std::vector<SpriteSpec>& layout_;
   std::vector<std::unique_ptr<Renderable>>& sprites_;
   FontQuad& font_;
   float lineHeight_;
@@ -267,13 +267,13 @@ Figures runEngine(double seconds, bool simulate256, std::vector<SheetImage>& she
   fontHeight = font->maxHeight;
   const float lineHeight = float(H - 20) / float(LINES / 2);
 
-  std::vector<SpriteSpec> specs = makeSprites(framesPerSheet);
+  std::vector<SpriteSpec> layout = makeSprites(framesPerSheet);
   std::vector<std::unique_ptr<Renderable>> sprites;
-  for (const SpriteSpec& s : specs) {
+  for (const SpriteSpec& s : layout) {
     sprites.emplace_back(new Renderable());
     sprites.back()->setImage(sheets[size_t(s.sheet)]->skins[size_t(s.frame)]);
   }
-  BenchScreen screen(specs, sprites, *font, lineHeight);
+  BenchScreen screen(layout, sprites, *font, lineHeight);
   g.bUseVSync = 0;
   kez->timer.start(0.0);  // no pacing: every frame starts as soon as the last one is shown
   // The picture is complete: wait for it before it is shown.
@@ -343,7 +343,7 @@ Figures runSdl(double seconds, const std::vector<SheetImage>& images, int fontHe
     sheets.push_back(t);
     framesPerSheet.push_back(int(img.frames.size()));
   }
-  std::vector<SpriteSpec> specs = makeSprites(framesPerSheet);
+  std::vector<SpriteSpec> layout = makeSprites(framesPerSheet);
   const float lineHeight = float(H - 20) / float(LINES / 2);
   struct Line {
     std::string text;
@@ -355,7 +355,7 @@ Figures runSdl(double seconds, const std::vector<SheetImage>& images, int fontHe
   auto frame = [&](int f) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    for (const SpriteSpec& s : specs) {
+    for (const SpriteSpec& s : layout) {
       float x, y, angle;
       placeAt(s, f, x, y, angle);
       const resources::FrameRect& fr = images[size_t(s.sheet)].frames[size_t(s.frame)];

@@ -120,10 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool withSide = settings & 0x10;
   if (withSide) {
     MemoryIniFile ini(side, uint32_t(sideLength));
-    std::vector<SkinSpec> specs;
+    std::vector<SkinSpec> skinSpecs;
     std::string problem;
-    if (!Texture::parseSideFile(ini, name + ".ini", decoded.width, decoded.height, specs, problem)) return 0;
-    if (specs.size() > 64) return 0;
+    if (!Texture::parseSideFile(ini, name + ".ini", decoded.width, decoded.height, skinSpecs, problem)) return 0;
+    if (skinSpecs.size() > 64) return 0;
   }
   if (!writeFile(name, image, imageLength)) std::abort();
   std::string sideName = name + ".ini";

@@ -363,9 +363,9 @@ TEST(TextureSideFile, ValuesMustDescribeRectanglesInsideTheImage) {
   };
   for (const Case& c : cases) {
     MemoryIniFile ini(reinterpret_cast<const uint8_t*>(c.ini), uint32_t(std::string(c.ini).size()));
-    std::vector<SkinSpec> specs;
+    std::vector<SkinSpec> skinSpecs;
     std::string problem;
-    bool ok = Texture::parseSideFile(ini, "f.tga.ini", 64, 32, specs, problem);
+    bool ok = Texture::parseSideFile(ini, "f.tga.ini", 64, 32, skinSpecs, problem);
     EXPECT_EQ(ok, *c.problem == 0) << c.ini;
     EXPECT_EQ(problem, c.problem) << c.ini;
   }

@@ -159,11 +159,11 @@ void Texture::loadSkins(const std::string& sideName) {
   deleteSkins();
   MemoryIniFile ini(sideName);
   KEZ_LOG("Texture contains %d skins.", int(ini.sectionCount));
-  std::vector<SkinSpec> specs;
+  std::vector<SkinSpec> skinSpecs;
   std::string problem;
   // The rectangles are in the pixels of the image as loaded, before any halving.
-  if (!parseSideFile(ini, sideName, requestedWidth, requestedHeight, specs, problem)) KEZ_ERROR(problem);
-  for (const SkinSpec& s : specs) {
+  if (!parseSideFile(ini, sideName, requestedWidth, requestedHeight, skinSpecs, problem)) KEZ_ERROR(problem);
+  for (const SkinSpec& s : skinSpecs) {
     Quad* q = new Quad();
     q->texture = this;
     q->fitToTexture();
