@@ -122,7 +122,7 @@ void FontQuadCacheEntry::fillCache(const char* newText) {
     pen += w + (d ? d->spacing : 0);
   }
   for (auto& [t, r] : sources)
-    if (r.bits) t->unlock();
+    if (r.bits) t->unlockUnchanged();
   if (dstLocked) cache->dxTexture->unlock();
 
   quad->setPixelRect(rowRect.left, rowRect.top, std::min(right, rowRect.right), std::min(bottom, rowRect.bottom));

@@ -117,6 +117,7 @@ class GLTexture : public DeviceTexture {
     flushActiveBatch();
     upload();
   }
+  void unlockUnchanged() override {}
 
   GLuint name = 0;
   uint32_t applied[4] = {0, 0, 0, 0};  // mag, min, u, v as last set on the GL object
@@ -126,9 +127,16 @@ class GLTexture : public DeviceTexture {
     UploadFormat u = uploadFormat(format_);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, u.internal, width_, height_, 0, u.format, u.type, pixels_.data());
+    if (!allocated_) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      glTexImage2D(GL_TEXTURE_2D, 0, u.internal, width_, height_, 0, u.format, u.type, pixels_.data());
+      allocated_ = true;
+    } else {
+      // Same size and format: replace the pixels without reallocating.
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, u.format, u.type, pixels_.data());
+    }
   }
+  bool allocated_ = false;
   std::vector<uint8_t> pixels_;
 };
 

@@ -204,6 +204,9 @@ class DeviceTexture {
   // Whole surface, pixels in `format()`. False when the surface cannot be locked.
   virtual bool lock(LockedRect& out) = 0;
   virtual void unlock() = 0;
+  // Ends a lock through which the pixels were only read: nothing changed, so a
+  // device that keeps a copy elsewhere need not send the pixels again.
+  virtual void unlockUnchanged() { unlock(); }
   // A number that names the texture in recorded call lists.
   uint32_t id() const { return id_; }
 
