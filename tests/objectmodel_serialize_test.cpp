@@ -193,17 +193,19 @@ TEST(ObjectSerialize, WeakReferenceAndPointerObject) {
   copy.set(&former);
   copy.serialize(*r);
   EXPECT_EQ(copy.target, &target);
-  EXPECT_EQ(target.referrers.count(), 2u);
+  // ref, holder's pointee and copy.
+  EXPECT_EQ(target.referrers.count(), 3u);
   EXPECT_EQ(former.referrers.count(), 0u);
   KezBasePointer holderCopy;
   holderCopy.serialize(*r);
-  EXPECT_EQ(holderCopy.pointee, &target);
+  EXPECT_EQ(holderCopy.pointee.get(), &target);
   EXPECT_EQ(holderCopy.count(), 0u);
   // A null reference empties the reference and unlinks it from its old target.
   copy.serialize(*r);
   EXPECT_EQ(copy.target, nullptr);
   EXPECT_EQ(copy.parent, nullptr);
-  EXPECT_EQ(target.referrers.count(), 1u);
+  // ref and the two holders' pointees.
+  EXPECT_EQ(target.referrers.count(), 3u);
   EXPECT_FALSE(r->failed());
   EXPECT_EQ(r->remaining(), 0);
   target.objectUID = -1;

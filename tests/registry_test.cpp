@@ -462,7 +462,7 @@ TEST(ClassRegistry, CreationById) {
 
   std::unique_ptr<RuntimeObject> pointer(m->createObject(KezBasePointer::classInfo.classId));
   ASSERT_NE(dynamic_cast<KezBasePointer*>(pointer.get()), nullptr);
-  EXPECT_EQ(static_cast<KezBasePointer*>(pointer.get())->pointee, nullptr);
+  EXPECT_EQ(static_cast<KezBasePointer*>(pointer.get())->pointee.get(), nullptr);
 
   // Ids arrive from the network: out of range or without a factory gives nothing.
   for (int32_t id : {-1, -2147483647 - 1, m->getCount(), m->getCount() + 1, 2147483647})

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/KezBasePointer.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
@@ -389,6 +390,26 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
     h.frame();
     ASSERT_TRUE(h.allEqual()) << i;
   }
+}
+
+// A server spawns a pointer object 9001 and an object 9002, copies 9001
+// pointing at 9002 and holding it as a child, deletes 9001's children and
+// copies 9001 again: the second copy must not touch the deleted pointee.
+TEST_F(ReplicationTest, PointerToADeletedObjectReadsNull) {
+  ReplHarness h;
+  Client* c = h.addClient();
+  h.frames(8);
+  const std::string message("\xe5\x0f\xa9\x46\x0e\xaa\x46\xa9\x46\xaa\x46\x00\xaa\x46\x05\x80\x02\xa9\x46\xa9\x46\x00",
+                            22);
+  deliver(c, message);
+  auto* pointer = dynamic_cast<KezBasePointer*>(c->lookupObject(9001));
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_EQ(c->lookupObject(9002), nullptr);
+  EXPECT_EQ(pointer->pointee.get(), nullptr);
+  EXPECT_EQ(pointer->firstKezChild(), nullptr);
+  // The client goes on with its server.
+  h.frames(4);
+  EXPECT_EQ(c->getNodeCount(), 1);
 }
 
 // ---------------------------------------------------------------- object-tree calls
