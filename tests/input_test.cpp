@@ -109,6 +109,52 @@ TEST_F(InputTest, KeysAreNewlyPressedInExactlyOneFrame) {
   EXPECT_EQ(input->firstNewKey(), DIK_RCONTROL);
 }
 
+// A key or button pressed and released between two frames (a quick tap while
+// typing a name) is down in exactly the next frame and up in the one after.
+TEST_F(InputTest, ATapBetweenTwoFramesIsDownForExactlyOneFrame) {
+  frame();  // acquires the devices
+  int keyFrames = 0, keyPresses = 0, buttonFrames = 0, buttonPresses = 0;
+  for (int tap = 0; tap < 10; ++tap) {
+    key(SDL_SCANCODE_N, true);
+    key(SDL_SCANCODE_N, false);
+    button(SDL_BUTTON_LEFT, true);
+    button(SDL_BUTTON_LEFT, false);
+    for (int f = 0; f < 3; ++f) {
+      frame();
+      keyFrames += down(DIK_N);
+      keyPresses += input->firstNewKey() == DIK_N;
+      buttonFrames += (input->mouseState.rgbButtons[0] & 0x80) != 0;
+      buttonPresses += input->anyMouseButtonPressed();
+    }
+  }
+  EXPECT_EQ(keyFrames, 10);
+  EXPECT_EQ(keyPresses, 10);
+  EXPECT_EQ(buttonFrames, 10);
+  EXPECT_EQ(buttonPresses, 10);
+
+  // A key held over a release and a new press is seen up for one frame, then
+  // pressed again; key repeats while it is held change nothing.
+  key(SDL_SCANCODE_M, true);
+  frame();
+  ASSERT_TRUE(down(DIK_M));
+  key(SDL_SCANCODE_M, false);
+  key(SDL_SCANCODE_M, true);
+  SDL_Event repeat = {};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.state = SDL_PRESSED;
+  repeat.key.repeat = 1;
+  repeat.key.keysym.scancode = SDL_SCANCODE_M;
+  push(repeat);
+  frame();
+  EXPECT_FALSE(down(DIK_M));
+  frame();
+  EXPECT_TRUE(down(DIK_M));
+  EXPECT_EQ(input->firstNewKey(), DIK_M);
+  frame();
+  EXPECT_TRUE(down(DIK_M));
+  EXPECT_EQ(input->firstNewKey(), 0);
+}
+
 TEST_F(InputTest, MouseMotionIsScaledAndThePointerStaysInTheView) {
   input->mouseSensitivity = 0.5;
   frame();  // acquires the mouse

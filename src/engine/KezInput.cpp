@@ -61,6 +61,29 @@ const NamedRun KEYBOARD_NAMES[] = {
 
 bool isDown(uint8_t state) { return (state & 0x80) != 0; }
 
+// At most this many presses and releases of one key wait for the polls (two
+// whole taps); beyond that the oldest tap is dropped, so a stalled frame
+// cannot make a key lag behind by many frames.
+constexpr uint8_t MAX_PENDING = 4;
+
+// A device reports the state of a key or button: a change is one more
+// transition for the polls to show. Key repeats change nothing.
+void noteTransition(uint8_t& live, uint8_t& pending, bool down) {
+  uint8_t state = down ? 0x80 : 0;
+  if (live == state) return;
+  live = state;
+  if (pending < MAX_PENDING) ++pending;
+  else --pending;
+}
+
+// The state a poll shows: the shown state with the oldest transition not yet
+// shown applied to it.
+uint8_t nextShown(uint8_t shown, uint8_t& pending) {
+  if (pending == 0) return shown;
+  --pending;
+  return isDown(shown) ? 0 : 0x80;
+}
+
 // The graphics device's view (world units) and display (pixels); the
 // defaults without one.
 struct View {
@@ -182,7 +205,7 @@ void KezInput::handleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (uint8_t code = keyCodeFromScancode(e.key.keysym.scancode))
-        liveKeys[code] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+        noteTransition(liveKeys[code], pendingKeys[code], e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
       // Motion counts only while the game holds the mouse.
@@ -200,7 +223,7 @@ void KezInput::handleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int b = mouseButtonIndex(e.button.button);
-      if (b >= 0) liveMouseButtons[b] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+      if (b >= 0) noteTransition(liveMouseButtons[b], pendingMouseButtons[b], e.type == SDL_MOUSEBUTTONDOWN);
       break;
     }
     case SDL_JOYAXISMOTION:
@@ -234,6 +257,9 @@ void KezInput::loseDevices() {
   keyboardAcquired = false;
   joystickAcquired = false;
   if (mouseAcquired) unacquireMouse();
+  // Whatever was shown down is released by the next poll that reads the device.
+  for (int code = 0; code < 256; ++code) pendingKeys[code] = isDown(keys[code]) ? 1 : 0;
+  for (int b = 0; b < 4; ++b) pendingMouseButtons[b] = isDown(mouseState.rgbButtons[b]) ? 1 : 0;
   std::memset(liveKeys, 0, sizeof liveKeys);
   std::memset(liveMouseButtons, 0, sizeof liveMouseButtons);
   std::memset(liveJoyButtons, 0, sizeof liveJoyButtons);
@@ -269,8 +295,11 @@ bool KezInput::acquireJoystick() {
 void KezInput::poll() {
   if (bTrackKeyboard) {
     std::memcpy(previousKeys, keys, sizeof keys);
-    if (keyboardAcquired) std::memcpy(keys, liveKeys, sizeof liveKeys);
-    else acquireKeyboard();
+    if (keyboardAcquired) {
+      for (int code = 0; code < 256; ++code) keys[code] = nextShown(keys[code], pendingKeys[code]);
+    } else {
+      acquireKeyboard();
+    }
   }
 
   if (bTrackMouse && !bMouseReleased) {
@@ -279,7 +308,7 @@ void KezInput::poll() {
       mouseState.lX = liveMotion[0];
       mouseState.lY = liveMotion[1];
       mouseState.lZ = liveMotion[2];
-      std::memcpy(mouseState.rgbButtons, liveMouseButtons, sizeof liveMouseButtons);
+      for (int b = 0; b < 4; ++b) mouseState.rgbButtons[b] = nextShown(mouseState.rgbButtons[b], pendingMouseButtons[b]);
       std::memset(liveMotion, 0, sizeof liveMotion);
     } else {
       acquireMouse();

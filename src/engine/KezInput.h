@@ -106,6 +106,12 @@ class KezInput : public RuntimeObject {
   uint8_t liveKeys[256] = {};
   int32_t liveMotion[3] = {0, 0, 0};
   uint8_t liveMouseButtons[4] = {0, 0, 0, 0};
+  // Presses and releases of keys and mouse buttons that no poll has shown
+  // yet. A poll shows at most one of them per key, so a key pressed and
+  // released between two polls is down for exactly one frame instead of
+  // being lost.
+  uint8_t pendingKeys[256] = {};
+  uint8_t pendingMouseButtons[4] = {0, 0, 0, 0};
   int16_t liveAxes[2] = {0, 0};
   uint8_t liveJoyButtons[32] = {};
   int32_t joystickRange = JOYSTICK_RANGE;
