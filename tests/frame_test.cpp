@@ -300,3 +300,64 @@ TEST(Frame, ClosedSpiralCoversTheWholePictureAndHalfClosedPartOfIt) {
   EXPECT_GT(halfBlack, 80 * 60 / 10);
   EXPECT_LT(halfBlack, 80 * 60 * 9 / 10);
 }
+
+namespace {
+
+// A screen of one colour with a grey line across its middle.
+class LineScreen : public Context {
+ public:
+  LineScreen() { clearColour = BACKGROUND; }
+  void renderContents() override {
+    const float line[4] = {-300.0f, 2.0f, 300.0f, -2.0f};
+    drawFilledRect(line, LINE);
+    Context::renderContents();
+  }
+  static constexpr uint32_t BACKGROUND = 0xFF3060A0;
+  static constexpr uint32_t LINE = 0xFF808080;
+};
+
+}  // namespace
+
+// The frame's colours in both pictures; the alpha is the coverage of what the
+// frame drew, without the background. The coverage takes the white texture
+// factor with bTFACTORSupport, else the vertex colour, whose red (0x80 for the
+// grey line) is then the line's alpha.
+TEST(Frame, AlphaScreenshotKeepsTheFramesColoursAndMasksWhatWasDrawn) {
+  for (bool tfactor : {true, false}) {
+    SCOPED_TRACE(tfactor ? "bTFACTORSupport=Yes" : "bTFACTORSupport=No");
+    GameHarness::Options options;
+    options.extraSettings = std::string("[KezGraphics]\r\nbTFACTORSupport=") + (tfactor ? "Yes" : "No") + "\r\n";
+    GameHarness game(options);
+    game.runFrames(2);
+    std::unique_ptr<LineScreen> screen(new LineScreen());
+    game.screens()->push(screen.get());
+    game.runFrames(3);
+    game.screenshotAt(game.frame(), game.userFile("frame.tga"));
+    game.screenshotAt(game.frame(), game.userFile("frame.bmp"));
+    game.runFrames(1);
+    MemoryImageFile::Decoded bmp = decode(game.userFile("frame.bmp"));
+    MemoryImageFile::Decoded tga = decode(game.userFile("frame.tga"));
+    ASSERT_EQ(tga.width, 800);
+    ASSERT_EQ(bmp.pixels.size(), tga.pixels.size());
+    auto bmpAt = [&](int x, int y) { return bmp.pixels[size_t(y * 800 + x)]; };
+    auto tgaAt = [&](int x, int y) { return tga.pixels[size_t(y * 800 + x)]; };
+    EXPECT_EQ(bmpAt(10, 10) & 0xFFFFFF, LineScreen::BACKGROUND & 0xFFFFFF);
+    EXPECT_EQ(bmpAt(400, 300) & 0xFFFFFF, LineScreen::LINE & 0xFFFFFF);
+    const uint32_t lineAlpha = tfactor ? 0xFF : 0x80;
+    size_t otherColour = 0, otherAlpha = 0;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        uint32_t c = tgaAt(x, y), alpha = c >> 24;
+        bool onLine = (bmpAt(x, y) & 0xFFFFFF) == (LineScreen::LINE & 0xFFFFFF);
+        otherAlpha += alpha != (onLine ? lineAlpha : 0u);
+        // A half-covered pixel is brightened by its coverage, as the alpha
+        // will darken it again; everything else keeps the frame's colour.
+        if (alpha == 0 || alpha == 0xFF) otherColour += (c & 0xFFFFFF) != (bmpAt(x, y) & 0xFFFFFF);
+      }
+    EXPECT_EQ(otherAlpha, 0u);
+    EXPECT_EQ(otherColour, 0u);
+    if (!tfactor) {
+      EXPECT_EQ(tgaAt(400, 300), 0x80FEFEFEu);
+    }
+  }
+}

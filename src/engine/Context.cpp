@@ -67,7 +67,10 @@ void Context::render() {
   GraphicsDevice* device = kez && kez->pKezGraphics ? kez->pKezGraphics->dxDevice : nullptr;
   Matrix4 view = matrixIdentity();
   if (device) view = device->getTransform(D3DTRANSFORMSTATE_VIEW);
-  if (clearColour != 0 && device) device->clear(nullptr, D3DCLEAR_TARGET, clearColour, 1.0f, 0);
+  // The clear is the screen's full-screen background: the coverage pass of an
+  // alpha screenshot leaves it out, so the background stays out of the mask.
+  bool coveragePass = kez && kez->pKezGraphics && kez->pKezGraphics->bAlphaMaskPass;
+  if (clearColour != 0 && device && !coveragePass) device->clear(nullptr, D3DCLEAR_TARGET, clearColour, 1.0f, 0);
   if (camera) camera->render();
   renderContents();
   if (device) device->setTransform(D3DTRANSFORMSTATE_VIEW, view);

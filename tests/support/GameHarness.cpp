@@ -1,5 +1,6 @@
 #include "support/GameHarness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -136,10 +137,22 @@ void GameHarness::capturePicture() {
   auto it = pictures_.find(frame_);
   if (it == pictures_.end() || !kez->pKezGraphics) return;
   ContextManager* root = screens();
-  for (const std::string& path : it->second)
-    kez->pKezGraphics->saveScreenshot(path, [root] {
-      if (root) root->renderContext();
-    });
+  auto drawRoot = [root] {
+    if (root) root->renderContext();
+  };
+  // A picture with alpha leaves its coverage pass in the back buffer: the
+  // other formats are saved first, and further pictures with alpha of the same
+  // frame are copies of the first.
+  std::vector<std::string> paths = it->second;
+  std::stable_partition(paths.begin(), paths.end(),
+                        [](const std::string& p) { return p.find(".tga") == std::string::npos; });
+  std::string firstWithAlpha;
+  std::error_code ignored;
+  for (const std::string& path : paths) {
+    if (firstWithAlpha.empty()) kez->pKezGraphics->saveScreenshot(path, drawRoot);
+    else fs::copy_file(firstWithAlpha, path, fs::copy_options::overwrite_existing, ignored);
+    if (firstWithAlpha.empty() && path.find(".tga") != std::string::npos) firstWithAlpha = path;
+  }
   pictures_.erase(it);
 }
 

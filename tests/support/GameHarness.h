@@ -115,6 +115,7 @@ class GameHarness {
   // ---- outputs ----
   // Saves frame `at`'s finished picture (before it is shown) to `path`; the
   // extension picks the format (".bmp", ".tga" with coverage alpha, ".jpg").
+  // Every picture asked for one frame shows that same finished frame.
   void screenshotAt(int at, const std::string& path);
 
   struct SoundStart {
