@@ -2,6 +2,7 @@
 
 #include "engine/Kez.h"
 #include "game/core/Global.h"
+#include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 
 KEZ_IMPLEMENT_CLASS(RPC, "RPC", RPC);
@@ -34,13 +35,37 @@ bool RPC::executeRemotely() {
 }
 
 void RPC::call() {
-  if (executeRemotely()) currentRole()->sendRPC(this, nullptr);
+  if (!executeRemotely()) return;
+  NetRole* role = currentRole();
+  role->sendRPC(this, nullptr);
+  if (role->isServer ? runsOnServer : runsOnClients) takeWireValues();
+}
+
+// The peers run the call with its arguments as the wire carries them (16-bit
+// floats, floats for doubles and the like). Unless this side runs it with the
+// same values, a sender that asks for 200.3 settles on 200.3 while every
+// receiver settles on 200.25. So the message is written once more and read back
+// into itself. What a peer would refuse (a reading that fails, or a call its
+// reading side rejects) this side refuses too.
+void RPC::takeWireValues() {
+  static Packet wire(256);
+  wire.mode = Packet::WRITE;
+  wire.rewind();
+  serialize(&wire);
+  int n = wire.size();
+  wire.mode = Packet::READ;
+  wire.rewind();
+  wire.length = n;
+  serialize(&wire);
+  if (!wire.failed() && isValid()) return;
+  bRefused = 1;
+  NET_LOG("Not running '%s': its receivers would refuse it.", getClassInfo()->name.c_str());
 }
 
 void RPC::executeLocally() {
   NetRole* role = currentRole();
   bool runsHere = role->isServer ? runsOnServer : runsOnClients;
-  if (!runsHere) return;
+  if (!runsHere || bRefused) return;
   beginExecute();
   execute();
   endExecute();

@@ -48,7 +48,9 @@ class RPC : public RuntimeObject {
   // for a player that the sender does not own.
   virtual bool senderMayCall(const Node* sender) const;
 
-  // Sends the message through the current role when executeRemotely says so.
+  // Sends the message through the current role when executeRemotely says so;
+  // a sent message that also runs here then holds its arguments as they
+  // travel, so every machine runs it with the same values.
   void call();
   // Whether to send; a client starting a server call it may not start is fatal.
   bool executeRemotely();
@@ -62,6 +64,12 @@ class RPC : public RuntimeObject {
   uint8_t clientMayCall = 0;
   uint8_t savedExecutesOnServer = 0;
   uint8_t savedExecutesOnClient = 0;
+  // Set when the message's own wire form would be refused by its receivers;
+  // executeLocally then does not run it here either.
+  uint8_t bRefused = 0;
+
+ private:
+  void takeWireValues();
 };
 
 // Reads or writes an object reference that must name an object of class T (or
