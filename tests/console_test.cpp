@@ -10,7 +10,7 @@
 
 #include "engine/Console.h"
 #include "engine/FontGDI.h"
-#include "engine/GameOptions.h"
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
@@ -36,7 +36,7 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_NE(console, nullptr);
     ASSERT_NE(kez->fontGDI, nullptr);
   }
-  void TearDown() override { *GameOptions::detail = GameOptions::MAX_DETAIL; }
+  void TearDown() override { setDetailLevelOption(MAX_DETAIL_LEVEL); }
   // One frame with exactly these keys down.
   void frame(std::initializer_list<int> down) {
     std::copy(std::begin(input->keys), std::end(input->keys), std::begin(input->previousKeys));
@@ -140,7 +140,7 @@ TEST_F(ConsoleTest, CommandsAndTheirAnswers) {
       {"debug 99999999999", "Bad value: debug 99999999999"},
       {"fps 0.02", ""},       {"fps 0", "Bad value: fps 0"}, {"fps -1", "Bad value: fps -1"},
       {"fps nan", "Bad value: fps nan"},   {"fps 1e9", "Bad value: fps 1e9"},
-      {"fontcache 0", ""},    {"slomo 0.5", ""},       {"detail 0", ""},            {"detail 3", "Bad value: detail 3"},
+      {"fontcache 0", ""},    {"slomo 0.5", ""},       {"detail 0", ""},            {"detail 2", "Bad value: detail 2"}, {"detail 3", "Bad value: detail 3"},
       {"detail -1", "Bad value: detail -1"}, {"hello", "Unknown command: hello"}, {"", ""},
       {"errors", "Unknown command: errors"}, {"crash now", "Unknown command: crash now"},
   };
@@ -158,7 +158,7 @@ TEST_F(ConsoleTest, CommandsAndTheirAnswers) {
   EXPECT_EQ(kez->debugLevel, 7);
   EXPECT_DOUBLE_EQ(kez->timer.period, 0.02);
   EXPECT_EQ(kez->pKezGraphics->bEnableFontCache, 0);
-  EXPECT_EQ(GameOptions::detailLevel(), 0);
+  EXPECT_EQ(getDetailLevelOption(), 0);
   console->executeCommand("fontcache 5");
   EXPECT_EQ(kez->pKezGraphics->bEnableFontCache, 1);
 }

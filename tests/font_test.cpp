@@ -12,7 +12,7 @@
 #include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/FontQuadCacheEntry.h"
-#include "engine/GameOptions.h"
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
@@ -47,7 +47,7 @@ class FontTest : public ::testing::Test {
   void TearDown() override {
     delete font;
     delete sheet;
-    *GameOptions::detail = GameOptions::MAX_DETAIL;
+    setDetailLevelOption(MAX_DETAIL_LEVEL);
   }
   int32_t width(const char* text) {
     int32_t w = 0, h = 0;
@@ -281,7 +281,7 @@ TEST_F(FontCache, ShadowFollowsTheDetailLevel) {
   kez->console->executeCommand("detail 0");
   font->drawTextShadowedAt(0, 0, 0, 0xFFFFFFFF, FontQuad::NO_CACHE, "ab", 2, -2, 0, 0xFF000000);
   EXPECT_EQ(countDraws(d), 2);
-  *GameOptions::detail = 1;
+  setDetailLevelOption(1);
   kez->pKezGraphics->bBrokenAlphaOp = 1;
   font->drawTextShadowedAt(0, 0, 0, 0xFFFFFFFF, FontQuad::NO_CACHE, "ab", 2, -2, 0, 0xFF000000);
   EXPECT_EQ(countDraws(d), 2);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/FontGDI.h"
-#include "engine/GameOptions.h"
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
@@ -162,8 +162,8 @@ void Console::executeCommand(std::string command) {
   if (scanDouble(command, "slomo", d) != Scan::NoMatch) return;  // accepted; the value is not used
   s = scanInt(command, "detail", i);
   if (s != Scan::NoMatch) {
-    if (s == Scan::OutOfRange || i < 0 || i > GameOptions::MAX_DETAIL) return badValue();
-    if (GameOptions::detail) *GameOptions::detail = i;
+    if (s == Scan::OutOfRange || i < 0 || i > MAX_DETAIL_LEVEL) return badValue();
+    setDetailLevelOption(i);
     return;
   }
   if (command == "crash") requestedError("Crash requested.", __LINE__);

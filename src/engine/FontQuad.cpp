@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/FontQuadCacheEntry.h"
-#include "engine/GameOptions.h"
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/Quad.h"
@@ -265,7 +265,7 @@ void FontQuad::drawTextAt(float x, float y, float z, uint32_t colour, uint32_t f
 
 bool FontQuad::shadowsShown() {
   KezGraphics* g = kez ? kez->pKezGraphics : nullptr;
-  return !(g && g->bBrokenAlphaOp) && GameOptions::detailLevel() >= 1;
+  return !(g && g->bBrokenAlphaOp) && getDetailLevelOption() >= 1;
 }
 
 void FontQuad::drawTextShadowedAt(float x, float y, float z, uint32_t colour, uint32_t flags, const char* text,

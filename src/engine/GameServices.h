@@ -32,8 +32,11 @@ Context* getConfirmationScreen();
 // A new mouse pointer for the screen stack's pointer layer; null while the
 // game has none.
 KezBase* createMousePointer();
-// Options of the player's configuration: "Show fps", "Maximum fps", the
-// detail level (0 = lowest) and the first player's fire key (a key code).
+// Options of the player's configuration record: "Show fps", "Maximum fps",
+// the detail level (0 = lowest, MAX_DETAIL_LEVEL the highest; the console
+// writes it) and the first player's fire key (a key code). Without a record
+// they are the defaults of a new one.
+constexpr int32_t MAX_DETAIL_LEVEL = 1;
 bool getShowFpsOption();
 int32_t getMaximumFpsOption();
 int32_t getDetailLevelOption();

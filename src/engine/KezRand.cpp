@@ -12,3 +12,9 @@ int kezRand() {
 }
 
 void kezSrand(unsigned int seed) { g_randState = seed; }
+
+uint32_t kezRandBits32() {
+  uint32_t v = 0;
+  for (int i = 0; i < 32; ++i) v = (v << 1) + uint32_t(kezRand() % 2);
+  return v;
+}

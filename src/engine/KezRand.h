@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // The platform C library's random generator, reproduced exactly: every
 // "rand() / 32768", "rand() % n" and seed of the game means this generator, not
@@ -9,3 +10,6 @@ constexpr int KEZ_RAND_MAX = 0x7FFF;
 // The next number, 0 to KEZ_RAND_MAX.
 int kezRand();
 void kezSrand(unsigned int seed);
+// 32 bits built from 32 calls, each adding kezRand() % 2 below the bits
+// drawn before, so the first drawn bit ends up most significant.
+uint32_t kezRandBits32();

@@ -32,6 +32,8 @@ void Global::initPreLoader() {
   m->finalize();
   new Kez();
   KEZ_ASSERT(!m->bBadClasses);
+  // Repairs made while loading the player's files, before the log existed.
+  configuration.logPendingNotes();
   language = new Language();
   if (PlatformWindow* w = PlatformWindow::instance()) w->show();
   contextManager = new ContextManager();
@@ -46,12 +48,23 @@ bool Global::isScreenStackEmpty() const { return contextManager && contextManage
 KezBase* getHostedServer() { return global ? global->server : nullptr; }
 Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
 KezBase* createMousePointer() { return nullptr; }
-bool getShowFpsOption() { return global && global->options.showFps; }
-int32_t getMaximumFpsOption() { return global ? global->options.maxFps : Global::EngineOptions().maxFps; }
-int32_t getDetailLevelOption() { return global ? global->options.detail : Global::EngineOptions().detail; }
-void setDetailLevelOption(int32_t level) {
-  if (global) global->options.detail = level;
+
+// Without the application object (engine tests, tools) the options keep the
+// defaults of a new record; the detail level can still be changed.
+namespace {
+int32_t detailWithoutRecord = Configuration::DEFAULT_DETAIL;
 }
-int32_t getFireKeyOption() { return global ? global->options.fireKey : Global::EngineOptions().fireKey; }
+
+bool getShowFpsOption() { return global && global->configuration.showFps; }
+int32_t getMaximumFpsOption() { return global ? global->configuration.maxFps : Configuration::DEFAULT_MAX_FPS; }
+int32_t getDetailLevelOption() { return global ? global->configuration.detail : detailWithoutRecord; }
+void setDetailLevelOption(int32_t level) {
+  if (global) global->configuration.detail = level;
+  else detailWithoutRecord = level;
+}
+int32_t getFireKeyOption() {
+  return global ? global->configuration.keys[Configuration::KEY_FIRE]
+                : Configuration::DEFAULT_KEYS[Configuration::KEY_FIRE];
+}
 
 std::string Global::getWadName() { return std::string("./") + getAppName() + ".dat"; }

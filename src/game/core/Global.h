@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/Configuration.h"
+
 class Context;
 class ContextManager;
 class KezBase;
@@ -28,6 +30,10 @@ class Global {
   // True once the last screen has left the screen stack; the program then closes.
   bool isScreenStackEmpty() const;
 
+  // The player's options, keys, network settings and hall of fame: loaded
+  // when Global is built, saved when it is destroyed (after everything else).
+  Configuration configuration;
+
   // Every user-visible text; built right after the engine.
   Language* language = nullptr;
 
@@ -46,15 +52,6 @@ class Global {
   Context* confirmationScreen = nullptr;
   // The engine's plain screen, shown until the game's own screens exist.
   Context* testScreen = nullptr;
-
-  // The options the engine reads, at their defaults until the player's
-  // configuration record holds them.
-  struct EngineOptions {
-    uint8_t showFps = 0;
-    int32_t maxFps = 100;
-    int32_t detail = 1;
-    int32_t fireKey = 57;  // the space bar
-  } options;
 };
 
 extern Global* global;

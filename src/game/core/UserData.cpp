@@ -31,6 +31,10 @@ std::string getUserDataPath(bool honourPortable) {
 
 std::string getConfigFilePath() { return getUserDataPath(true) + getConfigFileName(); }
 
+std::string getProfileFileName() { return std::string(getAppName()) + ".pro"; }
+
+std::string getProfilePath() { return getUserDataPath(true) + getProfileFileName(); }
+
 std::string getUserDataPathNoCreate() { return getUserDataPath(false); }
 
 std::string getCrashLogPath() { return getUserDataPath(true) + "crash." + getAppName() + ".log"; }

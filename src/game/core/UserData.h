@@ -15,3 +15,8 @@ constexpr const char* USER_DATA_VERSION = "3.51";
 
 // The settings file's name: "Qmxdemo.cfg".
 std::string getConfigFileName();
+
+// The profiles file's name, "Qmxdemo.pro", and its path in the user data
+// folder (created when missing); saved games are named after that path.
+std::string getProfileFileName();
+std::string getProfilePath();

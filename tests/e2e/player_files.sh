@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The player's files with the real program: two runs leave the configuration
+# record byte for byte as they found it, and a hostile record is repaired
+# (logged, in-range values written back, installId kept) without ending the
+# program. Needs QMXDEMO and QMX_DATA_DIR.
+set -u
+fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
+
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/run" "$work/user"
+cp -r "$QMX_DATA_DIR"/. "$work/run/" 2>/dev/null || true
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy U3_APP_DATA_PATH="$work/user"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+hst="$work/user/3.51/Qmxdemo.hst"
+
+# One run: start, wait for the game loop, close it with -U3stop, expect a clean exit.
+run_once() {
+  cd "$work/run"
+  rm -f Qmxdemo.log  # each run's own log, not the one before it
+  "$QMXDEMO" &
+  pid=$!
+  wait_for_line "$work/run/Qmxdemo.log" "Entering game loop." 60 || fail "$1: never entered the game loop"
+  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop failed"
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$1: exited with $rc"
+  grep -q "Done. Clean exit." "$work/run/Qmxdemo.log" || fail "$1: no clean exit"
+}
+
+run_once "first run"
+[ "$(stat -c %s "$hst")" -eq 932 ] || fail "Qmxdemo.hst is not 932 bytes"
+cp "$hst" "$work/first.hst"
+run_once "second run"
+cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
+
+# A hostile record: out-of-range options, a key code far out of the table,
+# texts without terminators, a bad hall-of-fame difficulty, a NaN position.
+python3 - "$hst" <<'PY' || fail "could not spoil the record"
+import struct, sys
+p = sys.argv[1]
+b = bytearray(open(p, 'rb').read())
+struct.pack_into('<i', b, 736, 0)        # maxFps
+struct.pack_into('<i', b, 732, 9)        # screenResolution
+struct.pack_into('<i', b, 748, 1000)     # soundVolume
+struct.pack_into('<i', b, 848, 5000)     # player 1 left
+b[767:799] = b'k' * 32                   # gameKeyword
+b[88:104] = b'n' * 16                    # best entry's name
+struct.pack_into('<i', b, 88 + 24, 77)   # its difficulty
+struct.pack_into('<I', b, 840, 0x7fc00000)  # NaN in mapPosition
+open(p, 'wb').write(b)
+PY
+run_once "hostile record"
+for line in "Option maxFps was 0, outside 25 to 400; now 25." "Option screenResolution was 9" \
+            "Option soundVolume was 1000" "Key left (player 1) was 5000" "Text gameKeyword was unterminated" \
+            "Hall of fame entry 1 had difficulty 77; now 0." "Hall of fame entry 1 had an unterminated name" \
+            "Option mapPosition was not a finite point"; do
+  grep -q "Configuration::load(): Qmxdemo.hst: $line" "$work/run/Qmxdemo.log" || fail "no log line \"$line\""
+done
+python3 - "$hst" "$work/first.hst" <<'PY' || fail "the written record is not repaired"
+import math, struct, sys
+b = open(sys.argv[1], 'rb').read()
+first = open(sys.argv[2], 'rb').read()
+i = lambda o: struct.unpack_from('<i', b, o)[0]
+assert len(b) == 932
+assert i(736) == 25 and i(732) == 3 and i(748) == 24 and i(848) == 203, "options"
+assert b[798] == 0 and b[103] == 0 and i(88 + 24) == 0, "texts and difficulty"
+assert struct.unpack_from('<fff', b, 836) == (0.0, 0.0, -1.0), "mapPosition"
+assert b[80:84] == first[80:84], "installId"
+PY
+echo "player_files: all checks passed"
