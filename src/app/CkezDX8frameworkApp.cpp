@@ -1,5 +1,6 @@
 #include "app/CkezDX8frameworkApp.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include "engine/ContextManager.h"
@@ -50,9 +51,14 @@ bool CkezDX8frameworkApp::OnIdle(long) {
     global = new Global();
     global->initPreLoader();
     KEZ_LOG("Entering game loop.");
+    if (const char* script = std::getenv("QMXDEMO_INPUT_SCRIPT"); script && *script)
+      inputScript_ = InputScript::fromFile(script);
   }
   try {
     kez->runFrame(global->contextManager);
+    // The script's input for the next frame, drained with the window's events
+    // before it; frames without focus do not count.
+    if (inputScript_ && inputScript_->playing() && kez->hasFocus) inputScript_->step();
     if (global->isScreenStackEmpty()) mainFrame_->postClose();
   } catch (const std::exception& e) {
     std::string text = std::string(e.what()).substr(0, 1023);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/CMainFrame.h"
+#include "engine/InputScript.h"
 #include "platform/SingleInstance.h"
 
 // The application: refuses a second running copy, handles "-U3stop", owns the
@@ -24,4 +25,6 @@ class CkezDX8frameworkApp {
 
   SingleInstance instance_;
   std::unique_ptr<CMainFrame> mainFrame_;
+  // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.
+  std::unique_ptr<InputScript> inputScript_;
 };

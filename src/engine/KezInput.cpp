@@ -1,5 +1,6 @@
 #include "engine/KezInput.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Kez.h"
@@ -200,6 +201,20 @@ void KezInput::setDefaultKeyNames() {
   for (int b = 0; b < 32; ++b) keyNames[KEY_JOY_BUTTON0 + b] = Kez::format("JOYBUTTON%d", b);
 }
 
+int KezInput::keyCodeByName(const std::string& name) {
+  if (name.empty()) return 0;
+  for (const NamedRun& run : KEYBOARD_NAMES)
+    for (int i = 0; i < 84 && run.names[i] && run.firstCode + i < 256; ++i)
+      if (SDL_strcasecmp(run.names[i], name.c_str()) == 0) return run.firstCode + i;
+  return 0;
+}
+
+void KezInput::placePointer(const Vector3& position) {
+  pointerPlaced = true;
+  placedPointer = Vector3(std::clamp(position.x, mouseMin[0], mouseMax[0]),
+                          std::clamp(position.y, mouseMin[1], mouseMax[1]), 0.0f);
+}
+
 void KezInput::handleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -315,7 +330,16 @@ void KezInput::poll() {
     }
     double s = mouseSensitivity;
     mouseDelta = Vector3(float(mouseState.lX * s), float(-mouseState.lY * s), float(mouseState.lZ * s));
-    mousePosition = mousePosition + mouseDelta;
+    if (pointerPlaced) {
+      // Exactly where it was placed (a sum of the old position and the
+      // difference might be off in the last bit); the wheel adds up as usual.
+      pointerPlaced = false;
+      mouseDelta.x = placedPointer.x - mousePosition.x;
+      mouseDelta.y = placedPointer.y - mousePosition.y;
+      mousePosition = Vector3(placedPointer.x, placedPointer.y, mousePosition.z + mouseDelta.z);
+    } else {
+      mousePosition = mousePosition + mouseDelta;
+    }
     if (!currentView().fullScreen && bReleaseMouseAtEdge &&
         (mousePosition.x < mouseMin[0] || mousePosition.x > mouseMax[0] || mousePosition.y < mouseMin[1] ||
          mousePosition.y > mouseMax[1]))

@@ -54,10 +54,20 @@ class KezInput : public RuntimeObject {
   // downward) that becomes the pointer.
   void setMousePosition(bool acquire, const Vector3& position);
 
+  // Puts the pointer at `position` (view units from the left and bottom
+  // edges) in the next poll that reads the mouse, as if the mouse had moved
+  // there: that frame's delta is the distance moved. A place outside the
+  // pointer's rectangle is taken to its edge, so a placement never hands the
+  // mouse to the system cursor. Scripted input places the pointer so.
+  void placePointer(const Vector3& position);
+
   // Names every code in English: keyboard keys, "JOYUP".."JOYBUTTON31",
   // "MOUSEUP".."MOUSEBUTTON3", the rest "UNKNOWN-<code>", code 0 empty. The
   // text tables replace these with the chosen language's names.
   void setDefaultKeyNames();
+  // The keyboard code (1-255) of an English key name as setDefaultKeyNames
+  // gives it ("RETURN", "F9"; letters in any case); 0 for any other name.
+  static int keyCodeByName(const std::string& name);
 
   // Opens joystick `deviceIndex` for `self`; false when it cannot be opened.
   static bool enumerateCallback(int deviceIndex, KezInput* self);
@@ -116,4 +126,7 @@ class KezInput : public RuntimeObject {
   uint8_t liveJoyButtons[32] = {};
   int32_t joystickRange = JOYSTICK_RANGE;
   int32_t joystickDeadZoneUnits = 0;
+  // A placement of the pointer waiting for the next poll.
+  bool pointerPlaced = false;
+  Vector3 placedPointer;
 };

@@ -108,6 +108,13 @@ uint8_t keyCodeFromScancode(SDL_Scancode scancode) {
   return table[scancode];
 }
 
+SDL_Scancode scancodeFromKeyCode(uint8_t code) {
+  if (code == 0) return SDL_SCANCODE_UNKNOWN;
+  for (const ScancodePair& p : SCANCODES)
+    if (p.code == code) return p.scancode;
+  return SDL_SCANCODE_UNKNOWN;
+}
+
 int mouseButtonIndex(uint8_t sdlButton) {
   switch (sdlButton) {
     case SDL_BUTTON_LEFT: return 0;
@@ -121,6 +128,20 @@ int mouseButtonIndex(uint8_t sdlButton) {
 char usLayoutCharacter(int keyCode, bool shift) {
   if (keyCode <= 0 || keyCode >= int(sizeof US_LAYOUT / sizeof US_LAYOUT[0])) return 0;
   return shift ? US_LAYOUT[keyCode].shifted : US_LAYOUT[keyCode].plain;
+}
+
+bool keyForCharacter(char c, int& keyCode, bool& shift) {
+  if (c == 0) return false;
+  // Codes upward, the plain character before the shifted one: the main block
+  // comes before the keypad.
+  for (int code = 1; code < int(sizeof US_LAYOUT / sizeof US_LAYOUT[0]); ++code)
+    for (bool s : {false, true})
+      if ((s ? US_LAYOUT[code].shifted : US_LAYOUT[code].plain) == c) {
+        keyCode = code;
+        shift = s;
+        return true;
+      }
+  return false;
 }
 
 int32_t scaleAxis(int16_t value, int32_t range, int32_t deadZone) {

@@ -17,7 +17,6 @@
 #include "engine/SoundChannel.h"
 #include "game/core/Global.h"
 #include "platform/AudioMixer.h"
-#include "platform/InputCodes.h"
 #include "platform/PlatformWindow.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +90,12 @@ void GameHarness::start() {
 }
 
 void GameHarness::onePass() {
+  if (script_ && script_->playing() && kez->hasFocus) script_->step();
+  auto places = pointers_.find(frame_);
+  if (places != pointers_.end()) {
+    for (const auto& [x, y] : places->second) InputScript::placePointer(x, y);
+    pointers_.erase(places);
+  }
   auto events = input_.find(frame_);
   if (events != input_.end()) {
     for (SDL_Event& e : events->second) {
@@ -161,16 +166,10 @@ void GameHarness::screenshotAt(int at, const std::string& path) { pictures_[at].
 // ---- input ----
 
 void GameHarness::key(int at, int keyCode, bool down) {
-  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-    if (InputCodes::keyCodeFromScancode(SDL_Scancode(sc)) != keyCode) continue;
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = SDL_Scancode(sc);
-    schedule(at, e);
-    return;
-  }
-  throw std::invalid_argument("no key of the keyboard has the code " + std::to_string(keyCode));
+  SDL_Event e;
+  if (!InputScript::keyEvent(keyCode, down, e))
+    throw std::invalid_argument("no key of the keyboard has the code " + std::to_string(keyCode));
+  schedule(at, e);
 }
 
 void GameHarness::keyDown(int at, int keyCode) { key(at, keyCode, true); }
@@ -189,13 +188,8 @@ void GameHarness::mouseMove(int at, int dx, int dy) {
 }
 
 void GameHarness::mouseButton(int at, int button, bool down) {
-  static const uint8_t sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
   if (button < 0 || button > 3) throw std::invalid_argument("mouse buttons are 0..3");
-  SDL_Event e = {};
-  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  e.button.button = sdlButtons[button];
-  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  schedule(at, e);
+  schedule(at, InputScript::mouseButtonEvent(button, down));
 }
 
 void GameHarness::mouseClick(int at, int button) {
@@ -217,6 +211,17 @@ void GameHarness::joystickButton(int at, int button, bool down) {
   e.jbutton.button = uint8_t(button);
   e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
   schedule(at, e);
+}
+
+void GameHarness::pointerAt(int at, float x, float y) { pointers_[at].emplace_back(x, y); }
+
+InputScript::State GameHarness::runScript(const std::string& path, int maxFrames) {
+  if (!started_) start();
+  if (frame_ == 0) runFrames(1);
+  script_ = InputScript::fromFile(path);
+  if (!script_) throw std::runtime_error("the input script " + path + " cannot be read");
+  for (int i = 0; i < maxFrames && !closed_ && script_->playing(); ++i) onePass();
+  return script_->state();
 }
 
 // ---- files ----

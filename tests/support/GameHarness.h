@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/InputScript.h"
 #include "platform/PlatformClock.h"
 #include "support/TempDir.h"
 
@@ -111,6 +112,15 @@ class GameHarness {
   // Needs Options::joystick. Axis 0 x, 1 y, values -32768..32767; buttons 0..31.
   void joystickAxis(int at, int axis, int16_t value);
   void joystickButton(int at, int button, bool down);
+  // The pointer stands at (x, y) from frame `at` on: view units, origin at the
+  // view's centre, y up (as the script command "pointer").
+  void pointerAt(int at, float x, float y);
+  // Plays a script file (the commands of InputScript, as the program plays
+  // QMXDEMO_INPUT_SCRIPT) from the next frame until it ends, the program
+  // closes or `maxFrames` passes ran; returns how it ended (Playing when it
+  // had not). A script started before frame 1 waits for frame 0 to pass, as
+  // the program's does. Throws when the file cannot be read.
+  InputScript::State runScript(const std::string& path, int maxFrames = 100000);
 
   // ---- outputs ----
   // Saves frame `at`'s finished picture (before it is shown) to `path`; the
@@ -156,6 +166,8 @@ class GameHarness {
   bool started_ = false;
   bool closed_ = false;
   std::map<int, std::vector<SDL_Event>> input_;
+  std::map<int, std::vector<std::pair<float, float>>> pointers_;
+  std::unique_ptr<InputScript> script_;
   std::map<int, std::vector<std::string>> pictures_;
   std::vector<SoundStart> sounds_;
 };
