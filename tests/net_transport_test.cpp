@@ -567,7 +567,7 @@ TEST(NetHostHandshake, ClientTakesAcceptAndRefusalOnlyFromItsServer) {
   EXPECT_EQ(client.nodeAt(0)->nodeUID, server.hostUID);
 }
 
-TEST(NetHostPeers, LostAcceptIsAnsweredAfterTheTimeOut) {
+TEST(NetHostPeers, LostAcceptIsSentAgainOnTheNextRequest) {
   DrivenClock clock;
   NetLogCapture log;
   KezNetwork emu;
@@ -575,19 +575,54 @@ TEST(NetHostPeers, LostAcceptIsAnsweredAfterTheTimeOut) {
   RecordingHost client(false, &emu);
   client.sendConnectRequest(server.address());
   server.poll();
-  std::string lost;
-  ASSERT_TRUE(takeDatagram(emu, client.address(), &lost));
-  // The client repeats its request every second; the server knows the address.
-  for (int i = 0; i < 4; ++i) {
+  std::string first;
+  ASSERT_TRUE(takeDatagram(emu, client.address(), &first));
+  // The client repeats its request every second; while the peer has sent no
+  // data the server answers each one with the same ACCEPT (same ids).
+  for (int i = 0; i < 3; ++i) {
     clock.advance(1.0);
     client.sendConnectRequest(server.address());
     server.poll();
-    client.poll();
+    std::string again;
+    ASSERT_TRUE(takeDatagram(emu, client.address(), &again)) << i;
+    EXPECT_EQ(again, first) << i;
     EXPECT_EQ(server.nodes.size(), 1u);
-    EXPECT_EQ(client.nodes.size(), 0u);
+    EXPECT_EQ(server.connected, 1);
   }
+  EXPECT_TRUE(log.contains("Sending ACCEPT again to 127.0.0.1:2"));
+  EXPECT_FALSE(log.contains("already exists"));
+  clock.advance(1.0);
+  client.sendConnectRequest(server.address());
+  server.poll();
+  client.poll();
+  ASSERT_EQ(client.nodes.size(), 1u);
+  EXPECT_EQ(client.nodeAt(0)->nodeUID, server.hostUID);
+  EXPECT_EQ(client.hostUID, server.nodeAt(0)->nodeUID);
+  // Once data has come from the peer, a repeated request is only logged.
+  auto hello = payloadOf("hello");
+  client.sendToAll(hello.get());
+  server.poll();
+  client.sendConnectRequest(server.address());
+  server.poll();
+  std::string none;
+  EXPECT_FALSE(takeDatagram(emu, client.address(), &none));
   EXPECT_TRUE(log.contains("127.0.0.1:2 already exists"));
-  clock.advance(1.1);
+  EXPECT_EQ(server.connected, 1);
+}
+
+TEST(NetHostPeers, PeerWhoseAcceptsAreAllLostTimesOut) {
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost server(true, &emu);
+  RecordingHost client(false, &emu);
+  for (int i = 0; i < 5; ++i) {
+    client.sendConnectRequest(server.address());
+    server.poll();
+    std::string lost;
+    ASSERT_TRUE(takeDatagram(emu, client.address(), &lost));
+    clock.advance(1.0);
+  }
+  clock.advance(0.1);
   server.poll();
   EXPECT_EQ(server.nodes.size(), 0u) << "the silent peer is timed out";
   client.sendConnectRequest(server.address());

@@ -268,8 +268,15 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
     case CONNECT_REQUEST: {
       if (!isServer) return;
       NET_CONSOLE(isServer, "New Connect attempt from %s", from.c_str());
-      if (findNodeByAddress(p->address)) {
-        NET_LOG("%s already exists", from.c_str());
+      if (Node* known = findNodeByAddress(p->address)) {
+        if (known->sequenceIn == 0 && known->inQarrived.empty()) {
+          // Nothing has come from the peer since it was accepted, so its
+          // ACCEPT may have been lost: it gets the same ACCEPT again.
+          NET_LOG("Sending ACCEPT again to %s", from.c_str());
+          sendAccept(known);
+        } else {
+          NET_LOG("%s already exists", from.c_str());
+        }
         return;
       }
       if (isFull()) {

@@ -30,7 +30,9 @@ class Node;
 // request per datagram, at most CHUNK payload bytes, sequences only within
 // RECEIVE_WINDOW ahead, acks only up to what was sent, the peer's port only
 // from a datagram that passed the sequence and checksum checks, ACCEPT and
-// REFUSAL only from the server the client asked.
+// REFUSAL only from the server the client asked. A repeated CONNECT_REQUEST
+// from a peer that has sent no data datagram yet is answered with the same
+// ACCEPT again, so a lost ACCEPT costs the client one retry.
 class NetHost {
  public:
   static constexpr uint32_t CONTROL_HEAD = 0xFEFDFCFBu;
