@@ -8,6 +8,8 @@
 //   sent but not yet acknowledged before new messages wait, default 256),
 //   --log FILE, --timeout S (default 120), --peer-timeout S (silence after
 //   which the peer is dropped, default the protocol's 5 s).
+// A host whose peer leaves or times out before the exchange is complete waits
+// for a new peer, and starts again from the first message, until --timeout.
 // The window keeps a fast sender from running far ahead of a slow receiver:
 // the receiver asks for one missing datagram per message it sends, so the
 // gaps it has to cycle through must stay few or the oldest one waits longer
@@ -82,6 +84,13 @@ class Driver : public NetHost {
   void onConnected(Node* n) override { std::printf("netdrive: connected to %s (%s)\n", n->address.toString().c_str(), n->name.c_str()); }
   void onDisconnected(Node* n) override {
     std::printf("netdrive: disconnected from %s\n", n->address.toString().c_str());
+    if (opt.host && !(received == opt.count && sent == opt.count)) {
+      // A peer that left before the exchange was complete (it timed out, for
+      // example after its ACCEPT was lost): the next peer starts afresh.
+      std::printf("netdrive: waiting for a new peer\n");
+      startSession();
+      return;
+    }
     peerGone = true;
   }
   void processPacket(Packet* p) override {
@@ -128,6 +137,12 @@ class Driver : public NetHost {
       send(&empty, peer);
     }
   }
+  // Back to the first message, for a new peer.
+  void startSession() {
+    sent = received = 0;
+    lastDataSequence = 0;
+    sentHash = receivedHash = kHashStart;
+  }
   // Every message sent so far is acknowledged (the empty messages of the
   // ticks do not count: the newest of them is always on its way).
   bool allAcked() const { return !nodes.empty() && nodeAt(0)->ackedByPeer >= lastDataSequence; }
@@ -137,8 +152,9 @@ class Driver : public NetHost {
   int sent = 0;
   int received = 0;
   int32_t lastDataSequence = 0;
-  uint64_t sentHash = 0xCBF29CE484222325ULL;
-  uint64_t receivedHash = 0xCBF29CE484222325ULL;
+  static constexpr uint64_t kHashStart = 0xCBF29CE484222325ULL;
+  uint64_t sentHash = kHashStart;
+  uint64_t receivedHash = kHashStart;
   bool outOfSequence = false;
   bool failed = false;
   bool peerGone = false;
@@ -154,6 +170,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: netdrive host|join [--option value]...\n");
     return 2;
   }
+  // Progress lines are read by tests while the program runs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   o.host = std::strcmp(argv[1], "host") == 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string k = argv[i], v = argv[i + 1];
