@@ -21,6 +21,8 @@
 #include "engine/Sound.h"
 #include "engine/SpiralEffect.h"
 #include "engine/TimeKeeper.h"
+#include "game/core/Global.h"
+#include "game/frontend/ContextMainMenu.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
 #include "support/LiveEngine.h"
@@ -119,7 +121,9 @@ TEST(Frame, FirstFrameRatesAreEqual) {
 }
 
 TEST(Frame, ScreensComeAndGoInOrderUntilEscapeEndsTheProgram) {
-  GameHarness game;
+  GameHarness::Options options;
+  options.extraSettings = "defaultLanguage=0\r\n";  // no language question
+  GameHarness game(options);
   std::vector<std::string> calls;
   Recorder a("A", calls), b("B", calls);
   game.start();
@@ -138,7 +142,12 @@ TEST(Frame, ScreensComeAndGoInOrderUntilEscapeEndsTheProgram) {
   EXPECT_EQ(game.screens()->getTop(), plain);
   EXPECT_FALSE(game.closed());
 
-  // Escape on the last screen empties the stack, and the program closes.
+  // The loading screen ignores Escape; once it has finished, the start-up
+  // screens leave the main menu on top, and Escape there ends the program.
+  game.keyPress(game.frame(), DIK_ESCAPE);
+  game.runFrames(3);
+  EXPECT_EQ(game.screens()->getTop(), plain);
+  ASSERT_TRUE(game.runUntil([&] { return global->mainMenu && game.screens()->getTop() == global->mainMenu; }, 400));
   game.keyPress(game.frame(), DIK_ESCAPE);
   game.runFrames(5);
   EXPECT_TRUE(game.closed());
@@ -243,10 +252,11 @@ TEST(Harness, InputPicturesAndSoundsReachTheTest) {
     EXPECT_TRUE(kez->input->keys[KezInput::KEY_JOY_BUTTON0 + 4] & 0x80);
   }
 
-  // The picture of frame 3: the plain screen's background in a corner.
+  // The picture of frame 3: the loading screen's black in a corner, its bar in the middle.
   MemoryImageFile::Decoded picture = decode(game.userFile("three.bmp"));
   ASSERT_EQ(picture.width, 800);
-  EXPECT_EQ(picture.pixels[2 * 800 + 2] & 0xFFFFFF, 0x102040u);
+  EXPECT_EQ(picture.pixels[2 * 800 + 2] & 0xFFFFFF, 0x000000u);
+  EXPECT_NE(picture.pixels[300 * 800 + 400] & 0xFFFFFF, 0x000000u);
 
   // A sound played during a frame is recorded with its name and attributes.
   {
@@ -278,6 +288,11 @@ TEST(Harness, InputPicturesAndSoundsReachTheTest) {
 
 TEST(Frame, ClosedSpiralCoversTheWholePictureAndHalfClosedPartOfIt) {
   GameHarness game;
+  // A screen of one colour that is not black, under the fade.
+  Context plain;
+  plain.clearColour = 0xFF102040;
+  game.start();
+  game.screens()->push(&plain);
   game.runFrames(2);
   SpiralEffect* fade = game.screens()->fadeEffect;
   fade->level = fade->target = 1.0f;

@@ -332,6 +332,31 @@ TEST_F(GLDrawing, GatheredDrawsKeepOrderStatesAndTextureContents) {
   EXPECT_EQ(device_->drawCalls, 6u);
 }
 
+TEST_F(GLDrawing, ATextureMadeOrFilledBetweenDrawsLeavesTheStageTexture) {
+  // Loading screens make textures while others are drawn: the next draw must
+  // still show the stage's texture, not the one just uploaded.
+  std::unique_ptr<DeviceVertexBuffer> vb(device_->createVertexBuffer(4, D3DVBCAPS_WRITEONLY));
+  const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  writeQuad(*vb, -10.0f, -10.0f, 10.0f, 10.0f, white);
+  std::unique_ptr<DeviceTexture> blue(device_->createTexture(1, 1, D3DX_SF_A8R8G8B8));
+  fillTexture(*blue, {0xFF0000FF}, 1, 1);
+  device_->clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  device_->beginScene();
+  device_->setTexture(0, blue.get());
+  auto at = [&](float x) {
+    device_->setTransform(D3DTRANSFORMSTATE_WORLD, matrixTranslation(x, 0.0f, 0.0f));
+    device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 0, 4, 0);
+  };
+  at(-100.0f);
+  std::unique_ptr<DeviceTexture> red(device_->createTexture(1, 1, D3DX_SF_A8R8G8B8));
+  at(0.0f);
+  fillTexture(*red, {0xFFFF0000}, 1, 1);
+  at(100.0f);
+  device_->endScene();
+  std::vector<uint32_t> shot = snapshot();
+  for (int x : {300, 400, 500}) EXPECT_EQ(shot[size_t(300 * 800 + x)], 0xFF0000FFu) << x;
+}
+
 TEST_F(GLDrawing, SixteenBitBackBufferAndPartialClear) {
   std::string error;
   device_.reset();

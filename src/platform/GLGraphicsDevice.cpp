@@ -114,7 +114,6 @@ class GLTexture : public DeviceTexture {
     return true;
   }
   void unlock() override {
-    flushActiveBatch();
     upload();
   }
   void unlockUnchanged() override {}
@@ -124,6 +123,10 @@ class GLTexture : public DeviceTexture {
 
  private:
   void upload() {
+    // Uploading binds this texture: what was gathered is drawn first, and the
+    // device then binds its stage texture again before its next draw.
+    flushActiveBatch();
+    if (activeDevice) activeDevice->forgetTextureBinding();
     UploadFormat u = uploadFormat(format_);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

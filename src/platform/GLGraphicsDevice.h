@@ -57,6 +57,9 @@ class GLGraphicsDevice : public GraphicsDevice {
 
   // Draws what the batch holds (see drawPrimitiveVB).
   void flushBatch();
+  // Something else was bound to GL's texture target (a texture's upload): the
+  // stage texture is bound again before the next draw.
+  void forgetTextureBinding() { boundTexture_ = UINT32_MAX; }
 
   // Where the back buffer lands in the window's drawable (x, y, width, height,
   // y from the top), for mapping window coordinates to back-buffer pixels.

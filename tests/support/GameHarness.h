@@ -66,8 +66,10 @@ class GameHarness {
   struct Options {
     // The engine's frame period, seconds (the "frameRate" setting).
     double framePeriod = 0.015;
-    // Further lines of the settings file (INI text, sections included), for
-    // example "[Kez]\ndebugCode=48213\n" for debug mode.
+    // Further lines of the settings file (INI text). Lines before any section
+    // header belong to the engine's section "[Kez]", for example
+    // "debugCode=48213\r\ndefaultLanguage=0\r\n" for debug mode in English
+    // without the language question.
     std::string extraSettings;
     // A virtual joystick is attached before the engine starts, so the input
     // part uses it.

@@ -1,27 +1,67 @@
 #include "game/core/Global.h"
 
+#include "engine/Console.h"
 #include "engine/ContextManager.h"
-#include "engine/ContextTestScreen.h"
+#include "engine/FileManager.h"
+#include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/KezGraphics.h"
 #include "engine/RuntimeClassManager.h"
+#include "engine/Texture.h"
+#include "engine/TimeKeeper.h"
+#include "game/core/Loader.h"
+#include "game/frontend/ContextAutoConfigure.h"
+#include "game/frontend/ContextConfirm.h"
+#include "game/frontend/ContextErrorReport.h"
+#include "game/frontend/ContextIntro.h"
+#include "game/frontend/ContextIntroStory.h"
+#include "game/frontend/ContextMainMenu.h"
+#include "game/frontend/ContextMenuBackground.h"
 #include "language/Language.h"
 #include "platform/PlatformWindow.h"
 
 Global* global = nullptr;
 
+namespace {
+template <class T>
+void deleteAndClear(T*& p) {
+  delete p;
+  p = nullptr;
+}
+}  // namespace
+
 Global::Global() {}
 
 Global::~Global() {
-  delete server;
-  server = nullptr;
-  // The stack only detaches its screens; the screens are deleted by their owner.
-  delete contextManager;
-  contextManager = nullptr;
-  delete testScreen;
-  testScreen = nullptr;
-  delete language;
-  language = nullptr;
+  deleteAndClear(server);
+  deleteAndClear(pageGameplay);
+  deleteAndClear(pageGraphics);
+  deleteAndClear(pageSound);
+  deleteAndClear(pageControls);
+  deleteAndClear(pageControls2);
+  deleteAndClear(pageOptions);
+  deleteAndClear(mainMenu);
+  deleteAndClear(confirmationScreen);
+  deleteAndClear(menuBackground);
+  deleteAndClear(menuForeground);
+  deleteAndClear(netManager);
+  if (contextManager) {
+    // Screens that the stack deletes when they leave it (the loading screen,
+    // the start-up screens) are still its own when the program ends early.
+    while (Context* top = contextManager->getTop()) {
+      contextManager->remove(top);
+      if (top->bDeleteWhenFinished) delete top;
+    }
+  }
+  deleteAndClear(contextManager);
+  // A font built but not yet registered is in no tree.
+  for (FontQuad*& font : fonts) {
+    if (font && !font->parent) delete font;
+  }
+  deleteAndClear(root);
+  for (FontQuad*& font : fonts) font = nullptr;
+  deleteAndClear(language);
   delete kez;
   if (global == this) global = nullptr;
 }
@@ -34,21 +74,47 @@ void Global::initPreLoader() {
   KEZ_ASSERT(!m->bBadClasses);
   // Repairs made while loading the player's files, before the log existed.
   configuration.logPendingNotes();
+  if (!kez->debugOff)
+    for (int32_t id = 0; id < m->getCount(); ++id)
+      Console::print(kez->console, "%d: %s", int(id), m->getClass(id)->name.c_str());
   language = new Language();
+  root = new KezBase();
   if (PlatformWindow* w = PlatformWindow::instance()) w->show();
+  kez->fileManager->useWad(getWadName());
+  Loader::registerTexture("progressBar", new Texture("system/progressbar.tga", TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN));
+  Loader::registerTexture("mousePointer", new Texture("system/mousepointer.tga", 0, D3DX_SF_UNKNOWN));
   contextManager = new ContextManager();
-  testScreen = new ContextTestScreen();
-  contextManager->push(testScreen);
+  contextManager->push(new Loader());
+}
+
+void Global::initPostLoader() {
+  menuBackground = new ContextMenuBackground();
+  menuForeground = new Context();
+  mainMenu = new ContextMainMenu();
+  confirmationScreen = new ContextConfirm();
+  // The last one pushed runs first.
+  contextManager->push(mainMenu);
+  contextManager->push(new ContextIntroStory());
+  contextManager->push(new ContextIntro());
+  if (crashReportExists()) contextManager->push(new ContextErrorReport());
+  contextManager->push(new ContextAutoConfigure());
+  KEZ_LOG("Global initialization complete at t=%.3lf sec.", kez->timeKeeper->getTime());
+}
+
+void Global::applyConfiguration() {
+  kez->saveDefaultLanguage();
+  if (kez->pKezGraphics) kez->pKezGraphics->setGlobalRenderState();
 }
 
 bool Global::isScreenStackEmpty() const { return contextManager && contextManager->bEmpty; }
+
+bool crashReportExists() { return FileManager::fileExistsOnDisk(getCrashLogPath()); }
 
 // ---- what the engine's screens read of the application ----
 
 KezBase* getHostedServer() { return global ? global->server : nullptr; }
 Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
 KezBase* createMousePointer() { return nullptr; }
-
 // Without the application object (engine tests, tools) the options keep the
 // defaults of a new record; the detail level can still be changed.
 namespace {

@@ -5,24 +5,41 @@
 #include "game/core/Configuration.h"
 
 class Context;
+class ContextConfirm;
+class ContextMainMenu;
 class ContextManager;
+class ContextMenuBackground;
+class FontQuad;
 class KezBase;
 class Language;
 class NetRole;
 
 // The application object: created on the first idle call, it brings the engine
-// up (initPreLoader) and, when deleted by the window's close handler, takes
-// everything down again.
+// up (initPreLoader), builds the menus once the loading screen has loaded every
+// resource (initPostLoader) and, when deleted by the window's close handler,
+// takes everything down again.
 class Global {
  public:
+  // The font slots, in the order of the resource names.
+  enum FontSlot { FONT_TINY, FONT_SMALL, FONT_SMALL_OUTLINE, FONT_MEDIUM, FONT_LARGE, FONT_COUNT };
+
   Global();
   virtual ~Global();
   Global(const Global&) = delete;
   Global& operator=(const Global&) = delete;
 
-  // First start-up phase: the engine, the text tables, the window is shown,
-  // the screen stack is made and its first screen pushed.
+  // First start-up phase: the class registry, the engine (the class list in
+  // debug mode), the text tables, the object tree's root, the window shown,
+  // the data archive, the two start-up textures, the screen stack with the
+  // loading screen on it.
   void initPreLoader();
+  // Second start-up phase, run by the loading screen's last step: the menu
+  // backdrop, the option pages, the main menu and the confirmation screen,
+  // then the start-up screens pushed so that they run self-test, error report
+  // (after a crash), logo, story, main menu.
+  void initPostLoader();
+  // Pushes the player's options into the engine.
+  void applyConfiguration();
 
   // The data archive in the current folder: "./Qmxdemo.dat".
   static std::string getWadName();
@@ -30,28 +47,46 @@ class Global {
   // True once the last screen has left the screen stack; the program then closes.
   bool isScreenStackEmpty() const;
 
+  // ---- members, in order ----
   // The player's options, keys, network settings and hall of fame: loaded
   // when Global is built, saved when it is destroyed (after everything else).
   Configuration configuration;
-
   // Every user-visible text; built right after the engine.
   Language* language = nullptr;
-
+  // "fontTiny", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge",
+  // set by the loading screen; they belong to the object tree's root. The
+  // last is the title font of the option pages.
+  FontQuad* fonts[FONT_COUNT] = {};
+  // The screen stack; the engine's frame ticks and draws it.
+  ContextManager* contextManager = nullptr;
+  // The option pages.
+  Context* pageGameplay = nullptr;
+  Context* pageGraphics = nullptr;
+  Context* pageSound = nullptr;
+  Context* pageControls = nullptr;
+  Context* pageControls2 = nullptr;
+  Context* pageOptions = nullptr;
+  ContextMainMenu* mainMenu = nullptr;
+  // The "Are you sure?" screen that Escape pushes on a screen flagged for it.
+  ContextConfirm* confirmationScreen = nullptr;
+  // The star-field backdrop of the menu screens and option pages.
+  ContextMenuBackground* menuBackground = nullptr;
+  // An empty screen, the main menu's foreground layer.
+  Context* menuForeground = nullptr;
+  // The matchmaking manager of the network screens; null until one exists.
+  Context* netManager = nullptr;
+  // The object tree's root: every loaded resource is its child.
+  KezBase* root = nullptr;
   // The network role whose tick or draw is running (a role's constructor also
   // sets it until its first tick ends); null at other times.
   NetRole* netRole = nullptr;
-
-  // A web page chosen by a menu button, opened after the program closed.
-  std::string webPage;
-
-  // The screen stack; the engine's frame ticks and draws it.
-  ContextManager* contextManager = nullptr;
   // The hosted game server, null while no game is hosted.
   KezBase* server = nullptr;
-  // The "Are you sure?" screen; null until the menu screens exist.
-  Context* confirmationScreen = nullptr;
-  // The engine's plain screen, shown until the game's own screens exist.
-  Context* testScreen = nullptr;
+  // A web page chosen by a menu button, opened after the program closed.
+  std::string webPage;
 };
 
 extern Global* global;
+
+// True when the crash log of an earlier run lies in the user data folder.
+bool crashReportExists();

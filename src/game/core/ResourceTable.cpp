@@ -34,6 +34,10 @@ constexpr ResourceRow rectSheet(const char* name, const char* file, uint32_t fla
   }
   return ResourceRow{Kind::Sprite, name, file, flags, 0, 0.0f, SoundKind::None, int32_t(N), w, h, 0, 0, rects, fixes, listed};
 }
+// A loader step that reads no file of its own.
+constexpr ResourceRow step(Kind kind, const char* name, uint32_t flags = 0) {
+  return ResourceRow{kind, name, nullptr, flags, 0, 0.0f, SoundKind::None, 0, 0, 0, 0, 0, nullptr, nullptr, true};
+}
 constexpr ResourceRow fontTexture(const char* name, const char* file, int32_t glyphs) {
   return ResourceRow{Kind::FontTexture, name, file, TEXTURE_ALLOW_HALVING, 0, 0.0f, SoundKind::None, glyphs, 256, 256,
                      0, 0, nullptr, nullptr, true};
@@ -55,21 +59,22 @@ constexpr FrameRect RECTS_veskSurface[] = {{0, 0, 768, 256, 0, -128}};
 constexpr FrameRect RECTS_mousePointer[] = {
     {0, 0, 32, 32, 16, 16}, {32, 0, 32, 32, 16, 16}, {64, 0, 32, 32, 16, 16}, {96, 0, 32, 32, 16, 16}};
 
-// Manifest order: the loader walks the listed rows in this order; the rows not
-// listed follow the sheets of their kind.
+// The loader's steps in order, one per frame. Rows not listed are names the
+// game looks up that the listed steps leave out; they are loaded after the
+// last font step, before the closing steps.
 constexpr ResourceRow TABLE[] = {
     ResourceRow{Kind::StartupTexture, "progressBar", "system/progressbar.tga", TEXTURE_ALLOW_HALVING, 0, 0.0f,
                 SoundKind::None, 2, 256, 48, 256, 24, nullptr, nullptr, true},
     ResourceRow{Kind::StartupTexture, "mousePointer", "system/mousepointer.tga", 0, 0, 0.0f, SoundKind::None, 4, 128,
                 32, 0, 0, RECTS_mousePointer, nullptr, true},
     music("musicMenu", "sfx/music/QmxMainThemeFinal.ogg"),
+    step(Kind::PlayMusic, "musicMenu"),
     music("musicTheme", "sfx/music/QmxMainThemeFinal.ogg"),
     music("musicBossFight", "sfx/music/QmxBossBattleTheme.ogg"),
     music("musicVesk", "sfx/music/VeskStarFinalTheme.ogg"),
     music("musicGame1", "sfx/music/QmxIngame1.ogg"),
     music("musicGame2", "sfx/music/QmxIngame2.ogg"),
     music("musicGame3", "sfx/music/QmxIngame3.ogg"),
-    extraMusic("musicWin", "sfx/music/QmxWinTheme.ogg"),
     sample("soundMinorWin", "sfx/music/QmxMinorWinTheme.ogg", 0, 2, 0.0f, SoundKind::Jingle),
     sample("soundGameOver", "sfx/music/QmxGameOverTheme.ogg", 0, 2, 0.0f, SoundKind::Jingle),
     sheet("quarnelco", "system/quarnelco.tga", 1, 256, 128, 1, 0, nullptr, true),
@@ -81,6 +86,11 @@ constexpr ResourceRow TABLE[] = {
     fontTexture("fontLargeTex1", "system/font-large-1.tga", 75),
     fontTexture("fontLargeTex2", "system/font-large-2.tga", 46),
     fontTexture("fontLargeTex3", "system/font-large-3.tga", 135),
+    // Only with a code-page folder: the first switches to its archive, the last back.
+    step(Kind::CodepageTextures, "fontSmall"),
+    step(Kind::CodepageTextures, "fontSmallOutline"),
+    step(Kind::CodepageTextures, "fontMedium"),
+    step(Kind::CodepageTextures, "fontLarge"),
     sheet("autoConfigure", "system/autoconfigure.tga", 4, 8, 8, 4, 0, "0:7", true),
     sheet("networkPredictor", "gfx/networkpredictor.tga", 1, 48, 48, 1, 0, nullptr, true),
     sheet("crosshair", "gfx/crosshair.tga", 1, 32, 32, 1, 0, nullptr, true),
@@ -188,24 +198,6 @@ constexpr ResourceRow TABLE[] = {
     sheet("bossMotherZorblet", "gfx/bossmotherzorblet.tga", 2, 256, 192, 1, 0, nullptr, true),
     sheet("eggShip", "gfx/eggship.tga", 1, 128, 96, 1, 0, nullptr, true),
     sheet("bugle", "gfx/bugle.tga", 1, 96, 48, 1, 0, nullptr, true),
-    sheet("asteroidLava", "gfx/asteroidlava.tga", 41, 56, 56, 8, 0, nullptr, false),
-    sheet("comet", "gfx/comet.tga", 1, 128, 128, 1, 0, nullptr, false),
-    sheet("cometTail", "gfx/comettail.tga", 1, 256, 64, 1, 0, nullptr, false),
-    sheet("scooter", "gfx/scooter.tga", 16, 32, 32, 8, 0, nullptr, false),
-    sheet("sphereship", "gfx/sphereship.tga", 1, 192, 192, 1, 0, nullptr, false),
-    sheet("veskRaygun", "gfx/veskraygun.tga", 1, 128, 48, 1, 0, nullptr, false),
-    rectSheet("veskSurface", "gfx/vesksurface.tga", 0, nullptr, RECTS_veskSurface, false),
-    sheet("veskVesk", "gfx/veskvesk.tga", 1, 160, 160, 1, 0, nullptr, false),
-    sheet("veskWhite", "gfx/veskwhite.tga", 1, 256, 256, 1, 0, nullptr, false),
-    sheet("bulletFork", "gfx/bulletfork.tga", 2, 16, 16, 2, 0, nullptr, false),
-    sheet("energyPull2", "gfx/energypull2.tga", 1, 128, 16, 1, 2, nullptr, false),
-    sheet("plasmaSmooth", "gfx/plasmasmooth.tga", 1, 256, 32, 1, 2, nullptr, false),
-    sheet("plasmaNoise", "gfx/plasmanoise.tga", 1, 256, 32, 1, 2, nullptr, false),
-    sheet("saturn", "gfx/saturn.tga", 1, 256, 128, 1, 0, nullptr, false),
-    sheet("billboard", "gfx/billboard.tga", 1, 256, 128, 1, 0, nullptr, false),
-    sheet("enterprise", "gfx/enterprise.tga", 1, 192, 96, 1, 0, nullptr, false),
-    sheet("confusingSign", "gfx/confusingsign.tga", 1, 128, 128, 1, 0, nullptr, false),
-    sheet("grandOpening", "gfx/grandopening.tga", 1, 256, 96, 1, 0, nullptr, false),
     sample("mouseClick", "sfx/clickXP.ogg", 0, 2, 0.0f, SoundKind::Effect),
     sample("pop", "sfx/pop.ogg", SAMPLE_OVER_POS, 3, 0.025f, SoundKind::Effect),
     sample("eggSplat", "sfx/(eggsplat,dopplered).ogg", SAMPLE_OVER_POS, 3, 0.0f, SoundKind::Effect),
@@ -294,6 +286,40 @@ constexpr ResourceRow TABLE[] = {
     sample("doorBell", "sfx/doorbell.ogg", SAMPLE_OVER_POS, 1, 0.0f, SoundKind::Effect),
     sample("skid", "sfx/skid.ogg", SAMPLE_OVER_POS, 1, 0.0f, SoundKind::Effect),
     sample("bonk", "sfx/bonk.ogg", SAMPLE_OVER_POS, 1, 0.0f, SoundKind::Effect),
+    step(Kind::Font, "fontTiny"),
+    step(Kind::Font, "fontSmall"),
+    step(Kind::Font, "fontSmallOutline"),
+    step(Kind::Font, "fontMedium", FONT_REGISTERED_LATER),
+    step(Kind::FontRegistration, "fontMedium"),
+    step(Kind::Font, "fontLarge"),
+    // Only in a single-language edition (without a code-page folder they find nothing).
+    step(Kind::CodepageGlyphs, "fontSmall"),
+    step(Kind::CodepageGlyphs, "fontSmallOutline"),
+    step(Kind::CodepageGlyphs, "fontMedium"),
+    step(Kind::CodepageGlyphs, "fontLarge"),
+    // Names the game looks up that the listed steps do not load.
+    extraMusic("musicWin", "sfx/music/QmxWinTheme.ogg"),
+    sheet("asteroidLava", "gfx/asteroidlava.tga", 41, 56, 56, 8, 0, nullptr, false),
+    sheet("comet", "gfx/comet.tga", 1, 128, 128, 1, 0, nullptr, false),
+    sheet("cometTail", "gfx/comettail.tga", 1, 256, 64, 1, 0, nullptr, false),
+    sheet("scooter", "gfx/scooter.tga", 16, 32, 32, 8, 0, nullptr, false),
+    sheet("sphereship", "gfx/sphereship.tga", 1, 192, 192, 1, 0, nullptr, false),
+    sheet("veskRaygun", "gfx/veskraygun.tga", 1, 128, 48, 1, 0, nullptr, false),
+    rectSheet("veskSurface", "gfx/vesksurface.tga", 0, nullptr, RECTS_veskSurface, false),
+    sheet("veskVesk", "gfx/veskvesk.tga", 1, 160, 160, 1, 0, nullptr, false),
+    sheet("veskWhite", "gfx/veskwhite.tga", 1, 256, 256, 1, 0, nullptr, false),
+    sheet("bulletFork", "gfx/bulletfork.tga", 2, 16, 16, 2, 0, nullptr, false),
+    sheet("energyPull2", "gfx/energypull2.tga", 1, 128, 16, 1, 2, nullptr, false),
+    sheet("plasmaSmooth", "gfx/plasmasmooth.tga", 1, 256, 32, 1, 2, nullptr, false),
+    sheet("plasmaNoise", "gfx/plasmanoise.tga", 1, 256, 32, 1, 2, nullptr, false),
+    sheet("saturn", "gfx/saturn.tga", 1, 256, 128, 1, 0, nullptr, false),
+    sheet("billboard", "gfx/billboard.tga", 1, 256, 128, 1, 0, nullptr, false),
+    sheet("enterprise", "gfx/enterprise.tga", 1, 192, 96, 1, 0, nullptr, false),
+    sheet("confusingSign", "gfx/confusingsign.tga", 1, 128, 128, 1, 0, nullptr, false),
+    sheet("grandOpening", "gfx/grandopening.tga", 1, 256, 96, 1, 0, nullptr, false),
+    step(Kind::SeedAndConfigure, "seedAndConfigure"),
+    step(Kind::LanguageQuestion, "languageQuestion"),
+    step(Kind::Finish, "finish"),
 };
 
 constexpr FontRow FONTS[] = {
@@ -314,13 +340,49 @@ constexpr CodepageFamily CODEPAGE[] = {
 
 }  // namespace
 
-std::span<const ResourceRow> table() { return TABLE; }
+std::span<const ResourceRow> manifest() { return TABLE; }
+
+const std::vector<std::reference_wrapper<const ResourceRow>>& table() {
+  static const std::vector<std::reference_wrapper<const ResourceRow>> rows = [] {
+    std::vector<std::reference_wrapper<const ResourceRow>> v;
+    for (const ResourceRow& r : TABLE)
+      if (isResource(r.kind)) v.push_back(std::cref(r));
+    return v;
+  }();
+  return rows;
+}
+
 std::span<const FontRow> fonts() { return FONTS; }
 std::span<const CodepageFamily> codepageFamilies() { return CODEPAGE; }
 
+bool stepApplies(Kind k, const Edition& edition) {
+  switch (k) {
+    case Kind::StartupTexture:
+      return false;
+    case Kind::CodepageTextures:
+      return edition.codepageFolder;
+    case Kind::CodepageGlyphs:
+      return !edition.multilanguage;
+    default:
+      return true;
+  }
+}
+
 const ResourceRow* find(std::string_view name) {
   for (const ResourceRow& r : TABLE)
-    if (name == r.name) return &r;
+    if (isResource(r.kind) && name == r.name) return &r;
+  return nullptr;
+}
+
+const FontRow* findFont(std::string_view name) {
+  for (const FontRow& f : FONTS)
+    if (name == f.name) return &f;
+  return nullptr;
+}
+
+const CodepageFamily* findCodepageFamily(std::string_view font) {
+  for (const CodepageFamily& c : CODEPAGE)
+    if (font == c.font) return &c;
   return nullptr;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Every resource that the game loads by name: music streams, sound samples,
 // sprite sheets, font source textures, fonts and the two start-up textures.
@@ -17,7 +19,29 @@ enum class Kind : uint8_t {
   Sprite,          // Texture registered with its frames, name:%d
   FontTexture,     // Texture registered without frame names (glyph source of a font)
   StartupTexture,  // Texture loaded by the start-up before the loader runs
+  // Loader steps that read no file of their own; `name` says what they act on.
+  PlayMusic,         // the stream `name` becomes the current music
+  CodepageTextures,  // the glyph textures of the code-page family of font `name`
+  Font,              // the font `name` of the font table, built and stored in its slot
+  FontRegistration,  // registers the font `name` built by an earlier step
+  CodepageGlyphs,    // adds the code-page glyph textures to font `name`
+  SeedAndConfigure,  // seeds the C generator and applies the configuration
+  LanguageQuestion,  // asks for the language when none is chosen yet
+  Finish,            // sets the language and runs the second start-up phase
 };
+
+// True for the rows of files the game loads (the generator makes each of them).
+constexpr bool isResource(Kind k) { return k <= Kind::StartupTexture; }
+
+// The conditions under which a loader step applies, fixed for a run.
+struct Edition {
+  bool multilanguage = true;
+  bool codepageFolder = false;  // the single language names a folder of extra glyphs
+};
+// True when a loader step of kind `k` applies in `edition`: the code-page
+// texture steps need a code-page folder, the code-page glyph steps a
+// single-language edition; the start-up textures are no loader steps.
+bool stepApplies(Kind k, const Edition& edition);
 
 // What a sample or stream sounds like to the generator and how the game plays it.
 enum class SoundKind : uint8_t {
@@ -36,6 +60,8 @@ constexpr uint32_t SAMPLE_OVER_POS = 0x20000;
 constexpr uint32_t SAMPLE_LOOP = 0x4;
 // Stream flags.
 constexpr uint32_t STREAM_LOOP = 4;
+// Font steps: the font is registered by a later step of its own.
+constexpr uint32_t FONT_REGISTERED_LATER = 1;
 
 // One frame rectangle of a sheet, in image pixels, with the side file's origin
 // correction (0 when none).
@@ -60,7 +86,7 @@ struct ResourceRow {
   // "*:a" anchors every frame, "k:r" resets the origin of frame k; separated by blanks.
   const char* fixes;
   // False for names that the game looks up but that the loader's original list
-  // did not carry; the loader appends them after the listed ones.
+  // did not carry; the loader loads them after the listed ones.
   bool listed;
 };
 
@@ -87,11 +113,19 @@ struct CodepageFamily {
   const char* namePattern;  // "%d" number
 };
 
-std::span<const ResourceRow> table();
+// The loader's steps in order: every resource row and every step that loads no
+// file. The start-up textures come first; the loader skips them.
+std::span<const ResourceRow> manifest();
+// The resource rows alone (files the game loads), in manifest order.
+const std::vector<std::reference_wrapper<const ResourceRow>>& table();
 std::span<const FontRow> fonts();
 std::span<const CodepageFamily> codepageFamilies();
+// The font table's row of a font name, or null.
+const FontRow* findFont(std::string_view name);
+// The code-page family of a font name, or null.
+const CodepageFamily* findCodepageFamily(std::string_view font);
 
-// The row of a resource name (plain name, without a frame number), or null.
+// The resource row of a name (plain name, without a frame number), or null.
 const ResourceRow* find(std::string_view name);
 // Frame `i` of a sheet row (grid or explicit rectangles). Glyph textures have no
 // fixed rectangles: their frames come from their side files.
