@@ -245,6 +245,12 @@ void drawRect(const float r[4], uint32_t colour, bool filled) {
     vb.vertexData[i] = {c[0], c[1], 0.0f, colour, 0.0f, 0.0f};
   }
   vb.upload();
+  // The vertex colour, whatever a sprite drawn before left in stage 0 (the
+  // coverage pass of an alpha screenshot sets its own states).
+  if (!g->bAlphaMaskPass) {
+    g->dxDevice->setTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    g->dxDevice->setTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  }
   g->dxDevice->setTransform(D3DTRANSFORMSTATE_WORLD, matrixIdentity());
   vb.render(nullptr, filled ? D3DPT_TRIANGLESTRIP : D3DPT_LINESTRIP, 0, n);
 }
