@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "engine/ErrorManager.h"
@@ -92,16 +93,85 @@ TEST(Logger, HeaderThenTimedLines) {
   EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"((\+[0-9]+)?\t5%)"))) << lines[6];
 }
 
-TEST(Logger, MissingFolderMeansNoLog) {
+TEST(UserData, EveryMissingLevelIsCreated) {
   TempDir dir;
-  ScopedEnv noPortable("U3_APP_DATA_PATH", nullptr);
-  ScopedEnv xdg("XDG_DATA_HOME", (dir.path() + "/no/such/folder").c_str());
-  ScopedEnv home("HOME", "/nonexistent-home");
-  // The user data folder cannot be created, so the logger has nowhere to write.
-  Logger logger;
-  EXPECT_FALSE(logger.isOpen());
-  logger.log("ignored");
-  logger.closeAndCopy();
+  struct Case {
+    const char* portable;  // U3_APP_DATA_PATH below the temporary folder, or none
+    const char* xdg;       // XDG_DATA_HOME below it, or none
+    const char* home;      // HOME below it
+    const char* expected;  // the user data folder below it
+  } cases[] = {
+      {"/a/b", nullptr, "/h1", "/a/b/3.51/"},
+      {nullptr, "/x/y/share", "/h2", "/x/y/share/Quarnel/Qmxdemo/3.51/"},
+      {nullptr, nullptr, "/h3", "/h3/.local/share/Quarnel/Qmxdemo/3.51/"},
+  };
+  for (const Case& c : cases) {
+    auto below = [&](const char* p) { return p ? dir.path() + p : std::string(); };
+    std::string portable = below(c.portable), xdg = below(c.xdg), home = below(c.home);
+    ScopedEnv envPortable("U3_APP_DATA_PATH", c.portable ? portable.c_str() : nullptr);
+    ScopedEnv envXdg("XDG_DATA_HOME", c.xdg ? xdg.c_str() : nullptr);
+    ScopedEnv envHome("HOME", home.c_str());
+    EXPECT_EQ(getUserDataPath(true), dir.path() + c.expected);
+    EXPECT_TRUE(fs::is_directory(dir.path() + c.expected)) << c.expected;
+    EXPECT_EQ(getUserDataProblem(), "") << c.expected;
+  }
+}
+
+// A regular file where a folder should be: the folder cannot be made (tests
+// run as root, so rights would not stop it). The log goes to the current
+// folder and says why; so does stderr, once.
+TEST(UserData, UnusableFolderIsSaidAndTheLogGoesToTheCurrentFolder) {
+  TempDir dir;
+  { std::ofstream(dir.file("file")) << "not a folder"; }
+  fs::path oldCwd = fs::current_path();
+  fs::current_path(dir.path());
+  for (bool portable : {true, false}) {
+    std::string place = dir.path() + "/file/" + (portable ? "portable" : "share");
+    ScopedEnv envPortable("U3_APP_DATA_PATH", portable ? place.c_str() : nullptr);
+    ScopedEnv envXdg("XDG_DATA_HOME", place.c_str());
+    std::string folder = portable ? place + "/3.51/" : place + "/Quarnel/Qmxdemo/3.51/";
+    ::testing::internal::CaptureStderr();
+    std::string problem = getUserDataProblem();
+    EXPECT_EQ(getUserDataProblem(), problem);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(problem, "The user data folder " + folder +
+                           " cannot be used (Not a directory): settings, screenshots and crash files are not saved "
+                           "this run.");
+    EXPECT_EQ(err, "qmxdemo: " + problem + "\n");
+    EXPECT_EQ(getUserDataPathNoCreate(), "./");
+    fs::remove("Qmxdemo.log");
+    {
+      Logger logger;
+      EXPECT_EQ(logger.getPath(), "./Qmxdemo.log");
+    }
+    EXPECT_NE(readWholeFile("Qmxdemo.log").find("\tLogger::Logger(): " + problem + "\r\n"), std::string::npos);
+  }
+  fs::current_path(oldCwd);
+}
+
+// Not even the current folder takes the log (it was removed under the
+// program): the lines go to stderr, after a line that says so.
+TEST(Logger, WithoutAnyWritableFolderTheLogGoesToStderr) {
+  TempDir dir;
+  ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
+  fs::path oldCwd = fs::current_path();
+  fs::create_directory(dir.file("gone"));
+  fs::current_path(dir.file("gone"));
+  fs::remove(dir.file("gone"));
+  ::testing::internal::CaptureStderr();
+  {
+    Logger logger;
+    EXPECT_TRUE(logger.isOpen());
+    logger.log("%s(): %s", "Test::run", "still logged");
+  }
+  std::string err = ::testing::internal::GetCapturedStderr();
+  fs::current_path(oldCwd);
+  EXPECT_EQ(err.find("qmxdemo: cannot write the log file ./Qmxdemo.log (No such file or directory); the log goes to "
+                     "stderr.\n"),
+            0u)
+      << err;
+  EXPECT_NE(err.find("\tApplication: Qmxdemo version 3.51\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("\tTest::run(): still logged\n"), std::string::npos) << err;
 }
 
 TEST(Logger, FormatTime) {
@@ -148,20 +218,37 @@ TEST(ErrorManager, ResultCodeNames) {
 TEST(SingleInstance, OneHolderPerLockFileAndStaleLocksDoNotCount) {
   TempDir dir;
   std::string lock = dir.file("Qmxdemo.lock");
+  long pid = -1;
+  std::string reason;
+  EXPECT_EQ(SingleInstance::requestStop(lock, 100, pid, reason), SingleInstance::Stop::NOT_RUNNING);
   {
     // A lock file left behind by a copy that died holds a pid but no lock.
-    FILE* f = fopen(lock.c_str(), "w");
-    fputs("999999\n", f);
-    fclose(f);
+    std::ofstream(lock) << "999999\n";
   }
-  EXPECT_FALSE(SingleInstance::requestStop(lock, 100));
+  EXPECT_EQ(SingleInstance::requestStop(lock, 100, pid, reason), SingleInstance::Stop::NOT_RUNNING);
   {
     SingleInstance first;
-    EXPECT_TRUE(first.acquire(lock));
+    EXPECT_EQ(first.acquire(lock, pid, reason), SingleInstance::Lock::TAKEN);
     SingleInstance second;
-    EXPECT_FALSE(second.acquire(lock));
+    EXPECT_EQ(second.acquire(lock, pid, reason), SingleInstance::Lock::HELD);
+    EXPECT_EQ(pid, long(getpid()));
     EXPECT_EQ(std::stoi(readWholeFile(lock)), getpid());
+    // A holder that cannot be signalled (here: its pid names no process).
+    { std::ofstream(lock) << "2147483646\n"; }
+    EXPECT_EQ(SingleInstance::requestStop(lock, 100, pid, reason), SingleInstance::Stop::FAILED);
+    EXPECT_EQ(pid, 2147483646L);
+    EXPECT_EQ(reason, "No such process");
   }
   SingleInstance again;
-  EXPECT_TRUE(again.acquire(lock));
+  EXPECT_EQ(again.acquire(lock, pid, reason), SingleInstance::Lock::TAKEN);
+}
+
+TEST(SingleInstance, ALockFileThatCannotBeMadeIsSaidNotIgnored) {
+  TempDir dir;
+  { std::ofstream(dir.file("file")) << "not a folder"; }
+  SingleInstance guard;
+  long pid = -1;
+  std::string reason;
+  EXPECT_EQ(guard.acquire(dir.file("file/Qmxdemo.lock"), pid, reason), SingleInstance::Lock::UNAVAILABLE);
+  EXPECT_EQ(reason, "Not a directory");
 }

@@ -1,5 +1,6 @@
 #include "app/CkezDX8frameworkApp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -30,9 +31,11 @@ int CkezDX8frameworkApp::run(int argc, char** argv) {
 
 bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   if (commandLine.find("-U3stop") != std::string::npos) {
-    SingleInstance::requestStop(lockFilePath(), 2000);
+    exitCode_ = stopRunningCopy() ? 0 : 1;
     return false;
   }
+  // An unusable user data folder is said at once, before the lock that lives in it.
+  getUserDataProblem();
   if (isAlreadyRunning()) return false;
   PlatformWindow::installStopSignal();
   std::string error;
@@ -44,7 +47,43 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   return true;
 }
 
-bool CkezDX8frameworkApp::isAlreadyRunning() { return !instance_.acquire(lockFilePath()); }
+bool CkezDX8frameworkApp::isAlreadyRunning() {
+  std::string lockPath = lockFilePath(), reason;
+  long pid = 0;
+  switch (instance_.acquire(lockPath, pid, reason)) {
+    case SingleInstance::Lock::TAKEN:
+      return false;
+    case SingleInstance::Lock::HELD:
+      std::fprintf(stderr, "qmxdemo: already running for the user data folder %s (%s); this copy ends.\n",
+                   getUserDataPath(true).c_str(), pidText(pid).c_str());
+      return true;
+    case SingleInstance::Lock::UNAVAILABLE:
+      break;
+  }
+  std::fprintf(stderr, "qmxdemo: cannot lock %s: %s; running without the one-copy guard.\n", lockPath.c_str(),
+               reason.c_str());
+  return false;
+}
+
+bool CkezDX8frameworkApp::stopRunningCopy() {
+  std::string reason;
+  long pid = 0;
+  switch (SingleInstance::requestStop(lockFilePath(), 2000, pid, reason)) {
+    case SingleInstance::Stop::REQUESTED:
+      return true;
+    case SingleInstance::Stop::NOT_RUNNING:
+      std::fprintf(stderr, "qmxdemo -U3stop: no copy is running for the user data folder %s.\n",
+                   getUserDataPath(true).c_str());
+      return false;
+    case SingleInstance::Stop::FAILED:
+      break;
+  }
+  std::fprintf(stderr, "qmxdemo -U3stop: cannot stop the copy running for the user data folder %s (%s): %s.\n",
+               getUserDataPath(true).c_str(), pidText(pid).c_str(), reason.c_str());
+  return false;
+}
+
+std::string CkezDX8frameworkApp::pidText(long pid) { return pid > 0 ? "pid " + std::to_string(pid) : "pid unknown"; }
 
 bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
@@ -69,5 +108,5 @@ bool CkezDX8frameworkApp::OnIdle(long) {
 
 int CkezDX8frameworkApp::ExitInstance() {
   mainFrame_.reset();
-  return 0;
+  return exitCode_;
 }

@@ -15,16 +15,25 @@ class CkezDX8frameworkApp {
 
   // False to end the process at once (a stop request, or another copy runs).
   bool InitInstance(const std::string& commandLine);
+  // True when another copy holds the user data folder's lock (said on
+  // stderr); a lock that cannot be taken at all is said too, and the program
+  // runs unguarded.
   bool isAlreadyRunning();
   // One idle pass: the first creates Global, every one runs a frame.
   bool OnIdle(long count);
+  // The process's exit code: 0, or 1 for a "-U3stop" that stopped nothing.
   int ExitInstance();
 
  private:
   static std::string lockFilePath();
+  // "-U3stop": asks the running copy of this user data folder to close. False
+  // (said on stderr) when none runs or it cannot be asked.
+  static bool stopRunningCopy();
+  static std::string pidText(long pid);
 
   SingleInstance instance_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.
   std::unique_ptr<InputScript> inputScript_;
+  int exitCode_ = 0;
 };

@@ -13,8 +13,14 @@ const char* getAppName();
 std::string getUserDataPath(bool honourPortable);
 // The settings file: the user data folder plus the application name and ".cfg".
 std::string getConfigFilePath();
-// The folder of the log file.
+// The folder of the log file: the current folder when the user data folder
+// cannot be used.
 std::string getUserDataPathNoCreate();
+// Why the user data folder cannot be used (it cannot be created or written),
+// as a sentence for the log; empty when it can. The first time a folder is
+// found unusable the sentence also goes to stderr. The program then runs on
+// without saving anything for the player.
+std::string getUserDataProblem();
 // "crash.Qmxdemo.log" and "crash.Qmxdemo.jpg" in the user data folder.
 std::string getCrashLogPath();
 std::string getCrashScreenshotPath();

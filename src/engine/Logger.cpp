@@ -1,6 +1,8 @@
 #include "engine/Logger.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
@@ -14,16 +16,25 @@ Logger::Logger() {
   std::string computer = SystemNames::computerName();
   std::string user = SystemNames::userName();
   file = std::fopen(path.c_str(), "wb");
-  if (!file) return;  // no log for this run, and no message about it
+  if (!file) {
+    // The program never runs without a log: its lines go to stderr instead.
+    std::fprintf(stderr, "qmxdemo: cannot write the log file %s (%s); the log goes to stderr.\n", path.c_str(),
+                 std::strerror(errno));
+    file = stderr;
+  }
   log("Application: %s version %s", getAppName(), Kez::VERSION);
   log("Patch level: A");
   log("Executing %s->%s->%s", computer.c_str(), user.c_str(), Folders::executablePath().c_str());
   log("Log file: %s", path.c_str());
   log("Log date: %s", formatTime(std::time(nullptr), "%c").c_str());
+  std::string problem = getUserDataProblem();
+  if (!problem.empty()) log("%s(): %s", "Logger::Logger", problem.c_str());
 }
 
-Logger::~Logger() {
-  if (file) std::fclose(file);
+Logger::~Logger() { closeFile(); }
+
+void Logger::closeFile() {
+  if (file && file != stderr) std::fclose(file);
   file = nullptr;
 }
 
@@ -56,11 +67,12 @@ void Logger::writeLine(const char* message) {
   line += '\t';
   line += message;
   line += '\n';
-  // The log is a text-mode file: every line break is stored as CR LF.
+  // The log is a text-mode file: every line break is stored as CR LF (but
+  // not on stderr, which is not a log file).
   std::string out;
   out.reserve(line.size() + 8);
   for (char c : line) {
-    if (c == '\n') out += '\r';
+    if (c == '\n' && file != stderr) out += '\r';
     out += c;
   }
   std::fwrite(out.data(), 1, out.size(), file);
@@ -69,7 +81,6 @@ void Logger::writeLine(const char* message) {
 }
 
 void Logger::closeAndCopy() {
-  if (file) std::fclose(file);
-  file = nullptr;
+  closeFile();
   Folders::copyFile(path, getCrashLogPath());
 }

@@ -9,6 +9,7 @@
 // The run's log file: created anew each run in the log folder, one line per
 // event, each line flushed at once and carrying the milliseconds since the line
 // before ("+%lu\t%s"). On a fatal error it is closed and copied to the crash log.
+// When the file cannot be created the lines go to stderr, said there first.
 class Logger : public RuntimeObject {
   KEZ_DECLARE_CLASS(Logger)
 
@@ -16,7 +17,7 @@ class Logger : public RuntimeObject {
   Logger();
   virtual ~Logger();
 
-  // Formats and writes one line; does nothing when the file is not open.
+  // Formats and writes one line; does nothing once the file is closed.
   void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Closes the file and copies it over the crash log; later lines are dropped.
   void closeAndCopy();
@@ -32,6 +33,7 @@ class Logger : public RuntimeObject {
 
  private:
   void writeLine(const char* message);
+  void closeFile();
 
   std::string path;
   std::FILE* file = nullptr;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,11 +20,7 @@ bool getCommonAppDataFolder(std::string& out) {
   }
   const char* home = std::getenv("HOME");
   if (!home || !*home) return false;
-  std::string base = std::string(home) + "/.local";
-  createFolder(base);
-  base += "/share";
-  createFolder(base);
-  out = base;
+  out = std::string(home) + "/.local/share";
   return true;
 }
 
@@ -30,6 +28,40 @@ bool createFolder(const std::string& path) {
   if (::mkdir(path.c_str(), 0755) == 0) return true;
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool createFolders(const std::string& path, std::string* reason) {
+  // Every level from the top down; a level that exists already is passed by.
+  // The first level that cannot be made is the reason for the whole path.
+  int error = 0;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    std::string level = path.substr(0, end);
+    if (!level.empty() && level.back() != '/' && ::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST && !error)
+      error = errno;
+    if (end == std::string::npos) break;
+  }
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  // Only "exists" answers: something on the way is a file.
+  if (reason) *reason = std::strerror(error ? error : ENOTDIR);
+  return false;
+}
+
+bool canWriteIn(const std::string& folder, std::string& reason) {
+  std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + ".write-test." +
+                      std::to_string(long(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST) {
+    ::unlink(probe.c_str());
+    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

@@ -5,13 +5,23 @@
 // directory calls.
 namespace Folders {
 
-// The all-users application data folder: $XDG_DATA_HOME, else $HOME/.local/share.
-// Returns false when neither can be found; `out` then stays untouched.
+// The all-users application data folder: $XDG_DATA_HOME, else $HOME/.local/share
+// (neither is created here). Returns false when neither can be found; `out`
+// then stays untouched.
 bool getCommonAppDataFolder(std::string& out);
 
 // Creates one folder level. Errors (already there, no rights) are ignored, as the
 // callers expect; the result says whether the folder exists afterwards.
 bool createFolder(const std::string& path);
+
+// Creates a folder with every missing level above it. The result says whether
+// the folder exists afterwards; when it does not, `reason` (if given) tells why.
+bool createFolders(const std::string& path, std::string* reason = nullptr);
+
+// Whether files can be created in `folder`: a probe file is made there and
+// removed again. False with the reason (the folder is missing, is a file, is
+// on a read-only disk...).
+bool canWriteIn(const std::string& folder, std::string& reason);
 
 // Copies a file over another, replacing it. Returns false on any failure.
 bool copyFile(const std::string& from, const std::string& to);

@@ -14,17 +14,27 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // Takes the lock on `lockPath`. Returns false when another live process holds it.
-  // A lock file that cannot be created at all (no rights) is not a running copy:
-  // the program runs unguarded, as the platform's own test did when it could not
-  // list the processes.
-  bool acquire(const std::string& lockPath);
+  enum class Lock {
+    TAKEN,        // this process holds the lock now
+    HELD,         // another live process holds it; `holderPid` names it (0 when unreadable)
+    UNAVAILABLE,  // the lock file cannot be made or locked; `reason` says why
+  };
+  // Takes the lock on `lockPath`.
+  Lock acquire(const std::string& lockPath, long& holderPid, std::string& reason);
 
+  enum class Stop {
+    REQUESTED,    // the running copy was asked to close
+    NOT_RUNNING,  // no live process holds the lock
+    FAILED,       // a copy runs but could not be asked; `reason` says why
+  };
   // Asks the copy that holds `lockPath` to close as if its window were closed
-  // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to go.
-  // Returns true when a running copy was found.
-  static bool requestStop(const std::string& lockPath, int waitMs);
+  // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to
+  // let go of the lock. `pid` is the running copy's pid when one was found.
+  static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason);
 
  private:
+  // The pid written in an open lock file; 0 when there is none.
+  static long readPid(int fd);
+
   int fd_ = -1;
 };

@@ -3,11 +3,12 @@
 # mode it chose, the 3D device it made and the capability reports, then stops
 # it with "-U3stop". Needs QMXDEMO and QMX_DATA_DIR.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; exit 1; }
 trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/user"
-cp -r "$QMX_DATA_DIR"/. "$work/run/" 2>/dev/null || true
+copy_data "$work/run"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$work/run"

@@ -14,7 +14,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export U3_APP_DATA_PATH="$work/user"
 mkdir -p "$work/run" "$work/user"
-cp -r "$QMX_DATA_DIR"/. "$work/run/" 2>/dev/null || true
+copy_data "$work/run"
 cd "$work/run"
 cfg="$work/user/3.51/Qmxdemo.cfg"
 log="$work/run/Qmxdemo.log"

@@ -7,15 +7,14 @@ fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/ru
 work=$(mktemp -d)
 trap 'kill $pid1 $pid3 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/run1" "$work/run2" "$work/user1" "$work/user2"
-# The data files the build produced (none at all is fine too).
-cp -r "$QMX_DATA_DIR"/. "$work/run1/" 2>/dev/null || true
-cp -r "$QMX_DATA_DIR"/. "$work/run2/" 2>/dev/null || true
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # The video drivers that SDL loads and unloads leak in ways the leak checker cannot
 # even name; leaks of our own code are caught by the unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+copy_data "$work/run1"
+copy_data "$work/run2"
 
 cd "$work/run1"
 U3_APP_DATA_PATH="$work/user1" "$QMXDEMO" &

@@ -1,5 +1,6 @@
 #include "game/core/UserData.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Folders.h"
@@ -9,24 +10,35 @@ const char* getAppName() { return "Qmxdemo"; }
 std::string getConfigFileName() { return std::string(getAppName()) + ".cfg"; }
 
 std::string getUserDataPath(bool honourPortable) {
+  // Every missing level is created, parents of the variables' folders too.
   if (const char* portable = std::getenv("U3_APP_DATA_PATH")) {
     if (!honourPortable) return "./";
     std::string path = std::string(portable) + "/" + USER_DATA_VERSION;
-    Folders::createFolder(path);
+    Folders::createFolders(path);
     return path + "/";
   }
   std::string path = "./";
   std::string common;
-  if (Folders::getCommonAppDataFolder(common)) {
-    path = common + "/Quarnel";
-    Folders::createFolder(path);
-    path += "/Qmxdemo";
-    Folders::createFolder(path);
-    path += "/";
-  }
+  if (Folders::getCommonAppDataFolder(common)) path = common + "/Quarnel/Qmxdemo/";
   path += USER_DATA_VERSION;
-  Folders::createFolder(path);
+  Folders::createFolders(path);
   return path + "/";
+}
+
+std::string getUserDataProblem() {
+  // Checked once per folder: the answer only changes when the folder does.
+  static std::string checkedFolder, problem;
+  std::string folder = getUserDataPath(true);
+  if (folder == checkedFolder) return problem;
+  checkedFolder = folder;
+  problem.clear();
+  std::string reason;
+  if (!Folders::canWriteIn(folder, reason)) {
+    problem = "The user data folder " + folder + " cannot be used (" + reason +
+              "): settings, screenshots and crash files are not saved this run.";
+    std::fprintf(stderr, "qmxdemo: %s\n", problem.c_str());
+  }
+  return problem;
 }
 
 std::string getConfigFilePath() { return getUserDataPath(true) + getConfigFileName(); }
@@ -35,7 +47,7 @@ std::string getProfileFileName() { return std::string(getAppName()) + ".pro"; }
 
 std::string getProfilePath() { return getUserDataPath(true) + getProfileFileName(); }
 
-std::string getUserDataPathNoCreate() { return getUserDataPath(false); }
+std::string getUserDataPathNoCreate() { return getUserDataProblem().empty() ? getUserDataPath(false) : "./"; }
 
 std::string getCrashLogPath() { return getUserDataPath(true) + "crash." + getAppName() + ".log"; }
 

@@ -8,8 +8,9 @@
 //
 // The folder, in order of precedence: $U3_APP_DATA_PATH/3.51/ (portable
 // installations); the all-users data folder plus Quarnel/Qmxdemo/3.51/; the
-// subfolder 3.51/ of the current folder. Each call creates the levels that are
-// missing and ignores creation errors.
+// subfolder 3.51/ of the current folder. Each call creates every level that is
+// missing, parents of the variables' folders included, and ignores creation
+// errors; getUserDataProblem (GameServices.h) tells when the folder is unusable.
 
 constexpr const char* USER_DATA_VERSION = "3.51";
 

@@ -8,3 +8,11 @@ wait_for_line() {  # file, text, seconds
   done
   return 1
 }
+
+# Copies the build's generated data into `folder` (none at all is fine too).
+# A log left in the data folder by a run there is not copied along, so waiting
+# for a line of the new log never finds the old one.
+copy_data() {  # folder
+  cp -r "$QMX_DATA_DIR"/. "$1"/ 2>/dev/null || true
+  rm -f "$1/Qmxdemo.log"
+}

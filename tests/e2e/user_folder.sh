@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The user data folder and the one-copy guard as a user meets them at start-up:
+#   - a portable folder below two missing folders is created, settings inside;
+#   - a folder that cannot be made (a regular file stands where it should be;
+#     tests run as root, so rights would not stop a write) is said on stderr and
+#     in the log, which goes to the current folder, and the program runs on;
+#   - a second copy says which copy runs (folder and pid) and exits 0;
+#   - "-U3stop" with nothing running exits 1 and says so; when it stops a copy
+#     it is silent and exits 0.
+# Needs QMXDEMO and QMX_DATA_DIR.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; for f in "$work"/run/Qmxdemo.log "$work"/*.err; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+unset U3_APP_DATA_PATH
+mkdir -p "$work/run" "$work/home"
+copy_data "$work/run"
+cd "$work/run"
+log="$work/run/Qmxdemo.log"
+printf 'not a folder' >"$work/file"
+
+# Starts the program in the background with the environment given as
+# arguments; its stderr goes to $work/first.err. Waits for the game loop.
+start() {
+  rm -f "$log"
+  env "$@" "$QMXDEMO" 2>"$work/first.err" &
+  pid=$!
+  wait_for_line "$log" "Entering game loop." 60 || fail "never entered the game loop ($*)"
+}
+# Ends the running program with the window's close message (SIGTERM), as
+# "-U3stop" would where there is a lock to find it by.
+stop() {
+  kill -TERM $pid
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "exited with $rc"
+  grep -q "Done. Clean exit." "$log" || fail "no clean exit in the log"
+}
+
+# 1. Missing parents of the portable folder are created.
+start U3_APP_DATA_PATH="$work/new/deeper" HOME="$work/home"
+stop
+[ -f "$work/new/deeper/3.51/Qmxdemo.cfg" ] || fail "no settings file in the created folder"
+[ -s "$work/first.err" ] && fail "stderr of a normal run is not empty: $(cat "$work/first.err")"
+
+# 2. Unusable folders, portable and not: stderr and the log in the current folder say so.
+while read -r variable place folder; do
+  start "$variable=$work/file/$place" HOME="$work/home"
+  stop
+  problem="The user data folder $work/file/$folder cannot be used (Not a directory): settings, screenshots and crash files are not saved this run."
+  grep -qxF "qmxdemo: $problem" "$work/first.err" || fail "$variable: stderr does not say the folder is unusable"
+  grep -qF "qmxdemo: cannot lock $work/file/${folder}Qmxdemo.lock: Not a directory; running without the one-copy guard." \
+    "$work/first.err" || fail "$variable: stderr does not say the lock cannot be taken"
+  grep -qF "Logger::Logger(): $problem" "$log" || fail "$variable: the log in the current folder does not say it"
+  [ ! -e "$work/home/.local" ] || fail "$variable: something was written below HOME"
+done <<TABLE
+U3_APP_DATA_PATH portable portable/3.51/
+XDG_DATA_HOME share share/Quarnel/Qmxdemo/3.51/
+TABLE
+
+# 3. A second copy names the running one and exits 0; 4. -U3stop with and without a running copy.
+export U3_APP_DATA_PATH="$work/user"
+start
+first=$pid
+timeout 20 "$QMXDEMO" 2>"$work/second.err"
+rc=$?
+[ $rc -eq 0 ] || fail "second copy exited with $rc"
+[ "$(cat "$work/second.err")" = "qmxdemo: already running for the user data folder $work/user/3.51/ (pid $first); this copy ends." ] ||
+  fail "second copy's stderr: $(cat "$work/second.err")"
+timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
+rc=$?
+[ $rc -eq 0 ] || fail "-U3stop of a running copy exited with $rc"
+[ -s "$work/stop.err" ] && fail "-U3stop of a running copy is not silent: $(cat "$work/stop.err")"
+wait $first
+rc=$?
+pid=
+[ $rc -eq 0 ] || fail "the stopped copy exited with $rc"
+timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
+rc=$?
+[ $rc -eq 1 ] || fail "-U3stop with nothing running exited with $rc"
+[ "$(cat "$work/stop.err")" = "qmxdemo -U3stop: no copy is running for the user data folder $work/user/3.51/." ] ||
+  fail "-U3stop with nothing running said: $(cat "$work/stop.err")"
+echo "user_folder: all checks passed"
