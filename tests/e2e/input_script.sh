@@ -23,7 +23,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # Starts a copy in $work/NAME/run with user folder $work/NAME/user, playing $work/NAME.txt.
 start_copy() {  # name
   mkdir -p "$work/$1/run" "$work/$1/user"
-  cp -r "$QMX_DATA_DIR"/. "$work/$1/run/" 2>/dev/null || true
+  copy_data "$work/$1/run"
   (cd "$work/$1/run" && U3_APP_DATA_PATH="$work/$1/user" QMXDEMO_INPUT_SCRIPT="$work/$1.txt" exec "$QMXDEMO") &
   pids+=($!)
 }

@@ -10,10 +10,10 @@ work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/user"
-cp -r "$QMX_DATA_DIR"/. "$work/run/" 2>/dev/null || true
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy U3_APP_DATA_PATH="$work/user"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+copy_data "$work/run"
 hst="$work/user/3.51/Qmxdemo.hst"
 
 # One run: start, wait for the game loop, close it with -U3stop, expect a clean exit.
