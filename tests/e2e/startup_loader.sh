@@ -3,7 +3,8 @@
 # checks the start-up in its log: the class list in id order, the loading
 # screen, every stream, sound and picture of the data loaded (the copies of
 # the boss's clothes twice), the start-up completed, and a clean exit on
-# "-U3stop". Needs QMXDEMO and QMX_DATA_DIR.
+# "-U3stop"; then the same with a configuration record that holds a frame
+# rate of 0 and screen mode 9. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 fail() { echo "FAIL: $*"; [ -n "${log:-}" ] && { echo "--- log:"; tail -n 40 "$log" 2>/dev/null; }; exit 1; }
 
@@ -64,5 +65,17 @@ check() {
 }
 
 run plain
+check
+[ -s "$work/plain/user/3.51/Qmxdemo.hst" ] || fail "no configuration record written at exit"
+
+# A configuration record whose frame rate is 0 and whose screen mode is 9.
+python3 - "$work/plain/user/3.51/Qmxdemo.hst" "$work/hostile.hst" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+struct.pack_into('<i', data, 732, 9)  # screenResolution
+struct.pack_into('<i', data, 736, 0)  # maxFps
+open(sys.argv[2], 'wb').write(data)
+PY
+run hostile "$work/hostile.hst"
 check
 echo "startup_loader: all checks passed"

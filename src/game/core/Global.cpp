@@ -1,12 +1,16 @@
 #include "game/core/Global.h"
 
+#include <algorithm>
+
 #include "engine/Console.h"
 #include "engine/ContextManager.h"
 #include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
+#include "engine/KezInput.h"
 #include "engine/RuntimeClassManager.h"
 #include "engine/Texture.h"
 #include "engine/TimeKeeper.h"
@@ -102,13 +106,63 @@ void Global::initPostLoader() {
 }
 
 void Global::applyConfiguration() {
+  // The screen modes and output rates the options choose from; a record that
+  // holds an index outside them gets the nearest one.
+  static constexpr int32_t WIDTHS[] = {320, 640, 800, 1024};
+  static constexpr int32_t HEIGHTS[] = {240, 480, 600, 768};
+  static constexpr int32_t FREQUENCIES[] = {11025, 22050, 44100};
+  const Configuration& c = configuration;
+  KezGraphics* g = kez->pKezGraphics;
+
   kez->saveDefaultLanguage();
-  if (kez->pKezGraphics) kez->pKezGraphics->setGlobalRenderState();
+  g->bBilinearFilter = c.bilinearFilter;
+  g->bUseVSync = c.vSync;
+  // Never a period from a rate below one frame per second.
+  kez->timer.start(1.0 / double(std::max(c.maxFps, 1)));
+  kez->audio->setSampleVolume(float(c.soundVolume) * (1.0f / 24.0f));
+  kez->audio->setStreamVolume(float(c.musicVolume) * (1.0f / 24.0f));
+
+  bool restart = g->bFullScreen != c.fullScreen;
+  g->bFullScreen = c.fullScreen;
+  const int32_t mode = std::clamp(c.screenResolution, 0, 3);
+  if (g->screenWidth != WIDTHS[mode] || g->screenHeight != HEIGHTS[mode]) restart = true;
+  g->screenWidth = WIDTHS[mode];
+  g->screenHeight = HEIGHTS[mode];
+  // The output rate takes effect at the next start.
+  kez->audio->saveFrequency(FREQUENCIES[std::clamp(c.audioQuality, 0, 2)]);
+  kez->input->mouseSensitivity = double(c.sensitivity) * 0.25 + 0.5;
+
+  if (restart) {
+    KEZ_LOG("Restarting to apply configuration.");
+    kez->objects.forEach(&KezBase::onApplicationFocusLost);
+    g->releaseDXobjects();
+    g->allocateDXobjects();
+    kez->objects.forEach(&KezBase::onApplicationFocusGained);
+  } else {
+    g->setGlobalRenderState();
+  }
 }
 
 bool Global::isScreenStackEmpty() const { return contextManager && contextManager->bEmpty; }
 
 bool crashReportExists() { return FileManager::fileExistsOnDisk(getCrashLogPath()); }
+
+std::string formatNumberGrouped(int32_t value) {
+  std::string digits = std::to_string(value);
+  std::string sign;
+  if (digits[0] == '-') {
+    sign = "-";
+    digits.erase(0, 1);
+  }
+  const Language* texts = global ? global->language : nullptr;
+  const std::string separator =
+      texts && texts->currentLanguage >= 0 ? texts->getText(Language::TEXT_THOUSANDS_SEPARATOR) : ",";
+  for (size_t at = digits.size(); at > 3;) {
+    at -= 3;
+    digits.insert(at, separator);
+  }
+  return sign + digits;
+}
 
 // ---- what the engine's screens read of the application ----
 

@@ -90,3 +90,7 @@ extern Global* global;
 
 // True when the crash log of an earlier run lies in the user data folder.
 bool crashReportExists();
+// `value` in decimal with the current language's thousands separator (text 1)
+// between groups of three digits from the right: 1234567 gives "1,234,567" in
+// English; a negative value gives "-" and its grouped digits.
+std::string formatNumberGrouped(int32_t value);

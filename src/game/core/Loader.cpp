@@ -26,10 +26,6 @@ int32_t Loader::lastStep = 0;
 
 namespace {
 
-// The music volume of a new configuration record (0 to 24), until the record
-// itself is read here.
-constexpr int32_t DEFAULT_MUSIC_VOLUME = 15;
-
 KezBase* findResource(const std::string& name, bool required) {
   return kez->resourceManager->find(name, required);
 }
@@ -134,7 +130,7 @@ void Loader::perform(const ResourceRow& row) {
       break;
     case Kind::PlayMusic: {
       // The menu music plays while everything else loads.
-      kez->audio->setStreamVolume(float(DEFAULT_MUSIC_VOLUME) / 24.0f);
+      kez->audio->setStreamVolume(float(global->configuration.musicVolume) / 24.0f);
       auto* stream = dynamic_cast<SoundStream*>(findResource(row.name, true));
       KEZ_ASSERT(stream);
       kez->audio->setMusic(stream);

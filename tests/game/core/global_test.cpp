@@ -1,0 +1,159 @@
+// The application object: the configuration pushed into the engine (what
+// restarts the display and what does not, values no option offers), the
+// start-up screens in order, and the number text with its separators.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/ContextManager.h"
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "engine/KezGraphics.h"
+#include "engine/KezInput.h"
+#include "game/core/Global.h"
+#include "game/core/Loader.h"
+#include "game/frontend/ContextAutoConfigure.h"
+#include "game/frontend/ContextErrorReport.h"
+#include "game/frontend/ContextIntro.h"
+#include "game/frontend/ContextIntroStory.h"
+#include "game/frontend/ContextMainMenu.h"
+#include "language/Language.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const char* const RESTART = "Global::applyConfiguration(): Restarting to apply configuration.";
+
+}  // namespace
+
+TEST(ApplyConfiguration, VolumesAndSensitivityApplyAtOnceWithoutRestart) {
+  GameHarness game;
+  game.start();
+  Configuration& c = global->configuration;
+  const int devices = count(game.logText(), "Trying to create 3D device");
+  c.soundVolume = 12;
+  c.musicVolume = 6;
+  c.sensitivity = 4;
+  c.bilinearFilter = 0;
+  c.vSync = 1;
+  global->applyConfiguration();
+  EXPECT_EQ(kez->audio->getMixer().sampleVolume(), 50);
+  EXPECT_EQ(kez->audio->getMixer().streamVolume(), 25);
+  EXPECT_DOUBLE_EQ(kez->input->mouseSensitivity, 1.5);
+  EXPECT_EQ(kez->pKezGraphics->bBilinearFilter, 0);
+  EXPECT_EQ(kez->pKezGraphics->bUseVSync, 1);
+  EXPECT_DOUBLE_EQ(kez->timer.period, 0.01);
+  EXPECT_FALSE(game.logHas(RESTART));
+  EXPECT_EQ(count(game.logText(), "Trying to create 3D device"), devices);
+
+  // Full screen or the screen mode rebuild the display.
+  c.fullScreen = kez->pKezGraphics->bFullScreen ? 0 : 1;
+  global->applyConfiguration();
+  EXPECT_TRUE(game.logHas(RESTART));
+  EXPECT_EQ(kez->pKezGraphics->bFullScreen, c.fullScreen);
+  EXPECT_GT(count(game.logText(), "Trying to create 3D device"), devices);
+  game.runFrames(2);  // and the frames go on
+  EXPECT_EQ(kez->frameCount, 2);
+}
+
+TEST(ApplyConfiguration, ValuesNoOptionOffersStayWithinTheTables) {
+  struct Case {
+    int32_t maxFps, screenResolution, audioQuality;
+    double period;
+    int32_t width, height, frequency;
+  } cases[] = {
+      {0, 9, 7, 1.0, 1024, 768, 44100},
+      {-40, -2, -1, 1.0, 320, 240, 11025},
+      {400, 1, 0, 1.0 / 400, 640, 480, 11025},
+      {100, 2, 1, 0.01, 800, 600, 22050},
+  };
+  GameHarness game;
+  game.start();
+  Configuration& c = global->configuration;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.screenResolution);
+    c.maxFps = k.maxFps;
+    c.screenResolution = k.screenResolution;
+    c.audioQuality = k.audioQuality;
+    global->applyConfiguration();
+    EXPECT_DOUBLE_EQ(kez->timer.period, k.period);
+    EXPECT_EQ(kez->pKezGraphics->screenWidth, k.width);
+    EXPECT_EQ(kez->pKezGraphics->screenHeight, k.height);
+    EXPECT_NE(readWholeFile(game.userFile("Qmxdemo.cfg")).find("frequency=" + std::to_string(k.frequency)),
+              std::string::npos);
+  }
+  game.runFrames(2);
+  EXPECT_EQ(kez->frameCount, 2);
+}
+
+TEST(FormatNumberGrouped, SeparatorsOfTheCurrentLanguage) {
+  Global application;  // the text tables only, no engine
+  global = &application;
+  application.language = new Language();
+  struct Case {
+    int language;
+    int32_t value;
+    const char* text;
+  } cases[] = {
+      {0, 1234567, "1,234,567"}, {0, 999, "999"},        {0, 1000, "1,000"},
+      {0, 0, "0"},               {0, -1234, "-1,234"},   {0, -999, "-999"},
+      {0, 2147483647, "2,147,483,647"}, {0, -2147483647 - 1, "-2,147,483,648"},
+      {1, 1234567, "1 234 567"}, {3, 100000, "100.000"},
+  };
+  for (const Case& c : cases) {
+    application.language->setCurrentLanguage(c.language);
+    EXPECT_EQ(formatNumberGrouped(c.value), c.text) << c.value;
+  }
+}
+
+namespace {
+// What a screen of the start-up is.
+std::string screenName(Context* c) {
+  if (dynamic_cast<Loader*>(c)) return "loading";
+  if (dynamic_cast<ContextAutoConfigure*>(c)) return "self-test";
+  if (dynamic_cast<ContextErrorReport*>(c)) return "error report";
+  if (dynamic_cast<ContextIntro*>(c)) return "logo";
+  if (dynamic_cast<ContextIntroStory*>(c)) return "story";
+  if (c == global->mainMenu) return "main menu";
+  return "other";
+}
+}  // namespace
+
+TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
+  for (bool crashed : {false, true}) {
+    SCOPED_TRACE(crashed ? "after a crash" : "no crash");
+    GameHarness::Options options;
+    options.extraSettings = "defaultLanguage=0\r\n";
+    GameHarness game(options);
+    if (crashed) std::ofstream(game.userFile("crash.Qmxdemo.log")) << "the log of a crashed run\n";
+    game.start();
+    ASSERT_TRUE(game.runUntil([] { return global->mainMenu != nullptr; }, 300));
+    EXPECT_NE(game.logText().find("Global::initPostLoader(): Global initialization complete at t="), std::string::npos);
+    std::vector<std::string> stack;  // from the top down
+    for (BasicLink* l = game.screens()->lastChild; l; l = l->prev) stack.push_back(screenName(static_cast<Context*>(l)));
+    std::vector<std::string> expected = {"self-test", "logo", "story", "main menu", "loading"};
+    if (crashed) expected.insert(expected.begin() + 1, "error report");
+    EXPECT_EQ(stack, expected);
+    EXPECT_NE(global->menuBackground, nullptr);
+    EXPECT_NE(global->menuForeground, nullptr);
+    EXPECT_NE(global->confirmationScreen, nullptr);
+
+    // Each start-up screen runs in turn and the main menu stays.
+    std::vector<std::string> shown;
+    for (int i = 0; i < 12; ++i) {
+      game.runFrames(1);
+      std::string top = screenName(game.screens()->getTop());
+      if (shown.empty() || shown.back() != top) shown.push_back(top);
+    }
+    expected.pop_back();
+    EXPECT_EQ(shown, expected);
+  }
+}
