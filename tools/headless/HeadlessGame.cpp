@@ -1,0 +1,174 @@
+#include "HeadlessGame.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+
+#include "engine/Camera.h"
+#include "engine/Context.h"
+#include "engine/Kez.h"
+#include "engine/KezGraphics.h"
+#include "engine/RuntimeClassManager.h"
+#include "game/core/Global.h"
+#include "game/net/Client.h"
+#include "game/net/NetConnection.h"
+#include "game/net/NetLog.h"
+#include "game/net/Server.h"
+#include "platform/PlatformWindow.h"
+
+namespace {
+NetAddress loopback() { return NetAddress(htonl(0x7F000001), 0); }
+}  // namespace
+
+HeadlessGame::HeadlessGame(const Options& options) : options_(options) {
+  if (options_.video) options_.engine = true;
+  // Class ids are fixed before anything is created or sent by id.
+  RuntimeClassManager::getInstance()->finalize();
+  if (!global) {
+    global = new Global();
+    ownsGlobal_ = true;
+  }
+  if (options_.traceNetLog) {
+    NetLog::setSink([this](const std::string& line) { trace("log %s", line.c_str()); });
+  }
+}
+
+HeadlessGame::~HeadlessGame() {
+  clients_.clear();
+  server_.reset();
+  if (options_.traceNetLog) NetLog::setSink(nullptr);
+  if (ownsGlobal_) {
+    delete global;  // the engine with it
+    global = nullptr;
+  } else if (ownsEngine_) {
+    delete kez;
+  }
+  window_.reset();
+}
+
+bool HeadlessGame::startEngine() {
+  if (!options_.engine || kez) return true;
+  if (options_.video) {
+    // No display is needed: the offscreen driver gives a real GL context.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string why;
+    window_.reset(PlatformWindow::create("Qmxdemo", why));
+    if (!window_) {
+      error_ = "no offscreen display: " + why;
+      return false;
+    }
+  }
+  Kez::timeSource = &clock_;
+  new Kez();
+  Kez::timeSource = nullptr;
+  ownsEngine_ = true;
+  return true;
+}
+
+bool HeadlessGame::start(int maxFrames) {
+  if (server_) return true;
+  if (!startEngine()) return false;
+  NetRole* previous = global->netRole;
+  server_ = std::make_unique<Server>(options_.gameType, options_.clients > 0 ? options_.clients : 1);
+  server_->setConnection(new NetConnection(loopback(), &emulation_, true), true);
+  server_->tickInterval = options_.netTickInterval;
+  server_->start();
+  for (int i = 0; i < options_.clients; ++i) {
+    auto c = std::make_unique<Client>(options_.gameType);
+    c->setConnection(new NetConnection(loopback(), &emulation_, true), true);
+    c->tickInterval = options_.netTickInterval;
+    c->start(server_->connection->address);
+    clients_.push_back(std::move(c));
+  }
+  // A role's constructor makes it current until its first tick.
+  global->netRole = previous;
+  auto joined = [this] {
+    for (auto& c : clients_)
+      if (!c->root) return false;
+    return server_->getNodeCount() == int(clients_.size());
+  };
+  for (int i = 0; i < maxFrames && !joined(); ++i) frame();
+  if (!joined()) {
+    error_ = Kez::format("the clients did not join within %d frames", maxFrames);
+    return false;
+  }
+  return true;
+}
+
+std::vector<NetRole*> HeadlessGame::roles() {
+  std::vector<NetRole*> all;
+  if (server_) all.push_back(server_.get());
+  for (auto& c : clients_) all.push_back(c.get());
+  return all;
+}
+
+std::string HeadlessGame::label(const NetRole* role) const {
+  if (role == server_.get()) return "S";
+  for (size_t i = 0; i < clients_.size(); ++i)
+    if (clients_[i].get() == role) return clients_.size() == 1 ? "C" : "C" + std::to_string(i + 1);
+  return "?";
+}
+
+void HeadlessGame::withRole(NetRole* role, const std::function<void()>& fn) {
+  NetRole* previous = global->netRole;
+  global->netRole = role;
+  fn();
+  global->netRole = previous;
+}
+
+void HeadlessGame::frame() {
+  const double dt = options_.framePeriod;
+  clock_.advance(dt);
+  time_ += dt;
+  ++frames_;
+  if (server_) server_->tick(time_, dt);
+  for (auto& c : clients_) c->tick(time_, dt);
+}
+
+void HeadlessGame::runFrames(int n) {
+  for (int i = 0; i < n; ++i) frame();
+}
+
+int HeadlessGame::runSeconds(double seconds) {
+  int n = seconds > 0 ? int(seconds / options_.framePeriod + 0.5) : 0;
+  runFrames(n);
+  return n;
+}
+
+bool HeadlessGame::screenshot(NetRole* role, const std::string& path) {
+  KezGraphics* g = kez ? kez->pKezGraphics : nullptr;
+  if (!window_ || !g || !g->dxDevice || !role) {
+    error_ = "screenshots need the video option";
+    return false;
+  }
+  GraphicsDevice& d = *g->dxDevice;
+  // The view of a screen: its camera sets the view, and drawables cull against it.
+  Context view;
+  Context* previous = kez->currentContext;
+  kez->currentContext = &view;
+  view.camera->tick(0.0, 0.0);
+  auto draw = [&] {
+    view.camera->render();
+    withRole(role, [&] {
+      if (role->root) role->root->render();
+    });
+  };
+  d.clear(nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  d.beginScene();
+  draw();
+  d.endScene();
+  g->saveScreenshot(path, draw);
+  kez->currentContext = previous;
+  return true;
+}
+
+void HeadlessGame::trace(const char* format, ...) {
+  if (!options_.trace) return;
+  va_list ap;
+  va_start(ap, format);
+  std::string line = Kez::vformat(format, ap);
+  va_end(ap);
+  std::fprintf(options_.trace, "%s\n", line.c_str());
+  std::fflush(options_.trace);
+}

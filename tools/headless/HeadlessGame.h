@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeadlessClock.h"
+#include "engine/KezNetwork.h"
+
+class Client;
+class NetRole;
+class PlatformWindow;
+class Server;
+
+// A game without a player: a server and its clients in one process, joined
+// over the emulated connection, on a clock that moves only when the run
+// moves it. What the command-line runners (gamedrive and the labs) share:
+//
+//   HeadlessGame game;                    // options: clients, frame period, engine, video
+//   if (!game.start()) ...                // the server's world, every client joined
+//   game.withRole(&game.server(), [&] { ... });   // build things as the server
+//   game.runSeconds(2.0);                 // frames of game time, server then clients
+//   game.trace("S %s", ...);              // one line of the run's output
+//   game.screenshot(&game.client(), "shot.bmp");  // needs video
+//
+// With `engine` the engine object is started in the current folder, as the
+// program starts: the data archive and edition file are read from there, the
+// settings and the log go to the user data folder. With `video` an offscreen
+// window gives it a GL device to draw and read back pictures.
+class HeadlessGame {
+ public:
+  struct Options {
+    int clients = 1;
+    int gameType = 0;  // NetRole::GAME_LOCAL
+    // Game time of one frame, seconds.
+    double framePeriod = 0.015;
+    // Game time between two network ticks of a role. 0 makes every frame a
+    // network tick, so what the server sends in a frame is run by the
+    // clients in the same frame and the roles can be compared frame by frame.
+    double netTickInterval = 0.0;
+    bool engine = false;
+    bool video = false;
+    // Where trace lines go.
+    std::FILE* trace = stdout;
+    // The network layer's log lines as trace lines beginning with "log ".
+    bool traceNetLog = false;
+  };
+
+  HeadlessGame() : HeadlessGame(Options()) {}
+  explicit HeadlessGame(const Options& options);
+  // Takes the roles, the engine (when this run started it) and the clock down.
+  ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  // Starts the server's world and runs frames until every client holds it;
+  // false (reason in lastError) when that takes more than `maxFrames`, or when
+  // the engine or the display could not be started.
+  bool start(int maxFrames = 400);
+
+  Server& server() { return *server_; }
+  Client& client(int i = 0) { return *clients_[size_t(i)]; }
+  int clientCount() const { return int(clients_.size()); }
+  // The server, then the clients.
+  std::vector<NetRole*> roles();
+  // "S" for the server; "C" for a single client, "C1", "C2", ... for several.
+  std::string label(const NetRole* role) const;
+
+  // Runs fn with `role` as the current role, as inside its tick.
+  void withRole(NetRole* role, const std::function<void()>& fn);
+
+  // One frame: the clock moves by the frame period, the server ticks, then
+  // every client.
+  void frame();
+  void runFrames(int n);
+  // The frames that cover `seconds` of game time (rounded to whole frames);
+  // returns their count.
+  int runSeconds(double seconds);
+  double time() const { return time_; }
+  int frameCount() const { return frames_; }
+
+  // Draws `role`'s world under the view's default camera (800 x 600 world
+  // units, y up, origin at the centre) and saves the picture (".bmp", ".tga"
+  // or ".jpg"). False without video.
+  bool screenshot(NetRole* role, const std::string& path);
+
+  // One line of output (a newline is added).
+  void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  const std::string& lastError() const { return error_; }
+
+ private:
+  bool startEngine();
+
+  Options options_;
+  HeadlessClock clock_;
+  KezNetwork emulation_;
+  std::unique_ptr<PlatformWindow> window_;
+  std::unique_ptr<Server> server_;
+  std::vector<std::unique_ptr<Client>> clients_;
+  bool ownsGlobal_ = false;
+  bool ownsEngine_ = false;
+  double time_ = 0.0;
+  int frames_ = 0;
+  std::string error_;
+};
