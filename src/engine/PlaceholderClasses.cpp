@@ -53,12 +53,10 @@ ClassInfo g_gameClasses[] = {
     {"_3ad27912", "_7de758ff"},   // BulletLaser2
     {"_3ad27913", "_7de758ff"},   // BulletLaser3
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
-    {"_3ff65dc5", "_bc40355d"},
     {"_405bf20b", "_051ea89e"},   // EnemyGroup
     {"_42d74159", "KezBase"},     // PlayerInfo
     {"_433c85c5", "_a276be48"},   // BulletEnergy
     {"_44e48566", "_f1eb74ff"},   // BulletPlasma
-    {"_459503f4", "_75138ce4"},
     {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_4b7c70c5", "_38972a33"},   // BulletNeutron1
     {"_4b7c70c6", "_38972a33"},   // BulletNeutron2
@@ -77,9 +75,7 @@ ClassInfo g_gameClasses[] = {
     {"_60e4ec1a", "_a276be48"},   // BulletFork
     {"_62d4dd84", "_f8477391"},   // PlayerObject
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
-    {"_75138ce4", "KezBase"},
     {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
-    {"_7aa0cb6b", "KezBase"},
     {"_7d826f8c", "_60e4ec1a"},   // BulletFork1
     {"_7de758ff", "_433c85c5"},   // BulletLaser
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
@@ -107,7 +103,6 @@ ClassInfo g_gameClasses[] = {
     {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
     {"_b72ce087", "_051ea89e"},   // EggShip
     {"_b7af9f8c", "_051ea89e"},   // BossZorblet
-    {"_bc40355d", "_75138ce4"},
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_c634e482", "_f8477391"},   // Collectible
@@ -118,7 +113,6 @@ ClassInfo g_gameClasses[] = {
     {"_e06a1570", "_d24b958a"},   // GatlingWeapon
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
-    {"_e47bb6ff", "_bc40355d"},
     {"_e5e2cbc5", "_f8477391"},   // SuperMissile
     {"_e75df90b", "_c634e482"},   // CollectibleCoin
     {"_e75f9eea", "_c634e482"},   // CollectibleFood
@@ -131,7 +125,6 @@ ClassInfo g_gameClasses[] = {
     {"_f1eb74ff", "_433c85c5"},   // BulletArc
     {"_f8477391", "Renderable"},  // GameObject
     {"_f87cd314", "_c634e482"},   // CollectiblePowerup
-    {"_fc110939", "_bc40355d"},
     {"_ff6c9f1e", "Context"},
 };
 
@@ -159,7 +152,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_18d7c44d", "RPC"},
     {"_1918f764", "RPC"},
     {"_199bf191", "RPC"},
-    {"_1ab1d99f", "RPC"},
     {"_1d95eb04", "RPC"},
     {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
@@ -176,7 +168,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_28128eae", "RPC"},
     {"_29cf6c52", "RPC"},
     {"_2b6a1ce1", "RPC"},
-    {"_2c381ff2", "RPC"},
     {"_2c7607a4", "RPC"},
     {"_2d0448fb", "RPC"},
     {"_2d5d97ab", "RPC"},
@@ -188,7 +179,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_3de645cd", "RPC"},
     {"_3f1ccb1c", "RPC"},
     {"_40a3bdec", "RPC"},
-    {"_42073fad", "RPC"},
     {"_43037790", "RPC"},
     {"_45140517", "RPC"},
     {"_46802a47", "RPC"},
@@ -197,11 +187,9 @@ ClassInfo g_remoteCallClasses[] = {
     {"_47520931", "RPC"},
     {"_486a9aeb", "RPC"},
     {"_4a7ffa0d", "RPC"},
-    {"_4b174adc", "RPC"},
     {"_4db69849", "RPC"},
     {"_500586f2", "RPC"},
     {"_511ccab5", "RPC"},
-    {"_55b571bf", "RPC"},
     {"_5777d269", "RPC"},
     {"_58a80307", "RPC"},
     {"_5a35049a", "RPC"},
@@ -235,7 +223,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_7a7998a7", "RPC"},
     {"_7c2cf485", "RPC"},
     {"_7c648fcb", "RPC"},
-    {"_7d37d53e", "RPC"},
     {"_7fc2a4fc", "RPC"},
     {"_80fe2205", "RPC"},
     {"_8221712e", "RPC"},
@@ -262,7 +249,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
     {"_98cd2187", "RPC"},
-    {"_98e01313", "RPC"},
     {"_996465fe", "RPC"},
     {"_9a8ad3cd", "RPC"},
     {"_9af6a423", "RPC"},
@@ -291,10 +277,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b7b4c672", "RPC"},
     {"_b9dd9858", "RPC"},
     {"_bb71ba30", "RPC"},
-    {"_bc4fe3d5", "RPC"},
     {"_bc5dc25a", "RPC"},
     {"_bcb46619", "RPC"},
-    {"_bd03316d", "RPC"},
     {"_bd1826b4", "RPC"},
     {"_be0d5dd5", "RPC"},
     {"_be983a33", "RPC"},
@@ -332,18 +316,15 @@ ClassInfo g_remoteCallClasses[] = {
     {"_e78c9a80", "RPC"},
     {"_e7f40922", "RPC"},
     {"_e86c699d", "RPC"},
-    {"_e8c8bc61", "RPC"},
     {"_e96caf33", "RPC"},
     {"_e9857d2a", "RPC"},
     {"_ea667e07", "RPC"},
     {"_edd7526a", "RPC"},
-    {"_ee385d80", "RPC"},
     {"_eeb19941", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
     {"_f03ba115", "RPC"},
     {"_f2bbac1d", "RPC"},
-    {"_f430e205", "RPC"},
     {"_f4410524", "RPC"},
     {"_f4e3cd2e", "RPC"},
     {"_f61b8701", "RPC"},

@@ -56,6 +56,11 @@ class RPC : public RuntimeObject {
   bool executeRemotely();
   // Runs execute here when this side runs the call.
   void executeLocally();
+  // The wrapper's fixed sequence: call, then executeLocally.
+  void run() {
+    call();
+    executeLocally();
+  }
   void beginExecute();
   void endExecute();
 
