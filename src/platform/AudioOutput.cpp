@@ -1,12 +1,38 @@
 #include "platform/AudioOutput.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "platform/AudioMixer.h"
 
+namespace {
+
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints its own complaints to stderr when SDL tries it on a
+// machine without a sound card ("cannot find card '0'", "Unknown PCM
+// default"). That a device did not open already reaches the log through SDL's
+// error, and a run without sound is a normal muted run, so the library's
+// printer is switched off. The library stays loaded for the rest of the run,
+// so the handler outlives every use of it.
+void silenceAlsaMessages() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaMessage);
+}
+
+}  // namespace
+
 AudioOutput::~AudioOutput() { close(); }
 
 bool AudioOutput::startDriver(std::string& error) {
+  silenceAlsaMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return false;
