@@ -3,9 +3,14 @@
 //                                             the glyph archives Qmxdemo.dat.Japanese/.Korean
 //   qmxdata --sheet FILE.png                  writes a contact sheet of every sprite
 // Everything is drawn, rendered or synthesised here from the resource table.
+// --symbols names the folder of symbols_ja.txt and symbols_ko.txt; without it
+// the lists of the source tree the tool was built from are used. A missing
+// list, or any file that cannot be written, ends the tool with status 1 and
+// the reason.
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +45,18 @@ std::vector<uint8_t> readFile(const fs::path& p) {
 
 std::vector<uint8_t> textBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Writes a whole file; throws with the reason when any step fails.
+void writeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int error = errno;
+  if (f && std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
+}
+
 // Encodes pixels through the engine's image writers (a scratch file per image).
 std::vector<uint8_t> encodeImage(const fs::path& scratch, const std::string& name, const std::vector<uint32_t>& px,
                                  int w, int h) {
@@ -50,7 +67,7 @@ std::vector<uint8_t> encodeImage(const fs::path& scratch, const std::string& nam
   bool ok = name.size() > 4 && name.substr(name.size() - 4) == ".jpg"
                 ? MemoryImageFile::saveJPG(file.string(), 90, px.data(), w, h)
                 : MemoryImageFile::saveTGA(file.string(), px.data(), w, h);
-  if (!ok) throw std::runtime_error("cannot write " + file.string());
+  if (!ok) throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes = readFile(file);
   fs::remove(file);
   return bytes;
@@ -143,9 +160,9 @@ std::vector<T> parallel(size_t count, const std::function<T(size_t)>& job) {
 }
 
 // The characters of a language's extra glyphs, one per line after a header line.
-std::vector<uint32_t> readSymbols(const fs::path& file, const std::vector<uint32_t>& fallback) {
+std::vector<uint32_t> readSymbols(const fs::path& file) {
   std::ifstream in(file);
-  if (!in) return fallback;
+  if (!in) throw std::runtime_error("cannot read the symbol list " + file.string() + ": " + std::strerror(errno));
   std::vector<uint32_t> out;
   std::string line;
   std::getline(in, line);  // header
@@ -157,14 +174,15 @@ std::vector<uint32_t> readSymbols(const fs::path& file, const std::vector<uint32
   return out;
 }
 
-std::vector<uint32_t> placeholderSymbols(bool korean) {
-  std::vector<uint32_t> out;
-  const char* text = korean ? "한국어시작계속옵션끝점수게임플레이어" : "日本語はじめるつづきオプションおわりスコアゲーム";
-  for (uint32_t c : art::utf8to32(text)) out.push_back(c);
-  return out;
-}
-
 int generate(const fs::path& out, const fs::path& symbolDir) {
+  // The symbol lists of the two languages written with escapes are read
+  // first, so a missing one stops the tool before it writes anything.
+  struct Language {
+    const char* folder;
+    std::vector<uint32_t> symbols;
+  };
+  const Language languages[] = {{"Japanese", readSymbols(symbolDir / "symbols_ja.txt")},
+                                {"Korean", readSymbols(symbolDir / "symbols_ko.txt")}};
   fs::create_directories(out);
   fs::path scratch = out / ".qmxdata-scratch";
   fs::create_directories(scratch);
@@ -221,17 +239,11 @@ int generate(const fs::path& out, const fs::path& symbolDir) {
   FileManager::writeArchive((out / "Qmxdemo.dat").string(), files);
 
   // The glyph archives of the two languages written with escapes.
-  struct Language {
-    const char* folder;
-    const char* symbols;
-    bool korean;
-  };
-  const Language languages[] = {{"Japanese", "symbols_ja.txt", false}, {"Korean", "symbols_ko.txt", true}};
   const std::string cjk = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
   for (const Language& lang : languages) {
-    std::vector<uint32_t> cps = readSymbols(symbolDir / lang.symbols, placeholderSymbols(lang.korean));
+    std::vector<uint32_t> cps = lang.symbols;
     if (cps.size() > size_t(resources::MAX_CODEPAGE_SYMBOLS)) {
-      std::fprintf(stderr, "qmxdata: %s has %zu symbols; a font holds %d, the rest get no glyph\n", lang.symbols,
+      std::fprintf(stderr, "qmxdata: the %s list has %zu symbols; a font holds %d, the rest get no glyph\n", lang.folder,
                    cps.size(), resources::MAX_CODEPAGE_SYMBOLS);
       cps.resize(size_t(resources::MAX_CODEPAGE_SYMBOLS));
     }
@@ -261,9 +273,8 @@ int generate(const fs::path& out, const fs::path& symbolDir) {
   }
 
   // The edition file: the multi-language edition without the holiday look.
-  std::ofstream cfg(out / "Qmxdemo.cfg.static", std::ios::binary);
-  cfg << "[Language]\r\nbMultilanguage=Yes\r\nsingleLanguage=0\r\n\r\n[Edition]\r\nbHoliday=No\r\n";
-  cfg.close();
+  writeFile(out / "Qmxdemo.cfg.static",
+            textBytes("[Language]\r\nbMultilanguage=Yes\r\nsingleLanguage=0\r\n\r\n[Edition]\r\nbHoliday=No\r\n"));
   fs::remove_all(scratch);
   return 0;
 }
@@ -304,7 +315,7 @@ void writePNG(const std::string& path, const std::vector<uint32_t>& px, int w, i
   chunk("IHDR", ihdr);
   chunk("IDAT", z);
   chunk("IEND", {});
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  writeFile(path, png);
 }
 
 int contactSheet(const std::string& path) {
@@ -371,17 +382,32 @@ int contactSheet(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out, sheet;
-  std::string symbols = ".";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  const char* usage = "usage: qmxdata --out FOLDER [--symbols FOLDER] | --sheet FILE.png\n";
+  std::string out, sheet, symbols;
+  for (int i = 1; i < argc; i += 2) {
     std::string a = argv[i];
-    if (a == "--out") out = argv[i + 1];
-    else if (a == "--sheet") sheet = argv[i + 1];
-    else if (a == "--symbols") symbols = argv[i + 1];
+    std::string* value = a == "--out" ? &out : a == "--sheet" ? &sheet : a == "--symbols" ? &symbols : nullptr;
+    if (!value || i + 1 >= argc || !*argv[i + 1]) {
+      std::fprintf(stderr, "qmxdata: %s %s\n%s", value ? "no value after" : "unknown argument", a.c_str(), usage);
+      return 2;
+    }
+    *value = argv[i + 1];
   }
   if (out.empty() && sheet.empty()) {
-    std::fprintf(stderr, "usage: qmxdata --out FOLDER [--symbols FOLDER] | --sheet FILE.png\n");
+    std::fprintf(stderr, "%s", usage);
     return 2;
+  }
+  if (!out.empty() && symbols.empty()) {
+    // The symbol lists decide the glyph archives: without them those would be
+    // smaller than the game needs, so they are found or the tool stops.
+    symbols = QMX_SYMBOL_LISTS;
+    if (!fs::exists(fs::path(symbols) / "symbols_ja.txt")) {
+      std::fprintf(stderr,
+                   "qmxdata: the symbol lists (symbols_ja.txt, symbols_ko.txt) are not in %s; name their folder "
+                   "with --symbols\n",
+                   symbols.c_str());
+      return 1;
+    }
   }
   try {
     if (!sheet.empty()) contactSheet(sheet);
