@@ -318,10 +318,14 @@ TEST(Frame, ClosedSpiralCoversTheWholePictureAndHalfClosedPartOfIt) {
 
 namespace {
 
-// A screen of one colour with a grey line across its middle.
+// A screen of one colour with a grey line across its middle, without the
+// mouse pointer (which stands at the centre).
 class LineScreen : public Context {
  public:
-  LineScreen() { clearColour = BACKGROUND; }
+  LineScreen() {
+    clearColour = BACKGROUND;
+    bShowMousePointer = 0;
+  }
   void renderContents() override {
     const float line[4] = {-300.0f, 2.0f, 300.0f, -2.0f};
     drawFilledRect(line, LINE);

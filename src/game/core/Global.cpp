@@ -11,6 +11,7 @@
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/ResourceManager.h"
 #include "engine/RuntimeClassManager.h"
 #include "engine/Texture.h"
 #include "engine/TimeKeeper.h"
@@ -22,6 +23,7 @@
 #include "game/frontend/ContextIntroStory.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/MousePointer.h"
 #include "language/Language.h"
 #include "platform/PlatformWindow.h"
 
@@ -168,7 +170,12 @@ std::string formatNumberGrouped(int32_t value) {
 
 KezBase* getHostedServer() { return global ? global->server : nullptr; }
 Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
-KezBase* createMousePointer() { return nullptr; }
+KezBase* createMousePointer() {
+  // Screen stacks built without the start-up textures (tests of the screen
+  // framework alone) have no pointer.
+  if (!global || !kez || !kez->resourceManager || !kez->resourceManager->find("mousePointer", false)) return nullptr;
+  return new MousePointer();
+}
 // Without the application object (engine tests, tools) the options keep the
 // defaults of a new record; the detail level can still be changed.
 namespace {

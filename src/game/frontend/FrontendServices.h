@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/KezMath.h"
+
+class Context;
+class FontQuad;
+class KezInput;
+class Skin;
+
+// What the menu widgets, labels and displays share: the menu palette, texts,
+// fonts, sprites and sounds by name, and the input and mouse of the screen
+// being ticked.
+
+// The menu palette.
+constexpr uint32_t MENU_IDLE_COLOUR = 0xFF80C0FF;
+constexpr uint32_t MENU_HOVER_COLOUR = 0xFFFFFFFF;
+constexpr uint32_t MENU_DISABLED_COLOUR = 0xFF406080;
+constexpr uint32_t MENU_SHADOW_COLOUR = 0x40000000;
+// Menu highlights rise and fall at this many units per second.
+constexpr double MENU_HIGHLIGHT_RATE = 4.0;
+
+// Text `id` of the current language; "" when there is no text table, no
+// language is set yet or the id is outside the table.
+const char* menuText(int32_t id);
+// The registered font of that name ("fontMedium", ...); fatal when missing.
+FontQuad* menuFont(const char* name);
+// A sprite frame by its full name ("button:0"); fatal when missing.
+Skin* menuSprite(const std::string& name);
+// Plays a registered sound once without position; fatal when missing.
+void playMenuSound(const char* name);
+
+// The engine's input, null without one.
+KezInput* menuInput();
+// A mouse button went down in this frame.
+bool menuMousePressed();
+// The character of the first key newly pressed in this frame (Shift applied), 0 when none.
+char menuFirstNewChar();
+// The screen being ticked or drawn, and the mouse in its world (origin at
+// the centre, y up); (0, 0, 0) outside a screen.
+Context* menuContext();
+Vector3 menuMouse();
+
+// The view in world units (the "fovWidth" and "fovHeight" settings).
+int32_t viewWidth();
+int32_t viewHeight();
+// Widget shadows are drawn: Detail at least 1 and alpha operations working.
+bool widgetShadowsShown();
+
+// The colour with red, green and blue each multiplied by `factor` and
+// truncated; alpha kept.
+uint32_t scaleColour(uint32_t colour, float factor);
+// The colour with its alpha byte replaced.
+uint32_t withAlpha(uint32_t colour, int32_t alpha);
+// `value` limited to [low, high]: below low becomes low, then above high
+// becomes high (so high wins when the range is empty).
+int32_t clampToRange(int64_t value, int32_t low, int32_t high);
