@@ -17,3 +17,8 @@ ContextMenuBackground::ContextMenuBackground() {
   stars->setPosition(-w / 2.0f, -h / 2.0f, 0.0f);
   append(stars);
 }
+
+void ContextMenuBackground::renderContents() {
+  if (kez->pKezGraphics && kez->pKezGraphics->bAlphaMaskPass) return;
+  Context::renderContents();
+}

@@ -8,6 +8,9 @@ class Renderable;
 class ContextMenuBackground : public Context {
  public:
   ContextMenuBackground();
+  // The backdrop covers the whole view, so the coverage pass of an alpha
+  // screenshot leaves it out: only what the menus draw over it is opaque.
+  void renderContents() override;
 
   Renderable* stars = nullptr;  // a child
 };
