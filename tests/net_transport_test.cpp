@@ -829,6 +829,41 @@ TEST(NetConnectionSockets, TwoRealSocketsTalk) {
   EXPECT_EQ(b.receive(), nullptr) << "EWOULDBLOCK is no datagram, not an error";
 }
 
+// Datagrams sent together leave one by one exactly as sent, whatever their
+// sizes: runs of equal size, a shorter last one, empty ones and one alone.
+TEST(NetConnectionSockets, DatagramsSentTogetherArriveAsSentAlone) {
+  DrivenClock clock;
+  NetConnection a(NetAddress(htonl(0x7F000002), 0), nullptr, false);
+  NetConnection b(NetAddress(htonl(0x7F000002), 0), nullptr, false);
+  const int sizes[] = {300, 300, 300, 120, 0, 50, 400, 400, 399, 7, 0, 538, 538, 538, 538, 12, 1};
+  std::vector<std::unique_ptr<Packet>> owned;
+  std::vector<Packet*> batch;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    std::string bytes;
+    for (int k = 0; k < sizes[i]; ++k) bytes += char('a' + (k + int(i)) % 26);
+    owned.push_back(payloadOf(bytes));
+    batch.push_back(owned.back().get());
+  }
+  // Then seventy of one size, more than one segmented send may carry.
+  for (int i = 0; i < 70; ++i) {
+    owned.push_back(payloadOf(std::string(100, char('A' + i % 26))));
+    batch.push_back(owned.back().get());
+  }
+  EXPECT_EQ(a.sendRawMany(batch.data(), int(batch.size()), b.address), int(batch.size()));
+  EXPECT_EQ(a.currentStats()->packetsOut, int(batch.size()));
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Packet* in = nullptr;
+    for (int tries = 0; tries < 1000 && !in; ++tries) {
+      in = b.receive();
+      if (!in) usleep(1000);
+    }
+    ASSERT_NE(in, nullptr) << i;
+    EXPECT_EQ(bytesOf(*in), bytesOf(*batch[i])) << i;
+    EXPECT_EQ(in->address, a.address);
+  }
+  EXPECT_EQ(b.receive(), nullptr);
+}
+
 TEST(KezNetworkQueue, OrderFlushAndNames) {
   KezNetwork emu;
   EXPECT_EQ(emu.nextSequence(), 1);

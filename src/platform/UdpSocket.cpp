@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/udp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -99,6 +100,117 @@ bool UdpSocket::sendTo(const void* data, size_t length, const Ipv4Endpoint& to) 
     return false;
   }
   return true;
+}
+
+namespace {
+// Linux's limits for one segmented send: segments, and bytes in all.
+constexpr int kMaxSegments = 64;
+constexpr int kMaxSegmentedBytes = 60000;
+
+// How many datagrams from the first can leave as one segmented send: all of
+// the first one's size, then at most one shorter but not empty one (an empty
+// datagram cannot be a segment).
+int segmentRun(const int* lengths, int count) {
+  int size = lengths[0];
+  if (size <= 0) return 1;
+  int total = size;
+  int n = 1;
+  while (n < count && n < kMaxSegments && lengths[n] == size && total + size <= kMaxSegmentedBytes) {
+    total += size;
+    ++n;
+  }
+  if (n < count && n < kMaxSegments && lengths[n] > 0 && lengths[n] < size && total + lengths[n] <= kMaxSegmentedBytes)
+    ++n;
+  return n;
+}
+}  // namespace
+
+int UdpSocket::sendManyTo(const uint8_t* const* data, const int* lengths, int count, const Ipv4Endpoint& to) {
+  sockaddr_in a = toSockaddr(to);
+  int sent = 0;
+  while (sent < count) {
+    int run = segmenting ? segmentRun(lengths + sent, count - sent) : 1;
+    int n;
+    if (run >= 2) {
+      n = sendSegmented(a, data + sent, lengths + sent, run);
+      if (n < 0 && !segmenting) continue;  // the system cannot segment: send them one by one
+    } else {
+      // Without segmentation everything left goes in batches; with it, only
+      // this datagram.
+      n = sendBatch(a, data + sent, lengths + sent, segmenting ? 1 : count - sent);
+    }
+    if (n <= 0) return sent;
+    sent += n;
+  }
+  return sent;
+}
+
+int UdpSocket::sendSegmented(const sockaddr_in& to, const uint8_t* const* data, const int* lengths, int count) {
+  // One send that the system cuts into datagrams of the first one's size:
+  // each datagram leaves exactly as if sent alone, at a fraction of the cost.
+  iovec parts[kMaxSegments];
+  for (int i = 0; i < count; ++i) {
+    parts[i].iov_base = const_cast<uint8_t*>(data[i]);
+    parts[i].iov_len = size_t(lengths[i]);
+  }
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint16_t))];
+  std::memset(control, 0, sizeof control);
+  msghdr m;
+  std::memset(&m, 0, sizeof m);
+  m.msg_name = const_cast<sockaddr_in*>(&to);
+  m.msg_namelen = sizeof to;
+  m.msg_iov = parts;
+  m.msg_iovlen = size_t(count);
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&m);
+  c->cmsg_level = SOL_UDP;
+  c->cmsg_type = UDP_SEGMENT;
+  c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+  uint16_t size = uint16_t(lengths[0]);
+  std::memcpy(CMSG_DATA(c), &size, sizeof size);
+  ssize_t n;
+  do {
+    n = ::sendmsg(fd, &m, 0);
+  } while (n < 0 && errno == EINTR);
+  if (n >= 0) return count;
+  int e = errno;
+  if (e == EIO || e == EINVAL || e == EMSGSIZE || e == EOPNOTSUPP || e == ENOPROTOOPT) {
+    // No segmentation on this system or route (an old kernel, a device
+    // without checksum offload): plain sends from now on.
+    segmenting = false;
+  } else {
+    error = errnoToWsa(e);
+  }
+  return -1;
+}
+
+int UdpSocket::sendBatch(const sockaddr_in& to, const uint8_t* const* data, const int* lengths, int count) {
+  constexpr int kBatch = 64;
+  if (count > kBatch) count = kBatch;
+  if (count == 1) return sendTo(data[0], size_t(lengths[0]), fromSockaddr(to)) ? 1 : 0;
+  mmsghdr messages[kBatch];
+  iovec parts[kBatch];
+  std::memset(messages, 0, sizeof(mmsghdr) * size_t(count));
+  for (int i = 0; i < count; ++i) {
+    parts[i].iov_base = const_cast<uint8_t*>(data[i]);
+    parts[i].iov_len = size_t(lengths[i]);
+    messages[i].msg_hdr.msg_name = const_cast<sockaddr_in*>(&to);
+    messages[i].msg_hdr.msg_namelen = sizeof to;
+    messages[i].msg_hdr.msg_iov = &parts[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+  }
+  int done;
+  do {
+    done = ::sendmmsg(fd, messages, unsigned(count), 0);
+  } while (done < 0 && errno == EINTR);
+  if (done < 0) {
+    error = errnoToWsa(errno);
+    return 0;
+  }
+  // When the system stopped early, the next one alone tells why.
+  if (done < count && sendTo(data[done], size_t(lengths[done]), fromSockaddr(to))) ++done;
+  return done;
 }
 
 int UdpSocket::receiveFrom(void* buffer, size_t capacity, Ipv4Endpoint* from) {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+struct sockaddr_in;
+
 // An IPv4 endpoint: the address in network byte order (a.b.c.d in memory
 // order) and the port as a plain number.
 struct Ipv4Endpoint {
@@ -38,6 +40,12 @@ class UdpSocket {
   bool getLocalEndpoint(Ipv4Endpoint* out);
   // Sends one datagram; false when the system refused it.
   bool sendTo(const void* data, size_t length, const Ipv4Endpoint& to);
+  // Sends count datagrams (data[i], lengths[i]) in order to one endpoint,
+  // each exactly as sendTo would, with as little work as the system allows
+  // (runs of equal size leave as one segmented send). Returns how many were
+  // sent from the first; when fewer than count, the next one was refused
+  // and lastError() says why (the ones after it were not tried).
+  int sendManyTo(const uint8_t* const* data, const int* lengths, int count, const Ipv4Endpoint& to);
   // Receives one datagram into the buffer: its size, or -1 (lastError() says
   // why; WSAEWOULDBLOCK when nothing is waiting). A datagram longer than the
   // buffer is cut to it and reported as WSAEMSGSIZE.
@@ -54,6 +62,14 @@ class UdpSocket {
   static bool resolve(const std::string& host, uint32_t* ip);
 
  private:
+  // Parts of sendManyTo: one segmented send of count datagrams (count, or
+  // -1 when refused), and up to count datagrams one by one (how many went).
+  int sendSegmented(const sockaddr_in& to, const uint8_t* const* data, const int* lengths, int count);
+  int sendBatch(const sockaddr_in& to, const uint8_t* const* data, const int* lengths, int count);
+
   int fd = -1;
   int error = 0;
+  // Whether the system cuts segmented sends into datagrams for this socket;
+  // cleared the first time it refuses.
+  bool segmenting = true;
 };

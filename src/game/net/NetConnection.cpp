@@ -63,25 +63,54 @@ NetConnection::~NetConnection() {
   socket.close();
 }
 
-bool NetConnection::sendRaw(Packet* packet, const NetAddress& to) {
-  packet->time = NetClock::now();
-  int size = packet->size();
-  bool sent;
+bool NetConnection::sendRaw(Packet* packet, const NetAddress& to) { return sendRawMany(&packet, 1, to) == 1; }
+
+int NetConnection::sendRawMany(Packet* const* packets, int count, const NetAddress& to) {
+  double now = NetClock::now();
+  NetStats* s = nullptr;
+  int sent = 0;
+  auto counted = [&](const Packet* p) {
+    if (!s) s = statsAt(now);
+    int size = p->size();
+    s->packetsOut += 1;
+    s->bytesOut += size + UDP_OVERHEAD;
+    s->payloadBytesOut += size;
+    ++sent;
+  };
+  auto refused = [](int code) {
+    NET_LOG("WARNING: sendto() failed with error %s.", KezNetwork::getWSAErrorString(code).c_str());
+  };
+  for (int i = 0; i < count; ++i) packets[i]->time = now;
   if (emulated) {
-    // The same limit as a real datagram, so emulated games cannot rely on more.
-    sent = size <= RECEIVE_SIZE;
-    if (sent) network->enqueue(address.endpoint(), to.endpoint(), packet->buffer, uint32_t(size));
-    else NET_LOG("WARNING: sendto() failed with error %s.", KezNetwork::getWSAErrorString(UdpSocket::WSAEMSGSIZE).c_str());
-  } else {
-    sent = socket.sendTo(packet->buffer, size_t(size), to.endpoint());
-    if (!sent) NET_LOG("WARNING: sendto() failed with error %s.", KezNetwork::getWSAErrorString(socket.lastError()).c_str());
+    for (int i = 0; i < count; ++i) {
+      int size = packets[i]->size();
+      // The same limit as a real datagram, so emulated games cannot rely on more.
+      if (size > RECEIVE_SIZE) {
+        refused(UdpSocket::WSAEMSGSIZE);
+        continue;
+      }
+      network->enqueue(address.endpoint(), to.endpoint(), packets[i]->buffer, uint32_t(size));
+      counted(packets[i]);
+    }
+    return sent;
   }
-  if (!sent) return false;
-  NetStats* s = currentStats();
-  s->packetsOut += 1;
-  s->bytesOut += size + UDP_OVERHEAD;
-  s->payloadBytesOut += size;
-  return true;
+  sendData.clear();
+  sendLengths.clear();
+  for (int i = 0; i < count; ++i) {
+    sendData.push_back(packets[i]->buffer);
+    sendLengths.push_back(packets[i]->size());
+  }
+  for (int from = 0; from < count;) {
+    int n = socket.sendManyTo(sendData.data() + from, sendLengths.data() + from, count - from, to.endpoint());
+    for (int i = 0; i < n; ++i) counted(packets[from + i]);
+    from += n;
+    if (from < count) {
+      // That one was refused: logged and not counted; the rest still go.
+      refused(socket.lastError());
+      ++from;
+    }
+  }
+  return sent;
 }
 
 Packet* NetConnection::receiveRaw() {
@@ -112,8 +141,9 @@ Packet* NetConnection::receiveRaw() {
     p->address = NetAddress::fromEndpoint(from);
   }
   p->length = size;
-  p->time = NetClock::now();
-  NetStats* s = currentStats();
+  double now = NetClock::now();
+  p->time = now;
+  NetStats* s = statsAt(now);
   s->packetsIn += 1;
   s->bytesIn += size + UDP_OVERHEAD;
   s->payloadBytesIn += size;
@@ -124,8 +154,9 @@ void NetConnection::releasePacket(Packet* packet) {
   if (packet != &receivePacket) delete packet;
 }
 
-NetStats* NetConnection::currentStats() {
-  double now = NetClock::now();
+NetStats* NetConnection::currentStats() { return statsAt(NetClock::now()); }
+
+NetStats* NetConnection::statsAt(double now) {
   if (!history.empty() && now <= history.back()->end) return history.back().get();
   double start = now;
   if (!history.empty()) {

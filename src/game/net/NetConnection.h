@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "game/net/NetAddress.h"
 #include "game/net/NetStats.h"
@@ -30,6 +31,9 @@ class NetConnection {
   // Sends the packet's content as one datagram and stamps its time. False
   // when the system refused it (logged; not counted as sent).
   bool sendRaw(Packet* packet, const NetAddress& to);
+  // sendRaw for count packets in order, with as few system calls as the
+  // system allows; returns how many were sent.
+  int sendRawMany(Packet* const* packets, int count, const NetAddress& to);
   // The connection's own receive packet holding the next datagram, or null.
   Packet* receiveRaw();
   Packet* receive() { return receiveRaw(); }
@@ -46,11 +50,16 @@ class NetConnection {
 
  private:
   void open(const NetAddress& local, KezNetwork* network, bool emulateLocalhost);
+  // currentStats at a time the caller has just read.
+  NetStats* statsAt(double now);
 
   std::deque<std::unique_ptr<NetStats>> history;
   NetStats totals{0.0};
   double historyLength = 10.0;
   KezNetwork* network = nullptr;
   UdpSocket socket;
+  // Scratch lists of sendRawMany, kept so sending allocates nothing.
+  std::vector<const uint8_t*> sendData;
+  std::vector<int> sendLengths;
   Packet receivePacket{RECEIVE_SIZE};
 };

@@ -34,7 +34,7 @@ NetHost::~NetHost() {
   nodes.clear();
   if (ownsConnection) delete connection;
   connection = nullptr;
-  for (Packet* p : inQready) delete p;
+  for (Packet* p : inQready) pool.give(p);
   inQready.clear();
 }
 
@@ -59,10 +59,16 @@ void NetHost::send(Packet* payload, Node* node) {
   int size = payload->size();
   int chunk = size / (size / CHUNK + 1) + 1;
   int offset = 0;
+  // The datagrams of one message leave together, in one system call where
+  // the system allows it.
+  parts.clear();
   do {
-    sendPart(payload, node, offset, chunk);
+    parts.push_back(buildPart(payload, node, offset, chunk));
     offset += chunk;
   } while (offset < size);
+  connection->sendRawMany(parts.data(), int(parts.size()), node->address);
+  for (Packet* datagram : parts) node->addUnacked(datagram);
+  parts.clear();
 }
 
 void NetHost::sendToAll(Packet* payload) {
@@ -70,6 +76,12 @@ void NetHost::sendToAll(Packet* payload) {
 }
 
 void NetHost::sendPart(Packet* payload, Node* node, int offset, int count) {
+  Packet* datagram = buildPart(payload, node, offset, count);
+  connection->sendRaw(datagram, node->address);
+  node->addUnacked(datagram);
+}
+
+Packet* NetHost::buildPart(Packet* payload, Node* node, int offset, int count) {
   int size = payload->size();
   header.moreFollows = 1;
   if (offset + count >= size) {
@@ -96,9 +108,9 @@ void NetHost::sendPart(Packet* payload, Node* node, int offset, int count) {
   header.doBit(&tag, 0);
   header.doUInt(&count);
   writeU32(&header, payload->checksum(offset, count));
-  Packet* datagram = header.concat(payload, offset, count);
-  connection->sendRaw(datagram, node->address);
-  node->addUnacked(datagram);
+  Packet* datagram = pool.take(header.size() + count);
+  header.concatTo(payload, offset, count, datagram);
+  return datagram;
 }
 
 void NetHost::beginControl(Packet* p, uint32_t kind) {
@@ -171,7 +183,7 @@ void NetHost::removeNode(Node* node, bool notify) {
   onDisconnected(node);
   for (auto it = inQready.begin(); it != inQready.end();) {
     if ((*it)->node == node) {
-      delete *it;
+      pool.give(*it);
       it = inQready.erase(it);
     } else {
       ++it;
@@ -239,7 +251,7 @@ void NetHost::poll() {
     Packet* message = inQready.front();
     inQready.pop_front();
     processPacket(message);
-    delete message;
+    pool.give(message);
   }
   double now = NetClock::now();
   for (size_t i = 0; i < nodes.size();) {
@@ -401,14 +413,13 @@ void NetHost::serviceInPacketNormal(Packet* p, uint32_t senderId) {
     p->doUInt(&length);
     uint32_t crc = readU32(p);
     if (p->failed() || length > p->remaining() || length > CHUNK) break;
-    Packet* payload = p->extract(length);
-    if (!payload) break;
-    if (payload->checksum(0, length) != crc) {
+    if (p->checksum(p->tell(), length) != crc) {
       NET_CONSOLE(isServer, "WARNING: received corrupt packet contents (from=%s, sequence=%d)",
                   p->address.toString().c_str(), p->sequence);
-      delete payload;
       return;
     }
+    Packet* payload = pool.take(length);
+    p->extractTo(length, payload);
     // Only a datagram that passed the sequence and checksum checks moves the peer's port.
     node->address.setPort(p->address.getPort());
     if (!node->newIncoming(payload)) {

@@ -7,6 +7,7 @@
 
 #include "game/net/NetAddress.h"
 #include "game/net/Packet.h"
+#include "game/net/PacketPool.h"
 
 class NetConnection;
 class Node;
@@ -65,6 +66,7 @@ class NetHost {
   void poll();
   void send(Packet* payload, Node* node);
   void sendToAll(Packet* payload);
+  // One datagram: built, sent and held until acknowledged.
   void sendPart(Packet* payload, Node* node, int offset, int count);
   void sendConnectRequest(const NetAddress& server);
   void sendAccept(Node* node);
@@ -91,6 +93,8 @@ class NetHost {
   uint8_t ownsConnection = 0;
   uint32_t hostUID = 0;
   int32_t gameType = 0;
+  // Datagrams and messages for reuse; outlives the nodes, which give theirs back.
+  PacketPool pool;
   std::vector<std::unique_ptr<Node>> nodes;
   int32_t maxNodes = 0;
   double timeout = 5.0;
@@ -104,6 +108,9 @@ class NetHost {
   bool serverAddressSet = false;
 
  private:
+  // The datagram of count payload bytes from offset (fewer for the last
+  // part), numbered for the node; from the pool, owned by the caller.
+  Packet* buildPart(Packet* payload, Node* node, int offset, int count);
   void countDropped();
   // Reads the game name of a CONNECT_REQUEST or ACCEPT. A name of another
   // game is answered with a refusal; a malformed one is counted as dropped.
@@ -111,4 +118,7 @@ class NetHost {
   bool readCompatibleGameName(Packet* p);
   void sendControl(Packet* p, const NetAddress& to);
   void beginControl(Packet* p, uint32_t kind);
+
+  // The datagrams of the message being sent (kept so sending allocates nothing).
+  std::vector<Packet*> parts;
 };

@@ -11,12 +11,17 @@ namespace {
 void countOutOfOrder(NetHost* host) {
   if (host && host->connection) host->connection->currentStats()->outOfOrder += 1;
 }
+}  // namespace
 
-void deleteAll(std::deque<Packet*>& q) {
-  for (Packet* p : q) delete p;
+void Node::release(Packet* p) {
+  if (host) host->pool.give(p);
+  else delete p;
+}
+
+void Node::releaseAll(std::deque<Packet*>& q) {
+  for (Packet* p : q) release(p);
   q.clear();
 }
-}  // namespace
 
 Node::Node(NetHost* owner) : host(owner) {
   do {
@@ -27,9 +32,9 @@ Node::Node(NetHost* owner) : host(owner) {
 }
 
 Node::~Node() {
-  deleteAll(inQarrived);
-  deleteAll(inQcontiguous);
-  deleteAll(outQunacked);
+  releaseAll(inQarrived);
+  releaseAll(inQcontiguous);
+  releaseAll(outQunacked);
 }
 
 bool Node::newIncoming(Packet* p) {
@@ -41,7 +46,7 @@ bool Node::newIncoming(Packet* p) {
 void Node::insertBySequence(std::deque<Packet*>& queue, Packet* p) {
   for (size_t i = queue.size(); i-- > 0;) {
     if (queue[i]->sequence == p->sequence) {
-      delete p;
+      release(p);
       return;
     }
     if (queue[i]->sequence < p->sequence) {
@@ -88,12 +93,12 @@ bool Node::assembleMessages() {
       message = inQcontiguous.front();
       inQcontiguous.pop_front();
     } else {
-      message = new Packet(int(total));
+      message = host->pool.take(int(total));
       for (size_t i = 0; i < count; ++i) {
         Packet* part = inQcontiguous.front();
         inQcontiguous.pop_front();
         part->appendTo(message);
-        delete part;
+        release(part);
       }
       message->rewind();
       message->mode = Packet::READ;
@@ -127,6 +132,7 @@ Packet* Node::findUnacked(int sequence) const {
 }
 
 void Node::processAcks() {
+  if (outQunacked.empty() || outQunacked.front()->sequence > ackedByPeer) return;
   double now = NetClock::now();
   double smallest = 1000000.0;
   while (!outQunacked.empty() && outQunacked.front()->sequence <= ackedByPeer) {
@@ -134,7 +140,7 @@ void Node::processAcks() {
     outQunacked.pop_front();
     double sample = now - p->time;
     if (sample < smallest) smallest = sample;
-    delete p;
+    release(p);
   }
   if (smallest < 1000000.0) ping = 0.9 * ping + 0.1 * smallest;
 }

@@ -56,5 +56,9 @@ class Node {
   int32_t lastResendRequested = 0;
 
  private:
+  // Gives a packet back to the host's pool (deletes it without a host).
+  void release(Packet* p);
+  void releaseAll(std::deque<Packet*>& q);
+
   NetHost* host;
 };

@@ -4,24 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "engine/Kez.h"
 #include "engine/KezBase.h"
 
 KezBase* (*Packet::findObject)(int) = nullptr;
 
 namespace {
-struct CrcTable {
-  uint32_t t[256];
-  CrcTable() {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-  }
-};
-const CrcTable kCrc;
-
 // The most bytes a packet may grow to; beyond it writing is an internal error.
 constexpr int kMaxCapacity = INT_MAX / 4;
 }  // namespace
@@ -57,11 +47,7 @@ void Packet::copyHeaderTo(Packet* other) const {
 
 int Packet::size() const { return mode == WRITE ? int(cursor - buffer) : length; }
 
-uint32_t Packet::crc32(const uint8_t* data, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = kCrc.t[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+uint32_t Packet::crc32(const uint8_t* data, size_t n) { return uint32_t(crc32_z(0, data, n)); }
 
 uint32_t Packet::checksum(int offset, int count) const {
   if (count < 0) count = size() - offset;
@@ -106,25 +92,50 @@ Packet* Packet::fromBytes(const void* data, int n) {
   return p;
 }
 
+void Packet::reset(int n) {
+  mode = WRITE;
+  node = nullptr;
+  address = NetAddress();
+  time = 0;
+  sequence = -1;
+  moreFollows = 0;
+  rewind();
+  if (n > capacity) grow(n);
+  length = capacity;
+}
+
 Packet* Packet::extract(int n) {
   if (n < 0 || !need(n)) return nullptr;
   Packet* p = new Packet(n);
-  if (n > 0) std::memcpy(p->buffer, cursor, size_t(n));
-  cursor += n;
-  copyHeaderTo(p);
-  p->rewind();
+  extractTo(n, p);
   return p;
 }
 
+bool Packet::extractTo(int n, Packet* target) {
+  if (n < 0 || !need(n)) return false;
+  target->reset(n);
+  if (n > 0) std::memcpy(target->buffer, cursor, size_t(n));
+  cursor += n;
+  copyHeaderTo(target);
+  target->length = n;
+  return true;
+}
+
 Packet* Packet::concat(const Packet* other, int offset, int n) const {
+  Packet* p = new Packet(size() + n);
+  concatTo(other, offset, n, p);
+  return p;
+}
+
+void Packet::concatTo(const Packet* other, int offset, int n, Packet* target) const {
   KEZ_ASSERT(n >= 0 && offset >= 0 && offset + n <= other->capacity);
   int own = size();
-  Packet* p = new Packet(own + n);
-  if (own > 0) std::memcpy(p->buffer, buffer, size_t(own));
-  if (n > 0) std::memcpy(p->buffer + own, other->buffer + offset, size_t(n));
-  p->cursor = p->buffer + own + n;
-  copyHeaderTo(p);
-  return p;
+  target->reset(own + n);
+  if (own > 0) std::memcpy(target->buffer, buffer, size_t(own));
+  if (n > 0) std::memcpy(target->buffer + own, other->buffer + offset, size_t(n));
+  target->cursor = target->buffer + own + n;
+  target->length = own + n;
+  copyHeaderTo(target);
 }
 
 int Packet::appendTo(Packet* target) const {

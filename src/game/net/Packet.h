@@ -50,9 +50,17 @@ class Packet {
   // this packet's header; the cursor advances. In read mode, n beyond what is
   // left sets the error and returns nullptr.
   Packet* extract(int n);
+  // The same into `target` (its content replaced, grown as needed); false
+  // when n is beyond what is left.
+  bool extractTo(int n, Packet* target);
   // A new packet (owned by the caller): this content, then n bytes of other's
   // buffer from offset; cursor after them, this header.
   Packet* concat(const Packet* other, int offset, int n) const;
+  // The same into `target` (its content replaced, grown as needed).
+  void concatTo(const Packet* other, int offset, int n, Packet* target) const;
+  // Rewinds to an empty write-mode packet that holds at least n bytes, with
+  // its header fields cleared; the bytes are not cleared.
+  void reset(int n);
   // Appends the whole content to target (an empty target first takes this
   // header and write mode); returns the bytes appended.
   int appendTo(Packet* target) const;
