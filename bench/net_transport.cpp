@@ -1,19 +1,26 @@
 // The datagram layer beside ENet on the same loopback work, both through the
 // same seeded relay (loss 0%, 5%, 20%): 20 Hz messages of 200 bytes, a 30 KB
-// burst, bulk 1 KB and 16 KB messages, and 64-byte ping-pong. For each it
-// prints messages per second, latency p50/p99 (one way; round trip for the
+// burst, bulk 1 KB and 16 KB messages, and 64-byte ping-pong. Each library
+// runs every loss case for at least 10 s, in slices of 2 s that alternate
+// between the two, each slice on a fresh connection through a fresh relay,
+// so a change in the machine's load falls on both alike. For each it prints
+// messages per second, latency p50/p99 (one way; round trip for the
 // ping-pong), wire bytes per delivered byte (UDP and IP headers included) and
-// the CPU time spent inside the library. Both sides and the relay run in one
+// the CPU time spent inside the library, in all and per message; then the
+// ratio of our CPU per message to ENet's. Both sides and the relay run in one
 // thread, polled every 200 microseconds; our layer sends a message whenever
 // it has data, an empty one at once when data arrived (the acknowledgement),
 // every 10 ms while a gap waits (the resend request), and at least every 50 ms
 // (the game's tick).
+//   bench_net_transport [NAME-PART [LOSS-PERCENT]...]
+// runs only the workloads whose name contains NAME-PART, at the given losses.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -47,15 +54,18 @@ struct Workload {
   int window;         // messages in flight at most (bulk)
   int burstCount;     // messages sent at once per burst (1 for a 30 KB message)
   bool pingPong;
-  double seconds;     // how long the run lasts
 };
 
+// Seconds of one slice, and slices per library and loss case.
+constexpr double kSliceSeconds = 2.0;
+constexpr int kSlices = 5;
+
 const Workload kWorkloads[] = {
-    {"20Hz x 200 B", 200, 0.05, 0, 0, false, 3.0},
-    {"30 KB burst", 30 * 1024, 0.5, 0, 0, false, 3.0},
-    {"bulk 1 KB", 1024, 0, 64, 0, false, 2.0},
-    {"bulk 16 KB", 16 * 1024, 0, 8, 0, false, 2.0},
-    {"ping-pong 64 B", 64, 0, 1, 0, true, 2.0},
+    {"20Hz x 200 B", 200, 0.05, 0, 0, false},
+    {"30 KB burst", 30 * 1024, 0.5, 0, 0, false},
+    {"bulk 1 KB", 1024, 0, 64, 0, false},
+    {"bulk 16 KB", 16 * 1024, 0, 8, 0, false},
+    {"ping-pong 64 B", 64, 0, 1, 0, true},
 };
 
 struct Result {
@@ -65,6 +75,18 @@ struct Result {
   double cpu = 0;
   double elapsed = 0;
   long wireBytes = 0;
+  int slices = 0;
+  // Adds the figures of another slice.
+  void add(const Result& o) {
+    delivered += o.delivered;
+    deliveredBytes += o.deliveredBytes;
+    latencies.insert(latencies.end(), o.latencies.begin(), o.latencies.end());
+    cpu += o.cpu;
+    elapsed += o.elapsed;
+    wireBytes += o.wireBytes;
+    slices += 1;
+  }
+  double cpuPerMessage() const { return delivered ? cpu * 1e6 / double(delivered) : 0.0; }
 };
 
 // A message: its send time (8 bytes), then filler.
@@ -96,9 +118,11 @@ class BenchHost : public NetHost {
     Node* peer = nodeAt(0);
     bool sentAny = false;
     while (!outbox.empty() && peer->sequenceOut - peer->ackedByPeer < 2048) {
-      Packet m(int(outbox.front().size()));
-      m.doBytes(outbox.front().data(), int(outbox.front().size()));
-      send(&m, peer);
+      // One message packet reused, as the game's roles do.
+      message.rewind();
+      message.mode = Packet::WRITE;
+      message.doBytes(outbox.front().data(), int(outbox.front().size()));
+      send(&message, peer);
       outbox.pop_front();
       sentAny = true;
     }
@@ -118,6 +142,7 @@ class BenchHost : public NetHost {
   }
   std::deque<std::vector<uint8_t>> outbox;
   std::deque<std::vector<uint8_t>> inbox;
+  Packet message{0};
   bool owesAck = false;
   double lastSend = 0;
 };
@@ -172,6 +197,7 @@ struct EnetPair {
   ENetPeer* toServer = nullptr;
   ENetPeer* toClient = nullptr;
   std::deque<std::vector<uint8_t>> serverInbox, clientInbox;
+  std::deque<std::vector<uint8_t>> serverOutbox, clientOutbox;
   EnetPair() {
     ENetAddress a;
     a.host = htonl(0x7F000002);
@@ -209,20 +235,23 @@ struct EnetPair {
     }
     return false;
   }
+  // Sends what is queued (as our layer does in its tick), then services
+  // both hosts and flushes them.
   double step(UdpRelay& relay) {
     relay.pump(wallNow());
     double c0 = cpuNow();
+    for (const auto& m : serverOutbox)
+      enet_peer_send(toClient, 0, enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
+    for (const auto& m : clientOutbox)
+      enet_peer_send(toServer, 0, enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
+    serverOutbox.clear();
+    clientOutbox.clear();
     ENetPeer* ignored = nullptr;
     service(server, serverInbox, &ignored);
     service(client, clientInbox, &ignored);
     enet_host_flush(server);
     enet_host_flush(client);
     return cpuNow() - c0;
-  }
-  void sendTo(ENetPeer* p, const std::vector<uint8_t>& m, double* cpu) {
-    double c0 = cpuNow();
-    enet_peer_send(p, 0, enet_packet_create(m.data(), m.size(), ENET_PACKET_FLAG_RELIABLE));
-    *cpu += cpuNow() - c0;
   }
   uint16_t serverPort() const { return server->address.port; }
 };
@@ -238,25 +267,25 @@ Result run(Pair& pair, UdpRelay& relay, const Workload& w) {
   double nextSend = start;
   bool waitingEcho = false;
   long wireStart = relay.counters.bytesForwarded + 28 * relay.counters.forwarded;
-  while (wallNow() - start < w.seconds) {
+  while (wallNow() - start < kSliceSeconds) {
     double now = wallNow();
     if (w.pingPong) {
       if (!waitingEcho) {
         stamp(message, now);
-        pair.sendToServer(message, &r.cpu);
+        pair.sendToServer(message);
         waitingEcho = true;
       }
     } else if (w.interval > 0) {
       if (now >= nextSend) {
         stamp(message, now);
-        pair.sendToServer(message, &r.cpu);
+        pair.sendToServer(message);
         ++sent;
         nextSend += w.interval;
       }
     } else {
       while (sent - r.delivered < w.window) {
         stamp(message, now);
-        pair.sendToServer(message, &r.cpu);
+        pair.sendToServer(message);
         ++sent;
       }
     }
@@ -264,7 +293,7 @@ Result run(Pair& pair, UdpRelay& relay, const Workload& w) {
     std::vector<uint8_t> in;
     while (pair.received(&in)) {
       if (w.pingPong) {
-        pair.echoToClient(in, &r.cpu);
+        pair.echoToClient(in);
       } else {
         r.latencies.push_back(wallNow() - stampOf(in.data()));
         r.delivered += 1;
@@ -289,8 +318,8 @@ struct OurRun {
   static constexpr const char* name = "ours";
   OurPair p;
   double step(UdpRelay& relay) { return p.step(relay); }
-  void sendToServer(const std::vector<uint8_t>& m, double*) { p.send(m); }
-  void echoToClient(const std::vector<uint8_t>& m, double*) { p.echo(m); }
+  void sendToServer(const std::vector<uint8_t>& m) { p.send(m); }
+  void echoToClient(const std::vector<uint8_t>& m) { p.echo(m); }
   bool received(std::vector<uint8_t>* m) { return p.received(m); }
   bool echoed(std::vector<uint8_t>* m) { return p.echoed(m); }
 };
@@ -298,8 +327,8 @@ struct EnetRun {
   static constexpr const char* name = "enet";
   EnetPair p;
   double step(UdpRelay& relay) { return p.step(relay); }
-  void sendToServer(const std::vector<uint8_t>& m, double* cpu) { p.sendTo(p.toServer, m, cpu); }
-  void echoToClient(const std::vector<uint8_t>& m, double* cpu) { p.sendTo(p.toClient, m, cpu); }
+  void sendToServer(const std::vector<uint8_t>& m) { p.clientOutbox.push_back(m); }
+  void echoToClient(const std::vector<uint8_t>& m) { p.serverOutbox.push_back(m); }
   bool received(std::vector<uint8_t>* m) { return OurPair::take(p.serverInbox, m); }
   bool echoed(std::vector<uint8_t>* m) { return OurPair::take(p.clientInbox, m); }
 };
@@ -311,11 +340,11 @@ double percentile(std::vector<double> v, double q) {
 }
 
 void report(const char* lib, const Workload& w, double loss, const Result& r) {
-  std::printf("%-6s %-15s loss %4.0f%%  %9.1f msg/s  p50 %8.2f ms  p99 %8.2f ms  wire/byte %6.3f  cpu %7.1f ms (%6.2f us/msg)\n",
-              lib, w.name, loss * 100, double(r.delivered) / r.elapsed, percentile(r.latencies, 0.5) * 1000,
-              percentile(r.latencies, 0.99) * 1000,
-              r.deliveredBytes ? double(r.wireBytes) / double(r.deliveredBytes) : 0.0, r.cpu * 1000,
-              r.delivered ? r.cpu * 1e6 / double(r.delivered) : 0.0);
+  std::printf("%-6s %-15s loss %4.0f%%  %5.1f s  %9.1f msg/s  %8.2f us cpu/msg  p50 %8.2f ms  p99 %8.2f ms  "
+              "wire/byte %6.3f  cpu %8.1f ms\n",
+              lib, w.name, loss * 100, r.elapsed, r.elapsed > 0 ? double(r.delivered) / r.elapsed : 0.0,
+              r.cpuPerMessage(), percentile(r.latencies, 0.5) * 1000, percentile(r.latencies, 0.99) * 1000,
+              r.deliveredBytes ? double(r.wireBytes) / double(r.deliveredBytes) : 0.0, r.cpu * 1000);
   std::fflush(stdout);
 }
 
@@ -325,35 +354,56 @@ RelaySettings relaySettings(double loss, uint64_t seed) {
   s.loss = loss;
   return s;
 }
-// One library, one workload, one loss rate, through a fresh relay.
+
+// One slice of one library through a fresh relay, added to `total`; false
+// when it did not connect.
 template <class Runner>
-void runAndReport(const Workload& w, double loss, uint64_t seed) {
+bool runSlice(const Workload& w, double loss, uint64_t seed, Result* total) {
   Runner runner;
   UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), runner.p.serverPort()},
                  relaySettings(loss, seed));
   if (!runner.p.connect(relay)) {
     std::printf("%-6s %-15s loss %4.0f%%  did not connect\n", Runner::name, w.name, loss * 100);
-    return;
+    return false;
   }
-  report(Runner::name, w, loss, run(runner, relay, w));
+  total->add(run(runner, relay, w));
+  return true;
+}
+
+// Both libraries on one workload and loss, in alternating slices with the
+// same relay seeds.
+void compare(const Workload& w, double loss, uint64_t seed) {
+  Result ours, enet;
+  for (int i = 0; i < kSlices; ++i) {
+    uint64_t sliceSeed = seed * 1000 + uint64_t(i);
+    if (!runSlice<OurRun>(w, loss, sliceSeed, &ours) || !runSlice<EnetRun>(w, loss, sliceSeed, &enet)) return;
+  }
+  report(OurRun::name, w, loss, ours);
+  report(EnetRun::name, w, loss, enet);
+  if (enet.cpuPerMessage() > 0)
+    std::printf("       %-15s loss %4.0f%%  cpu per message ours/enet %.2fx\n", w.name, loss * 100,
+                ours.cpuPerMessage() / enet.cpuPerMessage());
+  std::fflush(stdout);
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (enet_initialize() != 0) {
     std::fprintf(stderr, "ENet did not initialise\n");
     return 1;
   }
   NetLog::setSink(nullptr);
-  std::printf("Datagram layer vs ENet %d.%d.%d, loopback through the relay (one thread)\n", ENET_VERSION_MAJOR,
-              ENET_VERSION_MINOR, ENET_VERSION_PATCH);
-  const double losses[] = {0.0, 0.05, 0.20};
+  const char* only = argc > 1 ? argv[1] : "";
+  std::vector<double> losses;
+  for (int i = 2; i < argc; ++i) losses.push_back(std::atof(argv[i]) / 100.0);
+  if (losses.empty()) losses = {0.0, 0.05, 0.20};
+  std::printf("Datagram layer vs ENet %d.%d.%d, loopback through the relay (one thread), %d x %.0f s per library\n",
+              ENET_VERSION_MAJOR, ENET_VERSION_MINOR, ENET_VERSION_PATCH, kSlices, kSliceSeconds);
   uint64_t seed = 1;
   for (const Workload& w : kWorkloads) {
     for (double loss : losses) {
       ++seed;
-      runAndReport<OurRun>(w, loss, seed);
-      runAndReport<EnetRun>(w, loss, seed);
+      if (std::strstr(w.name, only)) compare(w, loss, seed);
     }
   }
   enet_deinitialize();
