@@ -8,11 +8,19 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "game/core/Configuration.h"
 
 namespace {
 Configuration* record = nullptr;
+
+std::string folder;
+
+void removeFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
 
 void check(bool ok) {
   if (!ok) __builtin_trap();
@@ -20,9 +28,10 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A user data folder of its own, left with nothing in it.
-  std::string folder = (std::filesystem::temp_directory_path() / "qmxfuzz-configuration").string();
-  std::filesystem::create_directories(folder);
+  // A user data folder of its own (never written to), removed at exit.
+  folder = (std::filesystem::temp_directory_path() / "qmxfuzz.XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return 0;
+  std::atexit(removeFolder);
   ::setenv("U3_APP_DATA_PATH", folder.c_str(), 1);
   record = new Configuration();
   return 0;
@@ -31,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Configuration& c = *record;
   c.readImage(data, size);
-  c.takePendingNotes();
+  c.repairs.takePending();
   check(c.detail >= 0 && c.detail <= 1 && c.screenResolution >= 0 && c.screenResolution <= 3);
   check(c.maxFps >= 25 && c.maxFps <= 400 && c.soundVolume >= 0 && c.soundVolume <= 24);
   check(c.fullScreen <= 1 && c.newPlayerFlag <= 1 && c.countryIndex >= 0 && c.countryIndex <= 239);
@@ -43,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t first[Configuration::IMAGE_SIZE], second[Configuration::IMAGE_SIZE];
   c.writeImage(first);
   c.readImage(first, sizeof first);
-  check(c.takePendingNotes().empty());
+  check(c.repairs.takePending().empty());
   c.writeImage(second);
   check(std::memcmp(first, second, sizeof first) == 0);
   return 0;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::function<bool(const std::string&)> PlatformFile::failWholeFileWrite;
+
 PlatformFile::~PlatformFile() { close(); }
 
 bool PlatformFile::open(const std::string& path, Mode mode) {
@@ -79,6 +81,7 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
     if (n <= 0) ok = false;
     else done += size_t(n);
   }
+  if (failWholeFileWrite && failWholeFileWrite(path)) ok = false;
   // mkostemp creates the file private to the user; give it the usual rights.
   ok = ok && ::fchmod(fd, 0644) == 0;
   ok = ok && ::fsync(fd) == 0;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // A file opened for reading or writing through the C runtime, closed when the
@@ -40,6 +41,10 @@ class PlatformFile {
   // then renamed over `path`, so the previous copy survives any failure. Returns
   // false (and leaves no temporary file) when anything fails.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
+  // Tests make writes fail here, as a full disk would: while set, a whole-file
+  // write to a path for which it returns true fails after writing its
+  // temporary file (which is removed again).
+  static std::function<bool(const std::string& path)> failWholeFileWrite;
 
  private:
   std::FILE* file = nullptr;

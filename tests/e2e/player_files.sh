@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The player's files with the real program: two runs leave the configuration
-# record byte for byte as they found it, and a hostile record is repaired
+# record and the profiles file byte for byte as they found them, the profiles
+# file is a signed header and a compressed image, and a hostile record is repaired
 # (logged, in-range values written back, installId kept) without ending the
 # program. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
@@ -15,6 +16,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 copy_data "$work/run"
 hst="$work/user/3.51/Qmxdemo.hst"
+pro="$work/user/3.51/Qmxdemo.pro"
 
 # One run: start, wait for the game loop, close it with -U3stop, expect a clean exit.
 run_once() {
@@ -34,8 +36,22 @@ run_once() {
 run_once "first run"
 [ "$(stat -c %s "$hst")" -eq 932 ] || fail "Qmxdemo.hst is not 932 bytes"
 cp "$hst" "$work/first.hst"
+python3 - "$pro" <<'PY' || fail "Qmxdemo.pro is not a signed header and a 2312-byte image"
+import hashlib, struct, sys, zlib
+f = open(sys.argv[1], 'rb').read()
+assert f[:8] == b'Qmxdemo\0' and f[32:37] == b'3.51\0', "tag and version"
+key = 0
+for c in b'Qmxdemo.pro3.51':
+    key = (key * 33 + c) & 0xFFFFFFFF
+assert hashlib.md5(struct.pack('<I', key) + f[64:]).digest() == f[48:64], "digest"
+image = zlib.decompress(f[64:])
+assert len(image) == 2312, len(image)
+assert struct.unpack_from('<i', image, 0)[0] == -1 and image[4:12] == b'Qmxdemo\0', "image head"
+PY
+cp "$pro" "$work/first.pro"
 run_once "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
+cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
 
 # A hostile record: out-of-range options, a key code far out of the table,
 # texts without terminators, a bad hall-of-fame difficulty, a NaN position.

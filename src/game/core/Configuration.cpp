@@ -75,14 +75,6 @@ void putMasterServer(uint8_t* out, const NetAddress& a) {
   RB::putU16(out, 0, NetAddress::FAMILY_INET);
 }
 
-// Gives an unterminated text a NUL in its last byte; true when it had none.
-// A terminated text keeps every byte, those after the NUL included.
-bool terminateText(char* text, size_t size) {
-  if (std::memchr(text, 0, size)) return false;
-  text[size - 1] = 0;
-  return true;
-}
-
 }  // namespace
 
 const int32_t Configuration::DEFAULT_KEYS[KEY_COUNT] = {203, 30, 205, 32, 200, 17, 208, 45, 57, 42, 28, 29, 20};
@@ -209,22 +201,22 @@ void Configuration::repair() {
     int32_t& v = this->*o.field;
     if (v >= o.min && v <= o.max) continue;
     int32_t fixed = std::clamp(v, o.min, o.max);
-    note(Kez::format("Option %s was %d, outside %d to %d; now %d.", o.name, v, o.min, o.max, fixed));
+    repairs.note(Kez::format("Option %s was %d, outside %d to %d; now %d.", o.name, v, o.min, o.max, fixed));
     v = fixed;
   }
   for (const FlagOption& o : FLAG_OPTIONS) {
     uint8_t& v = this->*o.field;
     if (v <= 1) continue;
-    note(Kez::format("Option %s was %d; now 1.", o.name, v));
+    repairs.note(Kez::format("Option %s was %d; now 1.", o.name, v));
     v = 1;
   }
   for (int i = 0; i < KEY_COUNT; ++i) {
     if (keys[i] >= 0 && keys[i] < KEY_CODE_COUNT) continue;
-    note(Kez::format("Key %s was %d, not a key code; now %d.", KEY_NAMES[i], keys[i], DEFAULT_KEYS[i]));
+    repairs.note(Kez::format("Key %s was %d, not a key code; now %d.", KEY_NAMES[i], keys[i], DEFAULT_KEYS[i]));
     keys[i] = DEFAULT_KEYS[i];
   }
   if (!std::isfinite(mapPosition.x) || !std::isfinite(mapPosition.y) || !std::isfinite(mapPosition.z)) {
-    note("Option mapPosition was not a finite point; now (0, 0, -1).");
+    repairs.note("Option mapPosition was not a finite point; now (0, 0, -1).");
     mapPosition = Vector3(0.0f, 0.0f, -1.0f);
   }
   uint8_t stored[NetAddress::IMAGE_SIZE], kept[NetAddress::IMAGE_SIZE];
@@ -233,43 +225,30 @@ void Configuration::repair() {
   if (std::memcmp(stored, kept, sizeof kept) != 0) {
     uint16_t family = RB::getU16(stored, 0);
     if (family != NetAddress::FAMILY_INET && family != FAMILY_CLEARED)
-      note(Kez::format("Option masterServer had address family %u; now cleared.", unsigned(family)));
+      repairs.note(Kez::format("Option masterServer had address family %u; now cleared.", unsigned(family)));
     else
-      note(Kez::format("Option masterServer had stray bytes; now %s.", masterServer.toString().c_str()));
+      repairs.note(Kez::format("Option masterServer had stray bytes; now %s.", masterServer.toString().c_str()));
   }
   for (int i = 0; i < HALL_OF_FAME_SIZE; ++i) {
     HighScoreEntry& e = hallOfFame[i];
     if (e.difficulty < 0 || e.difficulty > 2) {
-      note(Kez::format("Hall of fame entry %d had difficulty %d; now 0.", i + 1, e.difficulty));
+      repairs.note(Kez::format("Hall of fame entry %d had difficulty %d; now 0.", i + 1, e.difficulty));
       e.difficulty = 0;
     }
     if (e.stage < 0) {
-      note(Kez::format("Hall of fame entry %d had stage %d; now 0.", i + 1, e.stage));
+      repairs.note(Kez::format("Hall of fame entry %d had stage %d; now 0.", i + 1, e.stage));
       e.stage = 0;
     }
-    if (terminateText(e.name, sizeof e.name))
-      note(Kez::format("Hall of fame entry %d had an unterminated name; now cut to %d characters.", i + 1,
+    if (RB::terminateText(e.name, sizeof e.name))
+      repairs.note(Kez::format("Hall of fame entry %d had an unterminated name; now cut to %d characters.", i + 1,
                        int(sizeof e.name - 1)));
   }
   auto terminate = [this](char* text, size_t size, const char* name) {
-    if (terminateText(text, size))
-      note(Kez::format("Text %s was unterminated; now cut to %d characters.", name, int(size - 1)));
+    if (RB::terminateText(text, size))
+      repairs.note(Kez::format("Text %s was unterminated; now cut to %d characters.", name, int(size - 1)));
   };
   terminate(tag, sizeof tag, "tag");
   terminate(version, sizeof version, "version");
   terminate(countryCode, sizeof countryCode, "countryCode");
   terminate(gameKeyword, sizeof gameKeyword, "gameKeyword");
-}
-
-void Configuration::note(const std::string& text) {
-  pendingNotes.push_back(text);
-  logPendingNotes();
-}
-
-void Configuration::logPendingNotes() {
-  if (!kez || !kez->logger) return;
-  for (const std::string& text : pendingNotes)
-    kez->logger->log("%s(): %s: %s", "Configuration::load", (getAppName() + std::string(".hst")).c_str(),
-                     text.c_str());
-  pendingNotes.clear();
 }

@@ -2,11 +2,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/GameServices.h"
 #include "engine/KezMath.h"
+#include "game/core/RepairLog.h"
 #include "game/net/NetAddress.h"
 
 // One entry of the hall of fame (64 bytes in the record).
@@ -87,14 +86,11 @@ class Configuration {
   // The record as it is held now, 932 bytes.
   void writeImage(uint8_t out[IMAGE_SIZE]) const;
   // Takes the first `length` bytes (at most IMAGE_SIZE) of `data` over the
-  // record, keeps the rest, and repairs what no option can hold (one note per
-  // repaired field, logged at once or, before the log exists, by
-  // logPendingNotes).
+  // record, keeps the rest, and repairs what no option can hold (one note in
+  // `repairs` per repaired field).
   void readImage(const uint8_t* data, size_t length);
-  // Logs the repair notes kept while the engine's log did not exist yet.
-  void logPendingNotes();
-  // The notes not logged yet, handed over and forgotten.
-  std::vector<std::string> takePendingNotes() { return std::exchange(pendingNotes, {}); }
+  // What load repaired: logged once the engine's log exists.
+  RepairLog repairs{"Configuration::load", std::string(getAppName()) + ".hst"};
 
   // ---- the record's fields ----
   char tag[32];
@@ -133,9 +129,7 @@ class Configuration {
   void decode(const uint8_t* full);
   void setDefaults();
   void repair();
-  void note(const std::string& text);
 
   // The bytes no field owns, as last made or read.
   uint8_t image[IMAGE_SIZE];
-  std::vector<std::string> pendingNotes;
 };

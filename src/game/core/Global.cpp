@@ -79,7 +79,8 @@ void Global::initPreLoader() {
   new Kez();
   KEZ_ASSERT(!m->bBadClasses);
   // Repairs made while loading the player's files, before the log existed.
-  configuration.logPendingNotes();
+  configuration.repairs.logPending();
+  profiles.repairs.logPending();
   if (!kez->debugOff)
     for (int32_t id = 0; id < m->getCount(); ++id)
       Console::print(kez->console, "%d: %s", int(id), m->getClass(id)->name.c_str());

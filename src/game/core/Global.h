@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/Configuration.h"
+#include "game/core/ProfileManager.h"
 
 class Context;
 class ContextConfirm;
@@ -48,9 +49,11 @@ class Global {
   bool isScreenStackEmpty() const;
 
   // ---- members, in order ----
-  // The player's options, keys, network settings and hall of fame: loaded
-  // when Global is built, saved when it is destroyed (after everything else).
+  // The player's options, keys, network settings and hall of fame, then the
+  // ten profiles: both loaded when Global is built and saved when it is
+  // destroyed, after everything else (the profiles first, then the record).
   Configuration configuration;
+  ProfileManager profiles{configuration};
   // Every user-visible text; built right after the engine.
   Language* language = nullptr;
   // "fontTiny", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge",

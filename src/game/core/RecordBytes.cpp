@@ -1,6 +1,7 @@
 #include "game/core/RecordBytes.h"
 
 #include <bit>
+#include <cstring>
 
 void RecordBytes::putU16(uint8_t* image, size_t offset, uint16_t value) {
   image[offset] = uint8_t(value);
@@ -37,4 +38,10 @@ float RecordBytes::getF32(const uint8_t* image, size_t offset) {
 
 double RecordBytes::getF64(const uint8_t* image, size_t offset) {
   return std::bit_cast<double>(uint64_t(getU32(image, offset)) | (uint64_t(getU32(image, offset + 4)) << 32));
+}
+
+bool RecordBytes::terminateText(char* text, size_t size) {
+  if (std::memchr(text, 0, size)) return false;
+  text[size - 1] = 0;
+  return true;
 }

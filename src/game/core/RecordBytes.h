@@ -18,4 +18,8 @@ class RecordBytes {
   static int32_t getI32(const uint8_t* image, size_t offset) { return int32_t(getU32(image, offset)); }
   static float getF32(const uint8_t* image, size_t offset);
   static double getF64(const uint8_t* image, size_t offset);
+
+  // Gives a text field without a NUL one in its last byte; true when it had
+  // none. A terminated text keeps every byte, those after the NUL included.
+  static bool terminateText(char* text, size_t size);
 };

@@ -97,7 +97,7 @@ TEST_F(ConfigurationFile, NewRecordHoldsTheDefaultsAtEveryOffset) {
   b = imageOf(c);
   EXPECT_EQ(Bytes(b.begin() + 800, b.begin() + 816), Bytes(16, 0));
   EXPECT_NE(c.installId, 0u);
-  EXPECT_TRUE(c.takePendingNotes().empty());
+  EXPECT_TRUE(c.repairs.takePending().empty());
 }
 
 TEST_F(ConfigurationFile, SavedRecordComesBackByteForByteNoiseIncluded) {
@@ -124,7 +124,7 @@ TEST_F(ConfigurationFile, SavedRecordComesBackByteForByteNoiseIncluded) {
   bool noisy = false;
   for (size_t i : {757, 758, 759, 913, 920, 931}) noisy |= first[i] != 0;
   EXPECT_TRUE(noisy);
-  EXPECT_TRUE(again.takePendingNotes().empty());
+  EXPECT_TRUE(again.repairs.takePending().empty());
 }
 
 TEST_F(ConfigurationFile, ShortFileReplacesOnlyTheStart) {
@@ -263,11 +263,11 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
     writeFile(path(), b);
     Configuration c;
     EXPECT_TRUE(k.repaired(c)) << k.what;
-    EXPECT_EQ(c.takePendingNotes().size(), 1u) << k.what;
+    EXPECT_EQ(c.repairs.takePending().size(), 1u) << k.what;
     c.save();
     // A repaired file reads back as it was written, with nothing left to repair.
     Configuration again;
-    EXPECT_EQ(again.takePendingNotes(), std::vector<std::string>()) << k.what;
+    EXPECT_EQ(again.repairs.takePending(), std::vector<std::string>()) << k.what;
     EXPECT_EQ(imageOf(again), imageOf(c)) << k.what;
   }
   // The notes name what they changed.
@@ -275,7 +275,7 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
   RB::putI32(b.data(), 736, 0);
   writeFile(path(), b);
   Configuration c;
-  EXPECT_EQ(c.takePendingNotes(), std::vector<std::string>{"Option maxFps was 0, outside 25 to 400; now 25."});
+  EXPECT_EQ(c.repairs.takePending(), std::vector<std::string>{"Option maxFps was 0, outside 25 to 400; now 25."});
 }
 
 TEST_F(ConfigurationFile, TerminatedTextsKeepTheirBytesAfterTheTerminator) {
@@ -287,7 +287,7 @@ TEST_F(ConfigurationFile, TerminatedTextsKeepTheirBytesAfterTheTerminator) {
   std::memcpy(b.data() + 767, "abc\0zzzzzzzzzzzzzzzzzzzzzzzzzzzz", 32);
   writeFile(path(), b);
   Configuration c;
-  EXPECT_TRUE(c.takePendingNotes().empty());
+  EXPECT_TRUE(c.repairs.takePending().empty());
   EXPECT_EQ(imageOf(c), b);
 }
 
