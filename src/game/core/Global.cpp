@@ -40,6 +40,12 @@ void deleteAndClear(T*& p) {
 Global::Global() {}
 
 Global::~Global() {
+  shutdown();
+  if (global == this) global = nullptr;
+  // Then the members end: the record saves itself last.
+}
+
+void Global::shutdown() {
   deleteAndClear(server);
   deleteAndClear(pageGameplay);
   deleteAndClear(pageGraphics);
@@ -68,8 +74,7 @@ Global::~Global() {
   deleteAndClear(root);
   for (FontQuad*& font : fonts) font = nullptr;
   deleteAndClear(language);
-  delete kez;
-  if (global == this) global = nullptr;
+  delete kez;  // which clears `kez`
 }
 
 void Global::initPreLoader() {

@@ -41,6 +41,13 @@ class Global {
   void initPostLoader();
   // Pushes the player's options into the engine.
   void applyConfiguration();
+  // Deletes, in this order, the hosted server, the option pages, the main
+  // menu, the confirmation screen, the menu backdrop and foreground, the
+  // network manager, the screens still on the stack that it deletes when
+  // they leave, the screen stack, the object tree's root (with every loaded
+  // resource), the text tables and the engine, leaving every pointer null.
+  // The destructor runs it; the embedded members then save themselves.
+  void shutdown();
 
   // The data archive in the current folder: "./Qmxdemo.dat".
   static std::string getWadName();

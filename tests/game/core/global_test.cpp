@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ContextManager.h"
+#include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
@@ -156,4 +157,48 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
     expected.pop_back();
     EXPECT_EQ(shown, expected);
   }
+}
+
+TEST(Shutdown, LeavesEveryPointerNullAndTheEngineGone) {
+  GameHarness::Options options;
+  options.extraSettings = "defaultLanguage=0\r\n";
+  GameHarness game(options);
+  game.start();
+  ASSERT_TRUE(game.runUntil([] { return global->mainMenu != nullptr; }, 300));
+  game.runFrames(3);
+  global->shutdown();
+  EXPECT_EQ(kez, nullptr);
+  EXPECT_EQ(global->language, nullptr);
+  for (FontQuad* font : global->fonts) EXPECT_EQ(font, nullptr);
+  for (Context* page : {global->pageGameplay, global->pageGraphics, global->pageSound, global->pageControls,
+                        global->pageControls2, global->pageOptions, global->menuForeground, global->netManager})
+    EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(global->contextManager, nullptr);
+  EXPECT_EQ(global->mainMenu, nullptr);
+  EXPECT_EQ(global->confirmationScreen, nullptr);
+  EXPECT_EQ(global->menuBackground, nullptr);
+  EXPECT_EQ(global->root, nullptr);
+  EXPECT_EQ(global->server, nullptr);
+  EXPECT_EQ(global->netRole, nullptr);
+  EXPECT_TRUE(game.logHas("Kez::~Kez(): Done. Clean exit."));
+  game.close();
+  EXPECT_EQ(global, nullptr);
+}
+
+TEST(Shutdown, WhileLoadingTheStacksOwnScreensAndAnUnregisteredFontAreDeleted) {
+  // Stopped between the font built and its registration a step later, with
+  // the loading screen still on the stack: nothing is left behind (the
+  // sanitizer build would report it; debug mode lists live objects at the end).
+  GameHarness::Options options;
+  options.extraSettings = "debugCode=48213\r\n";
+  GameHarness game(options);
+  game.start();
+  ASSERT_TRUE(game.runUntil([] { return global->fonts[Global::FONT_MEDIUM] != nullptr; }, 300));
+  EXPECT_EQ(global->fonts[Global::FONT_MEDIUM]->parent, nullptr);
+  game.close();
+  EXPECT_TRUE(game.logHas("Kez::~Kez(): Objects still allocated (memory leaks?):"));
+  std::string log = game.logText();
+  size_t list = log.find("Objects still allocated (memory leaks?):");
+  EXPECT_EQ(log.find("Kez::~Kez(): ", log.find('\n', list) + 1),
+            log.find("Kez::~Kez(): Done. Clean exit.", list)) << "no object listed";
 }
