@@ -13,6 +13,7 @@
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
+#include "engine/KezGraphics.h"
 #include "engine/MemoryImageFile.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
@@ -137,28 +138,42 @@ TEST(Loader, FirstFramesFillTheBarAndStartTheMenuMusicWhileEscapeDoesNothing) {
 }
 
 TEST(Loader, HalfWayThePictureShowsTheFillLeftOfTheCentreOnly) {
-  GameHarness game;
-  game.start();
-  game.screenshotAt(120, game.userFile("half.bmp"));
-  game.runFrames(121);
-  EXPECT_FLOAT_EQ(loader(game)->progressBar->value, 0.5f);
-  std::string bytes = readWholeFile(game.userFile("half.bmp"));
-  MemoryImageFile::Decoded picture;
-  MemoryImageFile::Failure failure;
-  ASSERT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf("half.bmp"),
-                                      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, failure));
-  ASSERT_EQ(picture.width, 800);
-  auto blue = [&](int x, int y) {
-    uint32_t p = picture.pixels[size_t(y * 800 + x)];
-    int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
-    return b > r + 60;
-  };
-  // The bar is 256 wide at the centre of the view: x 272 to 528; the fill
-  // covers its left half.
-  for (int x = 280; x < 396; x += 4) EXPECT_TRUE(blue(x, 300)) << x;
-  for (int x = 404; x < 520; x += 4) EXPECT_FALSE(blue(x, 300)) << x;
-  EXPECT_EQ(picture.pixels[300 * 800 + 200] & 0xFFFFFF, 0u) << "black beside the bar";
-  EXPECT_EQ(picture.pixels[100 * 800 + 400] & 0xFFFFFF, 0u) << "black above the bar";
+  // The view is 800 x 600 units at every display mode: at 1024 x 768 the bar
+  // is larger and still in the middle.
+  struct Case {
+    int width, height;
+  } cases[] = {{800, 600}, {1024, 768}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    GameHarness::Options options;
+    options.extraSettings = Kez::format("[KezGraphics]\r\nscreenWidth=%d\r\nscreenHeight=%d\r\n", c.width, c.height);
+    GameHarness game(options);
+    game.start();
+    ASSERT_EQ(kez->pKezGraphics->screenWidth, c.width);
+    game.screenshotAt(120, game.userFile("half.bmp"));
+    game.runFrames(121);
+    EXPECT_FLOAT_EQ(loader(game)->progressBar->value, 0.5f);
+    std::string bytes = readWholeFile(game.userFile("half.bmp"));
+    MemoryImageFile::Decoded picture;
+    MemoryImageFile::Failure failure;
+    ASSERT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf("half.bmp"),
+                                        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, failure));
+    ASSERT_EQ(picture.width, c.width);
+    const float unit = float(c.width) / 800.0f;
+    const int cx = c.width / 2, cy = c.height / 2;
+    auto at = [&](float x, float y) { return picture.pixels[size_t((cy + int(y * unit)) * c.width + cx + int(x * unit))]; };
+    auto blue = [&](float x) {
+      uint32_t p = at(x, 0.0f);
+      return int(p & 0xFF) > int(p >> 16 & 0xFF) + 60;
+    };
+    // The bar is 256 units wide at the centre of the view; the fill covers its
+    // left half.
+    for (float x = -120.0f; x < -4.0f; x += 4.0f) EXPECT_TRUE(blue(x)) << x;
+    for (float x = 4.0f; x < 120.0f; x += 4.0f) EXPECT_FALSE(blue(x)) << x;
+    EXPECT_NE(at(120.0f, 0.0f) & 0xFFFFFF, 0u) << "the background frame right of the fill";
+    EXPECT_EQ(at(-200.0f, 0.0f) & 0xFFFFFF, 0u) << "black beside the bar";
+    EXPECT_EQ(at(0.0f, -200.0f) & 0xFFFFFF, 0u) << "black above the bar";
+  }
 }
 
 TEST(Loader, WithoutALanguageTheLastStepWaitsForTheChoice) {
