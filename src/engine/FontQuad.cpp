@@ -274,6 +274,12 @@ void FontQuad::drawTextShadowedAt(float x, float y, float z, uint32_t colour, ui
   drawTextAt(x, y, z, colour, flags, text);
 }
 
+void FontQuad::drawTextShadowed(const Matrix4& world, uint32_t colour, uint32_t flags, const char* text, float dx,
+                                float dy, float dz, uint32_t shadowColour) {
+  if (shadowsShown()) drawText(matrixMultiply(world, matrixTranslation(dx, dy, dz)), shadowColour, flags, text);
+  drawText(world, colour, flags, text);
+}
+
 void FontQuad::drawTextEx(Renderable* renderable, uint32_t flags, const char* text) {
   if (renderable) drawText(renderable->worldMatrix, renderable->colour, flags, text);
 }

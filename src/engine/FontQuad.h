@@ -91,6 +91,10 @@ class FontQuad : public KezBase {
                         uint32_t shadowColour);
   void drawTextShadowedAt(float x, float y, float z, uint32_t colour, uint32_t flags, const char* text, float dx,
                           float dy, float dz, uint32_t shadowColour);
+  // The same placed by a whole transform; the shadow is moved by (dx, dy, dz)
+  // after the transform.
+  void drawTextShadowed(const Matrix4& world, uint32_t colour, uint32_t flags, const char* text, float dx, float dy,
+                        float dz, uint32_t shadowColour);
 
   // The working renderable that draws a text's glyphs and cache rows: the
   // carrier's world matrix as its post matrix, the text's colour, no

@@ -205,6 +205,12 @@ uint32_t& interpolateColor(uint32_t& out, uint32_t a, uint32_t b, float t) {
   return out;
 }
 
+float lerpClamped(float a, float b, float t) {
+  if (!(t > 0.0f)) t = 0.0f;
+  if (t > 1.0f) t = 1.0f;
+  return a + t * (b - a);
+}
+
 float inverseLerpClamped(float a, float b, float v) {
   if (a == b) return 0.0f;
   float t = (v - a) / (b - a);

@@ -64,6 +64,8 @@ Vector3& interpolateCurve(Vector3& out, const Vector3& p0, const Vector3& d0, co
 // Per channel (A, R, G, B): a + (b - a) * t, truncated. t outside [0, 1] gives
 // channels held to 0..255.
 uint32_t& interpolateColor(uint32_t& out, uint32_t a, uint32_t b, float t);
+// a + (b - a) * t with t held to [0, 1] (a NaN t counts as 0).
+float lerpClamped(float a, float b, float t);
 // (v - a) / (b - a) held to [0, 1]; 0 when the range is empty.
 float inverseLerpClamped(float a, float b, float v);
 // outFrom + inverseLerpClamped(inFrom, inTo, v) * (outTo - outFrom).

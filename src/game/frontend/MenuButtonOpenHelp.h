@@ -1,0 +1,9 @@
+#pragma once
+#include "game/frontend/MenuButton.h"
+
+// Opens a new help screen; no click sound, no clicked flag.
+class MenuButtonOpenHelp : public MenuButton {
+ public:
+  using MenuButton::MenuButton;
+  void onClick() override;
+};

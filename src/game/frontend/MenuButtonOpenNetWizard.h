@@ -1,0 +1,9 @@
+#pragma once
+#include "game/frontend/MenuButton.h"
+
+// Opens a new network wizard; no click sound, no clicked flag.
+class MenuButtonOpenNetWizard : public MenuButton {
+ public:
+  using MenuButton::MenuButton;
+  void onClick() override;
+};

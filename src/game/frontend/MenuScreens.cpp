@@ -1,0 +1,26 @@
+#include "game/frontend/MenuScreens.h"
+
+#include "engine/Context.h"
+
+namespace {
+
+Context* placeholderScreen() {
+  Context* screen = new Context();
+  screen->bEscapable = 1;
+  screen->bDeleteWhenFinished = 1;
+  return screen;
+}
+
+}  // namespace
+
+Context* newContextHelp() { return placeholderScreen(); }
+
+Context* newContextDialog(const std::string& title, const std::string& message) {
+  (void)title;
+  (void)message;
+  return placeholderScreen();
+}
+
+Context* newContextPlayers() { return placeholderScreen(); }
+Context* newContextNewPlayer() { return placeholderScreen(); }
+Context* newContextNetWizard() { return placeholderScreen(); }

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+class Context;
+
+// The screens that widgets open anew at every click. Each comes from one
+// function so that the screen's own issue only replaces the body; until then
+// each is a placeholder: an empty screen that Escape closes and that the
+// screen stack deletes when it leaves.
+
+// The help screen (ContextHelp; issue 22).
+Context* newContextHelp();
+// A message box with the title and the message ("|" breaks a line), laid out
+// (ContextDialog; issue 22).
+Context* newContextDialog(const std::string& title, const std::string& message);
+// The player list (ContextPlayers; issue 22).
+Context* newContextPlayers();
+// The name entry that creates a profile (ContextNewPlayer; issue 22).
+Context* newContextNewPlayer();
+// The network wizard (ContextNetWizard; the online issues).
+Context* newContextNetWizard();
