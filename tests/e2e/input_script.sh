@@ -37,10 +37,12 @@ stop_copy() {  # name, pid
   grep -q "Done. Clean exit." "$work/$1/run/Qmxdemo.log" || fail "$1: no clean exit in the log"
 }
 
+# The pointer is hidden while the resources load (one step a frame); the
+# screen after them shows it.
 cat >"$work/good.txt" <<'EOF'
 # The pointer at two places, a picture of each.
-wait 60 Entering game loop.
-frames 10
+wait 60 Loading resources...
+frames 600
 pointer -200 100
 frames 2
 key F9
@@ -73,6 +75,38 @@ for s in "${shots[@]}"; do
   [ "$(head -c 2 "$s")" = "BM" ] || fail "good: $s is not a picture"
 done
 kill -0 "${pids[0]}" 2>/dev/null || fail "good: the program ended with its script"
+# The pointer stands where the script put it: near each place the two pictures
+# differ, and the picture taken with the pointer there is the lighter one.
+python3 - "${shots[@]}" <<'EOF' || fail "good: the pointer is not at the scripted places"
+import struct, sys
+
+def load(path):
+    b = open(path, "rb").read()
+    off = struct.unpack_from("<I", b, 10)[0]
+    w, h = struct.unpack_from("<ii", b, 18)
+    bpp = struct.unpack_from("<H", b, 28)[0] // 8
+    stride = (w * bpp + 3) & ~3
+    def pixel(x, y):  # y downward
+        row = abs(h) - 1 - y if h > 0 else y
+        p = off + row * stride + x * bpp
+        return b[p], b[p + 1], b[p + 2]
+    return w, abs(h), pixel
+
+# The pictures in the order they were taken: by the game time in their names.
+shots = sorted(sys.argv[1:], key=lambda p: float(p.rsplit(" ", 1)[1][:-4]))
+(w, h, first), (_, _, second) = load(shots[0]), load(shots[1])
+ok = True
+for name, (vx, vy), with_pointer, without in (("first", (-200, 100), first, second),
+                                              ("second", (150.5, -120), second, first)):
+    # The view is 800 x 600 units with its origin at the centre, y up.
+    px, py = int((vx + 400) * w / 800), int(h - (vy + 300) * h / 600)
+    box = [(x, y) for x in range(max(px - 2, 0), min(px + 22, w)) for y in range(max(py - 2, 0), min(py + 26, h))]
+    differing = sum(1 for x, y in box if sum(abs(a - b) for a, b in zip(with_pointer(x, y), without(x, y))) > 96)
+    light = sum(sum(with_pointer(x, y)) - sum(without(x, y)) for x, y in box)
+    print(f"{name} place ({px}, {py}): {differing} pixels differ, {light} more light with the pointer")
+    ok = ok and differing >= 20 and light > 0
+sys.exit(0 if ok else 1)
+EOF
 
 wait_for_line "$bad" "not understood." 120 || fail "bad: the bad line was not logged"
 grep -q $'InputScript::step(): Input script: 4 commands.\r$' "$bad" || fail "bad: no command count line"
