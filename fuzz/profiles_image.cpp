@@ -4,37 +4,20 @@
 // and changes no byte.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 
+#include "FuzzSupport.h"
 #include "game/core/Configuration.h"
 #include "game/core/ProfileManager.h"
 
 namespace {
+using fuzzsupport::check;
 Configuration* configuration = nullptr;
 ProfileManager* profiles = nullptr;
-
-std::string folder;
-
-void removeFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
-}
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A user data folder of its own (never written to), removed at exit.
-  folder = (std::filesystem::temp_directory_path() / "qmxfuzz.XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 0;
-  std::atexit(removeFolder);
-  ::setenv("U3_APP_DATA_PATH", folder.c_str(), 1);
+  fuzzsupport::useFreshUserDataFolder();
   configuration = new Configuration();
   profiles = new ProfileManager(*configuration);
   return 0;

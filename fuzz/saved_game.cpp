@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "engine/MD5Digest.h"
 #include "game/core/ProfileData.h"
 #include "game/net/Packet.h"
@@ -19,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* problem = nullptr;
   std::unique_ptr<Packet> p = ProfileData::decodeSavegame(file.data(), file.size(), &problem);
   if (!p) {
-    if (!problem) __builtin_trap();
+    fuzzsupport::check(problem != nullptr);
     return 0;
   }
-  if (p->length != int(file.size() - ProfileData::DIGEST_SIZE) || p->mode != Packet::READ) __builtin_trap();
+  fuzzsupport::check(p->length == int(file.size() - ProfileData::DIGEST_SIZE) && p->mode == Packet::READ);
   while (!p->failed() && p->remaining() > 0) {
     int32_t v = 0;
     std::string text;

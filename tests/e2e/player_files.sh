@@ -15,25 +15,11 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy U3_APP_DATA_PATH="$work/u
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 copy_data "$work/run"
+cd "$work/run"
 hst="$work/user/3.51/Qmxdemo.hst"
 pro="$work/user/3.51/Qmxdemo.pro"
 
-# One run: start, wait for the game loop, close it with -U3stop, expect a clean exit.
-run_once() {
-  cd "$work/run"
-  rm -f Qmxdemo.log  # each run's own log, not the one before it
-  "$QMXDEMO" &
-  pid=$!
-  wait_for_line "$work/run/Qmxdemo.log" "Entering game loop." 60 || fail "$1: never entered the game loop"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop failed"
-  wait $pid
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: exited with $rc"
-  grep -q "Done. Clean exit." "$work/run/Qmxdemo.log" || fail "$1: no clean exit"
-}
-
-run_once "first run"
+run_once "$work/run/Qmxdemo.log" "first run"
 [ "$(stat -c %s "$hst")" -eq 932 ] || fail "Qmxdemo.hst is not 932 bytes"
 cp "$hst" "$work/first.hst"
 python3 - "$pro" <<'PY' || fail "Qmxdemo.pro is not a signed header and a 2312-byte image"
@@ -49,7 +35,7 @@ assert len(image) == 2312, len(image)
 assert struct.unpack_from('<i', image, 0)[0] == -1 and image[4:12] == b'Qmxdemo\0', "image head"
 PY
 cp "$pro" "$work/first.pro"
-run_once "second run"
+run_once "$work/run/Qmxdemo.log" "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
 cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
 
@@ -69,7 +55,7 @@ struct.pack_into('<i', b, 88 + 24, 77)   # its difficulty
 struct.pack_into('<I', b, 840, 0x7fc00000)  # NaN in mapPosition
 open(p, 'wb').write(b)
 PY
-run_once "hostile record"
+run_once "$work/run/Qmxdemo.log" "hostile record"
 for line in "Option maxFps was 0, outside 25 to 400; now 25." "Option screenResolution was 9" \
             "Option soundVolume was 1000" "Key left (player 1) was 5000" "Text gameKeyword was unterminated" \
             "Hall of fame entry 1 had difficulty 77; now 0." "Hall of fame entry 1 had an unterminated name" \

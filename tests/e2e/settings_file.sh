@@ -20,20 +20,7 @@ cfg="$work/user/3.51/Qmxdemo.cfg"
 log="$work/run/Qmxdemo.log"
 
 
-# One whole run: start, wait for the game loop, stop with -U3stop, expect exit 0.
-run_once() {
-  rm -f "$log"
-  "$QMXDEMO" &
-  pid=$!
-  wait_for_line "$log" "Entering game loop." 60 || fail "never entered the game loop"
-  timeout 20 "$QMXDEMO" -U3stop || fail "-U3stop did not exit 0"
-  wait $pid
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "the program exited with $rc"
-}
-
-run_once
+run_once "$log"
 [ -f "$cfg" ] || fail "no settings file at $cfg"
 for line in '[Kez]' \
   'warning=Do NOT modify this file unless you are explicitly instructed to do so!' \
@@ -85,24 +72,24 @@ expect_in_order "Kez::Kez(): Version: KezDX8 build" \
 tail -n1 "$log" | grep -q "Kez::~Kez(): Done. Clean exit." || fail "the log does not end with the clean exit"
 
 cp "$cfg" "$work/first.cfg"
-run_once
+run_once "$log"
 cmp -s "$cfg" "$work/first.cfg" || fail "the second run changed the settings file"
 
 # A value edited by hand is honoured and kept.
 sed -i 's/^frameRate=.*$/frameRate=0.02\r/' "$cfg"
-run_once
+run_once "$log"
 grep -qxF $'frameRate=0.02000000\r' "$cfg" || fail "the edited frame period was not kept"
 
 # A settings file of junk still starts, with a log line, and the defaults come back.
 head -c 4000 /dev/urandom > "$cfg"
 printf '\n[Kez]\nframeRate=-1\n' >> "$cfg"
-run_once
+run_once "$log"
 grep -q "Kez::Kez(): Setting Kez.frameRate: '-1' is outside" "$log" || fail "no log line for the bad frame period"
 grep -qE $'^frameRate=0.01500000\r?$' "$cfg" || fail "the bad frame period was not replaced by the default"
 
 # A window size no display takes falls back to the default, with a log line.
 sed -i 's/^screenWidth=.*$/screenWidth=0\r/' "$cfg"
-run_once
+run_once "$log"
 grep -q "KezGraphics::KezGraphics(): Setting KezGraphics.screenWidth: 0 is outside" "$log" ||
   fail "no log line for the bad window width"
 grep -qxF $'screenWidth=800\r' "$cfg" || fail "the bad window width was not replaced by the default"

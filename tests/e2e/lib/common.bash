@@ -16,3 +16,21 @@ copy_data() {  # folder
   cp -r "$QMX_DATA_DIR"/. "$1"/ 2>/dev/null || true
   rm -f "$1/Qmxdemo.log"
 }
+
+# One whole run of $QMXDEMO in the current folder: start, wait for the game
+# loop, stop it with -U3stop, expect exit 0 and a clean exit in its log. The
+# running copy's pid is in `pid` meanwhile (for the caller's clean-up trap);
+# any problem goes to the caller's `fail`.
+run_once() {  # log, [label]
+  local label=${2:-run}
+  rm -f "$1"
+  "$QMXDEMO" &
+  pid=$!
+  wait_for_line "$1" "Entering game loop." 60 || fail "$label: never entered the game loop"
+  timeout 20 "$QMXDEMO" -U3stop || fail "$label: -U3stop did not exit 0"
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$label: the program exited with $rc"
+  grep -q "Done. Clean exit." "$1" || fail "$label: no clean exit in the log"
+}
