@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <string>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,27 +24,15 @@ bool getCommonAppDataFolder(std::string& out) {
   return true;
 }
 
-bool createFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool createFolders(const std::string& path, std::string* reason) {
+bool createFolders(const std::string& path) {
   // Every level from the top down; a level that exists already is passed by.
-  // The first level that cannot be made is the reason for the whole path.
-  int error = 0;
   for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     std::string level = path.substr(0, end);
-    if (!level.empty() && level.back() != '/' && ::mkdir(level.c_str(), 0755) != 0 && errno != EEXIST && !error)
-      error = errno;
+    if (!level.empty() && level.back() != '/') ::mkdir(level.c_str(), 0755);
     if (end == std::string::npos) break;
   }
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-  // Only "exists" answers: something on the way is a file.
-  if (reason) *reason = std::strerror(error ? error : ENOTDIR);
-  return false;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool canWriteIn(const std::string& folder, std::string& reason) {

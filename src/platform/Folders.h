@@ -10,13 +10,10 @@ namespace Folders {
 // then stays untouched.
 bool getCommonAppDataFolder(std::string& out);
 
-// Creates one folder level. Errors (already there, no rights) are ignored, as the
-// callers expect; the result says whether the folder exists afterwards.
-bool createFolder(const std::string& path);
-
-// Creates a folder with every missing level above it. The result says whether
-// the folder exists afterwards; when it does not, `reason` (if given) tells why.
-bool createFolders(const std::string& path, std::string* reason = nullptr);
+// Creates a folder with every missing level above it. Errors (already there,
+// no rights, a file in the way) are ignored, as the callers expect; the result
+// says whether the folder exists afterwards.
+bool createFolders(const std::string& path);
 
 // Whether files can be created in `folder`: a probe file is made there and
 // removed again. False with the reason (the folder is missing, is a file, is
