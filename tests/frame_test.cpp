@@ -25,6 +25,7 @@
 #include "game/frontend/ContextMainMenu.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
+#include "support/PictureFiles.h"
 #include "support/LiveEngine.h"
 #include "support/SoundFiles.h"
 
@@ -50,15 +51,6 @@ class Recorder : public Context {
   double work = 0;
 };
 
-MemoryImageFile::Decoded decode(const std::string& path) {
-  std::string bytes = readWholeFile(path);
-  MemoryImageFile::Decoded out;
-  MemoryImageFile::Failure failure;
-  EXPECT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf(path), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                      bytes.size(), out, failure))
-      << path << ": " << failure.message;
-  return out;
-}
 
 std::vector<std::string> filesIn(const std::string& folder, const std::string& extension) {
   std::vector<std::string> names;
@@ -169,7 +161,7 @@ TEST(Frame, F9SavesOneScreenshotPerPressNamedByDateAndGameTime) {
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_TRUE(std::regex_match(shots[0], std::regex(R"(Qmxdemo \d{8} \d+\.\d{3}\.bmp)"))) << shots[0];
   EXPECT_EQ(game.userFile("") + shots[0], Kez::screenshotPath(timeAtShot, "bmp"));
-  MemoryImageFile::Decoded picture = decode(game.userFile(shots[0]));
+  MemoryImageFile::Decoded picture = decodePictureFile(game.userFile(shots[0]));
   EXPECT_EQ(picture.width, kez->pKezGraphics->screenWidth);
   EXPECT_EQ(picture.height, kez->pKezGraphics->screenHeight);
 
@@ -179,7 +171,7 @@ TEST(Frame, F9SavesOneScreenshotPerPressNamedByDateAndGameTime) {
   game.runFrames(3);
   std::vector<std::string> tga = filesIn(game.userFile(""), ".tga");
   ASSERT_EQ(tga.size(), 1u);
-  EXPECT_TRUE(decode(game.userFile(tga[0])).hasAlpha);
+  EXPECT_TRUE(decodePictureFile(game.userFile(tga[0])).hasAlpha);
 }
 
 TEST(Frame, AFrameWithoutFocusOnlyRegainsIt) {
@@ -253,7 +245,7 @@ TEST(Harness, InputPicturesAndSoundsReachTheTest) {
   }
 
   // The picture of frame 3: the loading screen's black in a corner, its bar in the middle.
-  MemoryImageFile::Decoded picture = decode(game.userFile("three.bmp"));
+  MemoryImageFile::Decoded picture = decodePictureFile(game.userFile("three.bmp"));
   ASSERT_EQ(picture.width, 800);
   EXPECT_EQ(picture.pixels[2 * 800 + 2] & 0xFFFFFF, 0x000000u);
   EXPECT_NE(picture.pixels[300 * 800 + 400] & 0xFFFFFF, 0x000000u);
@@ -301,8 +293,8 @@ TEST(Frame, ClosedSpiralCoversTheWholePictureAndHalfClosedPartOfIt) {
   fade->level = fade->target = 0.5f;
   game.screenshotAt(game.frame(), game.userFile("half.bmp"));
   game.runFrames(1);
-  MemoryImageFile::Decoded closed = decode(game.userFile("closed.bmp"));
-  MemoryImageFile::Decoded half = decode(game.userFile("half.bmp"));
+  MemoryImageFile::Decoded closed = decodePictureFile(game.userFile("closed.bmp"));
+  MemoryImageFile::Decoded half = decodePictureFile(game.userFile("half.bmp"));
   ASSERT_EQ(closed.width, 800);
   ASSERT_EQ(half.width, 800);
   int black = 0, halfBlack = 0;
@@ -354,8 +346,8 @@ TEST(Frame, AlphaScreenshotKeepsTheFramesColoursAndMasksWhatWasDrawn) {
     game.screenshotAt(game.frame(), game.userFile("frame.tga"));
     game.screenshotAt(game.frame(), game.userFile("frame.bmp"));
     game.runFrames(1);
-    MemoryImageFile::Decoded bmp = decode(game.userFile("frame.bmp"));
-    MemoryImageFile::Decoded tga = decode(game.userFile("frame.tga"));
+    MemoryImageFile::Decoded bmp = decodePictureFile(game.userFile("frame.bmp"));
+    MemoryImageFile::Decoded tga = decodePictureFile(game.userFile("frame.tga"));
     ASSERT_EQ(tga.width, 800);
     ASSERT_EQ(bmp.pixels.size(), tga.pixels.size());
     auto bmpAt = [&](int x, int y) { return bmp.pixels[size_t(y * 800 + x)]; };

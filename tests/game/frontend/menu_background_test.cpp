@@ -9,18 +9,7 @@
 #include "game/core/Global.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "support/GameHarness.h"
-
-namespace {
-MemoryImageFile::Decoded decode(const std::string& path) {
-  std::string bytes = readWholeFile(path);
-  MemoryImageFile::Decoded out;
-  MemoryImageFile::Failure failure;
-  EXPECT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf(path), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                      bytes.size(), out, failure))
-      << path << ": " << failure.message;
-  return out;
-}
-}  // namespace
+#include "support/PictureFiles.h"
 
 TEST(MenuBackground, AlphaScreenshotLeavesTheBackdropOutOfTheMask) {
   GameHarness::Options options;
@@ -32,8 +21,8 @@ TEST(MenuBackground, AlphaScreenshotLeavesTheBackdropOutOfTheMask) {
   game.screenshotAt(game.frame(), game.userFile("menu.bmp"));
   game.screenshotAt(game.frame(), game.userFile("menu.tga"));
   game.runFrames(1);
-  MemoryImageFile::Decoded bmp = decode(game.userFile("menu.bmp"));
-  MemoryImageFile::Decoded tga = decode(game.userFile("menu.tga"));
+  MemoryImageFile::Decoded bmp = decodePictureFile(game.userFile("menu.bmp"));
+  MemoryImageFile::Decoded tga = decodePictureFile(game.userFile("menu.tga"));
   ASSERT_EQ(bmp.pixels.size(), tga.pixels.size());
   size_t transparent = 0, opaque = 0, covered = 0, otherColour = 0;
   for (size_t i = 0; i < tga.pixels.size(); ++i) {
