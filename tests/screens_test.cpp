@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/CameraBlend.h"
+#include "engine/CameraMove.h"
 #include "engine/Context.h"
+#include "engine/ContextBlender.h"
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/RuntimeClassManager.h"
 #include "engine/SpiralEffect.h"
 #include "platform/InputCodes.h"
 #include "platform/RecordingGraphicsDevice.h"
@@ -334,6 +340,48 @@ TEST_F(ScreensTest, PointerLayerAndCustomPointerFollowTheTopsFlag) {
   EXPECT_EQ(custom.draws, 1) << "but not drawn";
   EXPECT_FALSE(kez->input->bReleaseMouseAtEdge);
   a.customPointer = nullptr;
+}
+
+TEST_F(ScreensTest, BlenderScreenGlidesItsViewThroughQueuedKeysOnItsOwnClock) {
+  // Made by the registry, as a client makes the world view it receives.
+  RuntimeClassManager* m = RuntimeClassManager::getInstance();
+  m->finalize();
+  std::unique_ptr<RuntimeObject> made(m->createObject(ContextBlender::classInfo.classId));
+  auto* view = dynamic_cast<ContextBlender*>(made.get());
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->getCameraBlend(), nullptr);
+  EXPECT_EQ(view->camera, view->getCameraBlend());
+  EXPECT_EQ(view->getCameraBlend()->origin, Vector3(0, 0, -400));
+
+  auto* key = new CameraMove();
+  key->position = Vector3(100, 50, -400);
+  key->mode = INTERPOLATE_LINEAR;
+  key->duration = 1.0;
+  view->camera->append(key);
+  // Half the key's time at the screen's double speed: the whole way.
+  view->timeScale = 2.0;
+  kez->timer.previousFrameTime = 10.0;
+  kez->timer.frameTime = 10.5;
+  view->tickContext(0, 0);
+  EXPECT_EQ(view->camera->position, Vector3(100, 50, -400));
+
+  auto* device = dynamic_cast<RecordingGraphicsDevice*>(kez->pKezGraphics->dxDevice);
+  ASSERT_NE(device, nullptr);
+  Matrix4 before = device->getTransform(D3DTRANSFORMSTATE_VIEW);
+  struct Seen : KezBase {
+    void render() override { view = kez->pKezGraphics->dxDevice->getTransform(D3DTRANSFORMSTATE_VIEW); }
+    Matrix4 view;
+  };
+  auto* seen = new Seen();
+  view->append(seen);
+  view->renderContext();
+  // The contents are drawn under the blended view: the key's point is the centre.
+  Vector3 centre;
+  transformCoord(centre, Vector3(100, 50, 0), seen->view);
+  EXPECT_NEAR(centre.x, 0, 1e-3);
+  EXPECT_NEAR(centre.y, 0, 1e-3);
+  Matrix4 after = device->getTransform(D3DTRANSFORMSTATE_VIEW);
+  EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0);  // the view is put back
 }
 
 TEST_F(ScreensTest, DestroyedStackLeavesItsScreensAlive) {

@@ -18,7 +18,6 @@ namespace {
 // Engine classes.
 ClassInfo g_engineClasses[] = {
     {"ContextAutoConfigure", "Context"},
-    {"ContextBlender", "Context"},
 };
 
 // A record only: no class returns it; it stays here for good.
