@@ -43,9 +43,10 @@ class MenuTest : public ::testing::Test {
   void SetUp() override {
     game.start();
     loadMenuResources();
-    // The test's screen belongs to the test: popped or not, it is deleted
-    // while the engine still runs.
+    // Deleted by the stack when it finishes or the program ends, else by the
+    // test's end while the engine still runs.
     screen = new Context();
+    screen->bDeleteWhenFinished = 1;
     screen->clearColour = 0xFF000000;
     game.screens()->push(screen);
     // The devices are acquired in the first frame.
@@ -74,11 +75,14 @@ class MenuTest : public ::testing::Test {
     return path;
   }
   void TearDown() override {
-    if (screen && global && !game.closed()) {
-      if (screen->parent) static_cast<BasicLink*>(screen->parent)->remove(screen);
-      delete screen;
-      screen = nullptr;
-    }
+    if (global && !game.closed())
+      for (BasicLink* s = game.screens()->firstChild; s; s = s->next)
+        if (s == screen) {
+          game.screens()->remove(screen);
+          delete screen;
+          break;
+        }
+    screen = nullptr;
     const char* keep = std::getenv("QMX_KEEP_PICTURES");
     if (!keep || !*keep) return;
     std::error_code ec;
