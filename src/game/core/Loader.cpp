@@ -50,6 +50,18 @@ void applyFrameFixes(Texture* texture, const char* fixes) {
   }
 }
 
+// The font table's and the code-page table's rows that a step names.
+const resources::FontRow& fontOf(const char* name) {
+  const resources::FontRow* row = resources::findFont(name);
+  KEZ_ASSERT(row);
+  return *row;
+}
+const resources::CodepageFamily& familyOf(const ResourceRow& step) {
+  const resources::CodepageFamily* family = resources::findCodepageFamily(step.name);
+  KEZ_ASSERT(family);
+  return *family;
+}
+
 std::string formatPattern(const char* pattern, const std::string& folder, int32_t i) {
   char text[256];
   std::snprintf(text, sizeof text, pattern, folder.c_str(), int(i));
@@ -151,27 +163,20 @@ void Loader::perform(const ResourceRow& row) {
     case Kind::FontTexture:
       registerResource(row.name, new Texture(row.file, TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN));
       break;
-    case Kind::CodepageTextures: {
-      const resources::CodepageFamily* family = resources::findCodepageFamily(row.name);
-      KEZ_ASSERT(family);
-      loadCodepageTextures(*family);
+    case Kind::CodepageTextures:
+      loadCodepageTextures(familyOf(row));
       break;
-    }
     case Kind::Font:
       buildFont(row);
       break;
     case Kind::FontRegistration: {
-      const resources::FontRow* font = resources::findFont(row.name);
-      KEZ_ASSERT(font);
-      registerResource(font->name, global->fonts[font->slot - 1]);
+      const resources::FontRow& font = fontOf(row.name);
+      registerResource(font.name, global->fonts[font.slot - 1]);
       break;
     }
-    case Kind::CodepageGlyphs: {
-      const resources::CodepageFamily* family = resources::findCodepageFamily(row.name);
-      KEZ_ASSERT(family);
-      addCodepageGlyphs(*family);
+    case Kind::CodepageGlyphs:
+      addCodepageGlyphs(familyOf(row));
       break;
-    }
     case Kind::SeedAndConfigure:
       kezSrand(SystemNames::getTickCount());
       global->applyConfiguration();
@@ -208,9 +213,8 @@ void Loader::loadCodepageTextures(const resources::CodepageFamily& family) {
 }
 
 void Loader::addCodepageGlyphs(const resources::CodepageFamily& family) {
-  const resources::FontRow* row = resources::findFont(family.font);
-  KEZ_ASSERT(row);
-  FontQuad* font = global->fonts[row->slot - 1];
+  const resources::FontRow& row = fontOf(family.font);
+  FontQuad* font = global->fonts[row.slot - 1];
   KEZ_ASSERT(font);
   for (int32_t i = 1;; ++i) {
     std::string name = formatPattern(family.namePattern, i);
@@ -221,7 +225,7 @@ void Loader::addCodepageGlyphs(const resources::CodepageFamily& family) {
     // rather than ending the program.
     if (first + int32_t(texture->skins.size()) > FontQuad::NUMSYMBOLS) {
       KEZ_LOG("The %d glyphs of '%s' would pass symbol %d of font '%s'; they are not added.",
-              int(texture->skins.size()), name.c_str(), FontQuad::NUMSYMBOLS - 1, row->name);
+              int(texture->skins.size()), name.c_str(), FontQuad::NUMSYMBOLS - 1, row.name);
       break;
     }
     font->addSourceTexture(texture, i == 1 ? uint16_t(resources::FIRST_CODEPAGE_SYMBOL) : uint16_t(0xFFFF));
@@ -229,8 +233,7 @@ void Loader::addCodepageGlyphs(const resources::CodepageFamily& family) {
 }
 
 void Loader::buildFont(const ResourceRow& step) {
-  const resources::FontRow* row = resources::findFont(step.name);
-  KEZ_ASSERT(row);
+  const resources::FontRow* row = &fontOf(step.name);
   FontQuad* font = new FontQuad();
   global->fonts[row->slot - 1] = font;
   font->spaceWidth = row->spaceWidth;
