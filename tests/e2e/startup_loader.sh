@@ -22,7 +22,7 @@ qmxpack="$QMX_BINARY_DIR/tools/qmxpack/qmxpack"
 run() {
   local dir="$work/$1"
   mkdir -p "$dir/run" "$dir/user/3.51"
-  cp -r "$QMX_DATA_DIR"/. "$dir/run/"
+  copy_data "$dir/run"
   printf '[Kez]\r\ndebugCode=48213\r\ndefaultLanguage=0\r\n' >"$dir/user/3.51/Qmxdemo.cfg"
   [ -n "${2:-}" ] && cp "$2" "$dir/user/3.51/Qmxdemo.hst"
   log="$dir/run/Qmxdemo.log"

@@ -102,6 +102,7 @@ void Global::initPreLoader() {
 void Global::initPostLoader() {
   menuBackground = new ContextMenuBackground();
   menuForeground = new Context();
+  profiles.onCurrentProfileChanged();
   mainMenu = new ContextMainMenu();
   confirmationScreen = new ContextConfirm();
   // The last one pushed runs first.

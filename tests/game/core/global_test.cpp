@@ -3,6 +3,7 @@
 // start-up screens in order, and the number text with its separators.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/frontend/ContextIntroStory.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "language/Language.h"
+#include "platform/PlatformFile.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -181,8 +183,16 @@ TEST(Shutdown, LeavesEveryPointerNullAndTheEngineGone) {
   EXPECT_EQ(global->server, nullptr);
   EXPECT_EQ(global->netRole, nullptr);
   EXPECT_TRUE(game.logHas("Kez::~Kez(): Done. Clean exit."));
+  // Then the profiles are saved, and the configuration record last.
+  std::vector<std::string> written;
+  PlatformFile::failWholeFileWrite = [&written](const std::string& path) {
+    written.push_back(std::filesystem::path(path).filename().string());
+    return false;
+  };
   game.close();
+  PlatformFile::failWholeFileWrite = nullptr;
   EXPECT_EQ(global, nullptr);
+  EXPECT_EQ(written, (std::vector<std::string>{"Qmxdemo.pro", "Qmxdemo.hst"}));
 }
 
 TEST(Shutdown, WhileLoadingTheStacksOwnScreensAndAnUnregisteredFontAreDeleted) {
