@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/KezBasePointer.h"
+#include "game/frontend/MessageViewer.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
@@ -259,7 +260,7 @@ TEST_F(ReplicationTest, ServerAndTwoClientsStayInStepOneJoiningLate) {
   EXPECT_GT(h.server->objectCount(), 10u);
   // Both players exist everywhere and the joins were announced.
   EXPECT_EQ(late->getRoot()->getPlayers()->count(), 2u);
-  EXPECT_EQ(early->messages.back(), "Player 'Anonymous-1' joined.");
+  EXPECT_EQ(early->messageViewer->lines.back(), "Player 'Anonymous-1' joined.");
 }
 
 TEST_F(ReplicationTest, SnapshotNamesEveryObjectBeforeCopyingAny) {

@@ -1,11 +1,13 @@
 #include "game/frontend/FrontendServices.h"
 
+#include "engine/BoxSkin.h"
 #include "engine/Context.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/Quad.h"
 #include "engine/ResourceManager.h"
 #include "engine/Skin.h"
 #include "engine/Sound.h"
@@ -31,6 +33,15 @@ Skin* menuSprite(const std::string& name) {
   Skin* skin = dynamic_cast<Skin*>(kez->resourceManager->find(name, true));
   if (!skin) KEZ_ERROR(Kez::format("Resource '%s' is not a sprite frame.", name.c_str()));
   return skin;
+}
+
+BoxSkin* menuPanelSkin(bool style) {
+  const char* frame = style ? "button:2" : "button:0";
+  Quad* quad = dynamic_cast<Quad*>(menuSprite(frame));
+  if (!quad) KEZ_ERROR(Kez::format("Sprite frame '%s' cannot be stretched.", frame));
+  BoxSkin* box = new BoxSkin(quad);
+  box->setBorders(25, 20, 25, 20);
+  return box;
 }
 
 void playMenuSound(const char* name) {

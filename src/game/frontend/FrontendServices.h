@@ -4,6 +4,7 @@
 
 #include "engine/KezMath.h"
 
+class BoxSkin;
 class Context;
 class FontQuad;
 class KezInput;
@@ -28,6 +29,10 @@ const char* menuText(int32_t id);
 FontQuad* menuFont(const char* name);
 // A sprite frame by its full name ("button:0"); fatal when missing.
 Skin* menuSprite(const std::string& name);
+// The framed panel of menu panels: frame 2 of "button" with `style`, else
+// frame 0, with fixed borders of 25 units left and right and 20 top and
+// bottom; not built yet.
+BoxSkin* menuPanelSkin(bool style);
 // Plays a registered sound once without position; fatal when missing.
 void playMenuSound(const char* name);
 

@@ -1,6 +1,10 @@
 #include "game/net/Client.h"
 
+#include "engine/Context.h"
 #include "engine/Kez.h"
+#include "game/core/Global.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/MessageViewer.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
@@ -15,9 +19,27 @@ Client::Client(int type) : NetRole(type, false) {
   maxNodes = 1;
   debugTextPos[0] = 0;
   debugTextPos[1] = 280;
+  messageLayer = new Context();
+  messageViewer = new MessageViewer();
+  messageLayer->append(messageViewer);
+  // Four lines in the small font, right-aligned above the bottom right
+  // corner, the newest lowest and the older ones dimmed, fading 4 s after the
+  // newest.
+  messageViewer->setFont(global ? global->fonts[Global::FONT_SMALL] : nullptr);
+  messageViewer->position = Vector3(float(viewWidth() / 2), -float(viewHeight() / 2), 0.0f);
+  messageViewer->maxLines = 4;
+  messageViewer->fadeDelay = 4.0;
+  messageViewer->textFlags = 10;
+  messageViewer->growUpward = 1;
+  messageViewer->dimOlder = 1;
 }
 
-Client::~Client() { NetLog::log("Client::~Client", "CLIENT stop"); }
+Client::~Client() {
+  delete messageLayer;
+  messageLayer = nullptr;
+  messageViewer = nullptr;
+  NetLog::log("Client::~Client", "CLIENT stop");
+}
 
 void Client::start(const NetAddress& server) {
   serverAddress = server;
@@ -37,11 +59,14 @@ void Client::tick(double time, double dt) {
   bool x = keyHeld(KEY_X);
   if (ctrl && alt && x && !exitKeysWereDown) quitReason = 5;
   exitKeysWereDown = x;
+  messageLayer->tickContext(time, dt);
 }
 
 void Client::render() {
   NetRole::render();
-  if (!bSecondLocalPlayer && root) dumpDebug();
+  if (bSecondLocalPlayer) return;
+  messageLayer->renderContext();
+  if (root) dumpDebug();
 }
 
 void Client::onConnected(Node* peer) {
@@ -59,7 +84,4 @@ void Client::reportFailure(const std::string& text) {
   addMessage(text);
 }
 
-void Client::addMessage(const std::string& text) {
-  messages.push_back(text);
-  if (messages.size() > 4) messages.erase(messages.begin());
-}
+void Client::addMessage(const std::string& text) { messageViewer->addMessage(text); }

@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "game/net/NetRole.h"
+
+class Context;
+class MessageViewer;
 
 // A player's end of a game (the host's too), or the player of a recording:
 // keeps asking the server to connect until a peer exists, shows connection
@@ -20,11 +22,13 @@ class Client : public NetRole {
   void onDisconnected(Node* peer) override;
   void reportFailure(const std::string& text) override;
 
-  // One line for the on-screen message viewer.
+  // One line for the on-screen message viewer (and the log).
   void addMessage(const std::string& text);
 
-  // TODO(frontend): the MessageViewer and its layer; until then the lines.
-  std::vector<std::string> messages;
+  // The connection and game messages, bottom right: owned through `messageLayer`.
+  MessageViewer* messageViewer = nullptr;
+  // A plain screen holding the viewer, ticked and drawn by the client.
+  Context* messageLayer = nullptr;
   double nextConnectTime = 0;
 
  private:
