@@ -12,6 +12,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODR
   export SDL_VIDEODRIVER=offscreen
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
+# A window, not the whole screen, whatever the game's "Full screen" option says;
+# QMXDEMO_WINDOWED=0 ./run.sh lets that option decide.
+export QMXDEMO_WINDOWED="${QMXDEMO_WINDOWED:-1}"
 cd build/data
 trap '"$OLDPWD/build/qmxdemo" -U3stop' INT TERM
 "../qmxdemo" "$@" &

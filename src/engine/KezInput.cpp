@@ -95,7 +95,7 @@ View currentView() {
   View v;
   if (kez && kez->pKezGraphics) {
     const KezGraphics& g = *kez->pKezGraphics;
-    v = {g.fovWidth, g.fovHeight, g.screenWidth, g.screenHeight, g.bFullScreen != 0};
+    v = {g.fovWidth, g.fovHeight, g.screenWidth, g.screenHeight, g.bFullScreen != 0 && !PlatformWindow::windowedOnly()};
   }
   return v;
 }

@@ -1,6 +1,8 @@
 #include "platform/PlatformWindow.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 PlatformWindow* PlatformWindow::instance_ = nullptr;
 
@@ -27,6 +29,11 @@ PlatformWindow* PlatformWindow::create(const std::string& title, std::string& er
     error = SDL_GetError();
     return nullptr;
   }
+  // One extra reference keeps the GL driver, which the window loaded, loaded for
+  // the whole process: later windows and contexts start faster, and the
+  // driver's own allocations stay attributable.
+  static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)driverPinned;
   auto* pw = new PlatformWindow();
   pw->window_ = w;
   instance_ = pw;
@@ -94,9 +101,14 @@ void PlatformWindow::pumpEvents(Handler& handler) {
   }
 }
 
+bool PlatformWindow::windowedOnly() {
+  const char* v = std::getenv("QMXDEMO_WINDOWED");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
 void PlatformWindow::setDisplayMode(int width, int height, bool fullScreen) {
   if (!window_) return;
-  if (fullScreen) {
+  if (fullScreen && !windowedOnly()) {
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
@@ -127,10 +139,6 @@ bool PlatformWindow::createGLContext(bool accelerated, std::string& error) {
     error = "no window";
     return false;
   }
-  // One extra reference keeps the GL driver loaded for the whole process: later
-  // contexts start faster, and the driver's own allocations stay attributable.
-  static bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
-  (void)driverPinned;
   // A compatibility context: the device uses fixed-function drawing.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -154,7 +162,7 @@ void PlatformWindow::destroyGLContext() {
 }
 
 void PlatformWindow::setIdentityGamma() {
-  if (!window_) return;
+  if (!window_ || windowedOnly()) return;
   Uint16 ramp[256];
   for (int i = 0; i < 256; ++i) ramp[i] = Uint16(i * 256);
   SDL_SetWindowGammaRamp(window_, ramp, ramp, ramp);  // not every display offers one

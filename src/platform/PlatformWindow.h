@@ -33,7 +33,10 @@ class PlatformWindow {
 
   // Client size and placement: a window of `width` x `height` centred on the
   // display, or the whole desktop (the picture is then scaled by the device).
+  // With `QMXDEMO_WINDOWED` set (and not "0") the window never goes full
+  // screen, whatever the game's settings ask: run.sh starts the game that way.
   void setDisplayMode(int width, int height, bool fullScreen);
+  static bool windowedOnly();
   // The modes the display offers, as (width, height, bits per pixel); the
   // desktop mode alone when the video driver lists none.
   static std::vector<std::array<int, 3>> displayModes();
