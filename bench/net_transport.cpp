@@ -355,19 +355,21 @@ RelaySettings relaySettings(double loss, uint64_t seed) {
   return s;
 }
 
-// One slice of one library through a fresh relay, added to `total`; false
-// when it did not connect.
+// One slice of one library through a fresh relay, added to `total`. A
+// handshake that a lossy relay keeps from completing is tried again on a
+// fresh connection; false when three tries did not connect.
 template <class Runner>
 bool runSlice(const Workload& w, double loss, uint64_t seed, Result* total) {
-  Runner runner;
-  UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), runner.p.serverPort()},
-                 relaySettings(loss, seed));
-  if (!runner.p.connect(relay)) {
-    std::printf("%-6s %-15s loss %4.0f%%  did not connect\n", Runner::name, w.name, loss * 100);
-    return false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Runner runner;
+    UdpRelay relay(Ipv4Endpoint{htonl(0x7F000002), 0}, Ipv4Endpoint{htonl(0x7F000002), runner.p.serverPort()},
+                   relaySettings(loss, seed + uint64_t(attempt) * 100));
+    if (!runner.p.connect(relay)) continue;
+    total->add(run(runner, relay, w));
+    return true;
   }
-  total->add(run(runner, relay, w));
-  return true;
+  std::printf("%-6s %-15s loss %4.0f%%  did not connect\n", Runner::name, w.name, loss * 100);
+  return false;
 }
 
 // Both libraries on one workload and loss, in alternating slices with the
