@@ -116,6 +116,10 @@ class Driver : public NetHost {
   void tick() {
     if (nodes.empty()) return;
     Node* peer = nodeAt(0);
+    // A host sends nothing to a peer it has not heard from yet: while the
+    // peer's ACCEPT may still be lost, every datagram would only become a gap
+    // the peer has to ask for once it joins.
+    if (opt.host && peer->sequenceIn == 0 && peer->inQarrived.empty()) return;
     int sentNow = 0;
     while (sent < opt.count && sentNow < opt.perTick && peer->sequenceOut - peer->ackedByPeer < opt.window) {
       int size = 4 + int(rng.next() % uint32_t(opt.maxSize + 1));
