@@ -33,9 +33,12 @@ void loadRow(const resources::ResourceRow& row) {
       Loader::registerResource(row.name, new Texture(row.file, row.flags, D3DX_SF_UNKNOWN));
       break;
     case resources::Kind::Sprite:
-    case resources::Kind::StartupTexture:
-      Loader::registerTexture(row.name, new Texture(row.file, row.flags, D3DX_SF_UNKNOWN));
+    case resources::Kind::StartupTexture: {
+      auto* texture = new Texture(row.file, row.flags, D3DX_SF_UNKNOWN);
+      Loader::registerTexture(row.name, texture);
+      Loader::applyFrameFixes(texture, row.fixes);
       break;
+    }
     default:
       ADD_FAILURE() << row.name << " is a loader step, not a resource";
       break;

@@ -30,9 +30,9 @@ KezBase* findResource(const std::string& name, bool required) {
   return kez->resourceManager->find(name, required);
 }
 
-// Runs a sheet's frame fixes: "k:a" anchors frame k with code a, "*:a" every
-// frame, "k:r" resets the origin of frame k to (0, 0, 0).
-void applyFrameFixes(Texture* texture, const char* fixes) {
+}  // namespace
+
+void Loader::applyFrameFixes(Texture* texture, const char* fixes) {
   if (!fixes) return;
   std::istringstream words(fixes);
   for (std::string w; words >> w;) {
@@ -49,6 +49,8 @@ void applyFrameFixes(Texture* texture, const char* fixes) {
     }
   }
 }
+
+namespace {
 
 // The font table's and the code-page table's rows that a step names.
 const resources::FontRow& fontOf(const char* name) {

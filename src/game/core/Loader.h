@@ -39,6 +39,9 @@ class Loader : public Context {
   static void registerResource(const std::string& name, KezBase* resource);
   // registerResource, then every frame i of the texture under "name:i".
   static void registerTexture(const std::string& name, Texture* texture);
+  // A sheet's frame fixes of the resource table: "k:a" anchors frame k with
+  // code a, "*:a" every frame, "k:r" resets the origin of frame k to (0, 0, 0).
+  static void applyFrameFixes(Texture* texture, const char* fixes);
 
   ProgressBar* progressBar = nullptr;
   int32_t totalSteps = 0;
