@@ -35,12 +35,11 @@ Skin* menuSprite(const std::string& name) {
   return skin;
 }
 
-BoxSkin* menuPanelSkin(bool style) {
-  const char* frame = style ? "button:2" : "button:0";
+BoxSkin* menuBoxSkin(const std::string& frame, int32_t topAndBottom) {
   Quad* quad = dynamic_cast<Quad*>(menuSprite(frame));
-  if (!quad) KEZ_ERROR(Kez::format("Sprite frame '%s' cannot be stretched.", frame));
+  if (!quad) KEZ_ERROR(Kez::format("Sprite frame '%s' cannot be stretched.", frame.c_str()));
   BoxSkin* box = new BoxSkin(quad);
-  box->setBorders(25, 20, 25, 20);
+  box->setBorders(25, topAndBottom, 25, topAndBottom);
   return box;
 }
 

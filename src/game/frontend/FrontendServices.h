@@ -29,10 +29,10 @@ const char* menuText(int32_t id);
 FontQuad* menuFont(const char* name);
 // A sprite frame by its full name ("button:0"); fatal when missing.
 Skin* menuSprite(const std::string& name);
-// The framed panel of menu panels: frame 2 of "button" with `style`, else
-// frame 0, with fixed borders of 25 units left and right and 20 top and
-// bottom; not built yet.
-BoxSkin* menuPanelSkin(bool style);
+// A stretchable panel over a sprite frame ("button:0"), with fixed borders
+// of 25 units left and right and `topAndBottom` units top and bottom; not
+// built yet. Fatal when the frame cannot be stretched.
+BoxSkin* menuBoxSkin(const std::string& frame, int32_t topAndBottom);
 // Plays a registered sound once without position; fatal when missing.
 void playMenuSound(const char* name);
 

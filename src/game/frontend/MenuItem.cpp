@@ -5,21 +5,7 @@
 #include "engine/BoxSkin.h"
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
-#include "engine/Quad.h"
 #include "game/frontend/FrontendServices.h"
-
-namespace {
-
-// A nine-slice panel over one frame of a sprite sheet.
-BoxSkin* panelFrom(const std::string& frame) {
-  Quad* quad = dynamic_cast<Quad*>(menuSprite(frame));
-  if (!quad) KEZ_ERROR(Kez::format("Sprite frame '%s' cannot be stretched.", frame.c_str()));
-  BoxSkin* box = new BoxSkin(quad);
-  box->setBorders(25, 0, 25, 0);
-  return box;
-}
-
-}  // namespace
 
 MenuItem::MenuItem(float x, float y, float z, const std::string& caption, const std::string& helpText)
     : caption(caption),
@@ -45,8 +31,8 @@ void MenuItem::setSprite(const char* sprite) {
   highlightPanel.deleteImage();
   bOwnsImage = 1;
   highlightPanel.bOwnsImage = 1;
-  setImage(panelFrom(Kez::format("%s:0", sprite)));
-  highlightPanel.setImage(panelFrom(Kez::format("%s:1", sprite)));
+  setImage(menuBoxSkin(Kez::format("%s:0", sprite), 0));
+  highlightPanel.setImage(menuBoxSkin(Kez::format("%s:1", sprite), 0));
 }
 
 void MenuItem::setValue(int32_t width) {

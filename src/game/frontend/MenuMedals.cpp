@@ -32,7 +32,7 @@ MenuMedals::MenuMedals(int32_t medal, float x, float y, float z, int32_t count)
       copy->setImage(image);
       copy->setPosition(offsets[i].x * step, offsets[i].y * step, offsets[i].z * step);
       copy->setScaleXY(1.0f - 0.25f * float(i));
-      const uint32_t grey = uint32_t(int32_t((1.0f - 0.3f * float(i)) * 255.0f));
+      const uint32_t grey = uint32_t(int32_t((1.0 - 0.3 * double(i)) * 255.0));
       copy->colour = 0xFF000000u | grey << 16 | grey << 8 | grey;
       // The first, largest and brightest copy is drawn last, on top.
       prepend(copy);

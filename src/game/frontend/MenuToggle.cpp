@@ -6,7 +6,7 @@
 
 MenuToggle::MenuToggle(float x, float y, float z, const std::string& title, float width, float height, bool style)
     : title(title) {
-  BoxSkin* box = menuPanelSkin(style);
+  BoxSkin* box = menuBoxSkin(style ? "button:2" : "button:0", 20);
   box->build(width, height);
   bOwnsImage = 1;
   setImage(box);

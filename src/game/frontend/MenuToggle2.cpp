@@ -9,7 +9,7 @@
 MenuToggle2::MenuToggle2(float x, float y, float z, const std::string& title, float width, float fullHeight,
                          bool style)
     : title(title), fullHeight(fullHeight) {
-  BoxSkin* box = menuPanelSkin(style);
+  BoxSkin* box = menuBoxSkin(style ? "button:2" : "button:0", 20);
   box->build(width, 50.0f);
   bOwnsImage = 1;
   bHasInvXform = 1;

@@ -1,0 +1,134 @@
+#include <cmath>
+
+#include "MenuTestKit.h"
+#include "game/frontend/MenuButtonBack.h"
+#include "game/frontend/MenuButtonWebLink.h"
+#include "game/frontend/MenuCountry.h"
+#include "game/frontend/MenuHotkeys.h"
+#include "game/frontend/MenuKeyBinding.h"
+#include "game/frontend/MenuMedals.h"
+#include "game/frontend/MenuSlider.h"
+#include "game/frontend/MenuTextEntry.h"
+#include "game/frontend/MenuToggle2.h"
+#include "game/frontend/MenuValue.h"
+#include "game/frontend/WorldMap.h"
+#include "game/net/Client.h"
+#include "game/frontend/MessageViewer.h"
+
+using namespace InputCodes;
+
+namespace {
+
+using HotkeyTest = MenuTest;
+
+TEST_F(HotkeyTest, EachButtonTakesItsCaptionsFirstLetterOrDigitUnlessTaken) {
+  auto button = [&](KezBase* parent, const std::string& caption) {
+    auto* b = new MenuButton(0, 0, 0, caption, "");
+    parent->append(b);
+    return b;
+  };
+  MenuButton* yes = button(screen, "Yes");
+  MenuButton* year = button(screen, "year");  // 'y' is taken already
+  auto* panel = new MenuToggle2(0, 0, 0, "More", 300, 300, false);
+  screen->append(panel);
+  MenuButton* inside = button(panel, "Options");
+  MenuButton* digit = button(screen, "2 players");
+  MenuButton* back = button(screen, "\x06  Back");  // a glyph first: none
+  MenuButton* accented = button(screen, "\xC9t\xE9");
+  auto* link = new MenuButtonWebLink(0, 0, 0, "Web page", "");
+  screen->append(link);
+  MenuButton* afterLink = button(screen, "Welcome");  // the link took nothing
+  MenuButton* empty = button(screen, "");
+  year->hotkey = 'q';  // whatever was set before is replaced
+  assignMenuHotkeys(screen);
+  EXPECT_EQ(yes->hotkey, 'y');
+  EXPECT_EQ(year->hotkey, 0);
+  EXPECT_EQ(inside->hotkey, 'o');
+  EXPECT_EQ(digit->hotkey, '2');
+  EXPECT_EQ(back->hotkey, 0);
+  EXPECT_EQ(accented->hotkey, 0);
+  EXPECT_EQ(link->hotkey, 0);
+  EXPECT_EQ(afterLink->hotkey, 'w');
+  EXPECT_EQ(empty->hotkey, 0);
+
+  // Y fires "Yes"; Shift+Y does not.
+  game.runFrames(1);
+  pressNext(DIK_Y);
+  game.runFrames(2);
+  EXPECT_TRUE(yes->wasClicked());
+  game.keyDown(game.frame(), DIK_RSHIFT);
+  game.keyPress(game.frame() + 1, DIK_Y);
+  game.keyUp(game.frame() + 3, DIK_RSHIFT);
+  game.runFrames(4);
+  EXPECT_FALSE(yes->wasClicked());
+}
+
+TEST_F(HotkeyTest, PagesWithAKeyRowOrATextFieldGetNone) {
+  int32_t key = 0;
+  char text[8] = "";
+  for (int kind = 0; kind < 2; ++kind) {
+    Context page;
+    auto* ok = new MenuButtonBack(0, 0, 0, "OK", "");
+    ok->hotkey = 'o';
+    page.append(ok);
+    if (kind == 0) page.append(new MenuKeyBinding(0, 100, 0, "Fire", "", &key));
+    else page.append(new MenuTextEntry(0, 100, 0, "Name", "", text, 7));
+    assignMenuHotkeys(&page);
+    EXPECT_EQ(ok->hotkey, 0) << kind;
+  }
+}
+
+// Values from hostile files tick and draw; the sanitizer build watches.
+TEST_F(HotkeyTest, HostileBoundValuesTickAndDraw) {
+  loadStandInResources({"worldmap", "pushpin", "medals"});
+  int32_t country = 5000, negative = -7, huge = 1000000000, key = 999, countryLow = -2147483647 - 1;
+  auto* chooser = new MenuCountry(0, 250, 0, "Country", "", &country);
+  screen->append(chooser);
+  screen->append(new MenuCountry(0, 200, 0, "Country", "", &countryLow));
+  screen->append(new MenuValue(0, 150, 0, "Value", "", &negative, 0, 3, 1051));
+  screen->append(new MenuSlider(0, 100, 0, "Slider", "", &huge, 0, 24));
+  screen->append(new MenuKeyBinding(0, 50, 0, "Key", "", &key));
+  screen->append(new MenuMedals(12, -300, -100, 0, -3));
+  auto* map = new WorldMap(200, -150, 0, 0.4f, 0);
+  screen->append(map);
+  global->configuration.mapPosition = Vector3(std::nanf(""), INFINITY, 0);
+  map->placePin(global->configuration.mapPosition);
+  EXPECT_TRUE(std::isfinite(map->pin->getPosition()->x) && std::isfinite(map->pin->getPosition()->y));
+  EXPECT_STREQ(chooser->getCountry().code, countryTable()[size_t(MenuCountry::order[COUNTRY_COUNT - 1])].code);
+  // Hovered, so every widget runs its whole tick and draws its arrows.
+  for (float y : {250.0f, 200.0f, 150.0f, 100.0f, 50.0f}) {
+    pointAt(0, y);
+    game.runFrames(20);
+  }
+  // A letter typed over the chooser searches from a held position.
+  pointAt(0, 250);
+  game.runFrames(1);
+  pressNext(DIK_Z);
+  game.runFrames(2);
+  EXPECT_EQ(chooser->getCountry().code[0], 'Z');
+  std::string path = shotNext("hostile.bmp");
+  game.runFrames(1);
+  EXPECT_TRUE(Picture(path).ok);
+  EXPECT_EQ(key, 999);  // shown as no key, left as it is until a key is taken
+}
+
+using ClientViewerTest = MenuTest;
+
+TEST_F(ClientViewerTest, TheClientsMessagesGoToAFourLineLogAtTheBottomRight) {
+  Client client(0);
+  MessageViewer* v = client.messageViewer;
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->kezParent(), client.messageLayer);
+  EXPECT_EQ(v->font, global->fonts[Global::FONT_SMALL]);
+  EXPECT_EQ(v->position, Vector3(400, -300, 0));
+  EXPECT_EQ(v->maxLines, 4);
+  EXPECT_EQ(v->fadeDelay, 4.0);
+  EXPECT_EQ(v->textFlags, 10);
+  EXPECT_EQ(v->growUpward, 1);
+  EXPECT_EQ(v->dimOlder, 1);
+  for (const char* m : {"one", "two", "three", "four", "five"}) client.addMessage(m);
+  EXPECT_EQ(v->lines, (std::vector<std::string>{"two", "three", "four", "five"}));
+  EXPECT_TRUE(game.logHas("MessageViewer::addMessage(): > one"));
+}
+
+}  // namespace
