@@ -1,6 +1,7 @@
 #include "game/frontend/MenuScreens.h"
 
 #include "engine/Context.h"
+#include "game/frontend/ContextNetWizard.h"
 
 namespace {
 
@@ -23,4 +24,4 @@ Context* newContextDialog(const std::string& title, const std::string& message) 
 
 Context* newContextPlayers() { return placeholderScreen(); }
 Context* newContextNewPlayer() { return placeholderScreen(); }
-Context* newContextNetWizard() { return placeholderScreen(); }
+Context* newContextNetWizard() { return new ContextNetWizard(); }

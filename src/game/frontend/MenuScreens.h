@@ -17,5 +17,5 @@ Context* newContextDialog(const std::string& title, const std::string& message);
 Context* newContextPlayers();
 // The name entry that creates a profile (ContextNewPlayer; issue 22).
 Context* newContextNewPlayer();
-// The network wizard (ContextNetWizard; the online issues).
+// The network wizard's first page.
 Context* newContextNetWizard();

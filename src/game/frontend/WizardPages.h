@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+
+class Context;
+class MenuButton;
+class MenuButtonBack;
+class MessageViewer;
+class TextLabel;
+
+// The frame that the pages of the network wizard (and the upload pages built
+// like them) share: a page made on demand over the menu backdrop, a white
+// title at the top, a centred block of status lines, and the bottom row with
+// Cancel on the left and Next (or Finish) on the right, each 128 wide. Every
+// helper appends what it makes as the page's next child and returns it.
+
+// Deleted when it finishes; the shared menu backdrop behind it.
+void setUpWizardPage(Context* page);
+// The title at (0, H/2 - 50) in "fontLarge", white, centred both ways.
+TextLabel* addPageTitle(Context* page, const char* text);
+// Ten lines in "fontMedium", the block centred on the screen.
+MessageViewer* addStatusLines(Context* page);
+// "  Cancel" (text 13) at (100 - W/2, 50 - H/2): closes the page.
+MenuButtonBack* addCancelButton(Context* page);
+// The button of text `textId` at (W/2 - 100, 50 - H/2).
+MenuButton* addNextButton(Context* page, int32_t textId);
+// "  Help" (text 15) at (0, 50 - H/2): opens the help screen.
+MenuButton* addHelpButton(Context* page);
+
+// Text ids the pages share.
+constexpr int32_t TEXT_NEXT = 12;
+constexpr int32_t TEXT_CANCEL = 13;
+constexpr int32_t TEXT_FINISH = 14;
+constexpr int32_t TEXT_HELP = 15;
+constexpr int32_t TEXT_STARTING = 19;
+constexpr int32_t TEXT_FAILED = 21;
+constexpr int32_t TEXT_SUCCESS = 22;
+constexpr int32_t TEXT_DONE = 23;
+constexpr int32_t TEXT_CHECK_CONNECTION = 226;
