@@ -225,12 +225,15 @@ TEST(DeviceSettings, ShutDownStoresTheVideoOptionsForTheNextRun) {
   g.bUseVSync = 1;
   g.texelAlignment[0] = 0.25f;
   g.texelAlignment[1] = -0.25f;
+  g.bTFACTORSupport = 1;
+  g.bBrokenAlphaOp = 1;
   g.bpp = 16;  // not one of the stored options
   g.bDither = 1;
   engine.stop();
   for (const char* line : {"screenWidth=1024", "screenHeight=768", "bFullScreen=No", "bBilinearFilter=No",
                            "bUseVSync=Yes", "texelAlignment.x=0.25000000", "texelAlignment.y=-0.25000000",
-                           "texelAlignment.z=0.00000000", "bpp=32", "bDither=No"})
+                           "texelAlignment.z=0.00000000", "bTFACTORSupport=Yes", "bBrokenAlphaOp=Yes", "bpp=32",
+                           "bDither=No"})
     EXPECT_TRUE(fileHasLine(engine, line)) << line;
 
   engine.start();

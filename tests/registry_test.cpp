@@ -33,7 +33,7 @@ const ClassRow kClasses[] = {
     {1, "Camera", "KezBase", true},
     {2, "Console", "KezBase", false},
     {3, "Context", "KezBase", true},
-    {4, "ContextAutoConfigure", "Context", false},
+    {4, "ContextAutoConfigure", "Context", true},
     {5, "ContextBlender", "Context", true},
     {6, "ContextManager", "Context", false},
     {7, "ErrorManager", "ErrorManager", false},

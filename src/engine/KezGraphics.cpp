@@ -132,7 +132,10 @@ void KezGraphics::saveSettings() {
   s.writeBool("bFullScreen", bFullScreen != 0);
   s.writeBool("bBilinearFilter", bBilinearFilter != 0);
   s.writeBool("bUseVSync", bUseVSync != 0);
+  // What the graphics self-test measured.
   for (int i = 0; i < 3; ++i) s.writeDouble(TEXEL_ALIGNMENT_KEYS[i], texelAlignment[i]);
+  s.writeBool("bTFACTORSupport", bTFACTORSupport != 0);
+  s.writeBool("bBrokenAlphaOp", bBrokenAlphaOp != 0);
 }
 
 bool KezGraphics::isDisplayModeAvailable(int32_t width, int32_t height, int32_t depth) const {

@@ -15,11 +15,6 @@
 
 namespace {
 
-// Engine classes.
-ClassInfo g_engineClasses[] = {
-    {"ContextAutoConfigure", "Context"},
-};
-
 // A record only: no class returns it; it stays here for good.
 ClassInfo g_musicRecord("Music", "KezBase");
 

@@ -3,8 +3,7 @@
 
 // A start-up screen with nothing to show yet: it finishes in its first tick and
 // the screen stack deletes it when it leaves. The base of the stand-ins of the
-// self-test, error-report, logo and story screens until the front-end screens
-// replace them.
+// error-report, logo and story screens until the front-end screens replace them.
 class ContextPassThrough : public Context {
  public:
   ContextPassThrough() { bDeleteWhenFinished = 1; }
