@@ -16,6 +16,7 @@
 #include "engine/Texture.h"
 #include "engine/TimeKeeper.h"
 #include "game/core/Loader.h"
+#include "game/core/OptionPages.h"
 #include "game/frontend/ContextAutoConfigure.h"
 #include "game/frontend/ContextConfirm.h"
 #include "game/frontend/ContextErrorReport.h"
@@ -102,6 +103,7 @@ void Global::initPreLoader() {
 void Global::initPostLoader() {
   menuBackground = new ContextMenuBackground();
   menuForeground = new Context();
+  buildOptionPages();
   profiles.onCurrentProfileChanged();
   mainMenu = new ContextMainMenu();
   confirmationScreen = new ContextConfirm();

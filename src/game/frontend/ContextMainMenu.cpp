@@ -7,10 +7,21 @@
 #include "engine/Skin.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/MenuButtonChangeContext.h"
+#include "game/frontend/MenuHotkeys.h"
+
+namespace {
+constexpr int32_t TEXT_OPTIONS_BUTTON = 103;
+}
 
 ContextMainMenu::ContextMainMenu() {
   background = global->menuBackground;
   foreground = global->menuForeground;
+  options = new MenuButtonChangeContext(0.0f, 0.0f, 0.0f, menuText(TEXT_OPTIONS_BUTTON), "");
+  options->newContext = global->pageOptions;
+  append(options);
+  assignMenuHotkeys(this);
 }
 
 void ContextMainMenu::renderContents() {
