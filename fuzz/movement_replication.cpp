@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "../tools/headless/HeadlessClock.cpp"
+#include "FuzzSupport.h"
 #include "../tools/headless/HeadlessGame.cpp"
 #include "engine/KezRand.h"
+#include "game/core/Global.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementOrbit.h"
@@ -22,7 +24,13 @@ namespace {
 // Every game starts from the same draws of the C generator, so its objects
 // get the same network ids and the seed inputs keep naming them.
 struct SameDraws {
-  SameDraws() { kezSrand(1); }
+  SameDraws() {
+    // The application object (whose player's files draw numbers as they
+    // load) is made once, before the draws start again.
+    static Global* application = global ? global : (global = new Global());
+    (void)application;
+    kezSrand(1);
+  }
 };
 
 struct MotionGame : SameDraws {
@@ -134,6 +142,8 @@ void writeSeeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The game's application object reads and writes the player's files.
+  fuzzsupport::useFreshUserDataFolder();
   if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
     writeSeeds(folder);
     std::exit(0);

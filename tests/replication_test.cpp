@@ -259,7 +259,7 @@ TEST_F(ReplicationTest, ServerAndTwoClientsStayInStepOneJoiningLate) {
   EXPECT_GT(compared, 120);
   EXPECT_GT(h.server->objectCount(), 10u);
   // Both players exist everywhere and the joins were announced.
-  EXPECT_EQ(late->getRoot()->getPlayers()->count(), 2u);
+  EXPECT_EQ(late->getRoot()->countPlayers(), 2);
   EXPECT_EQ(early->messageViewer->lines.back(), "Player 'Anonymous-1' joined.");
 }
 

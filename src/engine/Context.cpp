@@ -22,13 +22,14 @@ bool newlyDown(const KezInput* input, int code) {
 }
 }  // namespace
 
-void Context::tick(double, double) {
+void Context::tick(double, double callerDt) {
   // The background still sees the previous frame's clock.
   if (background) background->tick(time, dt);
   Context* outer = kez ? kez->currentContext : nullptr;
   if (kez) kez->currentContext = this;
 
-  double delta = kez ? kez->getScaledDelta() : 0.0;
+  // Without an engine (tools, tests) the screen runs on its caller's frame time.
+  double delta = kez ? kez->getScaledDelta() : callerDt;
   double longest = kez ? kez->maxFrameDuration : 0.5;
   // A long stall (loading, a debugger) moves the screen on by one frame at most.
   if (delta > longest) delta = longest;

@@ -16,8 +16,8 @@ class Camera;
 //
 // The screen stack ticks and draws a screen through tickContext and
 // renderContext, never as an ordinary child; the time and frame time passed to
-// its tick are ignored. Subclasses override onEnter, onExit, tickContents and
-// renderContents.
+// its tick are ignored while an engine runs. Subclasses override onEnter,
+// onExit, tickContents and renderContents.
 class Context : public KezBase {
   KEZ_DECLARE_CLASS(Context)
  public:
@@ -26,7 +26,8 @@ class Context : public KezBase {
   // pointer belong to others.
   ~Context() override;
 
-  // The screen clock and the frame's work; the arguments are ignored.
+  // The screen clock and the frame's work; the arguments are ignored (only
+  // without an engine does the screen take the frame time it is given).
   void tick(double time, double dt) override;
   void render() override;
 

@@ -48,7 +48,6 @@ ClassInfo g_gameClasses[] = {
     {"_3ad27913", "_7de758ff"},   // BulletLaser3
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
     {"_405bf20b", "_051ea89e"},   // EnemyGroup
-    {"_42d74159", "KezBase"},     // PlayerInfo
     {"_433c85c5", "_a276be48"},   // BulletEnergy
     {"_44e48566", "_f1eb74ff"},   // BulletPlasma
     {"_4763e572", "_051ea89e"},   // BossSphereShip
@@ -67,7 +66,6 @@ ClassInfo g_gameClasses[] = {
     {"_5fbd79f8", "_f8477391"},   // SuperMine
     {"_60e4b0b6", "_a276be48"},   // BulletGatlingBase
     {"_60e4ec1a", "_a276be48"},   // BulletFork
-    {"_62d4dd84", "_f8477391"},   // PlayerObject
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
     {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
     {"_7d826f8c", "_60e4ec1a"},   // BulletFork1
@@ -84,7 +82,6 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0012", "_534846fa"},   // Lasergun1
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
-    {"_988f6700", "KezBase"},     // HitSphere
     {"_9b622c4c", "_051ea89e"},   // FlyingSaucer
     {"_9de66903", "_405bf20b"},   // WaveEnemyB
     {"_9edbca60", "_14543c6e"},   // BulletGatling1
@@ -117,15 +114,11 @@ ClassInfo g_gameClasses[] = {
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
     {"_f1eb74ff", "_433c85c5"},   // BulletArc
-    {"_f8477391", "Renderable"},  // GameObject
     {"_f87cd314", "_c634e482"},   // CollectiblePowerup
-    {"_ff6c9f1e", "Context"},
 };
 
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
-    {"_00329c6b", "RPC"},
-    {"_0279228f", "RPC"},
     {"_04367e7e", "RPC"},
     {"_054b4bc3", "RPC"},
     {"_06f85967", "RPC"},
@@ -150,10 +143,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
     {"_1fb23e33", "RPC"},
-    {"_1fd7388a", "RPC"},
     {"_22168979", "RPC"},
     {"_24d26320", "RPC"},
-    {"_2519647c", "RPC"},
     {"_25b24b6f", "RPC"},
     {"_25d86410", "RPC"},
     {"_25e2f3ed", "RPC"},
@@ -161,29 +152,17 @@ ClassInfo g_remoteCallClasses[] = {
     {"_27aedea3", "RPC"},
     {"_28128eae", "RPC"},
     {"_29cf6c52", "RPC"},
-    {"_2b6a1ce1", "RPC"},
     {"_2c7607a4", "RPC"},
-    {"_2d0448fb", "RPC"},
     {"_2d5d97ab", "RPC"},
     {"_35d5b449", "RPC"},
-    {"_37802968", "RPC"},
-    {"_39dc966b", "RPC"},
-    {"_3a57db84", "RPC"},
     {"_3c8e4f69", "RPC"},
     {"_3de645cd", "RPC"},
-    {"_3f1ccb1c", "RPC"},
-    {"_40a3bdec", "RPC"},
     {"_43037790", "RPC"},
     {"_45140517", "RPC"},
     {"_46802a47", "RPC"},
     {"_46e46ca3", "RPC"},
-    {"_473fd708", "RPC"},
     {"_47520931", "RPC"},
-    {"_486a9aeb", "RPC"},
-    {"_4a7ffa0d", "RPC"},
-    {"_4db69849", "RPC"},
     {"_500586f2", "RPC"},
-    {"_511ccab5", "RPC"},
     {"_5777d269", "RPC"},
     {"_58a80307", "RPC"},
     {"_5a35049a", "RPC"},
@@ -210,20 +189,15 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6f799b01", "RPC"},
     {"_70f700c7", "RPC"},
     {"_745879ee", "RPC"},
-    {"_762e0d35", "RPC"},
     {"_769439db", "RPC"},
     {"_778f1a64", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7a7998a7", "RPC"},
-    {"_7c2cf485", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
     {"_80fe2205", "RPC"},
-    {"_8221712e", "RPC"},
-    {"_841a31c6", "RPC"},
     {"_84ea9662", "RPC"},
     {"_85f807fc", "RPC"},
-    {"_86b2cdae", "RPC"},
     {"_87e6056d", "RPC"},
     {"_87f9a3b3", "RPC"},
     {"_88b0d0b7", "RPC"},
@@ -232,14 +206,11 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
-    {"_90a00ca8", "RPC"},
     {"_90b79fbe", "RPC"},
     {"_9127ebb8", "RPC"},
     {"_937b0f0c", "RPC"},
     {"_93cbbdf3", "RPC"},
     {"_947ad47f", "RPC"},
-    {"_95228550", "RPC"},
-    {"_9527e776", "RPC"},
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
     {"_98cd2187", "RPC"},
@@ -248,7 +219,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9af6a423", "RPC"},
     {"_9b40722f", "RPC"},
     {"_9bea861d", "RPC"},
-    {"_9cbdad4b", "RPC"},
     {"_9e538eb5", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
@@ -258,10 +228,7 @@ ClassInfo g_remoteCallClasses[] = {
     {"_a4a7d3c2", "RPC"},
     {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
-    {"_af993106", "RPC"},
     {"_b143e96e", "RPC"},
-    {"_b28b68c7", "RPC"},
-    {"_b2a81177", "RPC"},
     {"_b364b2e3", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b44b705a", "RPC"},
@@ -271,20 +238,16 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b7b4c672", "RPC"},
     {"_b9dd9858", "RPC"},
     {"_bb71ba30", "RPC"},
-    {"_bc5dc25a", "RPC"},
     {"_bcb46619", "RPC"},
     {"_bd1826b4", "RPC"},
     {"_be0d5dd5", "RPC"},
     {"_be983a33", "RPC"},
-    {"_c2afc840", "RPC"},
     {"_c33f4d74", "RPC"},
     {"_c370b4bb", "RPC"},
     {"_c4fd316d", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_cde750be", "RPC"},
-    {"_ce39ae78", "RPC"},
     {"_cfbd7dcc", "RPC"},
-    {"_d03c4a96", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d138fa06", "RPC"},
     {"_d4e20bc8", "RPC"},
@@ -293,11 +256,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_d7ffdddb", "RPC"},
     {"_d876c9c4", "RPC"},
     {"_d91d220a", "RPC"},
-    {"_d9551433", "RPC"},
     {"_d9bd1519", "RPC"},
-    {"_da09aeab", "RPC"},
     {"_da4ce27c", "RPC"},
-    {"_dd4682b6", "RPC"},
     {"_dda994e4", "RPC"},
     {"_de571ec5", "RPC"},
     {"_e1c7fa72", "RPC"},
@@ -321,7 +281,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_f2bbac1d", "RPC"},
     {"_f4410524", "RPC"},
     {"_f4e3cd2e", "RPC"},
-    {"_f61b8701", "RPC"},
     {"_f76dba52", "RPC"},
     {"_f7af2f18", "RPC"},
     {"_f89ce786", "RPC"},

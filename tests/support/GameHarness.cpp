@@ -35,10 +35,7 @@ GameHarness::GameHarness(const Options& options)
       handler_(new Handler()) {
   fs::current_path(dir_.path());
   fs::create_directories(dir_.path() + "/3.51");
-  // The build's stand-in data: the archive linked (it is large), the edition file copied.
-  std::error_code ec;
-  fs::create_symlink(std::string(QMX_TEST_DATA_DIR) + "/Qmxdemo.dat", dir_.path() + "/Qmxdemo.dat", ec);
-  fs::copy_file(std::string(QMX_TEST_DATA_DIR) + "/Qmxdemo.cfg.static", dir_.path() + "/Qmxdemo.cfg.static", ec);
+  linkGameData(dir_.path());
   {
     std::ofstream settings(userFile("Qmxdemo.cfg"), std::ios::binary);
     char period[64];

@@ -48,6 +48,9 @@ class ScopedEnv {
 // Whole file as bytes; empty when it cannot be read.
 std::string readWholeFile(const std::string& path);
 
+// The build's stand-in data (the archive and the edition file) in `folder`.
+void linkGameData(const std::string& folder);
+
 // A fresh user data folder that is also the current folder (where the log goes),
 // with the offscreen video driver: what a test needs to bring the engine up.
 class EngineSandbox {

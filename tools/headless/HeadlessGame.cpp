@@ -6,10 +6,13 @@
 
 #include "engine/Camera.h"
 #include "engine/Context.h"
+#include "engine/FileManager.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
+#include "game/core/Loader.h"
+#include "game/core/ResourceTable.h"
 #include "game/net/Client.h"
 #include "game/net/NetConnection.h"
 #include "game/net/NetLog.h"
@@ -36,6 +39,10 @@ HeadlessGame::HeadlessGame(const Options& options) : options_(options) {
 HeadlessGame::~HeadlessGame() {
   clients_.clear();
   server_.reset();
+  if (ownsRoot_ && global) {
+    delete global->root;  // the resources with it
+    global->root = nullptr;
+  }
   if (options_.traceNetLog) NetLog::setSink(nullptr);
   if (ownsGlobal_) {
     delete global;  // the engine with it
@@ -63,6 +70,24 @@ bool HeadlessGame::startEngine() {
   new Kez();
   Kez::timeSource = nullptr;
   ownsEngine_ = true;
+  return loadResources();
+}
+
+bool HeadlessGame::loadResources() {
+  // The world's objects find their sprites and sounds by name, as the
+  // loading screen leaves them.
+  const std::string archive = Global::getWadName();
+  if (!FileManager::fileExistsOnDisk(archive)) {
+    error_ = "no data archive " + archive + " in the current folder";
+    return false;
+  }
+  kez->fileManager->useWad(archive);
+  if (!global->root) {
+    global->root = new KezBase();
+    ownsRoot_ = true;
+  }
+  for (const resources::ResourceRow& row : resources::manifest())
+    if (row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) Loader::loadFile(row);
   return true;
 }
 
@@ -122,6 +147,13 @@ void HeadlessGame::frame() {
   clock_.advance(dt);
   time_ += dt;
   ++frames_;
+  if (kez) {
+    // Screens in the world (the sequencer, its view) run on the engine's
+    // frame clock, as in the program's frame.
+    kez->frameCount += 1;
+    kez->timer.previousFrameTime = kez->timer.frameTime;
+    kez->timer.frameTime += dt;
+  }
   if (server_) server_->tick(time_, dt);
   for (auto& c : clients_) c->tick(time_, dt);
 }

@@ -27,8 +27,10 @@ class Server;
 //   game.screenshot(&game.client(), "shot.bmp");  // needs video
 //
 // With `engine` the engine object is started in the current folder, as the
-// program starts: the data archive and edition file are read from there, the
-// settings and the log go to the user data folder. With `video` an offscreen
+// program starts: the data archive and edition file are read from there (the
+// sprite sheets and samples are loaded, as the loading screen would), the
+// settings and the log go to the user data folder; the engine's frame clock
+// moves with the run's. With `video` an offscreen
 // window gives it a GL device to draw and read back pictures.
 class HeadlessGame {
  public:
@@ -93,6 +95,9 @@ class HeadlessGame {
 
  private:
   bool startEngine();
+  // Opens the current folder's data archive and loads every sprite sheet and
+  // sample; false (reason in error_) without an archive.
+  bool loadResources();
 
   Options options_;
   HeadlessClock clock_;
@@ -102,6 +107,7 @@ class HeadlessGame {
   std::vector<std::unique_ptr<Client>> clients_;
   bool ownsGlobal_ = false;
   bool ownsEngine_ = false;
+  bool ownsRoot_ = false;
   double time_ = 0.0;
   int frames_ = 0;
   std::string error_;

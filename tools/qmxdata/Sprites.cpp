@@ -121,32 +121,46 @@ void zorbletBalloon(Canvas& c, int stage) {
 }
 
 // The player's ship seen from above, pointing up, banked by `bank` in [-1, 1].
-void playerShip(Canvas& c, float bank, Color accent, float scale = 1.0f) {
+// The player's ship leaning by `bank` (-1..1), its nose up, or to the right
+// with `noseRight` (the game turns that image a quarter to fly it upward).
+void playerShip(Canvas& c, float bank, Color accent, float scale = 1.0f, bool noseRight = false) {
   float cx = cxOf(c), cy = cyOf(c), s = c.w / 56.0f * scale;
   float squeeze = 1 - 0.35f * std::fabs(bank);
-  auto X = [&](float x) { return cx + (x * squeeze + bank * 3) * s; };
-  auto Y = [&](float y) { return cy + y * s; };
+  // Offsets from the centre of the nose-up design, turned when the nose points right.
+  auto P = [&](float x, float y) -> Pt {
+    float dx = (x * squeeze + bank * 3) * s, dy = y * s;
+    return noseRight ? Pt{cx - dy, cy + dx} : Pt{cx + dx, cy + dy};
+  };
+  auto ellipse = [&](float x, float y, float rx, float ry, Color col) {
+    Pt at = P(x, y);
+    if (noseRight) c.ellipse(at.x, at.y, ry * s, rx * s, col);
+    else c.ellipse(at.x, at.y, rx * s, ry * s, col);
+  };
   // Wings.
-  c.polygon({{X(-4), Y(-2)}, {X(-24), Y(14)}, {X(-22), Y(19)}, {X(-5), Y(13)}}, shade(accent, 0.8f));
-  c.polygon({{X(4), Y(-2)}, {X(24), Y(14)}, {X(22), Y(19)}, {X(5), Y(13)}}, shade(accent, 0.8f));
+  c.polygon({P(-4, -2), P(-24, 14), P(-22, 19), P(-5, 13)}, shade(accent, 0.8f));
+  c.polygon({P(4, -2), P(24, 14), P(22, 19), P(5, 13)}, shade(accent, 0.8f));
   float lw = bank < 0 ? 1 + 0.3f * bank : 1, rw = bank > 0 ? 1 - 0.3f * bank : 1;
-  c.polygon({{X(-6), Y(4)}, {X(-24 * lw), Y(15)}, {X(-6), Y(11)}}, shade(accent, 1.3f));
-  c.polygon({{X(6), Y(4)}, {X(24 * rw), Y(15)}, {X(6), Y(11)}}, shade(accent, 1.3f));
-  // Hull.
-  c.fill([&](float x, float y) {
-           return sdPolygon(x, y, {{X(0), Y(-24)}, {X(7), Y(-6)}, {X(8), Y(14)}, {X(4), Y(20)}, {X(-4), Y(20)}, {X(-8), Y(14)}, {X(-7), Y(-6)}});
-         },
-         [&](float x, float) {
-           float t = (x - X(0)) / (8 * s);
+  c.polygon({P(-6, 4), P(-24 * lw, 15), P(-6, 11)}, shade(accent, 1.3f));
+  c.polygon({P(6, 4), P(24 * rw, 15), P(6, 11)}, shade(accent, 1.3f));
+  // Hull, lit from one side.
+  std::vector<Pt> hull = {P(0, -24), P(7, -6), P(8, 14), P(4, 20), P(-4, 20), P(-8, 14), P(-7, -6)};
+  Pt keel = P(0, 0);
+  c.fill([&](float x, float y) { return sdPolygon(x, y, hull); },
+         [&](float x, float y) {
+           float across = noseRight ? y - keel.y : x - keel.x;
+           float t = across / (8 * s);
            return mix(rgb(0xF0F4FA), rgb(0x8090A8), clamp01(0.5f + 0.5f * (t - bank * 0.5f)));
          });
   // Cockpit.
-  c.ellipse(X(0), Y(-5), 3.2f * s * squeeze, 6 * s, rgb(0x2060C0));
-  c.ellipse(X(-1), Y(-7), 1.2f * s, 2.5f * s, withAlpha(WHITE, 0.7f));
+  ellipse(0, -5, 3.2f * squeeze, 6, rgb(0x2060C0));
+  ellipse(-1, -7, 1.2f, 2.5f, withAlpha(WHITE, 0.7f));
   // Engines.
-  c.box(X(-3.5f), Y(20), 2 * s, 2 * s, 1, rgb(0x505860));
-  c.box(X(3.5f), Y(20), 2 * s, 2 * s, 1, rgb(0x505860));
-  c.line(X(0), Y(-20), X(0), Y(-12), 0.8f * s, accent);
+  for (float side : {-3.5f, 3.5f}) {
+    Pt e = P(side, 20);
+    c.box(e.x, e.y, 2 * s, 2 * s, 1, rgb(0x505860));
+  }
+  Pt a = P(0, -20), b = P(0, -12);
+  c.line(a.x, a.y, b.x, b.y, 0.8f * s, accent);
 }
 
 // An asteroid tumbling: the same lumpy rock turned by `turn` (0..1).
@@ -1014,7 +1028,8 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     c.ellipse(cx + 14, cy - 24, 7, 13, WHITE);
     c.line(cx + 14, cy - 14, cx + 14, cy + 8, 2.5f, WHITE);
   } else if (n == "spaceship") {
-    playerShip(c, -1 + 2 * float(f) / float(row.frames - 1), PLAYER[0]);
+    // Frame k leans by k / (frames - 1) one way; the game mirrors it for the other.
+    playerShip(c, float(f) / float(row.frames - 1), PLAYER[0], 1.0f, true);
   } else if (n == "spaceship360") {
     // Half a turn of the ship about its long axis.
     float a = float(f) / float(row.frames) * PI;

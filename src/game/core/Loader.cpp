@@ -137,19 +137,11 @@ void Loader::registerTexture(const std::string& name, Texture* texture) {
     kez->resourceManager->addResource(Kez::format("%s:%d", name.c_str(), int(i)), texture->skins[i]);
 }
 
-void Loader::perform(const ResourceRow& row) {
+void Loader::loadFile(const ResourceRow& row) {
   switch (row.kind) {
     case Kind::Music:
       registerResource(row.name, new SoundStream(row.file, row.flags));
       break;
-    case Kind::PlayMusic: {
-      // The menu music plays while everything else loads.
-      kez->audio->setStreamVolume(float(global->configuration.musicVolume) / 24.0f);
-      auto* stream = dynamic_cast<SoundStream*>(findResource(row.name, true));
-      KEZ_ASSERT(stream);
-      kez->audio->setMusic(stream);
-      break;
-    }
     case Kind::Sample: {
       Sound* sound = new Sound(row.file, row.flags, row.maxPlaybacks);
       sound->minInterval = row.minInterval;
@@ -165,6 +157,27 @@ void Loader::perform(const ResourceRow& row) {
     case Kind::FontTexture:
       registerResource(row.name, new Texture(row.file, TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN));
       break;
+    default:
+      break;
+  }
+}
+
+void Loader::perform(const ResourceRow& row) {
+  switch (row.kind) {
+    case Kind::Music:
+    case Kind::Sample:
+    case Kind::Sprite:
+    case Kind::FontTexture:
+      loadFile(row);
+      break;
+    case Kind::PlayMusic: {
+      // The menu music plays while everything else loads.
+      kez->audio->setStreamVolume(float(global->configuration.musicVolume) / 24.0f);
+      auto* stream = dynamic_cast<SoundStream*>(findResource(row.name, true));
+      KEZ_ASSERT(stream);
+      kez->audio->setMusic(stream);
+      break;
+    }
     case Kind::CodepageTextures:
       loadCodepageTextures(familyOf(row));
       break;

@@ -42,6 +42,10 @@ class Loader : public Context {
   // A sheet's frame fixes of the resource table: "k:a" anchors frame k with
   // code a, "*:a" every frame, "k:r" resets the origin of frame k to (0, 0, 0).
   static void applyFrameFixes(Texture* texture, const char* fixes);
+  // Loads and registers the file of one resource row (a music stream, a
+  // sample, a sprite sheet with its frame fixes, a glyph texture); other rows
+  // load nothing. Runners without the loading screen load what they need so.
+  static void loadFile(const resources::ResourceRow& row);
 
   ProgressBar* progressBar = nullptr;
   int32_t totalSteps = 0;

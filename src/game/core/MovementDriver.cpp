@@ -9,6 +9,7 @@
 #include "game/core/Movement.h"
 #include "game/core/MovementParent.h"
 #include "game/net/NetRole.h"
+#include "game/net/RoleFlagScope.h"
 
 KEZ_IMPLEMENT_CLASS(MovementDriver, "_7aa0cb6b", KezBase);
 KEZ_IMPLEMENT_CLASS(MovementDriverCreateAnchorRPC, "_98e01313", RPC);
@@ -22,20 +23,6 @@ namespace {
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 bool roleActive() { return KezBase::network && KezBase::network->isRoleActive(); }
-
-// Holds a role flag at a value for a scope and puts the old value back
-// however the scope is left.
-class FlagScope {
- public:
-  FlagScope(uint8_t& flag, uint8_t value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = saved_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  uint8_t& flag_;
-  uint8_t saved_;
-};
 }  // namespace
 
 MovementDriver::MovementDriver() = default;
@@ -77,7 +64,7 @@ void MovementDriver::tick(double time, double dt) {
   if (role && role->isServer) {
     // The settling calls must reach the clients even when this tick runs
     // inside a call that every machine executes.
-    FlagScope sendToClients(role->bExecutesOnClient, 0);
+    RoleFlagScope sendToClients(role->bExecutesOnClient, 0);
     settleFinished();
   }
   Movement* m = getActiveMovement();

@@ -1,18 +1,25 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/KezBase.h"
 #include "engine/ObjectRef.h"
+#include "game/net/Packet.h"
 #include "game/net/RPC.h"
 
+class Context;
+class GameController;
 class Node;
+class PlayerInfo;
 
 // The root of everything one game replicates: registered under network id 1 by
 // the server, received as id 1 by every client, whose role then makes it its
-// root. Holds the players' node and the sequencer, carries system messages to
-// the clients, reseeds every machine's shared generator when a player joins,
-// and destroys registered objects on every machine.
+// root. Holds the players' node (the PlayerInfo of each joined player, in
+// joining order), the sequencer, the shared pause overlay and, on a client, its
+// own chat line; adds and removes players as connections come and go, reseeds
+// every machine's shared generator when a player joins, carries system
+// messages to the clients and destroys registered objects on every machine.
 //
 // Replication: the child list, then gameController, players and sharedOverlay
 // as object references, then the role's next network id (uint), which a
@@ -20,33 +27,88 @@ class Node;
 class RootObject : public KezBase {
   KEZ_DECLARE_CLASS(RootObject)
  public:
+  // The most players a game takes (player ids 0-3, one colour each).
+  static constexpr int MAX_PLAYERS = 4;
+
   RootObject() = default;
-  ~RootObject() override = default;
+  // The chat line, then the saved games, then the object base's part.
+  ~RootObject() override;
 
   void serialize(Packet& packet) override;
+  // On a client in a network game, the chat line opens when the chat key is
+  // released; while the pause overlay is open only the players tick (and, on
+  // a client, the overlay); on the server, the first player whose last key
+  // was Escape or Pause opens the overlay.
+  void tick(double time, double dt) override;
+  // The world, or only the pause overlay while it is open (nothing of it on
+  // the second local player's client); then the chat line.
+  void render() override;
 
-  // Server: builds the game's fixed parts (the players' node).
+  // Server: the players' node; in a solo game the current profile's saved
+  // wave, or else its saved planet ("Found savegame type %d."); then the
+  // sequencer, registered, constructed, activated and added on every machine.
   void start();
-  // Server: a peer's connection was accepted or lost.
+  // Server: a peer's connection was accepted: its PlayerInfo on every
+  // machine, the system message and a new seed for the shared generator.
   void server_playerConnected(Node* node);
+  // Server: a peer's connection was lost: its PlayerInfo goes on every
+  // machine. A peer whose player was never built is logged.
   void server_playerDisconnected(Node* node);
 
+  // Client only: the player of this machine (its host id), or null.
+  PlayerInfo* findLocalPlayerInfo() const;
+  // Solo game with exactly one player only: that player.
+  PlayerInfo* findSoloPlayerInfo() const;
+  // A player picked with the C generator (so the pick differs between
+  // machines); never inside code that runs on every machine. Null without players.
+  PlayerInfo* findRandomPlayerInfo_local() const;
+  PlayerInfo* findPlayerInfoByHost(uint32_t hostId) const;
+  // The smallest player id 0..3 no player uses; fatal when all are used (the
+  // server takes no more players than that).
+  int32_t getAvailablePlayerID() const;
+  int32_t countPlayers() const;
+  PlayerInfo* firstPlayer() const;
+  static PlayerInfo* nextPlayer(const PlayerInfo* player);
+
   // Remote calls (target: the root).
-  void setRandomSeed(uint32_t seed);             // server and clients
+  void setRandomSeed(uint32_t seed);                          // server and clients
+  void setSharedOverlay(Context* overlay);                    // server and clients
+  void netCloseSharedOverlay();                               // server and clients
+  // Server; a client may call it (the overlay asks to close).
+  void closeSharedOverlay(int32_t overlayId);
   void addSystemMessage(const std::string& text, bool beep);  // clients only
-  void destroyObject(KezBase* object);           // server and clients
+  void destroyObject(KezBase* object);                        // server and clients
 
   void local_setRandomSeed(uint32_t seed);
+  void local_setSharedOverlay(Context* overlay);
+  void local_closeSharedOverlay();
+  void local_requestCloseSharedOverlay(int32_t overlayId);
   void local_addSystemMessage(const std::string& text, bool beep);
   // Unregisters and deletes the object (and so its subtree) on this machine.
   void local_destroyObject(KezBase* object);
 
+  // Ends an object that another one holds by reference (a ship, its
+  // attachments, its weapon): on every machine through destroyObject while it
+  // is registered and a role runs. Otherwise it is left to whoever owns it:
+  // the role deletes what it registered with its world, a tree its children.
+  static void endHeldObject(KezBase* object);
+
   KezBase* getPlayers() const { return players.get(); }
+  GameController* getGameController() const;
+  Context* getSharedOverlay() const;
 
   // Weak references: an object a peer destroys leaves them null, not dangling.
   ObjectRef players;
   ObjectRef gameController;
+  // The saved wave (0) and planet (1) found at start; at most one is set.
+  std::unique_ptr<Packet> savegames[2];
   ObjectRef sharedOverlay;
+  // This client's chat line while it is open; never replicated.
+  Context* chatInput = nullptr;
+
+ private:
+  // The previous frame's state of the chat key.
+  bool chatKeyWasDown = false;
 };
 
 class RootSetRandomSeedRPC : public TargetedRPC<RootObject> {
@@ -56,6 +118,32 @@ class RootSetRandomSeedRPC : public TargetedRPC<RootObject> {
   void serialize(Packet* p) override;
   void execute() override { target->local_setRandomSeed(seed); }
   uint32_t seed = 0;
+};
+
+class RootSetSharedOverlayRPC : public TargetedRPC<RootObject> {
+  KEZ_DECLARE_CLASS(RootSetSharedOverlayRPC)
+ public:
+  RootSetSharedOverlayRPC(RootObject* t = nullptr, Context* o = nullptr) : TargetedRPC(3, t), overlay(o) {}
+  void serialize(Packet* p) override;
+  void execute() override { target->local_setSharedOverlay(overlay); }
+  Context* overlay = nullptr;
+};
+
+class RootCloseSharedOverlayRPC : public TargetedRPC<RootObject> {
+  KEZ_DECLARE_CLASS(RootCloseSharedOverlayRPC)
+ public:
+  explicit RootCloseSharedOverlayRPC(RootObject* t = nullptr) : TargetedRPC(3, t) {}
+  void serialize(Packet* p) override { serializeTarget(p); }
+  void execute() override { target->local_closeSharedOverlay(); }
+};
+
+class RootRequestCloseSharedOverlayRPC : public TargetedRPC<RootObject> {
+  KEZ_DECLARE_CLASS(RootRequestCloseSharedOverlayRPC)
+ public:
+  RootRequestCloseSharedOverlayRPC(RootObject* t = nullptr, int32_t id = 0) : TargetedRPC(5, t), overlayId(id) {}
+  void serialize(Packet* p) override;
+  void execute() override { target->local_requestCloseSharedOverlay(overlayId); }
+  int32_t overlayId = 0;
 };
 
 class RootAddSystemMessageRPC : public TargetedRPC<RootObject> {

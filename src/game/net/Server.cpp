@@ -1,5 +1,7 @@
 #include "game/net/Server.h"
 
+#include <algorithm>
+
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
@@ -11,7 +13,9 @@ constexpr int KEY_F3 = 0x3D;
 }
 
 Server::Server(int type, int maxPlayers) : NetRole(type, true) {
-  maxNodes = maxPlayers;
+  // A game has four players at most (ids 0-3, one colour each): more are
+  // refused as "Server is full.".
+  maxNodes = std::clamp(maxPlayers, 1, RootObject::MAX_PLAYERS);
   debugTextPos[0] = -390;
   debugTextPos[1] = 280;
   do {

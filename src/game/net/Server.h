@@ -5,6 +5,7 @@
 // joining client with a snapshot of it.
 class Server : public NetRole {
  public:
+  // At most four players, at least one.
   Server(int gameType, int maxPlayers);
   ~Server() override;
 

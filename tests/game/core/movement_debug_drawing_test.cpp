@@ -38,6 +38,7 @@ int greyNear(const std::vector<uint32_t>& pixels, int x, int y, int r) {
 
 TEST(MovementDebugDrawing, BezierWayRunsFromWhiteToGrey) {
   EngineSandbox sandbox;
+  linkGameData(sandbox.dir().path());
   HeadlessGame::Options options = MotionWorld::quiet();
   options.video = true;
   MotionWorld w(options);
@@ -84,6 +85,7 @@ TEST(MovementDebugDrawing, BezierWayRunsFromWhiteToGrey) {
 
 TEST(MovementDebugDrawing, PathInRedWithGreenHandles) {
   EngineSandbox sandbox;
+  linkGameData(sandbox.dir().path());
   HeadlessGame::Options options = MotionWorld::quiet();
   options.video = true;
   MotionWorld w(options);

@@ -1,0 +1,158 @@
+// Whole messages to a network game in progress (a host and two players, their
+// ships flying): the first byte picks the receiver (even: the first client,
+// as if from its host; odd: the host, as if from the first client), the rest
+// is the message. The receiver runs it, then the game goes on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../tools/headless/HeadlessClock.cpp"
+#include "FuzzSupport.h"
+#include "../tools/headless/HeadlessGame.cpp"
+#include "engine/KezRand.h"
+#include "game/core/Global.h"
+#include "game/core/GameController.h"
+#include "game/core/HitSphere.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/core/RootObject.h"
+#include "game/net/Node.h"
+
+namespace {
+// Every game starts from the same draws of the C generator, so its objects
+// get the same network ids and host ids, and the seed inputs keep naming them.
+struct SameDraws {
+  SameDraws() {
+    // The application object (whose player's files draw numbers as they
+    // load) is made once, before the draws start again.
+    static Global* application = global ? global : (global = new Global());
+    (void)application;
+    kezSrand(7);
+  }
+};
+
+struct WorldUnderTest : SameDraws {
+  static HeadlessGame::Options options() {
+    HeadlessGame::Options o;
+    o.trace = nullptr;
+    o.clients = 2;
+    o.gameType = 2;
+    return o;
+  }
+  WorldUnderTest() : game(options()) {
+    game.start();
+    game.runSeconds(2.5);  // both ships fly
+  }
+  Client& first() { return game.client(0); }
+  Node* firstOnServer() { return game.server().findNodeByUID(first().hostUID); }
+  PlayerInfo* player(NetRole& role, int i) {
+    return role.getRoot() ? role.getRoot()->findPlayerInfoByHost(game.client(i).hostUID) : nullptr;
+  }
+
+  HeadlessGame game;
+};
+
+std::unique_ptr<WorldUnderTest> world;
+int uses = 0;
+
+WorldUnderTest& current() {
+  // A fresh game now and then, so what earlier inputs did does not pile up.
+  if (!world || ++uses > 300) {
+    world.reset();
+    world = std::make_unique<WorldUnderTest>();
+    uses = 0;
+  }
+  return *world;
+}
+
+// With QMX_WRITE_SEEDS set to a folder: copies of the world's objects as the
+// host writes them, and one message of each world call in both directions.
+void writeSeeds(const char* folder) {
+  WorldUnderTest w;
+  Server& s = w.game.server();
+  Client& c = w.first();
+  int n = 0;
+  auto save = [&](uint8_t to, const Packet& p) {
+    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fputc(to, f);
+      std::fwrite(p.buffer, 1, size_t(p.size()), f);
+      std::fclose(f);
+    }
+  };
+  w.game.withRole(&s, [&] {
+    PlayerInfo* p = w.player(s, 0);
+    PlayerObject* ship = p->getShip();
+    GameController* gc = s.getRoot()->getGameController();
+    for (KezBase* o : std::initializer_list<KezBase*>{s.getRoot(), gc, p, ship, ship->firstShape()}) {
+      Packet copy(1024);
+      s.sendCopy(o, &copy);
+      save(0, copy);
+    }
+    PlayerInfoConstructRPC construct(p, 5, 1, "Fuzz");
+    PlayerInfoSetLivesRPC lives(p, 3);
+    PlayerInfoAddScoreRPC score(p, 2000000);
+    PlayerInfoSetExtraLifeRPC extra(p, 10, 1);
+    PlayerInfoGiveBonusRPC bonus(p, 4, 2);
+    PlayerInfoSetFoodRPC food(p, 50);
+    PlayerObjectSetWeaponRPC weapon(ship, 3, 12);
+    PlayerObjectSetServerPositionRPC place(ship, Vector3(100, 50, 0), true);
+    PlayerObjectSetThrustRPC thrust(ship, -256, 1);
+    PlayerObjectSetHeatRPC heat(ship, 0);
+    PlayerObjectSayRPC say(ship, 0, "hello", 0);
+    GameObjectCollideRPC collide(ship, ship->firstShape(), ship->firstShape());
+    HitSphereConfigureRPC configure(ship->firstShape(), ship, Vector3(1, 2, 0), 30);
+    RootDestroyObjectRPC destroy(s.getRoot(), ship);
+    for (RPC* call : std::initializer_list<RPC*>{&construct, &lives, &score, &extra, &bonus, &food, &weapon, &place,
+                                                  &thrust, &heat, &say, &collide, &configure, &destroy}) {
+      Packet p(256);
+      s.sendRPC(call, &p);
+      save(0, p);
+    }
+  });
+  w.game.withRole(&c, [&] {
+    PlayerInfo* mine = w.player(c, 0);
+    PlayerInfoSendInputRPC input(mine, Vector3(10, 20, 0), Vector3(30, -40, 0), true, true, 57, ' ', true);
+    PlayerInfoSendChatMessageRPC chat(mine, "hi all");
+    RootRequestCloseSharedOverlayRPC close(c.getRoot(), 3);
+    for (RPC* call : std::initializer_list<RPC*>{&input, &chat, &close}) {
+      Packet p(256);
+      c.sendRPC(call, &p);
+      save(1, p);
+    }
+  });
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The game's application object reads and writes the player's files.
+  fuzzsupport::useFreshUserDataFolder();
+  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
+    writeSeeds(folder);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  WorldUnderTest& w = current();
+  const bool toServer = data[0] & 1;
+  NetRole* receiver = toServer ? static_cast<NetRole*>(&w.game.server()) : &w.first();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
+  p->node = toServer ? w.firstOnServer() : nullptr;
+  w.game.withRole(receiver, [&] { receiver->processPacket(p.get()); });
+  // The game goes on after every input, each client's world drawn too.
+  w.game.frame();
+  for (int i = 0; i < w.game.clientCount(); ++i) {
+    Client* c = &w.game.client(i);
+    w.game.withRole(c, [&] {
+      if (c->root) c->root->render();
+    });
+  }
+  return 0;
+}

@@ -1,0 +1,258 @@
+// The player record: extra lives, food and missiles, kill streaks and the
+// early kill, a player out of lives, the twelve bonuses, colours, the
+// client's prediction and the player's part of a saved game.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/core/Global.h"
+#include "game/net/Packet.h"
+#include "support/WorldGame.h"
+
+namespace {
+// Runs `fn` on the server's copy of client 0's player, then lets the calls reach the client.
+void onServer(WorldGame& w, const std::function<void(PlayerInfo*)>& fn) {
+  w.as(w.server(), [&] { fn(w.player(w.server())); });
+  w.game.frame();
+}
+}  // namespace
+
+TEST(PlayerInfo, ExtraLivesAtEachThresholdOnEveryMachine) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerInfo* p = w.player(w.server());
+  EXPECT_EQ(p->extraLifeAt, 1000000);
+  EXPECT_EQ(p->extraLifeStep, 1000000);
+  onServer(w, [](PlayerInfo* p) { p->addScore(2500000); });
+  for (NetRole* r : w.game.roles()) {
+    PlayerInfo* q = w.player(r);
+    SCOPED_TRACE(w.game.label(r));
+    EXPECT_EQ(q->lives, 7);
+    EXPECT_EQ(q->extraLifeAt, 3000000);
+    EXPECT_EQ(q->score, 2500000 + 2 * 50000);  // each extra life is worth its bonus
+  }
+}
+
+TEST(PlayerInfo, ExtraLivesNeverRunAwayOnHostileThresholds) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  // A step of 0 becomes the difficulty's step.
+  onServer(w, [](PlayerInfo* p) {
+    p->setExtraLife(100, 0);
+    p->addScore(100);
+  });
+  EXPECT_EQ(w.player(w.client())->lives, 6);
+  EXPECT_EQ(w.player(w.client())->extraLifeAt, 1000100);
+  // A step of 1 would give a life per point: at most 100 per score change.
+  onServer(w, [](PlayerInfo* p) {
+    p->setExtraLife(0, 1);
+    p->addScore(5);
+  });
+  EXPECT_EQ(w.player(w.server())->lives, 106);
+  EXPECT_EQ(w.player(w.client())->lives, 106);
+  // Thresholds near the top of the range do not wrap round.
+  onServer(w, [](PlayerInfo* p) {
+    p->setScore(2147480000);
+    p->setExtraLife(2147480000, 1000000);
+    p->addScore(10);
+  });
+  PlayerInfo* q = w.player(w.client());
+  EXPECT_EQ(q->extraLifeAt, INT32_MAX);
+  EXPECT_EQ(q->score, INT32_MAX);
+  EXPECT_LE(q->lives, 106 + 100);
+}
+
+TEST(PlayerInfo, FoodBuysMissilesUpTo99) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  onServer(w, [](PlayerInfo* p) { p->setFood(49); });
+  EXPECT_EQ(w.player(w.client())->missiles, 0);
+  onServer(w, [](PlayerInfo* p) { p->setFood(50); });
+  EXPECT_EQ(w.player(w.client())->missiles, 1);
+  EXPECT_EQ(w.player(w.client())->food, 0);
+  onServer(w, [](PlayerInfo* p) {
+    p->setMissiles(99);
+    p->setFood(50);
+  });
+  EXPECT_EQ(w.player(w.client())->missiles, 99);
+  onServer(w, [](PlayerInfo* p) { p->setMissiles(-5); });
+  EXPECT_EQ(w.player(w.client())->missiles, 0);
+}
+
+TEST(PlayerInfo, KillStreaksAndTheEarlyKill) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  GameController* gc = w.controller(w.server());
+  for (NetRole* r : w.game.roles()) w.controller(r)->planet = 3;
+  auto killEverywhere = [&] {
+    for (NetRole* r : w.game.roles()) w.as(r, [&] { w.player(r)->registerKill(); });
+  };
+  struct Case {
+    int kills;
+    double flight;  // the wave's flight time at the first kill
+    int32_t points;
+  } cases[] = {
+      {3, 10.0, 0},             // three kills: no streak bonus
+      {4, 10.0, 400},           // four: "Multi-kill" of 4 x 100 once the streak ends
+      {1, 4.9, 3000},           // the first kill before 5 s: "Early bird", planet x 1000
+      {1, 5.0, 0},              // at 5 s: nothing
+  };
+  for (const Case& c : cases) {
+    int32_t before = w.player(w.server())->score;
+    gc->waveStats.flightTime = c.flight;
+    gc->countedKills = 0;
+    for (int k = 0; k < c.kills; ++k) {
+      killEverywhere();
+      gc->countedKills += 1;
+      w.game.runSeconds(0.5);
+    }
+    w.game.runSeconds(1.5);  // the streak ends
+    EXPECT_EQ(w.player(w.server())->score - before, c.points) << c.kills << " kills at " << c.flight;
+    EXPECT_EQ(w.player(w.client())->score, w.player(w.server())->score);
+    EXPECT_EQ(w.player(w.server())->kills, 0);
+  }
+  EXPECT_EQ(gc->bestStreak, 4);
+}
+
+TEST(PlayerInfo, APlayerOutOfLivesScoresNoMore) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  onServer(w, [](PlayerInfo* p) { p->setLives(0); });
+  onServer(w, [](PlayerInfo* p) {
+    p->addScore(5000);
+    p->setLives(3);
+  });
+  for (NetRole* r : w.game.roles()) {
+    EXPECT_EQ(w.player(r)->bOut, 1);
+    EXPECT_EQ(w.player(r)->score, 0);
+    EXPECT_EQ(w.player(r)->lives, 0);
+  }
+}
+
+TEST(PlayerInfo, TheTwelveBonuses) {
+  struct Case {
+    int32_t code, value;
+    const char* title;
+    int32_t points;
+    const char* line;
+    uint32_t colour;
+    const char* sound;
+  } cases[] = {
+      {0, 3, "Pecking order", 1500, "1,500", 0x800080FFu, "bonusBeep"},
+      {1, 0, "Extra life!", 50000, "50,000", 0x80FF0000u, "extraLife"},
+      {2, 0, "Extra missile!", 0, "", 0x80FF0000u, "extraMissile"},
+      {3, 0, "Max power!", 100000, "100,000", 0x80FFFFFFu, "bonusBeep"},
+      {4, 2, "Laser Cannon", 3000, "3,000", 0x80FF8000u, "bonusBeep"},  // titled with the weapon's name
+      {4, 0, "Ion Blaster", 1000, "1,000", 0x80FF8000u, "bonusBeep"},
+      {5, 5, "Firepower", 1500, "1,500", 0x80FF8000u, "bonusBeep"},
+      {6, 7, "Multi-kill", 700, "700", 0x80FF00FFu, "bonusBeep"},
+      {7, 0, "Charity", 0, "", 0x80808080u, "bonusBeep"},
+      {8, 0, "Super size me!", 0, "", 0x80FFFF00u, "bonusBeep"},
+      {9, 12, "Clean sweep", 600, "600", 0x8000FF00u, "bonusBeep"},
+      {10, 0, "Early bird", 4000, "4,000", 0x8000FFFFu, "bonusBeep"},
+      {11, 3, "Career medals awarded", 0, "(\x08" "3)", 0xC00000FFu, "bonusBeep"},
+  };
+  for (const Case& c : cases) {
+    PlayerInfo::Bonus b = PlayerInfo::describeBonus(c.code, c.value, 4);
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(b.title, c.title);
+    EXPECT_EQ(b.points, c.points);
+    EXPECT_EQ(b.line, c.line);
+    EXPECT_EQ(b.colour, c.colour);
+    EXPECT_STREQ(b.sound, c.sound);
+  }
+  // Points never wrap round.
+  EXPECT_EQ(PlayerInfo::describeBonus(0, 2000000000, 0).points, INT32_MAX);
+  EXPECT_EQ(PlayerInfo::describeBonus(6, -5, 0).points, -500);
+  EXPECT_EQ(PlayerInfo::describeBonus(6, -5, 0).line, "");
+}
+
+TEST(PlayerInfo, BonusesAddTheirPointsEverywhere) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  onServer(w, [](PlayerInfo* p) {
+    p->giveBonus(9, 20);  // 1,000
+    p->giveBonus(2, 0);   // no points
+    p->giveBonus(6, -5);  // negative: nothing added
+  });
+  EXPECT_EQ(w.player(w.server())->score, 1000);
+  EXPECT_EQ(w.player(w.client())->score, 1000);
+  // A code no bonus has is refused by every receiver, so it runs nowhere.
+  onServer(w, [](PlayerInfo* p) {
+    p->giveBonus(12, 0);
+    p->giveBonus(4, 7);  // no weapon type 7
+  });
+  EXPECT_EQ(w.player(w.server())->score, 1000);
+  EXPECT_EQ(w.player(w.client())->score, 1000);
+  // Only the program's own misuse of the local side is fatal.
+  EXPECT_DEATH(w.as(w.server(), [&] { w.player(w.server())->local_giveBonus(12, 0); }), "Unknown bonus");
+}
+
+TEST(PlayerInfo, ColoursOfTheFourPlayers) {
+  const uint32_t colours[4] = {0xFF0080FFu, 0xFFFF8000u, 0xFF40FF80u, 0xFFFF0080u};
+  PlayerInfo p;
+  for (int32_t id = 0; id < 4; ++id) {
+    p.playerID = id;
+    EXPECT_EQ(p.playerID2color(), colours[id]);
+  }
+  p.playerID = 4;
+  EXPECT_DEATH(p.playerID2color(), "playerID<4");
+}
+
+TEST(PlayerInfo, PredictionFollowsTheSentInputOneRoundTripLate) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerInfo* p = w.player(w.client());
+  p->inputHistory.clear();
+  p->ping = 0.1f;
+  double now = w.client()->netTime;
+  p->inputHistory.push_back({now - 0.2, Vector3(0, 0, 0)});
+  p->inputHistory.push_back({now, Vector3(100, 50, 0)});
+  p->predicted = Vector3();
+  w.as(w.client(), [&] { p->updatePrediction(0.01); });
+  EXPECT_NEAR(p->predicted.x, 50, 1e-3);  // half-way: 0.1 s back of 0.2
+  EXPECT_NEAR(p->predictedStep.y, 25, 1e-3);
+  EXPECT_EQ(p->stickX, 1.0f);  // 50 units in 0.01 s is far beyond full deflection
+  // No time passed: the stick stands still.
+  w.as(w.client(), [&] { p->updatePrediction(0.0); });
+  EXPECT_EQ(p->stickX, 0.0f);
+  EXPECT_EQ(p->stickY, 0.0f);
+  // The history of the inputs sent stays bounded.
+  for (int i = 0; i < 400; ++i) w.moveFrame(0, 1, 0);
+  EXPECT_LE(p->inputHistory.size(), PlayerInfo::MAX_INPUT_HISTORY);
+}
+
+TEST(PlayerInfo, SavedProgressComesBackThroughTheCalls) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  onServer(w, [](PlayerInfo* p) {
+    p->setScore(123456);
+    p->setLives(4);
+    p->setFood(20);
+    p->setMissiles(7);
+    p->setExtraLife(2000000, 1000000);
+  });
+  ProfileData& profile = global->profiles.getCurrentProfile();
+  Packet saved(256);
+  saved.mode = Packet::WRITE;
+  w.as(w.server(), [&] { w.player(w.server())->serializeProgress(0, &saved); });
+  EXPECT_EQ(profile.savedLives, 4);
+  // The profile kept fewer lives since: the saved game gives back no more.
+  profile.savedLives = 2;
+  onServer(w, [](PlayerInfo* p) {
+    p->setScore(0);
+    p->setFood(0);
+  });
+  std::unique_ptr<Packet> in(Packet::fromBytes(saved.buffer, saved.size()));
+  w.as(w.server(), [&] { w.player(w.server())->serializeProgress(0, in.get()); });
+  w.game.frame();
+  for (NetRole* r : w.game.roles()) {
+    PlayerInfo* q = w.player(r);
+    SCOPED_TRACE(w.game.label(r));
+    EXPECT_EQ(q->score, 123456);
+    EXPECT_EQ(q->lives, 2);
+    EXPECT_EQ(q->food, 20);
+    EXPECT_EQ(q->missiles, 7);
+    EXPECT_EQ(q->extraLifeAt, 2000000);
+  }
+}

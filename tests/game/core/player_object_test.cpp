@@ -1,0 +1,165 @@
+// The player's ship: its five states and their timings on every machine, the
+// flying area, the banking, kicks, heat, the death rule and the ship's part of
+// a saved game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/core/Global.h"
+#include "game/net/Packet.h"
+#include "support/WorldGame.h"
+
+TEST(PlayerObject, RunsItsStatesWithTheirTimingsOnEveryMachine) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerObject* ship = w.ship(w.server());
+  ASSERT_NE(ship, nullptr);
+  for (NetRole* r : w.game.roles()) ASSERT_NE(w.ship(r), nullptr) << w.game.label(r);
+  EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
+  // Entering for 1 s, arriving for 1 s, then flying.
+  double enteredAt = w.game.time();
+  while (ship->state == PlayerObject::STATE_ENTERING && w.game.time() < enteredAt + 5) w.game.frame();
+  EXPECT_NEAR(w.game.time() - enteredAt, 1.0, 0.02);
+  EXPECT_EQ(ship->state, PlayerObject::STATE_ARRIVING);
+  EXPECT_EQ(w.ship(w.client())->state, PlayerObject::STATE_ARRIVING);
+  double arrivedAt = w.game.time();
+  while (ship->state == PlayerObject::STATE_ARRIVING && w.game.time() < arrivedAt + 5) w.game.frame();
+  EXPECT_NEAR(w.game.time() - arrivedAt, 1.0, 0.02);
+  EXPECT_EQ(ship->state, PlayerObject::STATE_FLYING);
+  EXPECT_EQ(w.ship(w.client())->state, PlayerObject::STATE_FLYING);
+}
+
+TEST(PlayerObject, StaysInItsAreaOnEveryMachineWhateverTheInput) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  // Right and up for three seconds, then left and down.
+  for (int i = 0; i < 200; ++i) w.moveFrame(0, 25, 25);
+  for (NetRole* r : w.game.roles()) {
+    PlayerObject* s = w.ship(r);
+    EXPECT_EQ(s->serverPos.x, 380) << w.game.label(r);
+    EXPECT_EQ(s->serverPos.y, 240) << w.game.label(r);
+  }
+  for (int i = 0; i < 200; ++i) w.moveFrame(0, -40, -40);
+  for (NetRole* r : w.game.roles()) {
+    PlayerObject* s = w.ship(r);
+    EXPECT_EQ(s->serverPos.x, -380) << w.game.label(r);
+    EXPECT_EQ(s->serverPos.y, -210) << w.game.label(r);
+    EXPECT_GE(s->position.y, -210 - 256);  // the arrival kick is long over
+  }
+  EXPECT_EQ(w.ship(w.server())->position, Vector3(-380, -210, 0));
+}
+
+TEST(PlayerObject, DiesOnlyWhileFlyingAndComesBackWithHalfItsWeapon) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerObject* ship = w.ship(w.server());
+  auto hit = [&] {
+    int32_t dealt = 0;
+    w.as(w.server(), [&] { dealt = ship->takeDamage(nullptr, 5000, 1, 0, 0, 0, ship->firstShape()); });
+    w.game.frame();
+    return dealt;
+  };
+  EXPECT_EQ(hit(), 0);  // entering: nothing
+  EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
+  struct Case {
+    int32_t level, after;
+  } cases[] = {{12, 7}, {4, 2}, {1, 0}, {0, 0}};
+  int32_t lives = w.player(w.server())->lives;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(w.untilFlying());
+    w.as(w.server(), [&] { ship->setWeapon(3, c.level); });
+    EXPECT_EQ(hit(), 5000);
+    for (NetRole* r : w.game.roles()) {
+      SCOPED_TRACE(w.game.label(r));
+      EXPECT_EQ(w.ship(r)->state, PlayerObject::STATE_DYING);
+      EXPECT_EQ(w.ship(r)->weaponType, 3);
+      EXPECT_EQ(w.ship(r)->weaponLevel, c.after) << "from " << c.level;
+      EXPECT_EQ(w.player(r)->lives, lives - 1);
+      EXPECT_EQ(w.controller(r)->deaths, 5 - lives + 1);
+    }
+    EXPECT_EQ(hit(), 0);  // dying: nothing
+    lives -= 1;
+    // Back to entering a second later.
+    w.game.runSeconds(1.0);
+    EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
+    EXPECT_EQ(w.ship(w.client())->state, PlayerObject::STATE_ENTERING);
+  }
+}
+
+TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
+  struct Case {
+    int gameType;
+    int32_t finalState;
+  } cases[] = {{0, PlayerObject::STATE_DYING}, {2, PlayerObject::STATE_OUT}};
+  for (const Case& c : cases) {
+    WorldGame w(WorldGame::options(1, c.gameType));
+    ASSERT_TRUE(w.started);
+    PlayerObject* ship = w.ship(w.server());
+    w.as(w.server(), [&] { w.player(w.server())->setLives(1); });
+    ASSERT_TRUE(w.untilFlying());
+    w.as(w.server(), [&] { ship->takeDamage(nullptr, 1, 1, 0, 0, 0, nullptr); });
+    w.game.runSeconds(2.0);
+    EXPECT_EQ(w.player(w.server())->bOut, 1);
+    EXPECT_EQ(ship->state, c.finalState) << c.gameType;
+    EXPECT_EQ(w.ship(w.client())->state, c.finalState) << c.gameType;
+    if (c.gameType == 0) continue;
+    // Out: fire during a running wave brings the ship back (it plays along).
+    for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
+    w.as(w.client(), [&] { w.player(w.client())->bFireHeld = 1; });
+    w.game.runSeconds(0.1);
+    EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
+    EXPECT_EQ(w.ship(w.client())->state, PlayerObject::STATE_ENTERING);
+  }
+}
+
+TEST(PlayerObject, AStrongerKickRunsOnAndTheHeatRecovers) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  PlayerObject* ship = w.ship(w.server());
+  w.game.runSeconds(1.5);  // the arrival kick is over
+  struct Case {
+    float first, second, kept;
+  } cases[] = {{-256, 100, -256}, {-256, 300, 300}, {50, -50, 50}};
+  for (const Case& c : cases) {
+    w.as(w.server(), [&] {
+      ship->thrustLeft = 0;
+      ship->setThrust(c.first, 1.0f);
+      ship->setThrust(c.second, 1.0f);
+    });
+    EXPECT_EQ(ship->thrust, c.kept) << c.first << " then " << c.second;
+  }
+  // From empty, 0.35 a second: the overheat ends after about 2.9 s.
+  w.as(w.server(), [&] { ship->setHeat(0.0f); });
+  w.game.frame();
+  ASSERT_EQ(ship->bOverheated, 1);
+  EXPECT_FALSE(ship->isActive(false));
+  EXPECT_TRUE(ship->isActive(true));
+  double from = w.game.time();
+  while (ship->bOverheated && w.game.time() < from + 10) w.game.frame();
+  EXPECT_NEAR(w.game.time() - from, 1.0 / 0.35, 0.05);
+  EXPECT_EQ(w.ship(w.client())->bOverheated, 0);
+  EXPECT_EQ(ship->heatLeft, 1.0f);
+  w.as(w.server(), [&] { ship->setHeat(-2.0f); });
+  EXPECT_EQ(ship->heatLeft, 0.0f);
+}
+
+TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerObject* ship = w.ship(w.server());
+  w.as(w.server(), [&] { ship->setWeapon(5, 9); });
+  ProfileData& profile = global->profiles.getCurrentProfile();
+  EXPECT_EQ(profile.savedWeaponLevel, 9);  // a solo game keeps the level
+  Packet saved(64);
+  saved.mode = Packet::WRITE;
+  w.as(w.server(), [&] { ship->serializeProgress(0, &saved); });
+  profile.savedWeaponLevel = 4;
+  std::unique_ptr<Packet> in(Packet::fromBytes(saved.buffer, saved.size()));
+  w.as(w.server(), [&] { ship->serializeProgress(0, in.get()); });
+  w.game.frame();
+  EXPECT_EQ(w.ship(w.client())->weaponType, 5);
+  EXPECT_EQ(w.ship(w.client())->weaponLevel, 4);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// A game's world on a headless server with its clients: each client's player
+// and ship looked up on any role, movement input fed to a client as its mouse
+// would, and the state of a ship across the roles.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HeadlessGame.h"
+#include "game/core/GameController.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/core/RootObject.h"
+#include "game/net/Client.h"
+#include "game/net/Server.h"
+
+struct WorldGame {
+  static HeadlessGame::Options options(int clients = 1, int gameType = 0) {
+    HeadlessGame::Options o;
+    o.trace = nullptr;
+    o.clients = clients;
+    o.gameType = gameType;
+    return o;
+  }
+
+  explicit WorldGame(const HeadlessGame::Options& o = options()) : game(o) {
+    started = game.start();
+    EXPECT_TRUE(started) << game.lastError();
+  }
+
+  Server* server() { return &game.server(); }
+  Client* client(int i = 0) { return &game.client(i); }
+  RootObject* root(NetRole* role) { return role->getRoot(); }
+  GameController* controller(NetRole* role) { return role->getRoot() ? role->getRoot()->getGameController() : nullptr; }
+
+  // Client i's player as `role` holds it.
+  PlayerInfo* player(NetRole* role, int i = 0) {
+    RootObject* r = role->getRoot();
+    return r ? r->findPlayerInfoByHost(client(i)->hostUID) : nullptr;
+  }
+  PlayerObject* ship(NetRole* role, int i = 0) {
+    PlayerInfo* p = player(role, i);
+    return p ? p->getShip() : nullptr;
+  }
+
+  // Runs fn as `role` (inside its tick).
+  void as(NetRole* role, const std::function<void()>& fn) { game.withRole(role, fn); }
+
+  // Frames until client i's ship flies (state 3) on every role; false when
+  // that takes more than `maxFrames`.
+  bool untilFlying(int i = 0, int maxFrames = 400) {
+    for (int f = 0; f < maxFrames; ++f) {
+      bool all = true;
+      for (NetRole* r : game.roles()) {
+        PlayerObject* s = ship(r, i);
+        all = all && s && s->state == PlayerObject::STATE_FLYING;
+      }
+      if (all) return true;
+      game.frame();
+    }
+    return false;
+  }
+
+  // One frame in which client i's player moves its mouse by (dx, dy).
+  void moveFrame(int i, float dx, float dy) {
+    if (PlayerInfo* p = player(client(i), i)) {
+      p->displacement.x += dx;
+      p->displacement.y += dy;
+    }
+    game.frame();
+  }
+
+  HeadlessGame game;
+  bool started = false;
+};
