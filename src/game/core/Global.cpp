@@ -158,7 +158,7 @@ bool Global::isScreenStackEmpty() const { return contextManager && contextManage
 
 bool crashReportExists() { return FileManager::fileExistsOnDisk(getCrashLogPath()); }
 
-std::string formatNumberGrouped(int32_t value) {
+std::string formatNumberGrouped(int64_t value) {
   std::string digits = std::to_string(value);
   std::string sign;
   if (digits[0] == '-') {

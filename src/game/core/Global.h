@@ -102,5 +102,6 @@ extern Global* global;
 bool crashReportExists();
 // `value` in decimal with the current language's thousands separator (text 1)
 // between groups of three digits from the right: 1234567 gives "1,234,567" in
-// English; a negative value gives "-" and its grouped digits.
-std::string formatNumberGrouped(int32_t value);
+// English; a negative value gives "-" and its grouped digits. Taken in 64 bits,
+// so sums of 32-bit counters are grouped whole.
+std::string formatNumberGrouped(int64_t value);

@@ -12,6 +12,7 @@
 #include "engine/Skin.h"
 #include "engine/Sound.h"
 #include "game/core/Global.h"
+#include "game/frontend/TextLabel.h"
 #include "language/Language.h"
 
 const char* menuText(int32_t id) {
@@ -93,3 +94,13 @@ int32_t clampToRange(int64_t value, int32_t low, int32_t high) {
   if (value > high) value = high;
   return int32_t(value);
 }
+
+TextLabel* newMenuTitle(int32_t textId) {
+  auto* title = new TextLabel(0.0f, float(viewHeight() / 2 - 50), 0.0f, menuText(textId), menuFont("fontLarge"),
+                              0xFFFFFFFF);
+  title->textFlags = 1 | 4;
+  return title;
+}
+
+float bottomRowX(int column) { return float(column * (viewWidth() / 2 - 100)); }
+float bottomRowY() { return float(50 - viewHeight() / 2); }

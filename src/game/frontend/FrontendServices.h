@@ -9,6 +9,7 @@ class Context;
 class FontQuad;
 class KezInput;
 class Skin;
+class TextLabel;
 
 // What the menu widgets, labels and displays share: the menu palette, texts,
 // fonts, sprites and sounds by name, and the input and mouse of the screen
@@ -61,3 +62,12 @@ uint32_t withAlpha(uint32_t colour, int32_t alpha);
 // `value` limited to [low, high]: below low becomes low, then above high
 // becomes high (so high wins when the range is empty).
 int32_t clampToRange(int64_t value, int32_t low, int32_t high);
+
+// The title of a menu page: text `textId` centred at (0, H/2 - 50) in
+// "fontLarge", white, with its shadow.
+TextLabel* newMenuTitle(int32_t textId);
+// The places of a menu page's bottom row (its buttons are 128 units wide):
+// `column` -1 at the left (Back, Cancel), 0 in the middle (Help), 1 at the
+// right (Next).
+float bottomRowX(int column);
+float bottomRowY();

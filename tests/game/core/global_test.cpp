@@ -103,13 +103,15 @@ TEST(FormatNumberGrouped, SeparatorsOfTheCurrentLanguage) {
   application.language = new Language();
   struct Case {
     int language;
-    int32_t value;
+    int64_t value;
     const char* text;
   } cases[] = {
       {0, 1234567, "1,234,567"}, {0, 999, "999"},        {0, 1000, "1,000"},
       {0, 0, "0"},               {0, -1234, "-1,234"},   {0, -999, "-999"},
       {0, 2147483647, "2,147,483,647"}, {0, -2147483647 - 1, "-2,147,483,648"},
       {1, 1234567, "1 234 567"}, {3, 100000, "100.000"},
+      {0, 2147483647LL * 1000000000LL + 999999999LL, "2,147,483,647,999,999,999"},
+      {0, INT64_MIN, "-9,223,372,036,854,775,808"},
   };
   for (const Case& c : cases) {
     application.language->setCurrentLanguage(c.language);
