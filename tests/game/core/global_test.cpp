@@ -205,6 +205,7 @@ TEST(Shutdown, WhileLoadingTheStacksOwnScreensAndAnUnregisteredFontAreDeleted) {
   options.extraSettings = "debugCode=48213\r\n";
   GameHarness game(options);
   game.start();
+  EXPECT_TRUE(dynamic_cast<Loader*>(game.screens()->getTop())->bShowMousePointer) << "shown in debug mode";
   ASSERT_TRUE(game.runUntil([] { return global->fonts[Global::FONT_MEDIUM] != nullptr; }, 300));
   EXPECT_EQ(global->fonts[Global::FONT_MEDIUM]->parent, nullptr);
   game.close();

@@ -123,11 +123,15 @@ TEST(Loader, FirstFramesFillTheBarAndStartTheMenuMusicWhileEscapeDoesNothing) {
   EXPECT_EQ(kez->audio->currentMusic, menu);
   EXPECT_FALSE(menu->isStopped());
 
-  // "musicTheme" is a second stream of the same file.
+  // "musicTheme" is a second stream of the same file: stopping one leaves the other.
   game.runFrames(1);
   auto* theme = dynamic_cast<SoundStream*>(kez->resourceManager->find("musicTheme", false));
   ASSERT_NE(theme, nullptr);
   EXPECT_NE(theme, menu);
+  theme->play();
+  theme->stop();
+  EXPECT_TRUE(theme->isStopped());
+  EXPECT_FALSE(menu->isStopped());
 
   game.keyPress(game.frame(), InputCodes::DIK_ESCAPE);
   game.runFrames(3);
