@@ -1,0 +1,48 @@
+#include "game/weapons/EffectKit.h"
+
+#include <cmath>
+
+#include "engine/ErrorManager.h"
+#include "engine/FontQuad.h"
+#include "engine/Kez.h"
+#include "engine/KezBase.h"
+#include "engine/KezRand.h"
+#include "engine/ResourceManager.h"
+#include "engine/Skin.h"
+#include "engine/Texture.h"
+
+namespace {
+
+// The resource of that name and class, null without an engine.
+template <class T>
+T* findResource(const std::string& name, const char* what) {
+  if (!kez || !kez->resourceManager) return nullptr;
+  T* found = dynamic_cast<T*>(kez->resourceManager->find(name, true));
+  if (!found) KEZ_ERROR(Kez::format("Resource '%s' is not %s.", name.c_str(), what));
+  return found;
+}
+
+}  // namespace
+
+float EffectKit::random() { return float(kezRand()) * (1.0f / 32768.0f); }
+
+EffectKit::FanPlace EffectKit::fanDraw(float direction, float spread, float distanceMin, float distanceMax) {
+  const float r1 = random();
+  const float u = 2.0f * r1 - 1.0f;
+  const float angle = direction + spread * 0.5f * u;
+  const float r2 = random();
+  float distance = distanceMin + (distanceMax - distanceMin) * r2;
+  if (double(spread) < double(TWO_PI)) distance = distance * std::cos(u * (PI / 2.0f));
+  return {angle, distance};
+}
+
+Skin* EffectKit::frame(const std::string& name) { return findResource<Skin>(name, "a sprite frame"); }
+
+Texture* EffectKit::sheet(const std::string& name) { return findResource<Texture>(name, "a sprite sheet"); }
+
+FontQuad* EffectKit::font(const std::string& name) { return findResource<FontQuad>(name, "a font"); }
+
+void EffectKit::tickSpawner(KezBase* spawner, double time, double dt) {
+  spawner->KezBase::tick(time, dt);
+  if (!spawner->firstChild) spawner->deleteMe = 1;
+}
