@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "../tools/headless/HeadlessClock.cpp"
-#include "FuzzSupport.h"
 #include "../tools/headless/HeadlessGame.cpp"
-#include "engine/KezRand.h"
-#include "game/core/Global.h"
+#include "FuzzGame.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementOrbit.h"
@@ -21,16 +19,8 @@
 #include "game/core/MovementToTarget.h"
 
 namespace {
-// Every game starts from the same draws of the C generator, so its objects
-// get the same network ids and the seed inputs keep naming them.
 struct SameDraws {
-  SameDraws() {
-    // The application object (whose player's files draw numbers as they
-    // load) is made once, before the draws start again.
-    static Global* application = global ? global : (global = new Global());
-    (void)application;
-    kezSrand(1);
-  }
+  SameDraws() { fuzzgame::sameDraws(1); }
 };
 
 struct MotionGame : SameDraws {
@@ -80,18 +70,6 @@ struct MotionGame : SameDraws {
   std::vector<Movement*> movements;
 };
 
-std::unique_ptr<MotionGame> motion;
-int uses = 0;
-
-MotionGame& world() {
-  // A fresh game now and then, so what earlier inputs did does not pile up.
-  if (!motion || ++uses > 300) {
-    motion.reset();
-    motion = std::make_unique<MotionGame>();
-    uses = 0;
-  }
-  return *motion;
-}
 
 // With QMX_WRITE_SEEDS set to a folder: a copy of every driver and movement
 // and one message of each movement call, as the server writes them.
@@ -142,17 +120,12 @@ void writeSeeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The game's application object reads and writes the player's files.
-  fuzzsupport::useFreshUserDataFolder();
-  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzgame::prepare(writeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MotionGame& m = world();
+  MotionGame& m = fuzzgame::recycled<MotionGame>(300);
   Client* c = &m.game.client();
   std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
   m.game.withRole(c, [&] { c->processPacket(p.get()); });

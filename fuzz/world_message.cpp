@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "../tools/headless/HeadlessClock.cpp"
-#include "FuzzSupport.h"
 #include "../tools/headless/HeadlessGame.cpp"
-#include "engine/KezRand.h"
-#include "game/core/Global.h"
+#include "FuzzGame.h"
 #include "game/core/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/core/PlayerInfo.h"
@@ -23,16 +21,8 @@
 #include "game/net/Node.h"
 
 namespace {
-// Every game starts from the same draws of the C generator, so its objects
-// get the same network ids and host ids, and the seed inputs keep naming them.
 struct SameDraws {
-  SameDraws() {
-    // The application object (whose player's files draw numbers as they
-    // load) is made once, before the draws start again.
-    static Global* application = global ? global : (global = new Global());
-    (void)application;
-    kezSrand(7);
-  }
+  SameDraws() { fuzzgame::sameDraws(7); }
 };
 
 struct WorldUnderTest : SameDraws {
@@ -56,18 +46,6 @@ struct WorldUnderTest : SameDraws {
   HeadlessGame game;
 };
 
-std::unique_ptr<WorldUnderTest> world;
-int uses = 0;
-
-WorldUnderTest& current() {
-  // A fresh game now and then, so what earlier inputs did does not pile up.
-  if (!world || ++uses > 300) {
-    world.reset();
-    world = std::make_unique<WorldUnderTest>();
-    uses = 0;
-  }
-  return *world;
-}
 
 // With QMX_WRITE_SEEDS set to a folder: copies of the world's objects as the
 // host writes them, and one message of each world call in both directions.
@@ -129,18 +107,13 @@ void writeSeeds(const char* folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // The game's application object reads and writes the player's files.
-  fuzzsupport::useFreshUserDataFolder();
-  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzgame::prepare(writeSeeds);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  WorldUnderTest& w = current();
+  WorldUnderTest& w = fuzzgame::recycled<WorldUnderTest>(300);
   const bool toServer = data[0] & 1;
   NetRole* receiver = toServer ? static_cast<NetRole*>(&w.game.server()) : &w.first();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));

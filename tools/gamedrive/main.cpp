@@ -1,27 +1,35 @@
-// gamedrive: runs parts of a game without a player, server and client in one
-// process on a driven clock, and prints what each role has.
-//   gamedrive motion SCRIPT    movement drivers and movements (see MotionScript.h)
-// Exit status: 0 when every command ran, 1 when one failed, 2 for a wrong
-// command line.
+// gamedrive: runs parts of a game without a player and prints what each role has.
+//   gamedrive motion SCRIPT    movement drivers and movements, server and
+//                              client in one process on a driven clock (see MotionScript.h)
+//   gamedrive host ...         one end of a local-network game on a real
+//   gamedrive join ...         socket (see NetworkSession.h)
+// Exit status: 0 when the run went as asked, 1 when it failed (a command of
+// the script, a join never accepted), 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "HeadlessGame.h"
 #include "MotionScript.h"
+#include "NetworkSession.h"
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: gamedrive motion SCRIPT\n");
+  std::fprintf(stderr,
+               "usage: gamedrive motion SCRIPT\n"
+               "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
+               "[--seconds S]\n"
+               "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
+               "[--input KEY@FROM-TO,...]\n");
   return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "motion") != 0) return usage();
-  std::ifstream script(argv[2]);
+int motion(const char* path) {
+  std::ifstream script(path);
   if (!script) {
-    std::fprintf(stderr, "gamedrive: cannot read '%s'\n", argv[2]);
+    std::fprintf(stderr, "gamedrive: cannot read '%s'\n", path);
     return 1;
   }
   HeadlessGame game;
@@ -29,10 +37,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gamedrive: %s\n", game.lastError().c_str());
     return 1;
   }
-  MotionScript motion(game);
-  if (!motion.run(script)) {
-    std::fprintf(stderr, "gamedrive: %s: %s\n", argv[2], motion.error().c_str());
+  MotionScript run(game);
+  if (!run.run(script)) {
+    std::fprintf(stderr, "gamedrive: %s: %s\n", path, run.error().c_str());
     return 1;
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  if (command == "motion") return argc == 3 ? motion(argv[2]) : usage();
+  if (command != "host" && command != "join") return usage();
+  NetworkSession session;
+  if (!session.parse(command == "host", std::vector<std::string>(argv + 2, argv + argc))) {
+    std::fprintf(stderr, "gamedrive: %s\n", session.error().c_str());
+    return usage();
+  }
+  return session.run();
 }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/Camera.h"
@@ -9,6 +10,7 @@
 #include "engine/FileManager.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
+#include "engine/KezInput.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
 #include "game/core/Loader.h"
@@ -142,6 +144,45 @@ void HeadlessGame::withRole(NetRole* role, const std::function<void()>& fn) {
   global->netRole = previous;
 }
 
+void HeadlessGame::host(const NetAddress& bind, int maxPlayers) {
+  NetRole* previous = global->netRole;
+  server_ = std::make_unique<Server>(options_.gameType, maxPlayers);
+  server_->setConnection(new NetConnection(bind, nullptr, false), true);
+  server_->tickInterval = options_.netTickInterval;
+  server_->start();
+  // A role's constructor makes it current until its first tick.
+  global->netRole = previous;
+}
+
+Client& HeadlessGame::join(const NetAddress& server, const NetAddress& bind) {
+  NetRole* previous = global->netRole;
+  auto c = std::make_unique<Client>(options_.gameType);
+  c->setConnection(new NetConnection(bind, nullptr, false), true);
+  c->tickInterval = options_.netTickInterval;
+  c->start(server);
+  global->netRole = previous;
+  clients_.push_back(std::move(c));
+  return *clients_.back();
+}
+
+void HeadlessGame::holdKeys(const std::vector<int>& codes) {
+  KezInput* input = kez ? kez->input : nullptr;
+  if (!input) return;
+  std::copy(std::begin(input->keys), std::end(input->keys), std::begin(input->previousKeys));
+  std::fill(std::begin(input->keys), std::end(input->keys), uint8_t(0));
+  for (int code : codes)
+    if (code > 0 && code < KezInput::KEY_CODES) input->keys[code] = 0x80;
+}
+
+std::string HeadlessGame::idsHash(NetRole* role) {
+  uint64_t h = 14695981039346656037ull;
+  for (int32_t id : role->sortedIds()) {
+    std::string line = std::to_string(id) + " " + role->lookupObject(id)->getClassInfo()->name + "\n";
+    for (unsigned char c : line) h = (h ^ c) * 1099511628211ull;
+  }
+  return Kez::format("%016llx", static_cast<unsigned long long>(h));
+}
+
 void HeadlessGame::frame() {
   const double dt = options_.framePeriod;
   clock_.advance(dt);
@@ -155,7 +196,11 @@ void HeadlessGame::frame() {
     kez->timer.frameTime += dt;
   }
   if (server_) server_->tick(time_, dt);
-  for (auto& c : clients_) c->tick(time_, dt);
+  if (server_ && server_->tickedThisFrame && onNetworkTick) onNetworkTick(server_.get());
+  for (auto& c : clients_) {
+    c->tick(time_, dt);
+    if (c->tickedThisFrame && onNetworkTick) onNetworkTick(c.get());
+  }
 }
 
 void HeadlessGame::runFrames(int n) {

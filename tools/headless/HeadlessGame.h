@@ -9,6 +9,7 @@
 
 #include "HeadlessClock.h"
 #include "engine/KezNetwork.h"
+#include "game/net/NetAddress.h"
 
 class Client;
 class NetRole;
@@ -16,8 +17,9 @@ class PlatformWindow;
 class Server;
 
 // A game without a player: a server and its clients in one process, joined
-// over the emulated connection, on a clock that moves only when the run
-// moves it. What the command-line runners (gamedrive and the labs) share:
+// over the emulated connection (or one end of a game across processes, on
+// real sockets), on a clock that moves only when the run moves it. What the
+// command-line runners (gamedrive and the labs) share:
 //
 //   HeadlessGame game;                    // options: clients, frame period, engine, video
 //   if (!game.start()) ...                // the server's world, every client joined
@@ -63,6 +65,16 @@ class HeadlessGame {
   // the engine or the display could not be started.
   bool start(int maxFrames = 400);
 
+  // A game across processes, on real UDP sockets (never the emulation).
+  // host: the server's world on a socket bound to `bind` (port 0 picks one)
+  // for up to `maxPlayers`. join: a client on a socket bound to `bind` that
+  // asks `server` to join; it is ticked with the others from the next frame.
+  void host(const NetAddress& bind, int maxPlayers);
+  Client& join(const NetAddress& server, const NetAddress& bind);
+  // With `engine`: starts it once (and loads the data); false (reason in
+  // lastError) when it cannot. Without, nothing to do.
+  bool startEngine();
+
   Server& server() { return *server_; }
   Client& client(int i = 0) { return *clients_[size_t(i)]; }
   int clientCount() const { return int(clients_.size()); }
@@ -89,12 +101,23 @@ class HeadlessGame {
   // or ".jpg"). False without video.
   bool screenshot(NetRole* role, const std::string& path);
 
+  // Holds exactly these key codes from the next frame on, as the input part
+  // would read them (the previous frame's keys become the previous state).
+  // Needs the engine.
+  void holdKeys(const std::vector<int>& codes);
+
+  // The 16 hex digits of FNV-1a 64 over the lines "ID CLASSNAME\n" of every
+  // object registered with `role`, by ascending id.
+  static std::string idsHash(NetRole* role);
+
+  // Called after each role's tick in which it ticked the network.
+  std::function<void(NetRole*)> onNetworkTick;
+
   // One line of output (a newline is added).
   void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
   const std::string& lastError() const { return error_; }
 
  private:
-  bool startEngine();
   // Opens the current folder's data archive and loads every sprite sheet and
   // sample; false (reason in error_) without an archive.
   bool loadResources();

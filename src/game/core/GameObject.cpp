@@ -233,9 +233,3 @@ void GameObjectSetPositionRPC::serialize(Packet* p) {
   serializeTarget(p);
   p->doVector2(&position);
 }
-
-void GameObjectCollideRPC::serialize(Packet* p) {
-  serializeTarget(p);
-  rpcDoReference(p, &ownShape);
-  rpcDoReference(p, &otherShape);
-}

@@ -5,10 +5,10 @@
 #include "engine/KezBase.h"
 #include "engine/ObjectRef.h"
 #include "engine/Renderable.h"
+#include "game/core/HitSphere.h"
 #include "game/core/MovementParent.h"
 #include "game/net/RPC.h"
 
-class HitSphere;
 class Skin;
 class Sound;
 
@@ -140,15 +140,26 @@ class GameObjectStateEnteredRPC : public TargetedRPC<GameObject> {
   void execute() override { target->onStateEntered(); }
 };
 
-// Both shapes must be collision spheres.
-class GameObjectCollideRPC : public TargetedRPC<GameObject> {
+// A contact of two collision spheres, reported to the object of class T that
+// holds the first. From a peer both must be spheres.
+template <class T>
+class ShapesContactRPC : public TargetedRPC<T> {
+ public:
+  ShapesContactRPC(T* t, HitSphere* a, HitSphere* b) : TargetedRPC<T>(3, t), ownShape(a), otherShape(b) {}
+  void serialize(Packet* p) override {
+    this->serializeTarget(p);
+    rpcDoReference(p, &ownShape);
+    rpcDoReference(p, &otherShape);
+  }
+  bool isValid() const override { return this->target && ownShape && otherShape; }
+  void execute() override { this->target->onCollision(ownShape, otherShape); }
+  HitSphere* ownShape;
+  HitSphere* otherShape;
+};
+
+class GameObjectCollideRPC : public ShapesContactRPC<GameObject> {
   KEZ_DECLARE_CLASS(GameObjectCollideRPC)
  public:
   GameObjectCollideRPC(GameObject* t = nullptr, HitSphere* a = nullptr, HitSphere* b = nullptr)
-      : TargetedRPC(3, t), ownShape(a), otherShape(b) {}
-  void serialize(Packet* p) override;
-  bool isValid() const override { return target && ownShape && otherShape; }
-  void execute() override { target->onCollision(ownShape, otherShape); }
-  HitSphere* ownShape;
-  HitSphere* otherShape;
+      : ShapesContactRPC(t, a, b) {}
 };

@@ -512,9 +512,3 @@ void PlayerObjectSetWeaponRPC::serialize(Packet* p) {
 bool PlayerObjectSetWeaponRPC::isValid() const {
   return target && type >= 0 && type < PlayerObject::WEAPON_TYPES && level >= 0;
 }
-
-void PlayerObjectCollideRPC::serialize(Packet* p) {
-  serializeTarget(p);
-  rpcDoReference(p, &ownShape);
-  rpcDoReference(p, &otherShape);
-}

@@ -222,17 +222,12 @@ class PlayerObjectSetWeaponRPC : public TargetedRPC<PlayerObject> {
   int32_t level;
 };
 
-// Registered; nothing sends it. Both shapes must be collision spheres.
-class PlayerObjectCollideRPC : public TargetedRPC<PlayerObject> {
+// Registered; nothing sends it.
+class PlayerObjectCollideRPC : public ShapesContactRPC<PlayerObject> {
   KEZ_DECLARE_CLASS(PlayerObjectCollideRPC)
  public:
   PlayerObjectCollideRPC(PlayerObject* t = nullptr, HitSphere* a = nullptr, HitSphere* b = nullptr)
-      : TargetedRPC(3, t), ownShape(a), otherShape(b) {}
-  void serialize(Packet* p) override;
-  bool isValid() const override { return target && ownShape && otherShape; }
-  void execute() override { target->onCollision(ownShape, otherShape); }
-  HitSphere* ownShape;
-  HitSphere* otherShape;
+      : ShapesContactRPC(t, a, b) {}
 };
 
 // Registered; nothing sends it.

@@ -143,11 +143,16 @@ void NetRole::sendRPC(RPC* r, Packet* p) {
   if (classId >= 0 && classId < RPCCOUNT) rpcCount[classId] += 1;
 }
 
-void NetRole::sendAllObjects(Packet* p) {
+std::vector<int32_t> NetRole::sortedIds() const {
   std::vector<int32_t> ids;
   ids.reserve(objectMap.size());
   for (const auto& entry : objectMap) ids.push_back(entry.first);
   std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+void NetRole::sendAllObjects(Packet* p) {
+  const std::vector<int32_t> ids = sortedIds();
   for (int32_t id : ids) sendSpawnNamed(findObject(id), p);
   for (int32_t id : ids) sendCopy(findObject(id), p);
 }

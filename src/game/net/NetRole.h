@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/KezBase.h"
 #include "game/net/NetHost.h"
@@ -67,6 +68,8 @@ class NetRole : public KezBase, public NetHost {
   // The object of an id, or null.
   KezBase* lookupObject(int32_t uid) const;
   size_t objectCount() const { return objectMap.size(); }
+  // The ids of every registered object, ascending.
+  std::vector<int32_t> sortedIds() const;
 
   void sendSpawn(KezBase* o, Packet* p);
   void sendSpawnNamed(KezBase* o, Packet* p);

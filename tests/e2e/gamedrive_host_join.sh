@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# gamedrive host and two gamedrive joins in separate processes on loopback
+# sockets, the second joining late: each client's final world (the ids and
+# classes of its registered objects) is one the host had after one of its
+# network ticks; the host's log has each player's join and leave; a joining
+# client's ship held right and up goes to the corner of its area on the host
+# and never leaves the area. A join nobody accepts ends with exit status 1.
+set -u
+GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+fail() {
+  echo "FAIL: $*"
+  for f in host alice bob; do echo "--- $f"; tail -n 20 "$work/$f/out.txt" 2>/dev/null; cat "$work/$f/err.txt" 2>/dev/null; done
+  exit 1
+}
+# Each process in a folder of its own with the data (the log goes there too).
+for f in host alice bob nobody; do
+  mkdir -p "$work/$f"
+  ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/$f/Qmxdemo.dat"
+  cp "$QMX_DATA_DIR/Qmxdemo.cfg.static" "$work/$f/"
+done
+run_in() {  # folder, then the arguments
+  local dir=$1
+  shift
+  (cd "$work/$dir" && U3_APP_DATA_PATH="$work/$dir" exec "$GAMEDRIVE" "$@" >out.txt 2>err.txt)
+}
+
+run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 16 &
+hostpid=$!; pids+=($hostpid)
+for _ in $(seq 1 600); do
+  [ -s "$work/host/port" ] && break
+  kill -0 $hostpid 2>/dev/null || fail "the host ended before listening"
+  sleep 0.1
+done
+[ -s "$work/host/port" ] || fail "the host did not listen"
+server="127.0.0.2:$(cat "$work/host/port")"
+
+run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --input right@2-7,up@2-7 &
+alicepid=$!; pids+=($alicepid)
+sleep 4
+run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4
+bobrc=$?
+wait $alicepid; alicerc=$?
+wait $hostpid; hostrc=$?
+[ $hostrc -eq 0 ] || fail "host exit status $hostrc"
+[ $alicerc -eq 0 ] || fail "Alice's exit status $alicerc"
+[ $bobrc -eq 0 ] || fail "Bob's exit status $bobrc"
+
+# Each client's final world is one the host printed.
+for f in alice bob; do
+  final=$(grep '^C final ' "$work/$f/out.txt" | awk '{print $6}')
+  [ -n "$final" ] || fail "$f printed no final line"
+  grep -q "^S tick [0-9]* objects [0-9]* ids $final\$" "$work/host/out.txt" || fail "$f's final world $final is none of the host's"
+  grep -q "^C tick " "$work/$f/out.txt" || fail "$f printed no tick"
+done
+grep -q '^S final objects ' "$work/host/out.txt" || fail "the host printed no final line"
+
+# The host's log has the joins and leaves.
+log=$(ls "$work"/host/*.log "$work"/host/3.51/*.log 2>/dev/null | head -n 1)
+[ -n "$log" ] || fail "the host wrote no log"
+for name in Alice Bob; do
+  grep -q "Player '$name' joined." "$log" || fail "no join of $name in the host's log"
+  grep -q "Player '$name' left." "$log" || fail "no leave of $name in the host's log"
+done
+
+# Alice held right and up: on the host her ship reaches the corner and stays in the area.
+grep '^S ship Alice ' "$work/host/out.txt" >"$work/alice_on_host.txt"
+[ -s "$work/alice_on_host.txt" ] || fail "the host printed no ship of Alice"
+awk '{ if ($4 < -380 || $4 > 380 || $5 < -210 || $5 > 240) bad = 1 }
+     END { exit bad }' "$work/alice_on_host.txt" || fail "Alice's ship left its area on the host"
+grep -q '^S ship Alice 380.00 240.00 3$' "$work/alice_on_host.txt" || fail "Alice's ship never reached (380, 240) flying"
+grep -q nan "$work/host/out.txt" && fail "a value is not a number"
+
+# A join that nobody accepts.
+run_in nobody join --server 127.0.0.2:9 --name Nemo --bind 127.0.0.2 --seconds 1
+rc=$?
+[ $rc -eq 1 ] || fail "an unanswered join ended with $rc, not 1"
+grep -q "never accepted" "$work/nobody/err.txt" || fail "an unanswered join does not say so"
+echo "gamedrive host/join: ok"

@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/net/NetAddress.h"
+
+class HeadlessGame;
+class NetRole;
+
+// `gamedrive host` and `gamedrive join`: one end of a local-network game
+// (game type 2) on a real UDP socket, headless, with the current folder's
+// data and the game's log, paced by the wall clock so that separate
+// processes play together.
+//
+//   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
+//   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--input KEY@FROM-TO,...]
+//
+// A host listens (port 0 picks one, written to FILE) for up to N players (1
+// to 4, default 4); with --name its own player joins through a client in the
+// same process. A join asks the server until it is accepted; KEY (left,
+// right, up, down, fire, missile or escape) is held from FROM to TO seconds
+// after the acceptance. Both run S seconds (default 10) from listening or
+// being accepted.
+//
+// After every network tick of each role: "ROLE tick N objects K ids H" (ROLE
+// S for the server, C for a client; K registered objects; H the 16 hex digits
+// of FNV-1a 64 over the lines "ID CLASSNAME\n" of every registered object by
+// ascending id), then "ROLE ship NAME X Y STATE" per ship (the position as the
+// server computes it, two decimals; the timed state). At the end "ROLE final
+// objects K ids H" per role. Exit status 0 after a normal run, 1 when a join
+// was never accepted, 2 for a wrong command line.
+class NetworkSession {
+ public:
+  // Reads the command's options (argv after "host" or "join"); false with
+  // error() set when they are not valid.
+  bool parse(bool host, const std::vector<std::string>& args);
+  // Runs the session; the exit status.
+  int run();
+  const std::string& error() const { return error_; }
+
+  // The trace lines of one role after a network tick.
+  static void printTick(HeadlessGame& game, NetRole* role);
+  static void printFinal(HeadlessGame& game, NetRole* role);
+
+ private:
+  struct HeldKey {
+    int code;
+    double from, to;
+  };
+  bool fail(const std::string& why);
+  bool parseInput(const std::string& list);
+  int runHost(HeadlessGame& game);
+  int runJoin(HeadlessGame& game);
+  // Frames paced by the wall clock until `seconds` of game time have passed
+  // or `done` answers true; with keys, they are held by the schedule from
+  // `keysFrom` on.
+  void runFor(HeadlessGame& game, double seconds, double keysFrom);
+
+  bool host_ = true;
+  NetAddress bind_;
+  NetAddress server_;
+  std::string portFile_;
+  std::string name_;
+  int maxPlayers_ = 4;
+  double seconds_ = 10.0;
+  std::vector<HeldKey> keys_;
+  std::string error_;
+};
