@@ -25,3 +25,13 @@ Context* newContextDialog(const std::string& title, const std::string& message) 
 Context* newContextPlayers() { return placeholderScreen(); }
 Context* newContextNewPlayer() { return placeholderScreen(); }
 Context* newContextNetWizard() { return new ContextNetWizard(); }
+
+Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
+  (void)gameType;
+  (void)bFriendsGame;
+  return placeholderScreen();
+}
+
+Context* newContextCareerUpload() { return placeholderScreen(); }
+Context* newContextHighScores() { return placeholderScreen(); }
+Context* newContextMedals() { return placeholderScreen(); }

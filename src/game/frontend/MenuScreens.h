@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 class Context;
@@ -19,3 +20,12 @@ Context* newContextPlayers();
 Context* newContextNewPlayer();
 // The network wizard's first page.
 Context* newContextNetWizard();
+// The network game settings for game type 1-3; bFriendsGame marks an
+// internet game among friends (ContextNetGame; the online issues).
+Context* newContextNetGame(int32_t gameType, bool bFriendsGame);
+// The career upload (ContextCareerUpload; the online issues).
+Context* newContextCareerUpload();
+// The hall of fame (ContextHighScores; issue 22).
+Context* newContextHighScores();
+// The career medals (ContextMedals; issue 22).
+Context* newContextMedals();

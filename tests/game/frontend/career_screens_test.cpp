@@ -1,13 +1,12 @@
 #include <cmath>
 #include <limits>
 
-#include "MenuTestKit.h"
+#include "ScreenTestKit.h"
 #include "game/core/CareerStats.h"
 #include "game/frontend/ContextStatistics.h"
 #include "game/frontend/ContextUnlockables.h"
 #include "game/frontend/FrontendServices.h"
 #include "game/frontend/MenuValue.h"
-#include "game/frontend/TextLabel.h"
 
 namespace {
 
@@ -78,38 +77,7 @@ TEST(CareerFigures, EachLineTakesItsCounters) {
     EXPECT_EQ(ContextStatistics::lineValue(s, line), expected[line]) << line;
 }
 
-class CareerScreenTest : public MenuTest {
- protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    loadStandInResources({"fontLarge"});
-    // The menu backdrop is built only after loading; a black one stands in.
-    backdrop.clearColour = 0xFF000000;
-  }
-  // Pushes a screen over the test's own with the black backdrop.
-  template <class Screen>
-  Screen* open(Screen* s) {
-    s->background = &backdrop;
-    game.screens()->push(s);
-    return s;
-  }
-  ProfileData& profile() { return global->profiles.getCurrentProfile(); }
-  Context backdrop;
-  // The texts of the screen's labels, in child order.
-  static std::vector<std::string> labelTexts(Context* c) {
-    std::vector<std::string> texts;
-    for (KezBase* k = c->firstKezChild(); k; k = k->nextKezSibling())
-      if (auto* label = dynamic_cast<TextLabel*>(k)) texts.push_back(label->text);
-    return texts;
-  }
-  // Lit pixels in a box around (x, y).
-  static int litAround(const Picture& p, int x, int y, int w, int h) {
-    int n = 0;
-    for (int dy = -h; dy <= h; ++dy)
-      for (int dx = -w; dx <= w; ++dx) n += (p.at(x + dx, y + dy) & 0xFFFFFF) != 0;
-    return n;
-  }
-};
+using CareerScreenTest = ScreenTest;
 
 TEST_F(CareerScreenTest, StatisticsOfANewProfileAreZerosWithoutADivisionByZero) {
   profile().reset();

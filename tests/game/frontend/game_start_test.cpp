@@ -1,0 +1,286 @@
+#include "ScreenTestKit.h"
+#include "game/frontend/ContextNetManager.h"
+#include "game/frontend/ContextNetWizard.h"
+#include "game/frontend/ContextSoloGame.h"
+#include "game/frontend/ContextStartGame.h"
+#include "game/frontend/ContextStatistics.h"
+#include "game/frontend/ContextUnlockables.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/MenuButtonSetValue.h"
+#include "game/frontend/MenuToggle2.h"
+
+using namespace InputCodes;
+
+namespace {
+
+class GameStartTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    loadWorldResources();
+  }
+  // What the top screen is.
+  std::string topKind() const {
+    Context* top = game.screens()->getTop();
+    if (!top) return "none";
+    if (top == screen) return "test";
+    if (dynamic_cast<ContextStartGame*>(top)) return "game type";
+    if (dynamic_cast<ContextSoloGame*>(top)) return "solo";
+    if (dynamic_cast<ContextNetWizard*>(top)) return "wizard";
+    if (dynamic_cast<ContextStatistics*>(top)) return "statistics";
+    if (dynamic_cast<ContextUnlockables*>(top)) return "unlockables";
+    if (auto* m = dynamic_cast<ContextNetManager*>(top)) return "net manager " + std::to_string(m->gameType);
+    if (typeid(*top) == typeid(Context)) return "placeholder";
+    return "other";
+  }
+  void closeTop() {
+    game.screens()->getTop()->bFinished = 1;
+    game.runFrames(2);
+  }
+};
+
+TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSoloMenu) {
+  auto* menu = open(new ContextStartGame());
+  game.runFrames(1);
+  EXPECT_EQ(menu->entry, 0);
+  const char keys[ContextStartGame::ENTRY_COUNT] = {'f', 0, 'i', 0, 0, 'p'};
+  for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
+    EXPECT_EQ(menu->entryButtons[k]->getPosition()->x, -200.0f);
+    EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(150 - 75 * k));
+    EXPECT_EQ(menu->entryButtons[k]->caption, menuText(124 + 2 * k));
+    EXPECT_EQ(menu->entryButtons[k]->hotkey, keys[k]) << k;
+  }
+  EXPECT_EQ(menu->nextButton->hotkey, 'n');
+  std::vector<std::string> labels = labelTexts(menu);
+  ASSERT_EQ(labels.size(), 7u);
+  EXPECT_EQ(labels[0], "Start Game");
+  EXPECT_EQ(labels[2], "Two-player game on the same computer");
+
+  pointAt(380, 280);
+  game.runFrames(1);
+  std::string shot = shotNext("gametype.bmp");
+  game.runFrames(1);
+  Picture p(shot);
+  ASSERT_TRUE(p.ok);
+  // The check mark in the first box only; captions right of the boxes,
+  // descriptions below them; Cancel, Help and Next on the bottom row.
+  auto mark = [&](int k) { return redAround(p, -200, 150 - 75 * k, 6, 6, 0x78); };
+  EXPECT_GT(mark(0), 10);
+  for (int k = 1; k < ContextStartGame::ENTRY_COUNT; ++k) EXPECT_EQ(mark(k), 0) << k;
+  for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
+    EXPECT_GT(litAround(p, -120, 150 - 75 * k, 40, 6), 20) << k;
+    EXPECT_GT(litAround(p, -120, 135 - 75 * k, 40, 4), 5) << k;
+  }
+  for (int x : {-300, 0, 300}) EXPECT_GT(litAround(p, x, -250, 50, 10), 100) << x;
+
+  press(DIK_N);
+  EXPECT_EQ(topKind(), "solo");
+  EXPECT_EQ(logLinesWith("ContextStartGame::tickContents(): Starting net manager"),
+            std::vector<std::string>{"ContextStartGame::tickContents(): Starting net manager for gametype 0, bFriendsGame=0"});
+  // Back in the game-type menu with its choice.
+  closeTop();
+  EXPECT_EQ(game.screens()->getTop(), menu);
+  press(DIK_ESCAPE);
+  EXPECT_EQ(topKind(), "test");
+}
+
+TEST_F(GameStartTest, EachEntryLogsItsGameAndOpensItsScreenKeepingTheChoice) {
+  struct Case {
+    int entry;
+    bool networkConfigured;
+    const char* logged;
+    const char* opens;
+  } cases[] = {
+      {0, false, "gametype 0, bFriendsGame=0", "solo"},
+      {1, false, "gametype 1, bFriendsGame=0", "placeholder"},
+      {2, false, "gametype 2, bFriendsGame=0", "wizard"},
+      {3, false, "gametype 3, bFriendsGame=1", "wizard"},
+      {4, false, "gametype 3, bFriendsGame=0", "wizard"},
+      {5, false, "gametype 4, bFriendsGame=0", "net manager 4"},
+      {1, true, "gametype 1, bFriendsGame=0", "placeholder"},
+      {2, true, "gametype 2, bFriendsGame=0", "placeholder"},
+      {3, true, "gametype 3, bFriendsGame=1", "placeholder"},
+      {4, true, "gametype 3, bFriendsGame=0", "placeholder"},
+  };
+  auto* menu = open(new ContextStartGame());
+  game.runFrames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    global->configuration.networkConfigured = c.networkConfigured ? 1 : 0;
+    clickAt(-200, float(150 - 75 * c.entry));
+    EXPECT_EQ(menu->entry, c.entry);
+    size_t before = logLinesWith("ContextStartGame::tickContents(): Starting net manager").size();
+    clickAt(300, -250);
+    std::vector<std::string> lines = logLinesWith("ContextStartGame::tickContents(): Starting net manager");
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_EQ(lines.back(), std::string("ContextStartGame::tickContents(): Starting net manager for ") + c.logged);
+    EXPECT_EQ(topKind(), c.opens);
+    if (std::string(c.opens) == "net manager 4") {
+      EXPECT_EQ(global->netManager, game.screens()->getTop());
+    }
+    closeTop();
+    EXPECT_EQ(game.screens()->getTop(), menu);
+    EXPECT_EQ(menu->entry, c.entry);
+  }
+  EXPECT_EQ(global->netManager, nullptr);
+}
+
+class SoloMenuTest : public GameStartTest {
+ protected:
+  ContextSoloGame* openSolo(uint8_t waveSave, uint8_t planetSave, int32_t skill, int32_t heroSwitch) {
+    ProfileData& p = profile();
+    p.reset();
+    p.hasSavegame[ProfileData::SAVEGAME_WAVE] = waveSave;
+    p.hasSavegame[ProfileData::SAVEGAME_PLANET] = planetSave;
+    p.skillLevel = skill;
+    p.unlocked[0] = 1;
+    p.enabled[0] = heroSwitch;
+    auto* solo = open(new ContextSoloGame());
+    game.runFrames(1);
+    return solo;
+  }
+};
+
+TEST_F(SoloMenuTest, TheSavedMissionDecidesWhatContinueOffers) {
+  struct Case {
+    uint8_t wave, planet;
+    const char* continueText;  // label under Continue, "" for none
+    const char* newText;
+    int32_t mode;
+  } cases[] = {
+      {1, 0, "Continue your game from where you left off.", "WARNING: Any existing progress will be lost!", 0},
+      {0, 1, "Start at last visited star system.", "WARNING: Any existing progress will be lost!", 0},
+      {1, 1, "Continue your game from where you left off.", "WARNING: Any existing progress will be lost!", 0},
+      {0, 0, "", "Select mission difficulty:", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newText);
+    ContextSoloGame* solo = openSolo(c.wave, c.planet, 0, 0);
+    EXPECT_EQ(solo->missionMode, c.mode);
+    std::vector<std::string> expected = {"Solo Game"};
+    if (*c.continueText) expected.push_back(c.continueText);
+    expected.push_back(c.newText);
+    EXPECT_EQ(labelTexts(solo), expected);
+    EXPECT_EQ(solo->continueButton->disabled, c.mode == 1 ? 1 : 0);
+    if (c.mode == 1) {
+      EXPECT_EQ(solo->continueButton->disabledText, "You don't have a saved mission yet.");
+    }
+    // The levels wait for a new mission.
+    EXPECT_EQ(solo->rookieButton->disabled, c.mode == 1 ? 0 : 1);
+    EXPECT_EQ(solo->veteranButton->disabled, c.mode == 1 ? 0 : 1);
+    EXPECT_EQ(solo->heroButton->disabled, 1);
+    EXPECT_EQ(solo->heroButton->disabledText, "This feature has not been unlocked yet");
+    closeTop();
+  }
+}
+
+TEST_F(SoloMenuTest, TheHardestLevelNeedsItsUnlockableAndLevelsFromTheFileAreHeld) {
+  struct Case {
+    int32_t stored, heroSwitch, shown;
+  } cases[] = {
+      {2, 0, 1}, {2, 1, 2}, {1, 0, 1}, {0, 0, 0}, {7, 0, 1}, {7, 1, 2}, {-3, 1, 0}, {INT32_MIN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ContextSoloGame* solo = openSolo(0, 0, c.stored, c.heroSwitch);
+    EXPECT_EQ(profile().skillLevel, c.shown);
+    EXPECT_EQ(solo->heroButton->disabled, c.heroSwitch ? 0 : 1);
+    closeTop();
+  }
+  // Clicking a level writes the profile; the locked one refuses.
+  ContextSoloGame* solo = openSolo(0, 0, 0, 0);
+  clickAt(solo->veteranButton->getPosition()->x, solo->veteranButton->getPosition()->y);
+  EXPECT_EQ(profile().skillLevel, 1);
+  clickAt(solo->heroButton->getPosition()->x, solo->heroButton->getPosition()->y);
+  EXPECT_EQ(profile().skillLevel, 1);
+}
+
+TEST_F(SoloMenuTest, HotkeysChooseTheMissionAndLevelAndOpenTheCareerScreensOnceThePanelIsOpen) {
+  ContextSoloGame* solo = openSolo(0, 1, 0, 0);
+  EXPECT_EQ(solo->continueButton->hotkey, 'c');
+  EXPECT_EQ(solo->rookieButton->hotkey, 'r');
+  EXPECT_EQ(solo->veteranButton->hotkey, 'v');
+  EXPECT_EQ(solo->heroButton->hotkey, 0);
+  EXPECT_EQ(solo->nextButton->hotkey, 'n');
+  EXPECT_EQ(solo->medalsButton->hotkey, 'm');
+  EXPECT_EQ(solo->statisticsButton->hotkey, 0);
+  EXPECT_EQ(solo->unlockablesButton->hotkey, 'u');
+  EXPECT_EQ(solo->uploadButton->hotkey, 0);
+  // 'v' does nothing while Continue is chosen; 's' chooses a new mission.
+  press(DIK_V);
+  EXPECT_EQ(profile().skillLevel, 0);
+  press(DIK_S);
+  EXPECT_EQ(solo->missionMode, 1);
+  press(DIK_V);
+  EXPECT_EQ(profile().skillLevel, 1);
+  press(DIK_C);
+  EXPECT_EQ(solo->missionMode, 0);
+  // The career panel's buttons rest until it is opened.
+  press(DIK_U);
+  EXPECT_EQ(topKind(), "solo");
+  pointAt(380, 280);
+  game.runFrames(1);
+  std::string closedShot = shotNext("solo.bmp");
+  game.runFrames(1);
+  clickAt(222, 16 + 173 - 25);  // the title bar at the top of the panel's area
+  pointAt(380, 280);
+  game.runFrames(1);
+  std::string openShot = shotNext("solo-career.bmp");
+  game.runFrames(1);
+  press(DIK_U);
+  EXPECT_EQ(topKind(), "unlockables");
+  closeTop();
+  press(DIK_M);
+  EXPECT_EQ(topKind(), "placeholder");
+  closeTop();
+  clickAt(222, 50);
+  EXPECT_EQ(topKind(), "statistics");
+  closeTop();
+  // Upload career needs the network set up first.
+  global->configuration.networkConfigured = 0;
+  clickAt(222, -50);
+  EXPECT_EQ(topKind(), "wizard");
+  closeTop();
+  global->configuration.networkConfigured = 1;
+  clickAt(222, -50);
+  EXPECT_EQ(topKind(), "placeholder");
+  closeTop();
+  EXPECT_EQ(game.screens()->getTop(), solo);
+
+  Picture closed(closedShot), opened(openShot);
+  ASSERT_TRUE(closed.ok && opened.ok);
+  // Title, the two mission choices with their descriptions, the three
+  // levels, the panel's bar; its buttons only once it is open.
+  EXPECT_GT(litAround(closed, 0, 250, 80, 10), 100);
+  EXPECT_GT(litAround(closed, -230, 150, 60, 8), 50);
+  EXPECT_GT(litAround(closed, -230, 75, 60, 8), 50);
+  for (int y : {0, -40, -80}) EXPECT_GT(litAround(closed, -190, y, 30, 6), 20) << y;
+  EXPECT_GT(litAround(closed, 222, 164, 100, 10), 100);
+  EXPECT_EQ(litAround(closed, 222, 0, 100, 8), 0);
+  EXPECT_GT(litAround(opened, 222, 0, 100, 8), 100);
+}
+
+TEST_F(SoloMenuTest, NextOnANewMissionGivesUpTheSavedOneAndStartsTheGameBelowTheNetManager) {
+  struct Case {
+    bool newMission;
+    uint8_t flagsAfter;
+  } cases[] = {{true, 0}, {false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newMission);
+    ContextSoloGame* solo = openSolo(1, 1, 0, 0);
+    if (c.newMission) press(DIK_S);
+    press(DIK_N);
+    EXPECT_EQ(profile().hasSavegame[0], c.flagsAfter);
+    EXPECT_EQ(profile().hasSavegame[1], c.flagsAfter);
+    EXPECT_EQ(solo->bFinished, 1);
+    EXPECT_EQ(topKind(), "net manager 0");
+    EXPECT_EQ(global->netManager, game.screens()->getTop());
+    // Leaving the net manager leaves the finished solo menu too.
+    closeTop();
+    EXPECT_EQ(topKind(), "test");
+    EXPECT_EQ(global->netManager, nullptr);
+    EXPECT_EQ(global->server, nullptr);
+  }
+}
+
+}  // namespace
