@@ -1,7 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/MemoryImageFile.h"
 #include "support/TempDir.h"
@@ -16,4 +19,15 @@ inline MemoryImageFile::Decoded decodePictureFile(const std::string& path) {
                                       bytes.size(), out, failure))
       << path << ": " << failure.message;
   return out;
+}
+
+// With QMX_KEEP_PICTURES naming a folder, copies the pictures there for a
+// person to look at (tests call it when they end).
+inline void keepPicturesIfAsked(const std::vector<std::string>& paths) {
+  const char* keep = std::getenv("QMX_KEEP_PICTURES");
+  if (!keep || !*keep) return;
+  std::error_code ec;
+  for (const std::string& p : paths)
+    std::filesystem::copy_file(p, std::filesystem::path(keep) / std::filesystem::path(p).filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
 }

@@ -27,6 +27,7 @@
 #include "language/Language.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
+#include "support/PictureFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -157,11 +158,7 @@ TEST(Loader, HalfWayThePictureShowsTheFillLeftOfTheCentreOnly) {
     game.screenshotAt(120, game.userFile("half.bmp"));
     game.runFrames(121);
     EXPECT_FLOAT_EQ(loader(game)->progressBar->value, 0.5f);
-    std::string bytes = readWholeFile(game.userFile("half.bmp"));
-    MemoryImageFile::Decoded picture;
-    MemoryImageFile::Failure failure;
-    ASSERT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf("half.bmp"),
-                                        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, failure));
+    MemoryImageFile::Decoded picture = decodePictureFile(game.userFile("half.bmp"));
     ASSERT_EQ(picture.width, c.width);
     const float unit = float(c.width) / 800.0f;
     const int cx = c.width / 2, cy = c.height / 2;

@@ -5,8 +5,6 @@
 // button of the multi-language edition; the fixed key rows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -34,6 +32,7 @@
 #include "game/frontend/TextLabel.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
+#include "support/PictureFiles.h"
 
 namespace {
 
@@ -54,14 +53,7 @@ class OptionPagesTest : public ::testing::Test {
                                400));
     game->runFrames(10);
   }
-  void TearDown() override {
-    const char* keep = std::getenv("QMX_KEEP_PICTURES");
-    if (!keep || !*keep) return;
-    std::error_code ec;
-    for (const std::string& p : pictures)
-      std::filesystem::copy_file(p, std::filesystem::path(keep) / std::filesystem::path(p).filename(),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-  }
+  void TearDown() override { keepPicturesIfAsked(pictures); }
   Context* top() const { return game->screens()->getTop(); }
   // Points at (x, y) in view units, then clicks there.
   void clickAt(float x, float y) {
@@ -76,13 +68,7 @@ class OptionPagesTest : public ::testing::Test {
     game->screenshotAt(game->frame(), path);
     game->runFrames(1);
     pictures.push_back(path);
-    std::string bytes = readWholeFile(path);
-    MemoryImageFile::Decoded out;
-    MemoryImageFile::Failure failure;
-    EXPECT_TRUE(MemoryImageFile::decode(MemoryImageFile::formatOf(path),
-                                        reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, failure))
-        << failure.message;
-    return out;
+    return decodePictureFile(path);
   }
   std::unique_ptr<GameHarness> game;
   std::vector<std::string> pictures;

@@ -3,8 +3,6 @@
 // texts, and one plain screen on top to which a test appends widgets.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "game/core/Global.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
+#include "support/PictureFiles.h"
 #include "support/StandInResources.h"
 
 // A saved picture, read back; pixels addressed in view units (origin at the
@@ -83,12 +82,7 @@ class MenuTest : public ::testing::Test {
           break;
         }
     screen = nullptr;
-    const char* keep = std::getenv("QMX_KEEP_PICTURES");
-    if (!keep || !*keep) return;
-    std::error_code ec;
-    for (const std::string& p : pictures)
-      std::filesystem::copy_file(p, std::filesystem::path(keep) / std::filesystem::path(p).filename(),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
+    keepPicturesIfAsked(pictures);
   }
 
   GameHarness game;
