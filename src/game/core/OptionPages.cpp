@@ -80,11 +80,9 @@ enum Text : int32_t {
   T_NETWORK_WIZARD = 136,
 };
 
-// Colours and text flags of the page texts.
-constexpr uint32_t TITLE_COLOUR = 0xFFFFFFFF;
+// Colour and text flags of the fixed key names.
 constexpr uint32_t FIXED_KEY_COLOUR = 0xFF80C0FF;
 constexpr int32_t FIXED_KEY_FLAGS = 5;
-constexpr int32_t TITLE_FLAGS_ADDED = 4;
 
 // The view's size in units, halved and quartered as whole numbers.
 struct View {
@@ -109,21 +107,17 @@ T* widthOf(T* widget, int32_t width) {
   return widget;
 }
 
-// A page over the menu backdrop with its title in the large font.
+// A page over the menu backdrop with its title.
 Context* newPage(int32_t title) {
-  const View v = view();
   Context* page = new Context();
   page->background = global->menuBackground;
-  TextLabel* label = add(page, new TextLabel(0.0f, v.H2 - 50.0f, 0.0f, menuText(title),
-                                             global->fonts[Global::FONT_LARGE], TITLE_COLOUR));
-  label->textFlags += TITLE_FLAGS_ADDED;
+  add(page, newMenuTitle(title));
   return page;
 }
 
 // The Back button at the bottom left that closes the page.
 MenuButtonBack* addBack(Context* page) {
-  const View v = view();
-  return add(page, widthOf(new MenuButtonBack(100.0f - v.W2, -v.H2 + 50.0f, 0.0f, menuText(T_BACK), ""), 128));
+  return add(page, widthOf(new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(T_BACK), ""), 128));
 }
 
 // The six key rows of a player (0 or 1) at x, captioned on `captionSide`.
@@ -237,7 +231,6 @@ Context* buildSound() {
 }
 
 Context* buildOptions() {
-  const View v = view();
   Context* page = newPage(T_OPTIONS);
   const struct {
     int32_t caption;
@@ -252,7 +245,7 @@ Context* buildOptions() {
   add(page, new MenuButtonOpenNetWizard(0.0f, -100.0f, 0.0f, menuText(T_NETWORK_WIZARD), ""));
   // Only an edition with several languages can change it.
   if (kez->multilanguage) add(page, new MenuButtonLanguage(0.0f, -150.0f, 0.0f, menuText(T_LANGUAGE), ""));
-  add(page, widthOf(new MenuButtonOpenHelp(0.0f, 50.0f - v.H2, 0.0f, menuText(T_HELP), ""), 128));
+  add(page, widthOf(new MenuButtonOpenHelp(bottomRowX(0), bottomRowY(), 0.0f, menuText(T_HELP), ""), 128));
   addBack(page);
   return page;
 }
