@@ -24,16 +24,7 @@ cfg="$work/user/3.51/Qmxdemo.cfg"
 
 # One run until the self-test has logged its results, then a clean stop.
 run_self_test() {  # label
-  rm -f "$log"
-  "$QMXDEMO" &
-  pid=$!
-  wait_for_line "$log" "ContextAutoConfigure::onExit(): bTFACTORSupport: " 120 || fail "$1: the self-test never ended"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+  run_once "$log" "$1" "ContextAutoConfigure::onExit(): bTFACTORSupport: "
 }
 count() { grep -c -F -- "$1" "$log"; }
 has_line() { grep -qxF -- "$1"$'\r' "$cfg"; }

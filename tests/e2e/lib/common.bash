@@ -18,15 +18,15 @@ copy_data() {  # folder
 }
 
 # One whole run of $QMXDEMO in the current folder: start, wait for the game
-# loop, stop it with -U3stop, expect exit 0 and a clean exit in its log. The
-# running copy's pid is in `pid` meanwhile (for the caller's clean-up trap);
-# any problem goes to the caller's `fail`.
-run_once() {  # log, [label]
-  local label=${2:-run}
+# loop (or for another line of the log), stop it with -U3stop, expect exit 0
+# and a clean exit in its log. The running copy's pid is in `pid` meanwhile
+# (for the caller's clean-up trap); any problem goes to the caller's `fail`.
+run_once() {  # log, [label], [line to wait for]
+  local label=${2:-run} line=${3:-Entering game loop.}
   rm -f "$1"
   "$QMXDEMO" &
   pid=$!
-  wait_for_line "$1" "Entering game loop." 60 || fail "$label: never entered the game loop"
+  wait_for_line "$1" "$line" 60 || fail "$label: the log never showed '$line'"
   timeout 20 "$QMXDEMO" -U3stop || fail "$label: -U3stop did not exit 0"
   wait $pid
   local rc=$?
