@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -279,6 +280,21 @@ TEST_F(HttpFileTest, DeletingTheRequestWhileItRunsLeavesTheWorkerItsOwnState) {
   // The worker times out and writes its outcome into the state it still
   // holds (the sanitizer build sees any write to freed memory).
   EXPECT_TRUE(workersDone());
+}
+
+TEST(HttpFileDeathTest, TheProcessEndsCleanlyWhileARequestRuns) {
+  // The end of the process stops the worker before the network library's
+  // own clean-up; the request was left running on a silent server.
+  EXPECT_EXIT(
+      {
+        ScopedEnv noProxy("no_proxy", "127.0.0.1");
+        WebStandIn web;
+        web.setReply({200, "", 0.0, true});
+        new HTTPfile(web.host(), "/qmx/nettest.php", nullptr);
+        web.waitForRequests(1, 5.0);
+        std::exit(HTTPfile::runningRequests() == 1 ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpFileHost, TheWebServerComesFromTheEnvironmentElseLocalhost) {

@@ -233,6 +233,17 @@ TEST_F(NetWizardOnLanPort, CancelWhileTheTestRunsRestoresFullScreenAndLeavesTheW
   // by the fixture's end and, for memory, by the sanitizer build).
 }
 
+TEST_F(NetWizardOnLanPort, TheProgramEndingWhileTheTestRunsLeavesTheWorkerItsState) {
+  web.setReply({200, "", 0.0, true});  // never answers
+  openWizard(1.0);
+  clickAt(300, -250);
+  ASSERT_TRUE(web.waitForRequests(1, 5.0));
+  EXPECT_EQ(HTTPfile::runningRequests(), 1);
+  // The window closed: Global goes, with it the screens and the request.
+  game.close();
+  EXPECT_EQ(global, nullptr);
+}
+
 TEST_F(NetWizardOnLanPort, APortHeldByAnotherProgramIsAWarningAndTheTestGoesOn) {
   UdpSocket holder;
   ASSERT_TRUE(holder.open());
