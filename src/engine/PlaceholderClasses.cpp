@@ -28,7 +28,6 @@ ClassInfo g_gameClasses[] = {
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_051ea89e", "_f8477391"},   // Enemy
     {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
-    {"_058a88f5", "Context"},
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
     {"_14543c6e", "_60e4b0b6"},   // BulletGatling
     {"_1549cdc2", "_1fba92f5"},   // ZorbletVariant
@@ -71,7 +70,6 @@ ClassInfo g_gameClasses[] = {
     {"_7d826f8c", "_60e4ec1a"},   // BulletFork1
     {"_7de758ff", "_433c85c5"},   // BulletLaser
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
-    {"_7ecaa5e7", "Context"},
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy

@@ -10,6 +10,7 @@
 #include "game/core/GameObject.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
+#include "game/frontend/OverlayPause.h"
 #include "game/net/Client.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -235,8 +236,11 @@ void RootObject::tick(double time, double dt) {
     RoleFlagScope serverSide(r->bExecutesOnClient, 0);
     for (PlayerInfo* p = firstPlayer(); p; p = nextPlayer(p)) {
       if (p->lastKey != KEY_ESCAPE && p->lastKey != KEY_PAUSE) continue;
-      // TODO(frontend): when no overlay shows, create the pause overlay
-      // (OverlayPause), register it and send setSharedOverlay.
+      if (!getSharedOverlay()) {
+        auto* pause = new OverlayPause();
+        r->registerObject(pause, 0);
+        setSharedOverlay(pause);
+      }
       break;
     }
   }
