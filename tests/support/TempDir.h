@@ -7,7 +7,10 @@
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qmxtest.XXXXXX").string();
+    // No dot before the random part: the image reader tells formats by ".bmp",
+    // ".tga" or ".jpg" anywhere in a path, and a random "qmxtest.BMp1x2" folder
+    // would make every file in it look like a picture.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qmxtest-XXXXXX").string();
     char* p = ::mkdtemp(tmpl.data());
     path_ = p ? p : tmpl;
   }
