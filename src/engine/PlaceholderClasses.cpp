@@ -22,7 +22,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 ClassInfo g_gameClasses[] = {
     {"_00013333", "_a276be48"},   // Egg
     {"_01ccd54f", "_d24b958a"},   // DefaultWeapon
-    {"_02613118", "_7ecaa5e7"},
     {"_04ad0335", "_d24b958a"},   // NeutronWeapon
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
@@ -106,7 +105,6 @@ ClassInfo g_gameClasses[] = {
     {"_e75df90b", "_c634e482"},   // CollectibleCoin
     {"_e75f9eea", "_c634e482"},   // CollectibleFood
     {"_e76010ac", "_c634e482"},   // CollectibleGift
-    {"_eabb58a6", "Context"},
     {"_ec96861f", "_35b6fc4d"},   // BulletDefault1
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
@@ -265,7 +263,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_e5aca040", "RPC"},
     {"_e5f3ec46", "RPC"},
     {"_e6fd6309", "RPC"},
-    {"_e78c9a80", "RPC"},
     {"_e7f40922", "RPC"},
     {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},

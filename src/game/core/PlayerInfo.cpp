@@ -13,6 +13,8 @@
 #include "game/core/Global.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/ContextGame.h"
+#include "game/frontend/HUD.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/NetText.h"
@@ -485,8 +487,9 @@ void PlayerInfo::local_giveBonus(int32_t code, int32_t value) {
   NetRole* role = currentRole();
   if (!role || !role->isClient() || !isLocal()) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
-  // TODO(frontend): the banner (HUD with b.title, b.line and b.colour) in the
-  // sequencer's banner layer.
+  // The notice goes to this machine's in-game display, which places, scrolls
+  // and deletes it (the sequencer's banner layer would do neither).
+  if (ContextGame* display = ContextGame::current()) display->bonusList.append(new HUD(b.title, b.line, b.colour));
   GameObject::playSoundFlat(GameObject::findSound(b.sound));
 }
 
@@ -496,9 +499,9 @@ void PlayerInfoGiveBonusRPC::serialize(Packet* p) {
   p->doInt(&value);
 }
 
+// A weapon switch to a weapon without a name is shown under the bonus's own name.
 bool PlayerInfoGiveBonusRPC::isValid() const {
-  if (!target || code < 0 || code >= PlayerInfo::BONUS_COUNT) return false;
-  return code != BONUS_WEAPON_SWITCH || (value >= 0 && value < PlayerInfo::WEAPON_TYPES);
+  return target && code >= 0 && code < PlayerInfo::BONUS_COUNT;
 }
 
 // ---------------------------------------------------------------- chat

@@ -85,7 +85,8 @@ PlayerObject::PlayerObject() {
       bankFrameCount = int32_t(sheet->skins.size());
   bankSprite.setImage(shipSkin);
   predictorSprite.setImage(findSkin("networkPredictor:0"));
-  // TODO(weapons): the exhaust (ExhaustSpaceship) and the speech bubble.
+  speechBubble.autoDelete = 0;
+  // TODO(weapons): the exhaust (ExhaustSpaceship).
 }
 
 PlayerObject::~PlayerObject() {
@@ -275,8 +276,9 @@ void PlayerObject::tick(double time, double dt) {
     }
     // Mirrored across the ship's long axis when it leans the other way.
     bankSprite.setScale(1.0f, bank < 0.0f ? -1.0f : 1.0f, 1.0f);
-    // TODO(weapons): the exhaust 12 below the ship, its strength from the
-    // stick; the speech bubble at (+10, +10).
+    // TODO(weapons): the exhaust 12 below the ship, its strength from the stick.
+    speechBubble.setPosition(at.x + 10.0f, at.y + 10.0f, 0.0f);
+    speechBubble.tick(time, dt);
     if (getDetailLevelOption() >= 1) {
       sideSpriteLeft.setPosition(at.x - 14.0f - 4.0f * bank, at.y - 4.0f, 0.0f);
       sideSpriteRight.setPosition(at.x + 14.0f - 4.0f * bank, at.y - 4.0f, 0.0f);
@@ -305,7 +307,10 @@ void PlayerObject::render() {
   }
   bankSprite.draw();
   if (KezBase* list = attachments.get()) list->render();
-  // TODO(weapons): the speech bubble, on clients.
+  if (role && role->isClient()) {
+    RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+    speechBubble.render();
+  }
 }
 
 // ---------------------------------------------------------------- states, damage, collisions
@@ -390,8 +395,8 @@ void PlayerObject::rpcSay(int32_t kind, const std::string& text, float duration)
   m.run();
 }
 
-void PlayerObject::say(int32_t, const std::string&, float) {
-  // TODO(weapons): the speech bubble lays the text out.
+void PlayerObject::say(int32_t, const std::string& text, float duration) {
+  speechBubble.layout(text, duration);
   playSoundFlat(findSound("speechBeep"));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Renderable.h"
 #include "game/core/GameObject.h"
 #include "game/core/InterpolatedVector.h"
+#include "game/frontend/SpeechBubble.h"
 #include "game/net/RPC.h"
 
 class PlayerInfo;
@@ -111,6 +112,8 @@ class PlayerObject : public GameObject {
   float thrustDecay = 0.0f;
   float thrustLeft = 0.0f;
   float thrust = 0.0f;
+  // What the player says, beside the ship; kept for the next text.
+  SpeechBubble speechBubble{0};
 
  private:
   // The kick of setThrust at its current strength, added to serverPos.

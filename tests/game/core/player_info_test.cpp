@@ -180,10 +180,16 @@ TEST(PlayerInfo, BonusesAddTheirPointsEverywhere) {
   // A code no bonus has is refused by every receiver, so it runs nowhere.
   onServer(w, [](PlayerInfo* p) {
     p->giveBonus(12, 0);
-    p->giveBonus(4, 7);  // no weapon type 7
+    p->giveBonus(-1, 0);
   });
   EXPECT_EQ(w.player(w.server())->score, 1000);
   EXPECT_EQ(w.player(w.client())->score, 1000);
+  // A weapon switch to a weapon without a name keeps the bonus's own name.
+  onServer(w, [](PlayerInfo* p) { p->giveBonus(4, 7); });
+  EXPECT_EQ(w.player(w.server())->score, 9000);
+  EXPECT_EQ(w.player(w.client())->score, 9000);
+  EXPECT_EQ(PlayerInfo::describeBonus(4, 7, 0).title, "Weapon switch");
+  EXPECT_EQ(PlayerInfo::describeBonus(4, -1, 0).title, "Weapon switch");
   // Only the program's own misuse of the local side is fatal.
   EXPECT_DEATH(w.as(w.server(), [&] { w.player(w.server())->local_giveBonus(12, 0); }), "Unknown bonus");
 }

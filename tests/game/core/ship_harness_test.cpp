@@ -26,65 +26,17 @@
 #include "game/net/Server.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
+#include "support/LocalGame.h"
 #include "support/PictureFiles.h"
 #include "support/StandInResources.h"
 
 namespace {
-// A game of `players` local players: the hosted server, ticked by the screen
-// stack, and a screen that ticks and draws the clients, the first one's world
-// in front.
-class LocalGame : public Context {
- public:
-  LocalGame(int gameType, int players) {
-    const NetAddress local(htonl(0x7F000001), 0);
-    server = new Server(gameType, players);
-    server->setConnection(new NetConnection(local), true);
-    server->start();
-    global->server = server;
-    for (int i = 0; i < players; ++i) {
-      auto* c = new Client(gameType);
-      c->bSecondLocalPlayer = i == 1 && gameType == NetRole::GAME_TWO_PLAYERS;
-      c->setConnection(new NetConnection(local), true);
-      c->start(server->connection->address);
-      clients.push_back(c);
-    }
-    global->netRole = nullptr;
-    bEscapable = 0;
-    bShowMousePointer = 0;
-    clearColour = 0xFF000000;  // the backdrop's place
-  }
-  ~LocalGame() override {
-    for (Client* c : clients) delete c;
-    global->server = nullptr;
-    delete server;
-  }
-  void tickContents(double time, double dt) override {
-    Context::tickContents(time, dt);
-    for (Client* c : clients) c->tick(time, dt);
-  }
-  void renderContents() override {
-    for (Client* c : clients) c->render();
-  }
-
-  PlayerInfo* player(NetRole* role, int i) {
-    RootObject* root = role->getRoot();
-    return root ? root->findPlayerInfoByHost(clients[size_t(i)]->hostUID) : nullptr;
-  }
-  PlayerObject* ship(NetRole* role, int i) {
-    PlayerInfo* p = player(role, i);
-    return p ? p->getShip() : nullptr;
-  }
-
-  Server* server = nullptr;
-  std::vector<Client*> clients;
-};
-
 class ShipInTheProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     game.start();
-    loadStandInResources({"spaceship", "networkPredictor", "extraLife", "extraMissile", "bonusBeep", "overheat",
-                          "explosionPlayer", "speechBeep", "messageBeep"});
+    loadStandInResources({"spaceship", "networkPredictor", "speechBubble", "extraLife", "extraMissile", "bonusBeep",
+                          "overheat", "explosionPlayer", "speechBeep", "messageBeep"});
     game.runFrames(1);
   }
   void TearDown() override {

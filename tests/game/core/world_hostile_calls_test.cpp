@@ -142,7 +142,6 @@ TEST(HostileCalls, WorldMessagesAClientRefuses) {
   PlayerObject* ship = w.ship(w.server());
   std::string before = worldState(w, c);
   PlayerInfoGiveBonusRPC bonus(p, 12, 1);
-  PlayerInfoGiveBonusRPC weaponSwitch(p, 4, 7);
   PlayerInfoConstructRPC again(p, 1, 2, "again");
   PlayerObjectSetWeaponRPC weapon(ship, 9, 1);
   PlayerObjectSetPlayerInfoRPC secondPlayer(ship, p);
@@ -152,7 +151,6 @@ TEST(HostileCalls, WorldMessagesAClientRefuses) {
     std::function<void(Packet*)> write;
   } cases[] = {
       {"bonus 12", call(&bonus)},
-      {"weapon type 7 in a bonus", call(&weaponSwitch)},
       {"a second construction", call(&again)},
       {"weapon type 9", call(&weapon)},
       {"a second player for a ship", call(&secondPlayer)},

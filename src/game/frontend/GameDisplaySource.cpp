@@ -1,0 +1,56 @@
+#include "game/frontend/GameDisplaySource.h"
+
+#include "game/core/GameController.h"
+#include "game/core/PlayerObject.h"
+
+GameDisplaySource* GameDisplaySource::standard() {
+  static GameDisplaySource source;
+  return &source;
+}
+
+int32_t GameDisplaySource::bossHitPointsTotal() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->waveStats.damageTotal : 0;
+}
+
+int32_t GameDisplaySource::bossDamageDealt() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->waveStats.damageDone : 0;
+}
+
+int32_t GameDisplaySource::planet() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->planet : 0;
+}
+
+int32_t GameDisplaySource::stage() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->stage : 0;
+}
+
+int32_t GameDisplaySource::waveInPlanet() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->wave : 0;
+}
+
+double GameDisplaySource::stageFraction() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->stageProgress : 0.0;
+}
+
+double GameDisplaySource::planetFraction() const {
+  const GameController* gc = GameController::current();
+  return gc ? gc->planetProgress : 0.0;
+}
+
+bool GameDisplaySource::isLastWave() const {
+  // TODO(sequencer): GameController::isLastWave (it also honours the
+  // progress indicator option). Until then: a boss wave being flown.
+  const GameController* gc = GameController::current();
+  return gc && gc->isWaveRunning() && gc->waveStats.damageTotal >= 1 && gc->isLastWaveOfPlanet();
+}
+
+int32_t GameDisplaySource::weaponLevel(const PlayerObject* ship) const {
+  // TODO(weapons): the level of the ship's Weapon object.
+  return ship ? ship->weaponLevel : 0;
+}

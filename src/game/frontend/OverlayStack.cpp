@@ -1,0 +1,129 @@
+#include "game/frontend/OverlayStack.h"
+
+#include "engine/ContextManager.h"
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "engine/KezInput.h"
+#include "engine/SpiralEffect.h"
+#include "game/core/Configuration.h"
+#include "game/core/Global.h"
+#include "game/core/RootObject.h"
+#include "game/net/NetLog.h"
+#include "game/net/NetRole.h"
+#include "game/net/RoleFlagScope.h"
+
+KEZ_IMPLEMENT_CLASS(OverlayStack, "_02613118", ContextOverlay);
+KEZ_IMPLEMENT_CLASS(OverlayStackSetTypeRPC, "_e78c9a80", RPC);
+
+namespace {
+NetRole* currentRole() { return global ? global->netRole : nullptr; }
+
+SpiralEffect* transition() {
+  ContextManager* screens = global ? global->contextManager : nullptr;
+  return screens ? screens->fadeEffect : nullptr;
+}
+
+bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TYPE; }
+}  // namespace
+
+std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scenesOfType;
+
+std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
+  // TODO(story): each type's scenes as their classes come:
+  //  1 CutsceneGalaxy, CutsceneStoryStart, CutsceneStationReveal
+  //  2 CutsceneBeamFight, CutsceneSolarSystem, CutsceneHungryHero
+  //  3 CutsceneChapterMap(1, "musicTheme"), CutsceneFoodStop
+  //  4 CutsceneChapterMap(2, "musicVesk"), CutscenePizza
+  //  5 CutsceneChapterMap(3, "musicTheme"), CutsceneLostAgain
+  //  6 CutsceneChapterMap(4, "musicTheme"), CutsceneComets
+  //  7 CutsceneChapterMap(5, "musicVesk"), CutsceneConstruction
+  //  8 CutsceneChapterMap(6, "musicTheme"), CutsceneMemories
+  //  9 CutsceneChapterMap(7, "musicTheme"), CutsceneWarpChase
+  // 10 CutsceneChapterMap(8, "musicVesk"), CutsceneAlmostComplete
+  // 11 CutsceneChapterMap(9, "musicTheme"), CutsceneWindshield
+  // 12 CutsceneChapterMap(10, "musicTheme"), CutsceneAsteroidNap
+  // 13 CutsceneArrival, CutsceneCountdown
+  // 14 (after a won mission) none.
+  (void)type;
+  return {};
+}
+
+OverlayStack::~OverlayStack() { scenes.deleteChildren(); }
+
+void OverlayStack::serialize(Packet& packet) {
+  KezBase::serialize(packet);
+  packet.doInt(&type);
+}
+
+Context* OverlayStack::currentScene() const { return dynamic_cast<Context*>(scenes.firstKezChild()); }
+
+void OverlayStack::netPostReplicate() {
+  NetRole* role = currentRole();
+  if (!role || role->isServer || bBuilt) return;
+  // Activation and a replication image both arrive here: one list.
+  bBuilt = 1;
+  RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  if (validType(type)) {
+    for (Context* scene : sceneMaker(type)) scenes.append(scene);
+  } else {
+    NET_LOG("Unknown overlay stack type %d: no scenes.", int(type));
+  }
+  if (SpiralEffect* cover = transition()) cover->level = cover->target = 1.0f;
+}
+
+bool OverlayStack::skipPressed() const {
+  NetRole* role = currentRole();
+  RootObject* root = role ? role->getRoot() : nullptr;
+  const KezInput* input = kez ? kez->input : nullptr;
+  if (!input || (root && root->chatInput)) return false;
+  if (input->anyMouseButtonPressed()) return true;
+  const int player = role && role->bSecondLocalPlayer ? 1 : 0;
+  const int32_t key = global ? global->configuration.keys[Configuration::KEY_FIRE + player]
+                             : Configuration::DEFAULT_KEYS[Configuration::KEY_FIRE + player];
+  return key > 0 && key < KezInput::KEY_CODES && (input->keys[key] & 0x80) && !(input->previousKeys[key] & 0x80);
+}
+
+void OverlayStack::tickContents(double time, double dt) {
+  ContextOverlay::tickContents(time, dt);
+  if (Context* top = currentScene()) {
+    if (skipPressed()) top->bFinished = 1;
+    if (top->bFinished) {
+      top->onExit(true);
+      scenes.remove(top);
+      delete top;
+    }
+  }
+  Context* top = currentScene();
+  if (!top) {
+    bFinished = 1;
+    return;
+  }
+  if (top != lastTop) {
+    top->onEnter(true);
+    if (SpiralEffect* cover = transition()) cover->target = 0.0f;
+  }
+  top->tickContext(time, dt);
+  lastTop = top;
+}
+
+void OverlayStack::renderContents() {
+  Context::renderContents();
+  if (Context* top = currentScene()) top->renderContext();
+}
+
+void OverlayStack::onExit(bool) {
+  if (Context* top = currentScene()) top->onExit(true);
+  if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
+}
+
+void OverlayStack::rpcSetType(int32_t newType) {
+  OverlayStackSetTypeRPC m(this, newType);
+  m.run();
+}
+
+void OverlayStackSetTypeRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  p->doInt(&type);
+}
+
+bool OverlayStackSetTypeRPC::isValid() const { return target && validType(type); }
