@@ -409,6 +409,8 @@ TEST_F(HudTest, MessagesLetterByLetterInTheGame) {
   d->message1.showMessage("En route to", 3.0);
   d->message2.showMessage("Caf\xE9 M\xFCller", 3.0);
   d->message9.showMessage("Press T to chat", 3.0);
+  // The same word as the font draws it whole, to compare the accents.
+  d->append(new TextLabel(0.0f, -60.0f, 0.0f, "Caf\xE9 M\xFCller", menuFont("fontLarge"), 0xFFFFFFFF));
   game.runFrames(100);
   std::string shot = shotNext("letters.bmp");
   game.runFrames(1);
