@@ -4,7 +4,10 @@
 // afresh now and then.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 #include "FuzzSupport.h"
 
@@ -14,12 +17,17 @@
 namespace fuzzgame {
 
 // The start of such a target: the game's application object reads and writes
-// the player's files, in a fresh folder of the target's own; with
+// the player's files, in a fresh folder of the target's own; the game runs
+// with its engine and the build's stand-in data, as on a player's machine,
+// since a message may make any kind of object, screens among them; with
 // QMX_WRITE_SEEDS naming a folder, `writeSeeds` fills it and the program ends.
 inline void prepare(void (*writeSeeds)(const char* folder)) {
   fuzzsupport::useFreshUserDataFolder();
-  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
-    writeSeeds(folder);
+  const char* seeds = std::getenv("QMX_WRITE_SEEDS");
+  const std::string seedFolder = seeds ? std::filesystem::absolute(seeds).string() : std::string();
+  if (::chdir(QMX_FUZZ_DATA_DIR) != 0) std::abort();
+  if (seeds) {
+    writeSeeds(seedFolder.c_str());
     std::exit(0);
   }
 }

@@ -27,6 +27,7 @@ struct MotionGame : SameDraws {
   static HeadlessGame::Options options() {
     HeadlessGame::Options o;
     o.trace = nullptr;
+    o.engine = true;
     return o;
   }
   MotionGame() : game(options()) {

@@ -29,6 +29,7 @@ struct WorldUnderTest : SameDraws {
   static HeadlessGame::Options options() {
     HeadlessGame::Options o;
     o.trace = nullptr;
+    o.engine = true;
     o.clients = 2;
     o.gameType = 2;
     return o;

@@ -5,6 +5,7 @@
 # network ticks; the host's log has each player's join and leave; a joining
 # client's ship held right and up goes to the corner of its area on the host
 # and never leaves the area. A join nobody accepts ends with exit status 1.
+# The joins may wait long for their acceptance: a busy machine starts slowly.
 set -u
 GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
 work=$(mktemp -d)
@@ -28,7 +29,7 @@ run_in() {  # folder, then the arguments
   (cd "$work/$dir" && U3_APP_DATA_PATH="$work/$dir" exec "$GAMEDRIVE" "$@" >out.txt 2>err.txt)
 }
 
-run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 16 &
+run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 20 &
 hostpid=$!; pids+=($hostpid)
 for _ in $(seq 1 600); do
   [ -s "$work/host/port" ] && break
@@ -38,10 +39,10 @@ done
 [ -s "$work/host/port" ] || fail "the host did not listen"
 server="127.0.0.2:$(cat "$work/host/port")"
 
-run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --input right@2-7,up@2-7 &
+run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --accept-within 60 --input right@2-7,up@2-7 &
 alicepid=$!; pids+=($alicepid)
 sleep 4
-run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4
+run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4 --accept-within 60
 bobrc=$?
 wait $alicepid; alicerc=$?
 wait $hostpid; hostrc=$?

@@ -86,6 +86,8 @@ bool NetworkSession::parse(bool host, const std::vector<std::string>& args) {
       haveName = true;
     } else if (option == "--seconds") {
       if (!parseSeconds(value, &seconds_)) return fail("--seconds: not a number of seconds: " + value);
+    } else if (!host && option == "--accept-within") {
+      if (!parseSeconds(value, &acceptWithin_)) return fail("--accept-within: not a number of seconds: " + value);
     } else if (host && option == "--port-file") {
       portFile_ = value;
     } else if (host && option == "--max-players") {
@@ -206,10 +208,12 @@ int NetworkSession::runHost(HeadlessGame& game) {
 int NetworkSession::runJoin(HeadlessGame& game) {
   netGameInfo().playerName = name_;
   Client& client = game.join(server_, bind_);
-  // Asking until the server accepts, for as long as the run would last.
+  // Asking until the server accepts, for as long as the run would last unless
+  // told otherwise.
+  const double within = acceptWithin_ >= 0 ? acceptWithin_ : seconds_;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
-  for (int frames = 1; client.getNodeCount() == 0 && frames * FRAME <= seconds_ + FRAME / 2; ++frames) {
+  for (int frames = 1; client.getNodeCount() == 0 && frames * FRAME <= within + FRAME / 2; ++frames) {
     game.frame();
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(frames * FRAME)));

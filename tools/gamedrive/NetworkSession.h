@@ -13,11 +13,13 @@ class NetRole;
 // processes play together.
 //
 //   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
-//   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--input KEY@FROM-TO,...]
+//   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--accept-within W]
+//        [--input KEY@FROM-TO,...]
 //
 // A host listens (port 0 picks one, written to FILE) for up to N players (1
 // to 4, default 4); with --name its own player joins through a client in the
-// same process. A join asks the server until it is accepted; KEY (left,
+// same process. A join asks the server until it is accepted, for at most W
+// seconds (default S: a busy machine may need longer); KEY (left,
 // right, up, down, fire, missile or escape) is held from FROM to TO seconds
 // after the acceptance. Both run S seconds (default 10) from listening or
 // being accepted.
@@ -63,6 +65,8 @@ class NetworkSession {
   std::string name_;
   int maxPlayers_ = 4;
   double seconds_ = 10.0;
+  // How long a join asks before it gives up; below 0, as long as the run.
+  double acceptWithin_ = -1.0;
   std::vector<HeldKey> keys_;
   std::string error_;
 };

@@ -22,7 +22,7 @@ int usage() {
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
                "[--seconds S]\n"
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
-               "[--input KEY@FROM-TO,...]\n");
+               "[--accept-within W] [--input KEY@FROM-TO,...]\n");
   return 2;
 }
 

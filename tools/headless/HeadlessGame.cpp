@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Context.h"
 #include "engine/FileManager.h"
+#include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
@@ -42,8 +43,9 @@ HeadlessGame::~HeadlessGame() {
   clients_.clear();
   server_.reset();
   if (ownsRoot_ && global) {
-    delete global->root;  // the resources with it
+    delete global->root;  // the resources with it, fonts included
     global->root = nullptr;
+    for (FontQuad*& font : global->fonts) font = nullptr;
   }
   if (options_.traceNetLog) NetLog::setSink(nullptr);
   if (ownsGlobal_) {
@@ -88,8 +90,12 @@ bool HeadlessGame::loadResources() {
     global->root = new KezBase();
     ownsRoot_ = true;
   }
+  // Fonts too: a client's world may hold screens that write text (the pause).
+  using resources::Kind;
   for (const resources::ResourceRow& row : resources::manifest())
-    if (row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) Loader::loadFile(row);
+    if (row.kind == Kind::Sprite || row.kind == Kind::Sample || row.kind == Kind::FontTexture ||
+        row.kind == Kind::Font || row.kind == Kind::FontRegistration)
+      Loader::loadWithoutScreen(row);
   return true;
 }
 

@@ -162,6 +162,22 @@ void Loader::loadFile(const ResourceRow& row) {
   }
 }
 
+void Loader::loadWithoutScreen(const ResourceRow& row) {
+  switch (row.kind) {
+    case Kind::Font:
+      buildFont(row);
+      break;
+    case Kind::FontRegistration: {
+      const resources::FontRow& font = fontOf(row.name);
+      registerResource(font.name, global->fonts[font.slot - 1]);
+      break;
+    }
+    default:
+      loadFile(row);
+      break;
+  }
+}
+
 void Loader::perform(const ResourceRow& row) {
   switch (row.kind) {
     case Kind::Music:
@@ -182,13 +198,9 @@ void Loader::perform(const ResourceRow& row) {
       loadCodepageTextures(familyOf(row));
       break;
     case Kind::Font:
-      buildFont(row);
+    case Kind::FontRegistration:
+      loadWithoutScreen(row);
       break;
-    case Kind::FontRegistration: {
-      const resources::FontRow& font = fontOf(row.name);
-      registerResource(font.name, global->fonts[font.slot - 1]);
-      break;
-    }
     case Kind::CodepageGlyphs:
       addCodepageGlyphs(familyOf(row));
       break;

@@ -46,6 +46,9 @@ class Loader : public Context {
   // sample, a sprite sheet with its frame fixes, a glyph texture); other rows
   // load nothing. Runners without the loading screen load what they need so.
   static void loadFile(const resources::ResourceRow& row);
+  // loadFile, and also builds and registers the fonts of the font steps, for
+  // runners without the loading screen whose screens write text.
+  static void loadWithoutScreen(const resources::ResourceRow& row);
 
   ProgressBar* progressBar = nullptr;
   int32_t totalSteps = 0;
@@ -61,5 +64,5 @@ class Loader : public Context {
   void perform(const resources::ResourceRow& row);
   void loadCodepageTextures(const resources::CodepageFamily& family);
   void addCodepageGlyphs(const resources::CodepageFamily& family);
-  void buildFont(const resources::ResourceRow& row);
+  static void buildFont(const resources::ResourceRow& row);
 };
