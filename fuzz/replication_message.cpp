@@ -9,6 +9,9 @@
 #include <string>
 
 #include "../tests/support/ReplTestWorld.cpp"
+#include "../tools/headless/HeadlessClock.cpp"
+#include "../tools/headless/HeadlessGame.cpp"
+#include "FuzzGame.h"
 #include "engine/RuntimeClassManager.h"
 
 namespace {
@@ -19,13 +22,27 @@ int32_t classIdOf5() {
 }
 
 std::unique_ptr<ReplHarness> harness;
+// The engine with the stand-in data beside the game, as on a player's
+// machine: a message may make a client build a screen, which draws with them.
+std::unique_ptr<HeadlessGame> engine;
 int uses = 0;
+
+std::unique_ptr<HeadlessGame> startEngine() {
+  HeadlessGame::Options o;
+  o.trace = nullptr;
+  o.engine = true;
+  auto e = std::make_unique<HeadlessGame>(o);
+  if (!e->startEngine()) std::abort();
+  return e;
+}
 
 ReplHarness& game() {
   // A fresh game now and then, so what earlier inputs built does not pile up.
   if (!harness || ++uses > 500) {
+    engine.reset();
     harness.reset();
     harness = std::make_unique<ReplHarness>();
+    engine = startEngine();
     harness->addClient();
     harness->frames(8);
     uses = 0;
@@ -70,10 +87,7 @@ void writeSeeds(const char* folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RuntimeClassManager::getInstance()->finalize();
-  if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) {
-    writeSeeds(folder);
-    std::exit(0);
-  }
+  fuzzgame::prepare(writeSeeds);
   return 0;
 }
 
