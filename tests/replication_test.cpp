@@ -704,7 +704,9 @@ TEST_F(ReplicationTest, SeparateProcessesOverLoopbackSocketsStayInStep) {
     });
   };
   pid_t early = client(earlyOut);
-  usleep(600000);
+  // The late client starts once the early one runs the world, however slow
+  // the machine is.
+  for (int i = 0; i < 800 && fileBytes(earlyOut).find("step ") == std::string::npos; ++i) usleep(50000);
   pid_t late = client(lateOut);
   EXPECT_TRUE(waitFor(server, 40));
   EXPECT_TRUE(waitFor(early, 40));

@@ -5,7 +5,8 @@
 # network ticks; the host's log has each player's join and leave; a joining
 # client's ship held right and up goes to the corner of its area on the host
 # and never leaves the area. A join nobody accepts ends with exit status 1.
-# The joins may wait long for their acceptance: a busy machine starts slowly.
+# The joins may wait long for their acceptance and the host lasts until both
+# have come and gone: a busy machine starts slowly.
 set -u
 GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
 work=$(mktemp -d)
@@ -29,7 +30,7 @@ run_in() {  # folder, then the arguments
   (cd "$work/$dir" && U3_APP_DATA_PATH="$work/$dir" exec "$GAMEDRIVE" "$@" >out.txt 2>err.txt)
 }
 
-run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 20 &
+run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 180 --end-after-leaves 2 &
 hostpid=$!; pids+=($hostpid)
 for _ in $(seq 1 600); do
   [ -s "$work/host/port" ] && break

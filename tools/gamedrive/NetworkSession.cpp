@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,11 @@ bool NetworkSession::parse(bool host, const std::vector<std::string>& args) {
       if (!parseSeconds(value, &seconds_)) return fail("--seconds: not a number of seconds: " + value);
     } else if (!host && option == "--accept-within") {
       if (!parseSeconds(value, &acceptWithin_)) return fail("--accept-within: not a number of seconds: " + value);
+    } else if (host && option == "--end-after-leaves") {
+      char* end = nullptr;
+      long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || n < 1 || n > 1000) return fail("--end-after-leaves: 1 to 1000: " + value);
+      endAfterLeaves_ = int(n);
     } else if (host && option == "--port-file") {
       portFile_ = value;
     } else if (host && option == "--max-players") {
@@ -148,11 +154,12 @@ void NetworkSession::printFinal(HeadlessGame& game, NetRole* role) {
 
 // ---------------------------------------------------------------- running
 
-void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom) {
+void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
+                            const std::function<bool()>& done) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const double until = game.time() + seconds;
-  for (int frames = 1; game.time() + FRAME / 2 < until; ++frames) {
+  for (int frames = 1; game.time() + FRAME / 2 < until && !(done && done()); ++frames) {
     if (keysFrom >= 0) {
       std::vector<int> held;
       const double t = game.time() - keysFrom;
@@ -201,7 +208,16 @@ int NetworkSession::runHost(HeadlessGame& game) {
     netGameInfo().playerName = name_;
     game.join(to, NetAddress(to.getIP(), 0));
   }
-  runFor(game, seconds_, -1.0);
+  // Joins from other machines: every rise of their number is a join.
+  const int own = name_.empty() ? 0 : 1;
+  int present = 0, joins = 0;
+  auto allCameAndWent = [&] {
+    const int now = std::max(0, game.server().getNodeCount() - own);
+    if (now > present) joins += now - present;
+    present = now;
+    return endAfterLeaves_ > 0 && joins >= endAfterLeaves_ && present == 0;
+  };
+  runFor(game, seconds_, -1.0, allCameAndWent);
   return 0;
 }
 

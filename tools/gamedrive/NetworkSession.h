@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@ class NetRole;
 // processes play together.
 //
 //   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
+//        [--end-after-leaves L]
 //   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--accept-within W]
 //        [--input KEY@FROM-TO,...]
 //
 // A host listens (port 0 picks one, written to FILE) for up to N players (1
 // to 4, default 4); with --name its own player joins through a client in the
-// same process. A join asks the server until it is accepted, for at most W
+// same process; with L, the host ends early once L joins from other machines
+// have come and every one of them has left again. A join asks the server until it is accepted, for at most W
 // seconds (default S: a busy machine may need longer); KEY (left,
 // right, up, down, fire, missile or escape) is held from FROM to TO seconds
 // after the acceptance. Both run S seconds (default 10) from listening or
@@ -56,7 +59,8 @@ class NetworkSession {
   // Frames paced by the wall clock until `seconds` of game time have passed
   // or `done` answers true; with keys, they are held by the schedule from
   // `keysFrom` on.
-  void runFor(HeadlessGame& game, double seconds, double keysFrom);
+  // Runs frames in real time for `seconds`, or until `done` says so.
+  void runFor(HeadlessGame& game, double seconds, double keysFrom, const std::function<bool()>& done = nullptr);
 
   bool host_ = true;
   NetAddress bind_;
@@ -64,6 +68,7 @@ class NetworkSession {
   std::string portFile_;
   std::string name_;
   int maxPlayers_ = 4;
+  int endAfterLeaves_ = 0;
   double seconds_ = 10.0;
   // How long a join asks before it gives up; below 0, as long as the run.
   double acceptWithin_ = -1.0;

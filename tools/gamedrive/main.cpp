@@ -20,7 +20,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: gamedrive motion SCRIPT\n"
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
-               "[--seconds S]\n"
+               "[--seconds S] [--end-after-leaves L]\n"
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
                "[--accept-within W] [--input KEY@FROM-TO,...]\n");
   return 2;
