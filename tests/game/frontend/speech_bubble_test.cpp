@@ -95,7 +95,9 @@ TEST_F(BubbleTest, WrapsAtSpacesToAThirdOfTheScreen) {
   ASSERT_GE(b.lines.size(), 3u);
   std::string joined;
   for (const std::string& line : b.lines) {
-    if (line != longWord) EXPECT_LE(width(line), 266) << line;
+    if (line != longWord) {
+      EXPECT_LE(width(line), 266) << line;
+    }
     joined += line + " ";
   }
   // Every word once, in order; the long word alone on its line.
