@@ -88,8 +88,11 @@ WebStandIn::WebStandIn() {
   a.sin_port = 0;
   socklen_t len = sizeof a;
   if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 8) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0 ||
+      ::pipe2(gate_, O_CLOEXEC | O_NONBLOCK) != 0) {
     ::close(listener_);
+    for (int fd : {wake_[0], wake_[1]})
+      if (fd >= 0) ::close(fd);
     throw std::runtime_error("web stand-in: cannot listen on 127.0.0.1");
   }
   port_ = ntohs(a.sin_port);
@@ -103,8 +106,7 @@ WebStandIn::~WebStandIn() {
   thread_.join();
   for (std::thread& t : connections_) t.join();
   ::close(listener_);
-  ::close(wake_[0]);
-  ::close(wake_[1]);
+  for (int fd : {wake_[0], wake_[1], gate_[0], gate_[1]}) ::close(fd);
 }
 
 std::string WebStandIn::host() const { return "127.0.0.1:" + std::to_string(port_); }
@@ -112,6 +114,9 @@ std::string WebStandIn::host() const { return "127.0.0.1:" + std::to_string(port
 void WebStandIn::setReply(const Reply& reply) {
   std::lock_guard<std::mutex> lock(mutex_);
   reply_ = reply;
+  char sink[64];
+  while (::read(gate_[0], sink, sizeof sink) > 0) {
+  }
 }
 
 std::vector<WebStandIn::Request> WebStandIn::requests() const {
@@ -122,6 +127,12 @@ std::vector<WebStandIn::Request> WebStandIn::requests() const {
 bool WebStandIn::waitForRequests(size_t count, double seconds) const {
   std::unique_lock<std::mutex> lock(mutex_);
   return arrived_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return requests_.size() >= count; });
+}
+
+void WebStandIn::release() {
+  // Only setReply reads it: the pipe stays readable for every gated reply.
+  char c = 'r';
+  (void)!::write(gate_[1], &c, 1);
 }
 
 void WebStandIn::saveRequestsTo(const std::string& dir) {
@@ -144,7 +155,7 @@ void WebStandIn::serve() {
   }
 }
 
-WebStandIn::Wait WebStandIn::waitClosedOrStopped(int client, double seconds) {
+WebStandIn::Wait WebStandIn::waitClosedOrStopped(int client, double seconds, bool gate) {
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds < 0 ? 0 : seconds);
   for (;;) {
     int timeout = -1;
@@ -153,9 +164,10 @@ WebStandIn::Wait WebStandIn::waitClosedOrStopped(int client, double seconds) {
       if (left.count() <= 0) return Wait::TimedOut;
       timeout = int(left.count());
     }
-    pollfd fds[2] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, timeout) < 0) continue;
+    pollfd fds[3] = {{client, POLLIN, 0}, {wake_[0], POLLIN, 0}, {gate ? gate_[0] : -1, POLLIN, 0}};
+    if (::poll(fds, 3, timeout) < 0) continue;
     if (fds[1].revents) return Wait::Stopped;
+    if (fds[2].revents) return Wait::Released;
     if (fds[0].revents) {
       char sink[4096];
       if (::recv(client, sink, sizeof sink, 0) <= 0) return Wait::Closed;
@@ -192,6 +204,7 @@ void WebStandIn::handle(int client) {
   }
   // The client may give up meanwhile; then there is no one to answer.
   if (reply.delay > 0.0 && waitClosedOrStopped(client, reply.delay) != Wait::TimedOut) return;
+  if (reply.gated && waitClosedOrStopped(client, -1.0, true) != Wait::Released) return;
   std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) +
                      "\r\nContent-Type: text/plain\r\n" +
                      (reply.noLength ? std::string() : "Content-Length: " + std::to_string(reply.body.size()) + "\r\n") +

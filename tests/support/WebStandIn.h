@@ -2,8 +2,9 @@
 // The project's stand-in for the web server: a small HTTP/1.1 server on
 // 127.0.0.1 at a port of the system's choosing, on a thread of its own. It
 // keeps every request it receives as raw bytes and answers each one by the
-// current reply: a status with a body, after a delay, not at all (silence:
-// the connection stays open until the client gives up), or a large body.
+// current reply: a status with a body, after a delay, only once the test
+// releases it (a gate), not at all (silence: the connection stays open until
+// the client gives up), or a large body.
 // Each connection on a thread of its own, one request per connection.
 //
 //   WebStandIn web;
@@ -33,6 +34,9 @@ class WebStandIn {
     bool silent = false;
     // No Content-Length: the body ends where the connection closes.
     bool noLength = false;
+    // Answer only once release() was called (after `delay`, if any): the
+    // test decides when the reply comes, however fast or slow the machine.
+    bool gated = false;
   };
 
   struct Request {
@@ -56,10 +60,15 @@ class WebStandIn {
   // "127.0.0.1:PORT", the form QMXDEMO_WEB_SERVER takes.
   std::string host() const;
 
+  // Also closes the gate of gated replies.
   void setReply(const Reply& reply);
   std::vector<Request> requests() const;
   // True once `count` requests have arrived; false after `seconds`.
   bool waitForRequests(size_t count, double seconds) const;
+
+  // Opens the gate of gated replies: those waiting answer now, later ones at
+  // once, until setReply closes it again.
+  void release();
 
   // When set, each request is also written to DIR/request-N.bin (N from 1).
   void saveRequestsTo(const std::string& dir);
@@ -70,13 +79,14 @@ class WebStandIn {
  private:
   void serve();
   void handle(int client);
-  enum class Wait { Stopped, Closed, TimedOut };
+  enum class Wait { Stopped, Closed, TimedOut, Released };
   // Waits up to `seconds` (negative: for ever) for the client to close or
-  // the stand-in to stop.
-  Wait waitClosedOrStopped(int client, double seconds);
+  // the stand-in to stop and, when `gate` is set, for release().
+  Wait waitClosedOrStopped(int client, double seconds, bool gate = false);
 
   int listener_ = -1;
   int wake_[2] = {-1, -1};
+  int gate_[2] = {-1, -1};  // readable once released
   int port_ = 0;
   std::thread thread_;
   std::vector<std::thread> connections_;  // only the server thread adds

@@ -253,11 +253,14 @@ TEST_F(HttpFileTest, TimeOutsHaveTheirDefaultsAndEndASilentOrLateServer) {
     }
     // A silent server and one that answers after the time-out both fail
     // with the library's time-out text, well before the default time-out.
-    for (WebStandIn::Reply reply : {WebStandIn::Reply{200, "late", 0.0, true}, WebStandIn::Reply{200, "late", 5.0}}) {
+    WebStandIn::Reply late{200, "late"};
+    late.gated = true;  // released once the client has given up
+    for (WebStandIn::Reply reply : {WebStandIn::Reply{200, "late", 0.0, true}, late}) {
       web.setReply(reply);
       auto start = Clock::now();
       HTTPfile request(web.host(), "/qmx/nettest.php", nullptr, c.connect, c.total);
       ASSERT_EQ(outcome(request), HTTPfile::FAILED);
+      web.release();
       EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
       EXPECT_NE(request.errorText.find("timed out"), std::string::npos) << request.errorText;
     }

@@ -93,6 +93,7 @@ TEST_P(NetWizardRunOnLanPort, TheWizardRunsToItsEndAndTheRecordKeepsTheOutcome) 
   const std::string script = game.userFile("wizard.txt");
   std::ofstream(script) << wizardScript(c.lines.back());
   ASSERT_EQ(game.runScript(script, 30000), InputScript::State::Finished);
+  web.release();  // a held answer comes only now, after the client gave up
   EXPECT_EQ(topScreen(), global->mainMenu);
 
   const std::vector<WebStandIn::Request> requests = web.requests();
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Starting...", "Failed with status code: 404", "Please check your internet connection and try again.",
                  "You can continue, but some network features will be unavailable."},
                 CLEARED},
-        RunCase{"too late", {200, "127.0.0.1:27900", 5.0}, 1.0,
+        RunCase{"too late", {200, "127.0.0.1:27900", 0.0, false, false, true}, 1.0,
                 {"Starting...", "Operation timed out", "Please check your internet connection and try again.",
                  "You can continue, but some network features will be unavailable."},
                 CLEARED}),

@@ -98,8 +98,10 @@ class NetWizardOnLanPort : public WizardTest {
 };
 
 TEST_F(NetWizardOnLanPort, TheFirstNextRunsTheTestOnTheDesktopAndOnlyTheSecondGoesOn) {
-  // A little late, so the running test can be seen.
-  web.setReply({200, "127.0.0.1:27900\r\n", 0.5});
+  // Held back until released, so the running test can be seen.
+  WebStandIn::Reply reply{200, "127.0.0.1:27900\r\n"};
+  reply.gated = true;
+  web.setReply(reply);
   ASSERT_EQ(record().fullScreen, 1);
   ASSERT_EQ(record().networkConfigured, 0);
   ContextNetWizard* wizard = openWizard();
@@ -117,6 +119,11 @@ TEST_F(NetWizardOnLanPort, TheFirstNextRunsTheTestOnTheDesktopAndOnlyTheSecondGo
   // The game left full screen for the test.
   EXPECT_EQ(record().fullScreen, 0);
   EXPECT_EQ(kez->pKezGraphics->bFullScreen, 0);
+  // Frames go by while the request runs; Next stays disabled.
+  game.runFrames(5);
+  EXPECT_TRUE(wizard->nextButton->disabled);
+  EXPECT_EQ(top(), wizard);
+  web.release();
   ASSERT_TRUE(waitForOutcome(wizard));
   EXPECT_EQ(top(), wizard);
   EXPECT_EQ(wizard->statusViewer->lines,
@@ -191,7 +198,7 @@ TEST_F(NetWizardOnLanPort, AFailedTestClearsTheAddressAndLetsThePlayerGoOn) {
   };
   const std::vector<Case> cases = {
       {"404", {404, "Not here"}, HTTPfile::DEFAULT_TOTAL_TIMEOUT, "Failed with status code: 404"},
-      {"an answer after the time-out", {200, "127.0.0.1:27900", 5.0}, 1.0, "timed out"},
+      {"an answer after the time-out", {200, "127.0.0.1:27900", 0.0, false, false, true}, 1.0, "timed out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -200,6 +207,7 @@ TEST_F(NetWizardOnLanPort, AFailedTestClearsTheAddressAndLetsThePlayerGoOn) {
     ContextNetWizard* wizard = openWizard(c.timeout);
     clickAt(300, -250);
     ASSERT_TRUE(waitForOutcome(wizard));
+    web.release();  // the answer comes after the client gave up
     const Lines& lines = wizard->statusViewer->lines;
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_NE(lines[6].find(c.firstLine), std::string::npos) << lines[6];
