@@ -12,6 +12,8 @@
 #include "game/frontend/MenuHotkeys.h"
 #include "game/frontend/MessageViewer.h"
 #include "game/frontend/WizardPages.h"
+#include "game/weapons/EffectKit.h"
+#include "game/weapons/ExplosionEmitter.h"
 
 namespace {
 constexpr int32_t TEXT_TITLE = 148;
@@ -24,8 +26,10 @@ constexpr int32_t TEXT_NEEDED = 153;
 
 ContextNetSpeedTest::ContextNetSpeedTest() {
   setUpWizardPage(this);
-  // The 50-particle explosion drawn under the widgets as the measured load
-  // joins here as the first child once the particle effects exist (issue 26).
+  // The drawing load being measured: fifty explosion particles spreading out
+  // from the centre, the first child so that they are drawn under the widgets.
+  append(new ExplosionEmitter(50, 0.0f, 0.0f, 0.0f, 50.0f, 500.0f, 0.0f, EffectKit::TWO_PI, 0.333, 0.5, 4.0f, 10.0f,
+                              0xFFFFFFFF));
   addPageTitle(this, menuText(TEXT_TITLE));
   statusViewer = addStatusLines(this);
   addCancelButton(this);

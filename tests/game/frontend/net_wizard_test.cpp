@@ -25,6 +25,7 @@
 #include "game/frontend/MessageViewer.h"
 #include "game/frontend/WorldMap.h"
 #include "game/net/NetAddress.h"
+#include "game/weapons/ExplosionEmitter.h"
 #include "platform/UdpSocket.h"
 #include "support/WebStandIn.h"
 
@@ -48,7 +49,7 @@ class WizardTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    loadStandInResources({"percentageBar", "worldmap", "pushpin", "crosshair", "starfield"});
+    loadStandInResources({"percentageBar", "worldmap", "pushpin", "crosshair", "starfield", "explosion"});
     // The backdrop of the pages, as after start-up (the program deletes it).
     if (!global->menuBackground) global->menuBackground = new ContextMenuBackground();
   }
@@ -325,8 +326,15 @@ TEST_P(SpeedTestPeriod, TheMeanOfTheFrameRatesPassesFromTwentyOn) {
   GameHarness game(options);
   game.start();
   loadMenuResources();
-  loadStandInResources({"percentageBar"});
+  loadStandInResources({"percentageBar", "explosion"});
   auto* test = new ContextNetSpeedTest();
+  // The measured load: fifty explosion particles, the first child, so that
+  // they are drawn under the widgets.
+  auto* load = dynamic_cast<ExplosionEmitter*>(test->firstKezChild());
+  ASSERT_NE(load, nullptr);
+  int particles = 0;
+  for (KezBase* p = load->firstKezChild(); p; p = p->nextKezSibling()) particles += 1;
+  EXPECT_EQ(particles, 50);
   game.screens()->push(test);
   game.runFrames(2);
   EXPECT_EQ(test->state, ContextNetSpeedTest::MEASURING);
