@@ -227,8 +227,10 @@ TEST_F(NetWizardOnLanPort, AFailedTestClearsTheAddressAndLetsThePlayerGoOn) {
 }
 
 TEST_F(NetWizardOnLanPort, CancelWhileTheTestRunsRestoresFullScreenAndLeavesTheWorkerItsState) {
-  web.setReply({200, "", 0.0, true});  // never answers
-  ContextNetWizard* wizard = openWizard(1.0);
+  WebStandIn::Reply held{200, "127.0.0.1:27900"};
+  held.gated = true;  // answers only once released
+  web.setReply(held);
+  ContextNetWizard* wizard = openWizard();
   clickAt(300, -250);
   ASSERT_TRUE(web.waitForRequests(1, 5.0));
   ASSERT_EQ(record().fullScreen, 0);
@@ -238,19 +240,23 @@ TEST_F(NetWizardOnLanPort, CancelWhileTheTestRunsRestoresFullScreenAndLeavesTheW
   ASSERT_EQ(top(), screen);
   EXPECT_EQ(record().fullScreen, 1);
   EXPECT_EQ(kez->pKezGraphics->bFullScreen, 1);
-  // The worker ends on its time-out into the state it still holds (checked
+  // The worker ends with the answer into the state it still holds (checked
   // by the fixture's end and, for memory, by the sanitizer build).
+  web.release();
 }
 
 TEST_F(NetWizardOnLanPort, TheProgramEndingWhileTheTestRunsLeavesTheWorkerItsState) {
-  web.setReply({200, "", 0.0, true});  // never answers
-  openWizard(1.0);
+  WebStandIn::Reply held{200, "127.0.0.1:27900"};
+  held.gated = true;  // answers only once released
+  web.setReply(held);
+  openWizard();
   clickAt(300, -250);
   ASSERT_TRUE(web.waitForRequests(1, 5.0));
   EXPECT_EQ(HTTPfile::runningRequests(), 1);
   // The window closed: Global goes, with it the screens and the request.
   game.close();
   EXPECT_EQ(global, nullptr);
+  web.release();
 }
 
 TEST_F(NetWizardOnLanPort, APortHeldByAnotherProgramIsAWarningAndTheTestGoesOn) {
