@@ -374,7 +374,7 @@ TEST(MessageSlots, LetterGrowsWithOvershootThenFadesAndGoes) {
   game.start();
   loadMenuResources();
   FontQuad* font = menuFont("fontLarge");
-  Skin* glyph = font->symbolData['A'].pBaseQuad;
+  Skin* glyph = font->symbolData[int('A')].pBaseQuad;
   ASSERT_NE(glyph, nullptr);
   KezBase holder;
   auto* letter = new MessageText(glyph, Vector3(100.0f, 50.0f, 0.0f), 20.0f, 0.5, 2.0);
