@@ -21,7 +21,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
     {"_00013333", "_a276be48"},   // Egg
-    {"_01ccd54f", "_d24b958a"},   // DefaultWeapon
     {"_04ad0335", "_d24b958a"},   // NeutronWeapon
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
@@ -38,19 +37,14 @@ ClassInfo g_gameClasses[] = {
     {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
     {"_2a0926e4", "_405bf20b"},   // WaveEnemyC
     {"_318f584c", "_f1eb74ff"},   // BulletLightning
-    {"_35b6fc4d", "_a276be48"},   // BulletDefault
-    {"_38972a33", "_a276be48"},   // BulletNeutron
     {"_38dfc6c1", "_d24b958a"},   // ArcWeapon
     {"_3ad27911", "_7de758ff"},   // BulletLaser1
     {"_3ad27912", "_7de758ff"},   // BulletLaser2
     {"_3ad27913", "_7de758ff"},   // BulletLaser3
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
     {"_405bf20b", "_051ea89e"},   // EnemyGroup
-    {"_433c85c5", "_a276be48"},   // BulletEnergy
     {"_44e48566", "_f1eb74ff"},   // BulletPlasma
     {"_4763e572", "_051ea89e"},   // BossSphereShip
-    {"_4b7c70c5", "_38972a33"},   // BulletNeutron1
-    {"_4b7c70c6", "_38972a33"},   // BulletNeutron2
     {"_4f88f772", "_60e4b0b6"},   // BulletThickLaser
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
@@ -63,10 +57,8 @@ ClassInfo g_gameClasses[] = {
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
     {"_5fbd79f8", "_f8477391"},   // SuperMine
     {"_60e4b0b6", "_a276be48"},   // BulletGatlingBase
-    {"_60e4ec1a", "_a276be48"},   // BulletFork
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
     {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
-    {"_7d826f8c", "_60e4ec1a"},   // BulletFork1
     {"_7de758ff", "_433c85c5"},   // BulletLaser
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
@@ -83,7 +75,6 @@ ClassInfo g_gameClasses[] = {
     {"_9de66903", "_405bf20b"},   // WaveEnemyB
     {"_9edbca60", "_14543c6e"},   // BulletGatling1
     {"_9edbca61", "_14543c6e"},   // BulletGatling2
-    {"_a276be48", "_f8477391"},   // Bullet
     {"_a71ad4fb", "_051ea89e"},   // Asteroid
     {"_a78b27bc", "_405bf20b"},   // WaveEnemyA
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
@@ -96,7 +87,6 @@ ClassInfo g_gameClasses[] = {
     {"_c634e482", "_f8477391"},   // Collectible
     {"_c757c1a8", "_051ea89e"},   // Rocket
     {"_d14f0981", "_d24b958a"},   // LaserWeapon
-    {"_d24b958a", "_f8477391"},   // Weapon
     {"_d42693c2", "_91fd4ac6"},   // Ring
     {"_e06a1570", "_d24b958a"},   // GatlingWeapon
     {"_e3d1d041", "_405bf20b"},   // BossUfo
@@ -105,7 +95,6 @@ ClassInfo g_gameClasses[] = {
     {"_e75df90b", "_c634e482"},   // CollectibleCoin
     {"_e75f9eea", "_c634e482"},   // CollectibleFood
     {"_e76010ac", "_c634e482"},   // CollectibleGift
-    {"_ec96861f", "_35b6fc4d"},   // BulletDefault1
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
@@ -115,7 +104,6 @@ ClassInfo g_gameClasses[] = {
 
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
-    {"_04367e7e", "RPC"},
     {"_054b4bc3", "RPC"},
     {"_06f85967", "RPC"},
     {"_07b4f4cc", "RPC"},
@@ -124,7 +112,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_0ad5a6e2", "RPC"},
     {"_0b0e5ced", "RPC"},
     {"_0b3057db", "RPC"},
-    {"_0df6042c", "RPC"},
     {"_0e1e59cb", "RPC"},
     {"_0e27c047", "RPC"},
     {"_0f06c51e", "RPC"},
@@ -148,7 +135,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_27aedea3", "RPC"},
     {"_28128eae", "RPC"},
     {"_29cf6c52", "RPC"},
-    {"_2c7607a4", "RPC"},
     {"_2d5d97ab", "RPC"},
     {"_35d5b449", "RPC"},
     {"_3c8e4f69", "RPC"},
@@ -161,16 +147,11 @@ ClassInfo g_remoteCallClasses[] = {
     {"_500586f2", "RPC"},
     {"_5777d269", "RPC"},
     {"_58a80307", "RPC"},
-    {"_5a35049a", "RPC"},
-    {"_5b24b564", "RPC"},
     {"_5ce818aa", "RPC"},
     {"_5fa81e97", "RPC"},
-    {"_63a774fe", "RPC"},
     {"_63b6b8f1", "RPC"},
     {"_63db844d", "RPC"},
     {"_6532bc93", "RPC"},
-    {"_65eeba5a", "RPC"},
-    {"_680757fe", "RPC"},
     {"_6843e2fb", "RPC"},
     {"_6946f8a7", "RPC"},
     {"_6953e5c2", "RPC"},
@@ -205,7 +186,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_90b79fbe", "RPC"},
     {"_9127ebb8", "RPC"},
     {"_937b0f0c", "RPC"},
-    {"_93cbbdf3", "RPC"},
     {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
@@ -232,7 +212,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b6e8a52b", "RPC"},
     {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
-    {"_b9dd9858", "RPC"},
     {"_bb71ba30", "RPC"},
     {"_bcb46619", "RPC"},
     {"_bd1826b4", "RPC"},
@@ -256,7 +235,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_da4ce27c", "RPC"},
     {"_dda994e4", "RPC"},
     {"_de571ec5", "RPC"},
-    {"_e1c7fa72", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
     {"_e4a7457f", "RPC"},

@@ -19,6 +19,7 @@
 #include "game/net/Client.h"
 #include "game/net/NetConnection.h"
 #include "game/net/NetLog.h"
+#include "game/net/NetPlayback.h"
 #include "game/net/Server.h"
 #include "platform/PlatformWindow.h"
 
@@ -107,15 +108,9 @@ bool HeadlessGame::start(int maxFrames) {
   server_->setConnection(new NetConnection(loopback(), &emulation_, true), true);
   server_->tickInterval = options_.netTickInterval;
   server_->start();
-  for (int i = 0; i < options_.clients; ++i) {
-    auto c = std::make_unique<Client>(options_.gameType);
-    c->setConnection(new NetConnection(loopback(), &emulation_, true), true);
-    c->tickInterval = options_.netTickInterval;
-    c->start(server_->connection->address);
-    clients_.push_back(std::move(c));
-  }
   // A role's constructor makes it current until its first tick.
   global->netRole = previous;
+  for (int i = 0; i < options_.clients; ++i) addClient();
   auto joined = [this] {
     for (auto& c : clients_)
       if (!c->root) return false;
@@ -171,6 +166,28 @@ Client& HeadlessGame::join(const NetAddress& server, const NetAddress& bind) {
   return *clients_.back();
 }
 
+Client& HeadlessGame::addClient() {
+  NetRole* previous = global->netRole;
+  auto c = std::make_unique<Client>(options_.gameType);
+  c->setConnection(new NetConnection(loopback(), &emulation_, true), true);
+  c->tickInterval = options_.netTickInterval;
+  c->start(server_->connection->address);
+  if (clients_.empty() && !options_.recordFile.empty()) c->recorder = new NetRecorder(options_.recordFile, c->hostUID);
+  global->netRole = previous;
+  clients_.push_back(std::move(c));
+  return *clients_.back();
+}
+
+Client& HeadlessGame::playback(const std::string& path) {
+  NetRole* previous = global->netRole;
+  auto c = std::make_unique<Client>(NetRole::GAME_PLAYBACK);
+  c->tickInterval = options_.netTickInterval;
+  c->startPlayback(path);
+  global->netRole = previous;
+  clients_.push_back(std::move(c));
+  return *clients_.back();
+}
+
 void HeadlessGame::holdKeys(const std::vector<int>& codes) {
   KezInput* input = kez ? kez->input : nullptr;
   if (!input) return;
@@ -207,6 +224,22 @@ void HeadlessGame::frame() {
     c->tick(time_, dt);
     if (c->tickedThisFrame && onNetworkTick) onNetworkTick(c.get());
   }
+  stampRecording();
+}
+
+void HeadlessGame::stampRecording() {
+  // The recording began before the server gave the client its host id; the
+  // header gets it once it is known, so a playback knows its local player.
+  Client* c = clients_.empty() ? nullptr : clients_.front().get();
+  if (recordingStamped_ || !c || !c->recorder || !c->recorder->file || c->hostUID == 0) return;
+  std::FILE* f = c->recorder->file;
+  const long end = std::ftell(f);
+  const uint8_t id[4] = {uint8_t(c->hostUID), uint8_t(c->hostUID >> 8), uint8_t(c->hostUID >> 16),
+                         uint8_t(c->hostUID >> 24)};
+  std::fseek(f, long(NetPlayback::NAME_SIZE + NetPlayback::VERSION_SIZE), SEEK_SET);
+  std::fwrite(id, 1, 4, f);
+  std::fseek(f, end, SEEK_SET);
+  recordingStamped_ = true;
 }
 
 void HeadlessGame::runFrames(int n) {

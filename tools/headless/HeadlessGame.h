@@ -51,6 +51,9 @@ class HeadlessGame {
     std::FILE* trace = stdout;
     // The network layer's log lines as trace lines beginning with "log ".
     bool traceNetLog = false;
+    // When set, the first client records what it executes into this file
+    // from its start (a recording that playback() plays again).
+    std::string recordFile;
   };
 
   HeadlessGame() : HeadlessGame(Options()) {}
@@ -71,6 +74,14 @@ class HeadlessGame {
   // asks `server` to join; it is ticked with the others from the next frame.
   void host(const NetAddress& bind, int maxPlayers);
   Client& join(const NetAddress& server, const NetAddress& bind);
+  // One more client on the emulated connection that asks the server to join
+  // (a late joiner once the game runs); it is ticked with the others from
+  // the next frame.
+  Client& addClient();
+  // A client that plays a recording back (game type 4) in place of a game:
+  // no server; the engine is started when asked for. Ticked from the next
+  // frame; its quit reason becomes 4 when the recording has ended.
+  Client& playback(const std::string& path);
   // With `engine`: starts it once (and loads the data); false (reason in
   // lastError) when it cannot. Without, nothing to do.
   bool startEngine();
@@ -121,6 +132,7 @@ class HeadlessGame {
   // Opens the current folder's data archive and loads every sprite sheet and
   // sample; false (reason in error_) without an archive.
   bool loadResources();
+  void stampRecording();
 
   Options options_;
   HeadlessClock clock_;
@@ -131,6 +143,7 @@ class HeadlessGame {
   bool ownsGlobal_ = false;
   bool ownsEngine_ = false;
   bool ownsRoot_ = false;
+  bool recordingStamped_ = false;
   double time_ = 0.0;
   int frames_ = 0;
   std::string error_;

@@ -8,6 +8,7 @@
 #include "engine/Skin.h"
 #include "engine/Sound.h"
 #include "game/core/GameController.h"
+#include "game/core/GameField.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
@@ -157,6 +158,8 @@ void GameObject::netCollide(HitSphere* ownShape, HitSphere* otherShape) {
 
 // ---------------------------------------------------------------- sounds
 
+void (*GameObject::soundStarted)(Sound*, float, float) = nullptr;
+
 void GameObject::playSoundFlat(Sound* sound) {
   NetRole* role = currentRole();
   if (!sound || (role && role->isServer)) return;
@@ -165,6 +168,7 @@ void GameObject::playSoundFlat(Sound* sound) {
     return;
   }
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  if (soundStarted) soundStarted(sound, 0.0f, 0.0f);
   sound->play();
 }
 
@@ -176,7 +180,18 @@ void GameObject::playSound(Sound* sound, const Vector3& at, float low, float hig
     return;
   }
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  if (soundStarted) soundStarted(sound, low, high);
   sound->playAt(at, low, high);
+}
+
+bool GameObject::isAlive() {
+  // Without an image there are no bounds: the object is a point.
+  const float x = image ? boundsCentre.x : position.x, y = image ? boundsCentre.y : position.y;
+  const float radius = image ? this->radius : 0.0f;
+  const bool outside = x + radius < -GameField::HALF_WIDTH || x - radius > GameField::HALF_WIDTH ||
+                       y - radius > GameField::HALF_HEIGHT || y + radius < -GameField::HALF_HEIGHT;
+  bVisible = outside ? 0 : 1;
+  return bVisible != 0;
 }
 
 Skin* GameObject::findSkin(const std::string& name) {

@@ -75,6 +75,15 @@ class GameObject : public Renderable, public MovementParent {
   // a server, nor, for positioned sounds, on the second local player's client.
   static void playSoundFlat(Sound* sound);
   static void playSound(Sound* sound, const Vector3& at, float low = 0.0f, float high = 0.0f);
+  // Told of each sound that playSoundFlat or playSound starts on this machine
+  // (a flat sound with 0 and 0); the run-time tools trace sounds through it.
+  static void (*soundStarted)(Sound* sound, float low, float high);
+
+  // Whether the object is still in play: its bounding sphere reaches into the
+  // game field. The servers remove projectiles by it; it stands for the view
+  // of the game's one screen, so it answers alike whatever a machine's own
+  // window shows. Also sets the visible flag.
+  bool isAlive();
 
   // For each active own shape: the first active hostile shape it touches,
   // whose object is not exempt, is reported with netCollide.

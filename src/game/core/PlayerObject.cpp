@@ -20,6 +20,7 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/Weapon.h"
 
 KEZ_IMPLEMENT_CLASS(PlayerObject, "_62d4dd84", GameObject);
 KEZ_IMPLEMENT_CLASS(PlayerObjectSetPlayerInfoRPC, "_40a3bdec", RPC);
@@ -99,6 +100,18 @@ PlayerObject::~PlayerObject() {
 
 PlayerInfo* PlayerObject::getPlayer() const { return dynamic_cast<PlayerInfo*>(owner.get()); }
 
+Weapon* PlayerObject::getWeapon() const { return dynamic_cast<Weapon*>(weapon.get()); }
+
+int32_t PlayerObject::getWeaponType() const {
+  Weapon* w = getWeapon();
+  return w ? w->type : Weapon::NONE;
+}
+
+int32_t PlayerObject::getWeaponLevel() const {
+  Weapon* w = getWeapon();
+  return w ? w->level : -1;
+}
+
 bool PlayerObject::isActive(bool ignoreOverheat) const {
   return state == STATE_FLYING && (ignoreOverheat || !bOverheated);
 }
@@ -169,13 +182,13 @@ void PlayerObject::serialize(Packet& packet) {
 
 void PlayerObject::serializeProgress(int32_t, Packet* packet) {
   ProfileData* profile = global ? &global->profiles.getCurrentProfile() : nullptr;
-  int32_t type = weaponType, level = weaponLevel;
+  int32_t type = getWeaponType(), level = std::max(getWeaponLevel(), 0);
   const bool writing = packet->mode == Packet::WRITE;
   if (writing && profile) profile->savedWeaponLevel = level;
   packet->doInt(&type);
   packet->doInt(&level);
   if (writing) return;
-  if (packet->failed() || type < 0 || type >= WEAPON_TYPES) {
+  if (packet->failed() || !Weapon::canCreate(type)) {
     NET_LOG("The ship's saved weapon is unreadable; it keeps its weapon.");
     return;
   }
@@ -336,7 +349,7 @@ void PlayerObject::onStateEntered() {
     case STATE_DYING:
       removeAttachments();
       setShapesActive(false);
-      setWeapon(weaponType, std::max(weaponLevel - 5, weaponLevel / 2));
+      if (Weapon* w = getWeapon()) setWeapon(w->type, std::max(w->level - 5, w->level / 2));
       if (player) player->setLives(player->lives - 1);
       if (gc) gc->deaths += 1;
       if (player && !player->bOut) netSetState(STATE_ENTERING, 1.0);
@@ -458,14 +471,15 @@ void PlayerObject::local_setWeapon(int32_t type, int32_t level) {
   KezBase* previous = weapon.get();
   weapon.set(nullptr);
   RootObject::endHeldObject(previous);
-  // TODO(weapons): create the weapon of the type (Weapon::createByType),
-  // register it, give it the player, activate it and set its level (which
-  // keeps the saved level of a solo game); until then the ship records them.
-  weaponType = type;
-  weaponLevel = level;
   NetRole* role = currentRole();
-  if (level > 0 && role && role->gameType == NetRole::GAME_LOCAL && global)
-    global->profiles.getCurrentProfile().savedWeaponLevel = level;
+  if (role) {
+    Weapon* w = Weapon::createByType(type);
+    role->registerObject(w, 0);
+    weapon.set(w);
+    w->attachToOwner(owner.get());
+    w->netActivate();
+    w->setLevel(level);
+  }
   setHeat(1.0f);
 }
 
@@ -514,6 +528,4 @@ void PlayerObjectSetWeaponRPC::serialize(Packet* p) {
   p->doInt(&level);
 }
 
-bool PlayerObjectSetWeaponRPC::isValid() const {
-  return target && type >= 0 && type < PlayerObject::WEAPON_TYPES && level >= 0;
-}
+bool PlayerObjectSetWeaponRPC::isValid() const { return target && Weapon::canCreate(type) && level >= 0; }

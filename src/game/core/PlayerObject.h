@@ -11,6 +11,7 @@
 
 class PlayerInfo;
 class Skin;
+class Weapon;
 
 // The ship a player flies, on every machine, owned by the player's
 // PlayerInfo. The server moves it by the input the player's client sent and
@@ -66,6 +67,11 @@ class PlayerObject : public GameObject {
   bool isShielded() const;
   void clampToArea();
   PlayerInfo* getPlayer() const;
+  // What the display and the saved games read of the weapon: its type (7,
+  // none, without a weapon) and level (-1 without one).
+  Weapon* getWeapon() const;
+  int32_t getWeaponType() const;
+  int32_t getWeaponLevel() const;
   // The state entered at once on every machine (the same way a delayed
   // change ends).
   void enterState(int32_t newState);
@@ -91,10 +97,8 @@ class PlayerObject : public GameObject {
   float heatLeft = 1.0f;
   float heatRecovery = 0.35f;
   uint8_t bOverheated = 0;
-  // TODO(weapons): the Weapon object; until then its type and level.
+  // The current Weapon.
   ObjectRef weapon;
-  int32_t weaponType = 0;
-  int32_t weaponLevel = 0;
   // The flying area: -380..380 x -210..240 on the game field.
   float areaMinX, areaMaxY, areaMaxX, areaMinY;
   Renderable bankSprite;
@@ -212,7 +216,8 @@ class PlayerObjectSetOverheatedRPC : public TargetedRPC<PlayerObject> {
   bool flag;
 };
 
-// From a peer: a weapon type outside 0..6 or a negative level is refused.
+// From a peer: a weapon type that cannot be made (outside 0..6, or a type
+// not built yet) or a negative level is refused.
 class PlayerObjectSetWeaponRPC : public TargetedRPC<PlayerObject> {
   KEZ_DECLARE_CLASS(PlayerObjectSetWeaponRPC)
  public:

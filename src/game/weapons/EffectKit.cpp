@@ -10,6 +10,10 @@
 #include "engine/ResourceManager.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
+#include "game/core/GameController.h"
+#include "game/core/Global.h"
+#include "game/net/NetRole.h"
+#include "game/net/RoleFlagScope.h"
 
 namespace {
 
@@ -45,4 +49,14 @@ FontQuad* EffectKit::font(const std::string& name) { return findResource<FontQua
 void EffectKit::tickSpawner(KezBase* spawner, double time, double dt) {
   spawner->KezBase::tick(time, dt);
   if (!spawner->firstChild) spawner->deleteMe = 1;
+}
+
+void EffectKit::addToEffectLayer(const std::function<KezBase*()>& make) {
+  NetRole* role = global ? global->netRole : nullptr;
+  if (!role || role->isServer) return;
+  GameController* gc = GameController::current();
+  KezBase* layer = gc ? gc->getLayer(GameController::EFFECT_LAYER) : nullptr;
+  if (!layer) return;
+  RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  if (KezBase* effect = make()) layer->append(effect);
 }

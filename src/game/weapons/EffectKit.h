@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FontQuad;
@@ -43,4 +44,11 @@ class EffectKit {
   // The tick that every spawner shares: the particles tick (finished ones are
   // deleted), then a spawner with no particle left asks to be deleted.
   static void tickSpawner(KezBase* spawner, double time, double dt);
+
+  // The way world objects add an effect: only on a client role, `make` runs
+  // with the role's executes-on-server flag cleared (put back however it
+  // returns) and what it makes is appended to the current game's effect
+  // layer. On a server, without a role or without a game nothing is made
+  // (and nothing drawn from the generator).
+  static void addToEffectLayer(const std::function<KezBase*()>& make);
 };

@@ -69,13 +69,13 @@ TEST(PlayerObject, DiesOnlyWhileFlyingAndComesBackWithHalfItsWeapon) {
   int32_t lives = w.player(w.server())->lives;
   for (const Case& c : cases) {
     ASSERT_TRUE(w.untilFlying());
-    w.as(w.server(), [&] { ship->setWeapon(3, c.level); });
+    w.as(w.server(), [&] { ship->setWeapon(0, c.level); });
     EXPECT_EQ(hit(), 5000);
     for (NetRole* r : w.game.roles()) {
       SCOPED_TRACE(w.game.label(r));
       EXPECT_EQ(w.ship(r)->state, PlayerObject::STATE_DYING);
-      EXPECT_EQ(w.ship(r)->weaponType, 3);
-      EXPECT_EQ(w.ship(r)->weaponLevel, c.after) << "from " << c.level;
+      EXPECT_EQ(w.ship(r)->getWeaponType(), 0);
+      EXPECT_EQ(w.ship(r)->getWeaponLevel(), c.after) << "from " << c.level;
       EXPECT_EQ(w.player(r)->lives, lives - 1);
       EXPECT_EQ(w.controller(r)->deaths, 5 - lives + 1);
     }
@@ -150,7 +150,7 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
   WorldGame w;
   ASSERT_TRUE(w.started);
   PlayerObject* ship = w.ship(w.server());
-  w.as(w.server(), [&] { ship->setWeapon(5, 9); });
+  w.as(w.server(), [&] { ship->setWeapon(0, 9); });
   ProfileData& profile = global->profiles.getCurrentProfile();
   EXPECT_EQ(profile.savedWeaponLevel, 9);  // a solo game keeps the level
   Packet saved(64);
@@ -160,6 +160,6 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
   std::unique_ptr<Packet> in(Packet::fromBytes(saved.buffer, saved.size()));
   w.as(w.server(), [&] { ship->serializeProgress(0, in.get()); });
   w.game.frame();
-  EXPECT_EQ(w.ship(w.client())->weaponType, 5);
-  EXPECT_EQ(w.ship(w.client())->weaponLevel, 4);
+  EXPECT_EQ(w.ship(w.client())->getWeaponType(), 0);
+  EXPECT_EQ(w.ship(w.client())->getWeaponLevel(), 4);
 }

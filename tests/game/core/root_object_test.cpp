@@ -83,7 +83,7 @@ TEST(RootObject, ASavedWaveIsPreferredToASavedPlanet) {
     p.doBytes(stats, sizeof stats);
     int32_t player[6] = {score, 3, 10, 4, 2000000, 1000000};
     for (int32_t& n : player) p.doInt(&n);
-    int32_t weapon[2] = {2, 6};
+    int32_t weapon[2] = {0, 6};
     for (int32_t& n : weapon) p.doInt(&n);
     return p.size() ? std::string(reinterpret_cast<char*>(p.buffer), size_t(p.size())) : std::string();
   };
@@ -117,7 +117,7 @@ TEST(RootObject, ASavedWaveIsPreferredToASavedPlanet) {
   w.game.frame();
   EXPECT_EQ(w.player(w.client())->score, 777);
   EXPECT_EQ(w.player(w.client())->lives, 3);
-  EXPECT_EQ(w.ship(w.client())->weaponLevel, 6);
+  EXPECT_EQ(w.ship(w.client())->getWeaponLevel(), 6);
   EXPECT_EQ(w.controller(w.client())->stage, 25);
   // The game goes on from the planet's title three seconds after construction.
   w.game.runSeconds(3.1);

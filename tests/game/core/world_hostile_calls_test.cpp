@@ -30,7 +30,7 @@ std::string worldState(WorldGame& w, NetRole* role) {
                      p->missiles, p->food, p->bOut, p->frameMove.x, p->frameMove.y, p->lastKey, p->bFire);
     if (PlayerObject* ship = p->getShip())
       s += Kez::format(" ship %d %.2f %.2f %d %d", ship->objectUID, ship->serverPos.x, ship->serverPos.y, ship->state,
-                       ship->weaponType);
+                       ship->getWeaponType());
   }
   (void)w;
   return s;

@@ -1,0 +1,106 @@
+#pragma once
+#include <cstdint>
+
+#include "game/core/GameObject.h"
+#include "game/net/RPC.h"
+
+class PlayerInfo;
+class PlayerObject;
+
+// Base of the player's weapon types: one per ship, it turns the fire button
+// into shots. Only the server reads the button: a fresh press shoots when
+// the last shot is at least minPressGap old, at half the heat cost; a held
+// button shoots again each time it has been held repeatInterval, at the full
+// cost. Each shot lowers the ship's heat and sends `fireAt` with the ship's
+// place; every machine then runs the type's fire routine and creates the same
+// projectiles under the same ids. The level (0 up) picks each type's pattern.
+//
+// Replication, after the world object's part: the two flag bytes together as
+// one signed varint, then minPressGap as a 16-bit float. From a peer a flag
+// word beyond 16 bits or a gap that is not a finite number fails the packet.
+class Weapon : public GameObject {
+  KEZ_DECLARE_CLASS(Weapon)
+ public:
+  enum Type { DEFAULT = 0, NEUTRON, LASER, GATLING, LIGHTNING, PLASMA, FORK, NONE };
+
+  // The weapon of a type, not registered and without an owner. A type it
+  // cannot make is the program's own misuse: fatal "Unknown weapon type.".
+  static Weapon* createByType(int32_t type);
+  // Whether createByType makes this type; what arrives from a peer is tested
+  // with it before anything is made.
+  static bool canCreate(int32_t type);
+
+  Weapon();
+
+  // The weapon's tick is `update`.
+  void tick(double time, double dt) override { update(time, dt); }
+  void serialize(Packet& packet) override;
+
+  // The server's fire-button timing (nothing on a client), then the children
+  // and the timed state.
+  virtual void update(double time, double dt);
+  // fireAt at the place of the owner's ship; without an owner or ship nothing.
+  virtual void fire();
+  virtual void startFiring() {}
+  virtual void stopFiring() {}
+  // The type's fire routine at (x, y, z), on every machine.
+  virtual void local_fireAt(float, float, float) {}
+  // Stores the level; on the server of a solo game a level above 0 is also
+  // the profile's saved weapon level.
+  virtual void local_setLevel(int32_t newLevel);
+
+  // Remote calls (server and every client).
+  void fireAt(float x, float y, float z);
+  void setLevel(int32_t newLevel);
+  // The owner (the player), then setLevel(0).
+  void attachToOwner(KezBase* newOwner);
+  void local_attachToOwner(KezBase* newOwner);
+
+  // The owning player and its ship, or null.
+  PlayerInfo* getPlayer() const;
+  PlayerObject* getShip() const;
+
+  // Told on each machine of every fireAt that runs there, before the type's
+  // fire routine; the run-time tools trace shots through it.
+  static void (*fireStarted)(Weapon* weapon, float x, float y, float z);
+
+  int32_t type = NONE;
+  double repeatInterval = 1.0;
+  double minPressGap = 0.1;
+  uint8_t flags[2] = {0, 0};
+  double lastShotTime = 0.0;
+  double heldTime = 0.0;
+  float shotCost = 0.0f;
+  uint8_t firing = 0;
+  int32_t level = -1;
+};
+
+// fireAt: the place (x and y travel; z arrives as 0). From a peer a place
+// that is not finite is refused.
+class WeaponFireAtRPC : public TargetedRPC<Weapon> {
+  KEZ_DECLARE_CLASS(WeaponFireAtRPC)
+ public:
+  WeaponFireAtRPC(Weapon* t = nullptr, const Vector3& at = Vector3()) : TargetedRPC(3, t), point(at) {}
+  void serialize(Packet* p) override;
+  bool isValid() const override;
+  void execute() override;
+  Vector3 point;
+};
+
+class WeaponSetLevelRPC : public TargetedRPC<Weapon> {
+  KEZ_DECLARE_CLASS(WeaponSetLevelRPC)
+ public:
+  WeaponSetLevelRPC(Weapon* t = nullptr, int32_t l = 0) : TargetedRPC(3, t), level(l) {}
+  void serialize(Packet* p) override;
+  void execute() override { target->local_setLevel(level); }
+  int32_t level;
+};
+
+class WeaponAttachToOwnerRPC : public TargetedRPC<Weapon> {
+  KEZ_DECLARE_CLASS(WeaponAttachToOwnerRPC)
+ public:
+  WeaponAttachToOwnerRPC(Weapon* t = nullptr, KezBase* o = nullptr) : TargetedRPC(3, t), owner(o) {}
+  void serialize(Packet* p) override;
+  void execute() override { target->local_attachToOwner(owner); }
+  KezBase* owner;
+};

@@ -1,0 +1,530 @@
+// weaponlab: fires the players' weapons at chosen levels on a driven clock,
+// server and client in one process, and writes what every role saw.
+//
+//   weaponlab [--weapon LIST|all] [--level LIST] [--seconds S]
+//             [--fire hold|tap:P|none] [--players N] [--targets N] [--detail D]
+//             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
+//             [--seed N]
+//
+// LIST: values and ranges A..B, separated by commas. One stint per weapon
+// type and level (types outer), starting once the ships fly; then 2 s with
+// fire released. Targets are static spheres of radius 24 in the upper half
+// that never die. Screenshots: K per stint from the first client,
+// DIR/w<type>-l<level>-<k>.bmp. The whole run's events go to DIR/trace.jsonl.
+// Data (Qmxdemo.dat) comes from the current folder; the display is an
+// offscreen 800 x 600 one.
+//
+// The last line compares the server with every client: the ids and classes
+// of each kind of event in order, the places of fire and spawn events within
+// the wire's rounding. Exit status: 0 they agree, 1 they differ or the run
+// failed, 2 a wrong command line.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HeadlessGame.h"
+#include "StaticTarget.h"
+#include "engine/GameServices.h"
+#include "engine/Kez.h"
+#include "engine/KezRand.h"
+#include "engine/ResourceManager.h"
+#include "engine/Sound.h"
+#include "game/core/GameController.h"
+#include "game/core/Global.h"
+#include "game/core/HitSphere.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/core/RootObject.h"
+#include "game/net/Client.h"
+#include "game/net/Server.h"
+#include "game/weapons/Bullet.h"
+#include "game/weapons/Weapon.h"
+
+namespace {
+
+constexpr double RELEASE_SECONDS = 2.0;
+constexpr float TARGET_RADIUS = 24.0f;
+
+struct Options {
+  std::vector<int> weapons{0};
+  std::vector<int> levels{0};
+  double seconds = 3.0;
+  enum { HOLD, TAP, NONE } fire = HOLD;
+  double tapPeriod = 0.5;
+  int players = 1;
+  int targets = 0;
+  int detail = -1;
+  int screenshots = 0;
+  std::string out = "weaponlab-out";
+  std::string record;
+  std::string playback;
+  unsigned seed = 1;
+};
+
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "weaponlab: %s\n"
+               "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
+               "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
+               "                 [--record FILE] [--playback FILE] [--seed N]\n",
+               why.c_str());
+  return 2;
+}
+
+bool parseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end || v < -1000000 || v > 1000000) return false;
+  out = int(v);
+  return true;
+}
+
+// Values and ranges A..B, comma-separated.
+bool parseList(const std::string& s, std::vector<int>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at <= s.size()) {
+    size_t comma = s.find(',', at);
+    std::string item = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    size_t dots = item.find("..");
+    int a = 0, b = 0;
+    if (dots == std::string::npos) {
+      if (!parseInt(item, a)) return false;
+      out.push_back(a);
+    } else {
+      if (!parseInt(item.substr(0, dots), a) || !parseInt(item.substr(dots + 2), b) || b < a || b - a > 10000)
+        return false;
+      for (int v = a; v <= b; ++v) out.push_back(v);
+    }
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return !out.empty();
+}
+
+bool parse(int argc, char** argv, Options& o, std::string& why) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) {
+      why = "missing value after " + flag;
+      return false;
+    }
+    const std::string v = argv[++i];
+    bool ok = true;
+    if (flag == "--weapon") {
+      if (v == "all") {
+        o.weapons.clear();
+        for (int t = 0; t < Weapon::NONE; ++t)
+          if (Weapon::canCreate(t)) o.weapons.push_back(t);
+      } else {
+        ok = parseList(v, o.weapons);
+        for (int t : o.weapons)
+          if (ok && !Weapon::canCreate(t)) {
+            why = Kez::format("weapon type %d is not built", t);
+            return false;
+          }
+      }
+    } else if (flag == "--level") {
+      ok = parseList(v, o.levels);
+    } else if (flag == "--seconds") {
+      char* end = nullptr;
+      o.seconds = std::strtod(v.c_str(), &end);
+      ok = !*end && std::isfinite(o.seconds) && o.seconds > 0 && o.seconds <= 3600;
+    } else if (flag == "--fire") {
+      if (v == "hold") o.fire = Options::HOLD;
+      else if (v == "none") o.fire = Options::NONE;
+      else if (v.rfind("tap:", 0) == 0) {
+        o.fire = Options::TAP;
+        char* end = nullptr;
+        o.tapPeriod = std::strtod(v.c_str() + 4, &end);
+        ok = !*end && std::isfinite(o.tapPeriod) && o.tapPeriod > 0;
+      } else ok = false;
+    } else if (flag == "--players") {
+      ok = parseInt(v, o.players) && o.players >= 1 && o.players <= 4;
+    } else if (flag == "--targets") {
+      ok = parseInt(v, o.targets) && o.targets >= 0 && o.targets <= 64;
+    } else if (flag == "--detail") {
+      ok = parseInt(v, o.detail) && o.detail >= 0 && o.detail <= MAX_DETAIL_LEVEL;
+    } else if (flag == "--screenshots") {
+      ok = parseInt(v, o.screenshots) && o.screenshots >= 0 && o.screenshots <= 100;
+    } else if (flag == "--out") {
+      o.out = v;
+    } else if (flag == "--record") {
+      o.record = v;
+    } else if (flag == "--playback") {
+      o.playback = v;
+    } else if (flag == "--seed") {
+      int s = 0;
+      ok = parseInt(v, s) && s >= 0;
+      o.seed = unsigned(s);
+    } else {
+      why = "unknown option " + flag;
+      return false;
+    }
+    if (!ok) {
+      why = "bad value '" + v + "' for " + flag;
+      return false;
+    }
+  }
+  return true;
+}
+
+// One event as the comparison sees it: its identity and, for places, x and y.
+struct Seen {
+  std::string key;
+  bool hasPlace = false;
+  float x = 0, y = 0;
+};
+
+// The run: the game, its trace file and what each role saw.
+class Lab {
+ public:
+  Lab(const Options& o, HeadlessGame& game, std::FILE* trace) : o_(o), game_(game), trace_(trace) {}
+
+  void install() {
+    current_ = this;
+    Weapon::fireStarted = [](Weapon* w, float x, float y, float z) { current_->onFire(w, x, y, z); };
+    Bullet::shotLaunched = [](Bullet* b) { current_->onLaunch(b); };
+    Bullet::shotImpact = [](Bullet* b, HitSphere* s, float x, float y, float z) { current_->onImpact(b, s, x, y, z); };
+    Bullet::shotRemoved = [](Bullet* b) { current_->onRemoved(b); };
+    GameObject::soundStarted = [](Sound* s, float low, float) { current_->onSound(s, low); };
+  }
+  ~Lab() {
+    Weapon::fireStarted = nullptr;
+    Bullet::shotLaunched = nullptr;
+    Bullet::shotImpact = nullptr;
+    Bullet::shotRemoved = nullptr;
+    GameObject::soundStarted = nullptr;
+    current_ = nullptr;
+  }
+
+  // Writes one trace line of `role` with the event's own fields (JSON text).
+  void event(NetRole* role, const char* name, const std::string& fields) {
+    std::fprintf(trace_, "{\"t\":%.4f,\"frame\":%d,\"role\":\"%s\",\"event\":\"%s\"%s%s}\n", game_.time(),
+                 game_.frameCount(), role == &game_.server() ? "S" : "C", name, fields.empty() ? "" : ",",
+                 fields.c_str());
+  }
+
+  // Per-frame checks of every role: weapons set and overheating.
+  void poll() {
+    for (NetRole* r : game_.roles()) {
+      RootObject* root = r->getRoot();
+      if (!root) continue;
+      for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
+        PlayerObject* ship = p->getShip();
+        if (!ship) continue;
+        Weapon* w = ship->getWeapon();
+        const std::string key = Kez::format("%s/%d", game_.label(r).c_str(), p->playerID);
+        const std::string now = w ? Kez::format("%d %d %d", w->objectUID, w->type, w->level) : "none";
+        if (w && weaponSeen_[key] != now) {
+          weaponSeen_[key] = now;
+          event(r, "weapon",
+                Kez::format("\"player\":%d,\"weapon\":%d,\"type\":%d,\"level\":%d", p->playerID, w->objectUID,
+                            w->type, w->level));
+        }
+        const int hot = ship->bOverheated;
+        auto it = overheatSeen_.find(key);
+        if (it == overheatSeen_.end() ? hot != 0 : it->second != hot)
+          event(r, "overheat", Kez::format("\"player\":%d,\"on\":%s", p->playerID, hot ? "true" : "false"));
+        overheatSeen_[key] = hot;
+      }
+    }
+  }
+
+  void stats(const char* at) {
+    for (NetRole* r : game_.roles()) {
+      GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
+      if (!gc) continue;
+      static const char* const names[] = {
+          "score",          "scoreBillions",   "missionsFlown",     "missionsCompleted", "wavesFlown",
+          "shotsFired",     "shotsImpacted",   "missilesUsed",      "livesLost",         "powerupsSpawned",
+          "powerupsCollected", "foodSpawned",  "foodCollected",     "coinsSpawned",      "coinsCollected",
+          "enemiesSpawned", "enemiesKilled",   "damageTotal",       "damageDone",        "largestMultikill"};
+      std::string fields = Kez::format("\"at\":\"%s\"", at);
+      for (int i = 0; i < CareerStats::COUNTER_COUNT; ++i)
+        fields += Kez::format(",\"%s\":%d", names[i], gc->waveStats.counter(i));
+      event(r, "stats", fields);
+    }
+  }
+
+  void onFire(Weapon* w, float x, float y, float) {
+    NetRole* r = global->netRole;
+    PlayerObject* ship = w->getShip();
+    const float heat = ship ? ship->heatLeft : 0.0f;
+    event(r, "fire",
+          Kez::format("\"weapon\":%d,\"type\":%d,\"level\":%d,\"x\":%.3f,\"y\":%.3f,\"heat\":%.4f", w->objectUID,
+                      w->type, w->level, x, y, heat));
+    remember(r, "fire", Kez::format("%d %d %d", w->objectUID, w->type, w->level), true, x, y);
+  }
+
+  void onLaunch(Bullet* b) {
+    NetRole* r = global->netRole;
+    const std::string cls = b->getClassInfo()->name;
+    live_[b] = {b->objectUID, cls};
+    const int owner = b->owner.get() ? b->owner.get()->objectUID : 0;
+    event(r, "spawn",
+          Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"angle\":%.4f,\"owner\":%d", b->objectUID,
+                      cls.c_str(), b->position.x, b->position.y, b->heading, owner));
+    remember(r, "spawn", Kez::format("%d %s %d", b->objectUID, cls.c_str(), owner), true, b->position.x,
+             b->position.y);
+    ++spawns_;
+  }
+
+  void onImpact(Bullet* b, HitSphere* s, float x, float y, float) {
+    NetRole* r = global->netRole;
+    const int shape = s ? s->objectUID : 0;
+    GameObject* struck = s ? s->getOwnerObject() : nullptr;
+    const int target = struck ? struck->objectUID : 0;
+    const std::string cls = b->getClassInfo()->name;
+    event(r, "hit",
+          Kez::format("\"id\":%d,\"class\":\"%s\",\"shape\":%d,\"target\":%d,\"x\":%.3f,\"y\":%.3f,\"damage\":%d,"
+                      "\"kind\":%d",
+                      b->objectUID, cls.c_str(), shape, target, x, y, b->damage, b->kind));
+    remember(r, "hit", Kez::format("%d %s %d %d", b->objectUID, cls.c_str(), shape, target), false, 0, 0);
+  }
+
+  void onRemoved(Bullet* b) {
+    auto it = live_.find(b);
+    if (it == live_.end()) return;
+    NetRole* r = global->netRole;
+    event(r, "remove", Kez::format("\"id\":%d,\"class\":\"%s\"", it->second.id, it->second.cls.c_str()));
+    remember(r, "remove", Kez::format("%d %s", it->second.id, it->second.cls.c_str()), false, 0, 0);
+    live_.erase(it);
+  }
+
+  void onSound(Sound* s, float pitch) {
+    NetRole* r = global->netRole;
+    std::string name = "?";
+    if (kez && kez->resourceManager) {
+      auto it = kez->resourceManager->resourceKeys.find(static_cast<KezBase*>(s));
+      if (it != kez->resourceManager->resourceKeys.end()) name = it->second;
+    }
+    event(r, "sound", Kez::format("\"name\":\"%s\",\"pitch\":%.4f", name.c_str(), pitch));
+  }
+
+  void onDamage(const StaticTarget* target, const StaticTarget::Hit& h) {
+    if (h.role != &game_.server()) return;
+    event(h.role, "damage",
+          Kez::format("\"target\":%d,\"attacker\":%d,\"damage\":%d,\"kind\":%d", target->objectUID,
+                      h.attacker ? h.attacker->objectUID : 0, h.damage, h.kindMask));
+  }
+
+  // The first difference between the server and a client, or empty.
+  std::string compare() {
+    const std::vector<NetRole*> roles = game_.roles();
+    for (size_t i = 1; i < roles.size(); ++i) {
+      for (const char* kind : {"fire", "spawn", "hit", "remove"}) {
+        const std::vector<Seen>& s = seen_[roles[0]][kind];
+        const std::vector<Seen>& c = seen_[roles[i]][kind];
+        const std::string who = game_.label(roles[i]);
+        for (size_t k = 0; k < s.size() || k < c.size(); ++k) {
+          if (k >= s.size() || k >= c.size())
+            return Kez::format("%s: %zu %s events on S, %zu on %s", kind, s.size(), kind, c.size(), who.c_str());
+          if (s[k].key != c[k].key)
+            return Kez::format("%s #%zu: S '%s', %s '%s'", kind, k, s[k].key.c_str(), who.c_str(),
+                               c[k].key.c_str());
+          if (s[k].hasPlace && (!near(s[k].x, c[k].x) || !near(s[k].y, c[k].y)))
+            return Kez::format("%s #%zu at (%.3f, %.3f) on S, (%.3f, %.3f) on %s", kind, k, s[k].x, s[k].y, c[k].x,
+                               c[k].y, who.c_str());
+        }
+      }
+    }
+    return "";
+  }
+
+  int spawns() const { return spawns_; }
+
+ private:
+  // Within the rounding of a 16-bit float on the wire.
+  static bool near(float a, float b) { return std::fabs(a - b) <= std::max(0.01f, std::fabs(a) / 1024.0f); }
+
+  void remember(NetRole* r, const char* kind, const std::string& key, bool place, float x, float y) {
+    seen_[r][kind].push_back({key, place, x, y});
+  }
+
+  struct Live {
+    int id;
+    std::string cls;
+  };
+
+  static Lab* current_;
+  const Options& o_;
+  HeadlessGame& game_;
+  std::FILE* trace_;
+  std::map<std::string, std::string> weaponSeen_;
+  std::map<std::string, int> overheatSeen_;
+  std::map<NetRole*, std::map<std::string, std::vector<Seen>>> seen_;
+  std::map<Bullet*, Live> live_;
+  int spawns_ = 0;
+};
+
+Lab* Lab::current_ = nullptr;
+
+// Presses fire for every client's own player as the pattern says.
+void pressFire(HeadlessGame& game, const Options& o, bool released, double stintTime, double framePeriod) {
+  if (released || o.fire == Options::NONE) return;
+  bool press = true;
+  if (o.fire == Options::TAP) {
+    // One frame's press at the start of every period.
+    press = std::fmod(stintTime, o.tapPeriod) < framePeriod;
+  }
+  if (!press) return;
+  for (int i = 0; i < game.clientCount(); ++i) {
+    Client& c = game.client(i);
+    RootObject* root = c.getRoot();
+    PlayerInfo* p = root ? root->findPlayerInfoByHost(c.hostUID) : nullptr;
+    if (p) p->bFireHeld = 1;
+  }
+}
+
+bool shipsFly(HeadlessGame& game) {
+  for (NetRole* r : game.roles()) {
+    RootObject* root = r->getRoot();
+    if (!root) return false;
+    int flying = 0;
+    for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
+      if (p->getShip() && p->getShip()->state == PlayerObject::STATE_FLYING) ++flying;
+    if (flying < game.clientCount()) return false;
+  }
+  return true;
+}
+
+int playback(const Options& o, std::FILE* trace) {
+  HeadlessGame::Options go;
+  go.trace = nullptr;
+  go.video = true;
+  go.clients = 0;
+  HeadlessGame game(go);
+  if (!game.startEngine()) {
+    std::fprintf(stderr, "weaponlab: %s\n", game.lastError().c_str());
+    return 1;
+  }
+  if (o.detail >= 0) setDetailLevelOption(o.detail);
+  Client& player = game.playback(o.playback);
+  Lab lab(o, game, trace);
+  lab.install();
+  for (int i = 0; i < 1000000 && player.quitReason != 4; ++i) {
+    game.frame();
+    lab.poll();
+  }
+  lab.stats("last");
+  std::printf("weaponlab: playback of %s: %d shots\n", o.playback.c_str(), lab.spawns());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string why;
+  if (!parse(argc, argv, o, why)) return usage(why);
+  mkdir(o.out.c_str(), 0755);
+  const std::string tracePath = o.out + "/trace.jsonl";
+  std::FILE* trace = std::fopen(tracePath.c_str(), "w");
+  if (!trace) {
+    std::fprintf(stderr, "weaponlab: cannot write %s\n", tracePath.c_str());
+    return 1;
+  }
+  kezSrand(o.seed);
+  if (!o.playback.empty()) {
+    int rc = playback(o, trace);
+    std::fclose(trace);
+    return rc;
+  }
+
+  HeadlessGame::Options go;
+  go.trace = nullptr;
+  go.video = true;
+  go.clients = o.players;
+  go.gameType = o.players > 1 ? NetRole::GAME_LAN : NetRole::GAME_LOCAL;
+  go.recordFile = o.record;
+  HeadlessGame game(go);
+  int rc = 1;
+  {
+    Lab lab(o, game, trace);
+    lab.install();
+    if (!game.start()) {
+      std::fprintf(stderr, "weaponlab: %s\n", game.lastError().c_str());
+      std::fclose(trace);
+      return 1;
+    }
+    if (o.detail >= 0) setDetailLevelOption(o.detail);
+    const double frame = 0.015;
+    for (int i = 0; i < 2000 && !shipsFly(game); ++i) {
+      game.frame();
+      lab.poll();
+    }
+    // The arrival kick settles before the first stint.
+    for (int i = 0; i < 100; ++i) {
+      game.frame();
+      lab.poll();
+    }
+    for (int t = 0; t < o.targets; ++t) {
+      const int perRow = 6;
+      const int row = t / perRow, col = t % perRow;
+      const int inRow = std::min(perRow, o.targets - row * perRow);
+      const float x = -300.0f + 600.0f * (float(col) + 0.5f) / float(inRow);
+      const float y = 100.0f + 60.0f * float(row);
+      // Made by the server, so a recording and a late joiner hold them too.
+      StaticTarget* target = StaticTarget::placeByServer(game, x, y, TARGET_RADIUS);
+      if (!target) {
+        std::fprintf(stderr, "weaponlab: no game to place target %d in\n", t);
+        std::fclose(trace);
+        return 1;
+      }
+      target->onHit = [&lab](StaticTarget* s, const StaticTarget::Hit& h) { lab.onDamage(s, h); };
+    }
+    int stints = 0;
+    for (int type : o.weapons) {
+      for (int level : o.levels) {
+        ++stints;
+        lab.event(&game.server(), "stint", Kez::format("\"type\":%d,\"level\":%d", type, level));
+        game.withRole(&game.server(), [&] {
+          RootObject* root = game.server().getRoot();
+          for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
+            if (PlayerObject* ship = p->getShip()) ship->setWeapon(type, std::max(level, 0));
+          // A level below 0 is set on the weapon itself (setWeapon takes none).
+          if (level < 0)
+            for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
+              if (PlayerObject* ship = p->getShip())
+                if (Weapon* w = ship->getWeapon()) w->setLevel(level);
+        });
+        const int frames = int(o.seconds / frame + 0.5);
+        int shot = 0;
+        for (int f = 0; f < frames; ++f) {
+          pressFire(game, o, false, f * frame, frame);
+          game.frame();
+          lab.poll();
+          if (o.screenshots > 0 && shot < o.screenshots && f + 1 >= (shot + 1) * frames / (o.screenshots + 1)) {
+            ++shot;
+            const std::string path = Kez::format("%s/w%d-l%d-%d.bmp", o.out.c_str(), type, level, shot);
+            if (!game.screenshot(&game.client(), path)) std::fprintf(stderr, "weaponlab: no picture %s\n", path.c_str());
+          }
+        }
+        lab.stats("stint");
+      }
+    }
+    const int frames = int(RELEASE_SECONDS / frame + 0.5);
+    for (int f = 0; f < frames; ++f) {
+      game.frame();
+      lab.poll();
+    }
+    lab.stats("last");
+    const std::string first = lab.compare();
+    if (first.empty()) {
+      std::printf("weaponlab: %d stints, %d shots, server and client agree\n", stints, lab.spawns());
+      rc = 0;
+    } else {
+      std::printf("weaponlab: %d stints, %d shots, server and client differ: %s\n", stints, lab.spawns(),
+                  first.c_str());
+    }
+  }
+  std::fclose(trace);
+  return rc;
+}
