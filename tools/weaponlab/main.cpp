@@ -185,7 +185,7 @@ struct Seen {
 // The run: the game, its trace file and what each role saw.
 class Lab {
  public:
-  Lab(const Options& o, HeadlessGame& game, std::FILE* trace) : o_(o), game_(game), trace_(trace) {}
+  Lab(HeadlessGame& game, std::FILE* trace) : game_(game), trace_(trace) {}
 
   void install() {
     current_ = this;
@@ -354,7 +354,6 @@ class Lab {
   };
 
   static Lab* current_;
-  const Options& o_;
   HeadlessGame& game_;
   std::FILE* trace_;
   std::map<std::string, std::string> weaponSeen_;
@@ -407,7 +406,7 @@ int playback(const Options& o, std::FILE* trace) {
   }
   if (o.detail >= 0) setDetailLevelOption(o.detail);
   Client& player = game.playback(o.playback);
-  Lab lab(o, game, trace);
+  Lab lab(game, trace);
   lab.install();
   for (int i = 0; i < 1000000 && player.quitReason != 4; ++i) {
     game.frame();
@@ -447,7 +446,7 @@ int main(int argc, char** argv) {
   HeadlessGame game(go);
   int rc = 1;
   {
-    Lab lab(o, game, trace);
+    Lab lab(game, trace);
     lab.install();
     if (!game.start()) {
       std::fprintf(stderr, "weaponlab: %s\n", game.lastError().c_str());

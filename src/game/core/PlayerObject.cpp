@@ -20,6 +20,10 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/EffectKit.h"
+#include "game/weapons/ExplosionEmitter.h"
+#include "game/weapons/SmokeEmitter.h"
+#include "game/weapons/Sparks.h"
 #include "game/weapons/Weapon.h"
 
 KEZ_IMPLEMENT_CLASS(PlayerObject, "_62d4dd84", GameObject);
@@ -373,8 +377,20 @@ int32_t PlayerObject::takeDamage(KezBase*, int32_t damage, int32_t, float, float
   NetRole* role = currentRole();
   if (role && role->isClient()) {
     RoleFlagScope clientSide(role->bExecutesOnServer, 0);
-    // TODO(weapons): smoke and sparks (detail 1 or more), then the explosion,
-    // in the effect layer. TODO(sequencer): the cameras' blend.
+    const Vector3 at = position;
+    if (getDetailLevelOption() >= 1) {
+      EffectKit::addToEffectLayer([&] {
+        return new SmokeEmitter(15, at.x, at.y, at.z, 10.0f, 60.0f, 0.0f, EffectKit::TWO_PI, 0.5, 1.0, 1.0f, 2.0f,
+                                0xFF808080);
+      });
+      EffectKit::addToEffectLayer(
+          [&] { return new Sparks(20, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, EffectKit::TWO_PI, 0, 1.0, 1.0f); });
+    }
+    EffectKit::addToEffectLayer([&] {
+      return new ExplosionEmitter(10, at.x, at.y, at.z, 10.0f, 80.0f, 0.0f, EffectKit::TWO_PI, 1.0, 2.0, 1.5f, 2.5f,
+                                  0xFFFFFFFF);
+    });
+    // TODO(sequencer): the cameras' blend.
     playSound(findSound("explosionPlayer"), position);
   }
   return damage;
@@ -458,7 +474,8 @@ void PlayerObject::local_setOverheated(bool flag) {
   if (!flag || !role || !role->isClient()) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   // TODO(weapons): the rising text 424 "OVERHEAT!" (PointsText, ARGB 255,
-  // 255, 128, 0, scale 1.5) in the effect layer.
+  // 255, 128, 0, for 1.5 s) in the effect layer, once the headless runners
+  // load the fonts as the loading screen does.
   playSound(findSound("overheat"), position);
 }
 

@@ -1,5 +1,7 @@
 #include "game/frontend/GameDisplaySource.h"
 
+#include <algorithm>
+
 #include "game/core/GameController.h"
 #include "game/core/PlayerObject.h"
 
@@ -51,6 +53,6 @@ bool GameDisplaySource::isLastWave() const {
 }
 
 int32_t GameDisplaySource::weaponLevel(const PlayerObject* ship) const {
-  // TODO(weapons): the level of the ship's Weapon object.
-  return ship ? ship->weaponLevel : 0;
+  // The level of the ship's Weapon (none yet, or a level below 0: 0).
+  return ship ? std::max(ship->getWeaponLevel(), 0) : 0;
 }

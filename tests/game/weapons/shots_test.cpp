@@ -15,6 +15,7 @@
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
+#include "game/frontend/GameDisplaySource.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletDefault.h"
 #include "game/weapons/BulletDefault1.h"
@@ -25,7 +26,9 @@
 #include "game/weapons/BulletNeutron1.h"
 #include "game/weapons/BulletNeutron2.h"
 #include "game/weapons/DefaultWeapon.h"
+#include "game/weapons/ExplosionEmitter.h"
 #include "game/weapons/ParticleTrailEmitter.h"
+#include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
 #include "support/WorldGame.h"
 
@@ -188,6 +191,8 @@ TEST(Weapon, TheShipCarriesItsWeaponOnEveryMachineAndTheLevelReachesTheProfileIn
       EXPECT_EQ(gun->level, c.level);
       EXPECT_EQ(gun->getPlayer(), w.player(r));
       EXPECT_EQ(w.ship(r)->getWeaponLevel(), c.level);
+      // What the in-game display shows.
+      EXPECT_EQ(GameDisplaySource::standard()->weaponLevel(w.ship(r)), c.level);
     }
     EXPECT_EQ(profile.savedWeaponLevel, c.saved) << c.gameType << " " << c.level;
   }
@@ -526,4 +531,25 @@ TEST(StraightShots, ALateJoinerGoesOnWithTheShotsAtTheirSpeed) {
   w.game.runFrames(5);
   EXPECT_NEAR(copy->speed, shot->speed, 1e-3);
   EXPECT_NEAR(copy->position.y, shot->position.y, 0.5);
+}
+
+TEST(ShipEffects, TheShipsDeathOnClientsOnly) {
+  ShotGame w;
+  ASSERT_TRUE(w.flying);
+  setDetailLevelOption(1);
+  KezBase* clientEffects = w.layer(w.client(), GameController::EFFECT_LAYER);
+  // The ship dies (a hit runs on every machine): smoke and sparks, then the explosion.
+  for (NetRole* r : w.game.roles()) {
+    w.as(r, [&] {
+      RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
+      w.ship(r)->takeDamage(nullptr, 1, 1, 0, 0, 0, nullptr);
+    });
+  }
+  std::vector<KezBase*> made;
+  for (KezBase* c = clientEffects->firstKezChild(); c; c = c->nextKezSibling()) made.push_back(c);
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_NE(dynamic_cast<SmokeEmitter*>(made[0]), nullptr);
+  EXPECT_NE(dynamic_cast<Sparks*>(made[1]), nullptr);
+  EXPECT_NE(dynamic_cast<ExplosionEmitter*>(made[2]), nullptr);
+  EXPECT_EQ(w.layer(w.server(), GameController::EFFECT_LAYER)->firstChild, nullptr);
 }
