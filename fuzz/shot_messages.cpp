@@ -1,0 +1,125 @@
+// Messages about weapons and shots that a client receives from its host in a
+// game in progress (its ship flying, shots in flight towards a target): the
+// input is one whole message. The client runs it, then the game goes on for
+// a few frames.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../tools/headless/HeadlessClock.cpp"
+#include "../tools/headless/HeadlessGame.cpp"
+#include "../tools/headless/StaticTarget.cpp"
+#include "FuzzGame.h"
+#include "game/core/GameController.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/weapons/BulletDefault.h"
+#include "game/weapons/BulletDefault1.h"
+#include "game/weapons/BulletNeutron.h"
+#include "game/weapons/DefaultWeapon.h"
+
+namespace {
+constexpr float HALF_PI = 1.5707964f;
+
+struct SameDraws {
+  SameDraws() { fuzzgame::sameDraws(11); }
+};
+
+struct ShotsUnderTest : SameDraws {
+  static HeadlessGame::Options options() {
+    HeadlessGame::Options o;
+    o.trace = nullptr;
+    o.clients = 1;
+    o.gameType = 2;
+    return o;
+  }
+  ShotsUnderTest() : game(options()) {
+    game.start();
+    game.runSeconds(2.5);  // the ship flies
+    target = StaticTarget::placeEverywhere(game, 0, 150, 24);
+    game.withRole(&game.server(), [&] {
+      ship()->setWeapon(0, 20);
+      ship()->getWeapon()->fireAt(0, -100, 0);
+    });
+    game.runFrames(3);
+  }
+  PlayerObject* ship() {
+    RootObject* root = game.server().getRoot();
+    PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
+    return p ? p->getShip() : nullptr;
+  }
+  Bullet* firstShot() {
+    GameController* gc = game.server().getRoot()->getGameController();
+    return dynamic_cast<Bullet*>(gc->getLayer(GameController::PLAYER_SHOT_LAYER)->firstKezChild());
+  }
+
+  HeadlessGame game;
+  StaticTarget* target = nullptr;
+};
+
+// With QMX_WRITE_SEEDS set to a folder: copies of the weapon and a shot as
+// the host writes them, and one message of each weapon and shot call.
+void writeSeeds(const char* folder) {
+  ShotsUnderTest w;
+  Server& s = w.game.server();
+  int n = 0;
+  auto save = [&](const Packet& p) {
+    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(p.buffer, 1, size_t(p.size()), f);
+      std::fclose(f);
+    }
+  };
+  w.game.withRole(&s, [&] {
+    PlayerObject* ship = w.ship();
+    Weapon* gun = ship->getWeapon();
+    Bullet* shot = w.firstShot();
+    HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
+    for (KezBase* o : std::initializer_list<KezBase*>{gun, shot}) {
+      Packet copy(1024);
+      s.sendCopy(o, &copy);
+      save(copy);
+    }
+    auto* shotDefault = dynamic_cast<BulletDefault*>(shot);
+    auto* defaultGun = dynamic_cast<DefaultWeapon*>(gun);
+    std::unique_ptr<RPC> calls[] = {
+        std::make_unique<WeaponFireAtRPC>(gun, Vector3(10, -50, 0)),
+        std::make_unique<WeaponSetLevelRPC>(gun, 9),
+        std::make_unique<WeaponSetLevelRPC>(gun, -3),
+        std::make_unique<WeaponAttachToOwnerRPC>(gun, ship->owner.get()),
+        std::make_unique<DefaultWeaponFireRPC>(defaultGun, Vector3(0, 0, 0)),
+        std::make_unique<BulletHitRPC>(shot, sphere),
+        std::make_unique<BulletHitRPC>(shot, nullptr),
+        std::make_unique<BulletHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+        std::make_unique<BulletDefaultHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+        std::make_unique<BulletNeutronHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+        std::make_unique<BulletDefaultLaunchRPC>(shotDefault, ship->owner.get(), Vector3(-20, 30, 0), HALF_PI),
+        std::make_unique<PlayerObjectSetWeaponRPC>(ship, 0, 20),
+        std::make_unique<PlayerObjectSetWeaponRPC>(ship, 3, 1),
+    };
+    for (auto& m : calls) {
+      Packet p(1024);
+      s.sendRPC(m.get(), &p);
+      save(p);
+    }
+  });
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzgame::prepare(writeSeeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  ShotsUnderTest& w = fuzzgame::recycled<ShotsUnderTest>(50);
+  Client& c = w.game.client();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
+  w.game.runFrames(3);
+  return 0;
+}
