@@ -36,7 +36,8 @@ class ShipInTheProgram : public ::testing::Test {
   void SetUp() override {
     game.start();
     loadStandInResources({"spaceship", "networkPredictor", "speechBubble", "extraLife", "extraMissile", "bonusBeep",
-                          "overheat", "explosionPlayer", "speechBeep", "messageBeep"});
+                          "overheat", "explosionPlayer", "speechBeep", "messageBeep", "bulletDefault",
+                          "defaultWeaponSound", "smoke", "explosion", "flareBig", "spark"});
     game.runFrames(1);
   }
   void TearDown() override {
