@@ -207,7 +207,7 @@ class Lab {
   // Writes one trace line of `role` with the event's own fields (JSON text).
   void event(NetRole* role, const char* name, const std::string& fields) {
     std::fprintf(trace_, "{\"t\":%.4f,\"frame\":%d,\"role\":\"%s\",\"event\":\"%s\"%s%s}\n", game_.time(),
-                 game_.frameCount(), role == &game_.server() ? "S" : "C", name, fields.empty() ? "" : ",",
+                 game_.frameCount(), game_.label(role) == "S" ? "S" : "C", name, fields.empty() ? "" : ",",
                  fields.c_str());
   }
 
