@@ -829,6 +829,45 @@ TEST(NetConnectionSockets, TwoRealSocketsTalk) {
   EXPECT_EQ(b.receive(), nullptr) << "EWOULDBLOCK is no datagram, not an error";
 }
 
+// One call takes every waiting datagram up to the count; one longer than the
+// buffers is flagged alone, and its neighbours arrive whole and in order.
+TEST(UdpSocketBatch, ReceiveManyTakesWhatWaitsAndFlagsTheLongOne) {
+  UdpSocket a, b;
+  Ipv4Endpoint local{htonl(0x7F000002), 0}, bAt, aAt;
+  for (UdpSocket* s : {&a, &b}) {
+    ASSERT_TRUE(s->open());
+    ASSERT_TRUE(s->setNonBlocking());
+    ASSERT_TRUE(s->bind(local));
+  }
+  ASSERT_TRUE(a.getLocalEndpoint(&aAt));
+  ASSERT_TRUE(b.getLocalEndpoint(&bAt));
+  const std::string sent[] = {"short", std::string(40, 'L'), "", "last one"};
+  for (const std::string& d : sent) ASSERT_TRUE(a.sendTo(d.data(), d.size(), bAt));
+
+  uint8_t storage[8][16];
+  uint8_t* buffers[8];
+  for (int i = 0; i < 8; ++i) buffers[i] = storage[i];
+  int sizes[8];
+  Ipv4Endpoint froms[8];
+  int got = 0;
+  for (int tries = 0; tries < 1000 && got < 4; ++tries) {
+    int n = b.receiveMany(buffers + got, sizeof storage[0], 8 - got, sizes + got, froms + got);
+    if (n > 0) got += n;
+    else usleep(1000);
+  }
+  ASSERT_EQ(got, 4);
+  const int expected[] = {5, -1, 0, 8};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(sizes[i], expected[i]) << i;
+    EXPECT_EQ(froms[i], aAt) << i;
+    if (sizes[i] > 0) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(storage[i]), size_t(sizes[i])), sent[i]);
+    }
+  }
+  EXPECT_EQ(b.receiveMany(buffers, sizeof storage[0], 8, sizes, froms), -1);
+  EXPECT_EQ(b.lastError(), UdpSocket::WSAEWOULDBLOCK);
+}
+
 // Datagrams sent together leave one by one exactly as sent, whatever their
 // sizes: runs of equal size, a shorter last one, empty ones and one alone.
 TEST(NetConnectionSockets, DatagramsSentTogetherArriveAsSentAlone) {

@@ -233,6 +233,37 @@ int UdpSocket::receiveFrom(void* buffer, size_t capacity, Ipv4Endpoint* from) {
   return int(n);
 }
 
+int UdpSocket::receiveMany(uint8_t* const* buffers, size_t capacity, int count, int* sizes, Ipv4Endpoint* froms) {
+  constexpr int MAX = 64;
+  if (count > MAX) count = MAX;
+  if (count <= 0) return 0;
+  mmsghdr messages[MAX];
+  iovec parts[MAX];
+  sockaddr_in addresses[MAX];
+  std::memset(messages, 0, sizeof(mmsghdr) * size_t(count));
+  for (int i = 0; i < count; ++i) {
+    parts[i].iov_base = buffers[i];
+    parts[i].iov_len = capacity;
+    messages[i].msg_hdr.msg_iov = &parts[i];
+    messages[i].msg_hdr.msg_iovlen = 1;
+    messages[i].msg_hdr.msg_name = &addresses[i];
+    messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+  }
+  int n;
+  do {
+    n = ::recvmmsg(fd, messages, unsigned(count), 0, nullptr);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error = errnoToWsa(errno);
+    return -1;
+  }
+  for (int i = 0; i < n; ++i) {
+    froms[i] = fromSockaddr(addresses[i]);
+    sizes[i] = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) ? -1 : int(messages[i].msg_len);
+  }
+  return n;
+}
+
 void UdpSocket::close() {
   if (fd >= 0) ::close(fd);
   fd = -1;

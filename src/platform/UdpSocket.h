@@ -50,6 +50,11 @@ class UdpSocket {
   // why; WSAEWOULDBLOCK when nothing is waiting). A datagram longer than the
   // buffer is cut to it and reported as WSAEMSGSIZE.
   int receiveFrom(void* buffer, size_t capacity, Ipv4Endpoint* from);
+  // Receives up to count waiting datagrams in one call, datagram i into
+  // buffers[i] (each of capacity bytes): how many arrived (sizes[i] and
+  // froms[i] filled), or -1 as receiveFrom. A datagram longer than the
+  // capacity is reported with size -1 (the others are fine).
+  int receiveMany(uint8_t* const* buffers, size_t capacity, int count, int* sizes, Ipv4Endpoint* froms);
   void close();
   bool isOpen() const { return fd >= 0; }
 

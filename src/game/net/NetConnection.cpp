@@ -113,32 +113,31 @@ int NetConnection::sendRawMany(Packet* const* packets, int count, const NetAddre
   return sent;
 }
 
-Packet* NetConnection::receiveRaw() {
-  Packet* p = &receivePacket;
+namespace {
+// A packet about to receive a datagram: read mode, no header of an earlier one.
+void resetForReading(Packet* p) {
   p->rewind();
   p->mode = Packet::READ;
   p->node = nullptr;
   p->sequence = -1;
   p->moreFollows = 0;
+}
+}  // namespace
+
+Packet* NetConnection::receiveRaw() {
+  Packet* p = &receivePacket;
   int size;
   if (emulated) {
+    resetForReading(p);
     Ipv4Endpoint from;
     uint32_t length = 0;
     if (!network->dequeueFor(&from, address.endpoint(), p->buffer, uint32_t(p->capacity), &length)) return nullptr;
     p->address = NetAddress::fromEndpoint(from);
     size = int(length);
   } else {
-    Ipv4Endpoint from;
-    size = socket.receiveFrom(p->buffer, size_t(p->capacity), &from);
-    if (size < 0) {
-      int code = socket.lastError();
-      // Nothing waiting, or an earlier datagram bounced: no datagram, no error.
-      if (code != UdpSocket::WSAEWOULDBLOCK && code != UdpSocket::WSAECONNRESET &&
-          code != UdpSocket::WSAECONNREFUSED)
-        NET_LOG("WARNING: recvfrom() failed with error %s.", KezNetwork::getWSAErrorString(code).c_str());
-      return nullptr;
-    }
-    p->address = NetAddress::fromEndpoint(from);
+    p = receiveFromSocket();
+    if (!p) return nullptr;
+    size = p->length;
   }
   p->length = size;
   double now = NetClock::now();
@@ -150,8 +149,47 @@ Packet* NetConnection::receiveRaw() {
   return p;
 }
 
+Packet* NetConnection::receiveFromSocket() {
+  if (batchNext >= batchCount) {
+    batchNext = batchCount = 0;
+    if (batchDrained) {
+      batchDrained = false;
+      return nullptr;
+    }
+    if (batch.empty())
+      for (int i = 0; i < RECEIVE_BATCH; ++i) batch.push_back(std::make_unique<Packet>(RECEIVE_SIZE));
+    uint8_t* buffers[RECEIVE_BATCH];
+    for (int i = 0; i < RECEIVE_BATCH; ++i) buffers[i] = batch[size_t(i)]->buffer;
+    int n = socket.receiveMany(buffers, size_t(RECEIVE_SIZE), RECEIVE_BATCH, batchSizes, batchFrom);
+    if (n < 0) {
+      int code = socket.lastError();
+      // Nothing waiting, or an earlier datagram bounced: no datagram, no error.
+      if (code != UdpSocket::WSAEWOULDBLOCK && code != UdpSocket::WSAECONNRESET &&
+          code != UdpSocket::WSAECONNREFUSED)
+        NET_LOG("WARNING: recvfrom() failed with error %s.", KezNetwork::getWSAErrorString(code).c_str());
+      return nullptr;
+    }
+    batchCount = n;
+    batchDrained = n < RECEIVE_BATCH;
+  }
+  int i = batchNext++;
+  if (batchSizes[i] < 0) {
+    NET_LOG("WARNING: recvfrom() failed with error %s.",
+            KezNetwork::getWSAErrorString(UdpSocket::WSAEMSGSIZE).c_str());
+    return nullptr;
+  }
+  Packet* p = batch[size_t(i)].get();
+  resetForReading(p);
+  p->address = NetAddress::fromEndpoint(batchFrom[i]);
+  p->length = batchSizes[i];
+  return p;
+}
+
 void NetConnection::releasePacket(Packet* packet) {
-  if (packet != &receivePacket) delete packet;
+  if (packet == &receivePacket) return;
+  for (const auto& own : batch)
+    if (packet == own.get()) return;
+  delete packet;
 }
 
 NetStats* NetConnection::currentStats() { return statsAt(NetClock::now()); }

@@ -62,4 +62,20 @@ class NetConnection {
   std::vector<const uint8_t*> sendData;
   std::vector<int> sendLengths;
   Packet receivePacket{RECEIVE_SIZE};
+  // Datagrams of a real socket arrive in batches, one system call for up to
+  // RECEIVE_BATCH of them, each straight into its own packet, handed out in
+  // order (a caller is done with one before it asks for the next). Made on
+  // the first receive from a real socket.
+  static constexpr int RECEIVE_BATCH = 8;
+  std::vector<std::unique_ptr<Packet>> batch;
+  int batchSizes[RECEIVE_BATCH] = {};
+  Ipv4Endpoint batchFrom[RECEIVE_BATCH];
+  int batchCount = 0;
+  int batchNext = 0;
+  // The last batch was short, so the socket was empty then: the next receive
+  // says "nothing" without asking the system, and the one after asks again.
+  bool batchDrained = false;
+  // The next datagram of the batch (refilled as needed) as the receive
+  // packet, or null.
+  Packet* receiveFromSocket();
 };
