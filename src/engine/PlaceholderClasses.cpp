@@ -21,7 +21,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
     {"_00013333", "_a276be48"},   // Egg
-    {"_04ad0335", "_d24b958a"},   // NeutronWeapon
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_051ea89e", "_f8477391"},   // Enemy
@@ -190,7 +189,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
     {"_98cd2187", "RPC"},
-    {"_996465fe", "RPC"},
     {"_9a8ad3cd", "RPC"},
     {"_9af6a423", "RPC"},
     {"_9b40722f", "RPC"},

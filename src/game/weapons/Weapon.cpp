@@ -8,7 +8,10 @@
 #include "game/core/PlayerObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/core/GameController.h"
+#include "game/weapons/Bullet.h"
 #include "game/weapons/DefaultWeapon.h"
+#include "game/weapons/NeutronWeapon.h"
 
 KEZ_IMPLEMENT_CLASS(Weapon, "_d24b958a", GameObject);
 KEZ_IMPLEMENT_CLASS(WeaponFireAtRPC, "_93cbbdf3", RPC);
@@ -21,12 +24,14 @@ NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
-bool Weapon::canCreate(int32_t type) { return type == DEFAULT; }
+bool Weapon::canCreate(int32_t type) { return type == DEFAULT || type == NEUTRON; }
 
 Weapon* Weapon::createByType(int32_t type) {
   switch (type) {
     case DEFAULT:
       return new DefaultWeapon();
+    case NEUTRON:
+      return new NeutronWeapon();
     default:
       break;
   }
@@ -126,6 +131,28 @@ void Weapon::serialize(Packet& packet) {
   flags[0] = uint8_t(word & 0xFF);
   flags[1] = uint8_t(word >> 8);
   minPressGap = gap;
+}
+
+KezBase* Weapon::shotLayer() {
+  GameController* gc = GameController::current();
+  return currentRole() && gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
+}
+
+void Weapon::registerShot(Bullet* shot) { currentRole()->registerObject(shot, 0); }
+
+void Weapon::releaseShot(Bullet* shot, KezBase* layer) {
+  shot->netActivate();
+  layer->netAddChild(shot);
+}
+
+void Weapon::kickShip(float thrust, float decay) {
+  if (PlayerObject* ship = getShip()) ship->setThrust(thrust, decay);
+}
+
+void Weapon::serializeShotCounter(Packet& packet, int32_t* counter) {
+  int32_t value = *counter;
+  packet.doInt(&value);
+  if (packet.mode == Packet::READ && !packet.failed()) *counter = value;
 }
 
 void WeaponFireAtRPC::serialize(Packet* p) {

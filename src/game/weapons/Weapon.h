@@ -1,9 +1,11 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
 
+class Bullet;
 class PlayerInfo;
 class PlayerObject;
 
@@ -60,6 +62,13 @@ class Weapon : public GameObject {
   PlayerInfo* getPlayer() const;
   PlayerObject* getShip() const;
 
+  // The swing of the weapons that count their shots: -1, 0, 1, 0 as the
+  // count's low two bits run 0 to 3, so every count swings alike everywhere.
+  static int32_t swingOf(int32_t counter) {
+    const int32_t s = (counter & 3) - 1;
+    return s == 2 ? 0 : s;
+  }
+
   // Told on each machine of every fireAt that runs there, before the type's
   // fire routine; the run-time tools trace shots through it.
   static void (*fireStarted)(Weapon* weapon, float x, float y, float z);
@@ -73,6 +82,23 @@ class Weapon : public GameObject {
   float shotCost = 0.0f;
   uint8_t firing = 0;
   int32_t level = -1;
+
+ protected:
+  // The player-shot layer of the running game, or null without a role or a
+  // game. Every machine runs the fire routines with the same world: without
+  // the layer none makes a shot, so the ids stay in step.
+  static KezBase* shotLayer();
+  // A new shot takes the next id of the running role...
+  static void registerShot(Bullet* shot);
+  // ...and once launched it is activated and added to the layer.
+  static void releaseShot(Bullet* shot, KezBase* layer);
+  // The recoil of a shot on the owner's ship; none without an owner or ship.
+  void kickShip(float thrust, float decay);
+  // The weapons that count their shots (fork, gatling) send the count after
+  // the base's fields as a signed varint; any value a peer sends is usable.
+  void serializeShotCounter(Packet& packet, int32_t* counter);
+  // The count after one more shot, wrapping past the largest value.
+  static int32_t nextCount(int32_t counter) { return int32_t(uint32_t(counter) + 1u); }
 };
 
 // fireAt: the place (x and y travel; z arrives as 0). From a peer a place
@@ -84,6 +110,24 @@ class WeaponFireAtRPC : public TargetedRPC<Weapon> {
   void serialize(Packet* p) override;
   bool isValid() const override;
   void execute() override;
+  Vector3 point;
+};
+
+// The own fire message of a weapon type (class T): the weapon, then x and y
+// as two 16-bit floats (z arrives as 0), like fireAt; running it is T's fire
+// routine. The types register one each for the class ids; nothing sends them.
+template <class T>
+class WeaponTypeFireRPC : public TargetedRPC<T> {
+ public:
+  WeaponTypeFireRPC(T* t, const Vector3& at) : TargetedRPC<T>(3, t), point(at) {}
+  void serialize(Packet* p) override {
+    this->serializeTarget(p);
+    p->doVector2(&point);
+  }
+  bool isValid() const override {
+    return this->target && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+  }
+  void execute() override { this->target->local_fireAt(point.x, point.y, point.z); }
   Vector3 point;
 };
 

@@ -30,53 +30,12 @@
 #include "game/weapons/ParticleTrailEmitter.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
-#include "support/WorldGame.h"
+#include "support/ShotGame.h"
 
 namespace {
 
 constexpr float HALF_PI = 1.5707964f;
 constexpr float PI = 3.1415927f;
-
-// A game whose ship flies with its kick over, and the shots of its layers.
-struct ShotGame : WorldGame {
-  explicit ShotGame(const HeadlessGame::Options& o = options()) : WorldGame(o) {
-    if (!started) return;
-    flying = untilFlying();
-    game.runSeconds(1.5);  // the arrival kick is over
-  }
-
-  KezBase* layer(NetRole* r, GameController::Layer which) { return controller(r)->getLayer(which); }
-  std::vector<Bullet*> shots(NetRole* r) {
-    std::vector<Bullet*> all;
-    for (KezBase* c = layer(r, GameController::PLAYER_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-      if (auto* b = dynamic_cast<Bullet*>(c)) all.push_back(b);
-    return all;
-  }
-  Weapon* weapon(NetRole* r) { return ship(r)->getWeapon(); }
-  CareerStats& stats(NetRole* r) { return controller(r)->waveStats; }
-
-  // A shot made by the server alone (the clients get it through the network),
-  // launched by the player at (x, y) heading `angle`.
-  template <class T>
-  T* serverShot(float x, float y, float angle, bool owned = true) {
-    T* shot = nullptr;
-    as(server(), [&] {
-      shot = new T();
-      server()->registerObject(shot, 0);
-      shot->launch(owned ? player(server()) : nullptr, x, y, 0.0f, angle);
-      shot->netActivate();
-      layer(server(), GameController::PLAYER_SHOT_LAYER)->netAddChild(shot);
-    });
-    return shot;
-  }
-  // The copy of a server object on `r`.
-  template <class T>
-  T* on(NetRole* r, const T* serverCopy) {
-    return serverCopy ? dynamic_cast<T*>(r->lookupObject(serverCopy->objectUID)) : nullptr;
-  }
-
-  bool flying = false;
-};
 
 // A weapon that counts what the base's timing does instead of shooting.
 struct CountingWeapon : Weapon {
@@ -159,15 +118,30 @@ TEST(Weapon, OwnerOrShipMissingSkipsTheShot) {
   EXPECT_EQ(w.shots(w.server()).size(), 0u);
 }
 
-TEST(Weapon, OnlyTheDefaultTypeIsMadeAndUnknownTypesAreFatal) {
-  for (int32_t type = -1; type <= 8; ++type) EXPECT_EQ(Weapon::canCreate(type), type == 0) << type;
-  std::unique_ptr<Weapon> gun(Weapon::createByType(0));
-  EXPECT_EQ(gun->type, 0);
-  EXPECT_EQ(gun->repeatInterval, 0.25);
-  EXPECT_EQ(gun->minPressGap, 0.1);
-  EXPECT_EQ(gun->shotCost, 0.125f);
-  EXPECT_EQ(gun->level, -1);
-  EXPECT_EQ(gun->getClassInfo()->name, "_01ccd54f");
+TEST(Weapon, TheBuiltTypesAreMadeAndUnknownTypesAreFatal) {
+  struct Case {
+    int32_t type;
+    const char* key;
+    double repeat;
+    float cost;
+  } cases[] = {
+      {0, "_01ccd54f", 0.25, 0.125f},
+      {1, "_04ad0335", 0.35, 0.15f},
+  };
+  for (int32_t type = -1; type <= 8; ++type) {
+    bool built = false;
+    for (const Case& c : cases) built = built || c.type == type;
+    EXPECT_EQ(Weapon::canCreate(type), built) << type;
+  }
+  for (const Case& c : cases) {
+    std::unique_ptr<Weapon> gun(Weapon::createByType(c.type));
+    EXPECT_EQ(gun->type, c.type);
+    EXPECT_EQ(gun->repeatInterval, c.repeat);
+    EXPECT_EQ(gun->minPressGap, 0.1);
+    EXPECT_EQ(gun->shotCost, c.cost);
+    EXPECT_EQ(gun->level, -1);
+    EXPECT_EQ(gun->getClassInfo()->name, c.key);
+  }
   EXPECT_DEATH(Weapon::createByType(7), "Unknown weapon type");
 }
 
