@@ -63,7 +63,6 @@ ClassInfo g_gameClasses[] = {
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy
-    {"_91f7945c", "_d24b958a"},   // ForkWeapon
     {"_91fd4ac6", "_f8477391"},   // SpecialObjectBase
     {"_9464c3ff", "_7e781044"},   // BulletTaperBeamRed
     {"_97fe0011", "_534846fa"},   // Lasergun0
@@ -171,7 +170,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_7a7998a7", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
-    {"_80fe2205", "RPC"},
     {"_84ea9662", "RPC"},
     {"_85f807fc", "RPC"},
     {"_87e6056d", "RPC"},

@@ -11,6 +11,7 @@
 #include "game/core/GameController.h"
 #include "game/weapons/Bullet.h"
 #include "game/weapons/DefaultWeapon.h"
+#include "game/weapons/ForkWeapon.h"
 #include "game/weapons/NeutronWeapon.h"
 
 KEZ_IMPLEMENT_CLASS(Weapon, "_d24b958a", GameObject);
@@ -24,7 +25,7 @@ NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
-bool Weapon::canCreate(int32_t type) { return type == DEFAULT || type == NEUTRON; }
+bool Weapon::canCreate(int32_t type) { return type == DEFAULT || type == NEUTRON || type == FORK; }
 
 Weapon* Weapon::createByType(int32_t type) {
   switch (type) {
@@ -32,6 +33,8 @@ Weapon* Weapon::createByType(int32_t type) {
       return new DefaultWeapon();
     case NEUTRON:
       return new NeutronWeapon();
+    case FORK:
+      return new ForkWeapon();
     default:
       break;
   }
