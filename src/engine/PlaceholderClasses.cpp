@@ -23,7 +23,6 @@ ClassInfo g_gameClasses[] = {
     {"_00013333", "_a276be48"},   // Egg
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
-    {"_051ea89e", "_f8477391"},   // Enemy
     {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
     {"_14543c6e", "_60e4b0b6"},   // BulletGatling
@@ -34,14 +33,12 @@ ClassInfo g_gameClasses[] = {
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
-    {"_2a0926e4", "_405bf20b"},   // WaveEnemyC
     {"_318f584c", "_f1eb74ff"},   // BulletLightning
     {"_38dfc6c1", "_d24b958a"},   // ArcWeapon
     {"_3ad27911", "_7de758ff"},   // BulletLaser1
     {"_3ad27912", "_7de758ff"},   // BulletLaser2
     {"_3ad27913", "_7de758ff"},   // BulletLaser3
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
-    {"_405bf20b", "_051ea89e"},   // EnemyGroup
     {"_44e48566", "_f1eb74ff"},   // BulletPlasma
     {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_4f88f772", "_60e4b0b6"},   // BulletThickLaser
@@ -70,11 +67,9 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
     {"_9b622c4c", "_051ea89e"},   // FlyingSaucer
-    {"_9de66903", "_405bf20b"},   // WaveEnemyB
     {"_9edbca60", "_14543c6e"},   // BulletGatling1
     {"_9edbca61", "_14543c6e"},   // BulletGatling2
     {"_a71ad4fb", "_051ea89e"},   // Asteroid
-    {"_a78b27bc", "_405bf20b"},   // WaveEnemyA
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
     {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
     {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
@@ -118,33 +113,27 @@ ClassInfo g_remoteCallClasses[] = {
     {"_16933d27", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
-    {"_1918f764", "RPC"},
     {"_199bf191", "RPC"},
     {"_1d95eb04", "RPC"},
     {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
-    {"_1fb23e33", "RPC"},
     {"_22168979", "RPC"},
     {"_24d26320", "RPC"},
-    {"_25b24b6f", "RPC"},
     {"_25d86410", "RPC"},
     {"_25e2f3ed", "RPC"},
     {"_26127894", "RPC"},
     {"_27aedea3", "RPC"},
     {"_28128eae", "RPC"},
     {"_29cf6c52", "RPC"},
-    {"_2d5d97ab", "RPC"},
     {"_35d5b449", "RPC"},
     {"_3c8e4f69", "RPC"},
     {"_3de645cd", "RPC"},
     {"_43037790", "RPC"},
     {"_45140517", "RPC"},
     {"_46802a47", "RPC"},
-    {"_46e46ca3", "RPC"},
     {"_47520931", "RPC"},
     {"_500586f2", "RPC"},
     {"_5777d269", "RPC"},
-    {"_58a80307", "RPC"},
     {"_5ce818aa", "RPC"},
     {"_5fa81e97", "RPC"},
     {"_63b6b8f1", "RPC"},
@@ -162,10 +151,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6dad8e9e", "RPC"},
     {"_6f435cde", "RPC"},
     {"_6f799b01", "RPC"},
-    {"_70f700c7", "RPC"},
     {"_745879ee", "RPC"},
     {"_769439db", "RPC"},
-    {"_778f1a64", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7a7998a7", "RPC"},
     {"_7c648fcb", "RPC"},
@@ -195,7 +182,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_a293f43e", "RPC"},
-    {"_a4486ab0", "RPC"},
     {"_a46992ca", "RPC"},
     {"_a4a7d3c2", "RPC"},
     {"_ae74ace9", "RPC"},
@@ -209,7 +195,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
-    {"_bcb46619", "RPC"},
     {"_bd1826b4", "RPC"},
     {"_be0d5dd5", "RPC"},
     {"_be983a33", "RPC"},
@@ -218,9 +203,7 @@ ClassInfo g_remoteCallClasses[] = {
     {"_c4fd316d", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_cde750be", "RPC"},
-    {"_cfbd7dcc", "RPC"},
     {"_d0d9b0db", "RPC"},
-    {"_d138fa06", "RPC"},
     {"_d4e20bc8", "RPC"},
     {"_d65c7aae", "RPC"},
     {"_d6bf4392", "RPC"},
@@ -246,9 +229,7 @@ ClassInfo g_remoteCallClasses[] = {
     {"_eeb19941", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
-    {"_f03ba115", "RPC"},
     {"_f2bbac1d", "RPC"},
-    {"_f4410524", "RPC"},
     {"_f4e3cd2e", "RPC"},
     {"_f76dba52", "RPC"},
     {"_f7af2f18", "RPC"},

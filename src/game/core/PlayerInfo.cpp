@@ -479,8 +479,11 @@ PlayerInfo::Bonus PlayerInfo::describeBonus(int32_t code, int32_t value, int32_t
 
 void PlayerInfo::giveBonus(int32_t code, int32_t value) { runCall(PlayerInfoGiveBonusRPC(this, code, value)); }
 
+void (*PlayerInfo::bonusGiven)(PlayerInfo*, int32_t, int32_t) = nullptr;
+
 void PlayerInfo::local_giveBonus(int32_t code, int32_t value) {
   if (code < 0 || code >= BONUS_COUNT) KEZ_ERROR("Unknown bonus");
+  if (bonusGiven) bonusGiven(this, code, value);
   GameController* gc = GameController::current();
   Bonus b = describeBonus(code, value, gc ? gc->planet : 0);
   if (b.points > 0) addScore(b.points);

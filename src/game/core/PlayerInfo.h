@@ -112,6 +112,9 @@ class PlayerInfo : public KezBase {
   void local_addScore(int32_t points);
   void local_setScore(int32_t newScore) { score = newScore; }
   void local_giveBonus(int32_t code, int32_t value);
+  // Told of every bonus given on this machine; the run-time tools trace
+  // bonuses through it.
+  static void (*bonusGiven)(PlayerInfo* player, int32_t code, int32_t value);
   void local_setFood(int32_t n);
   void local_setMissiles(int32_t n);
   void local_sendChatMessage(const std::string& text);

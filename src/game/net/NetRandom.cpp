@@ -6,6 +6,9 @@
 #include "game/core/Global.h"
 #include "game/net/NetRole.h"
 
+void (*NetRandom::drawnI)(NetRandom*, uint32_t, uint32_t) = nullptr;
+void (*NetRandom::drawnF)(NetRandom*, float, float) = nullptr;
+
 namespace {
 // Shared draws are only allowed where every machine makes them alike.
 void requireSharedExecution() {
@@ -43,7 +46,9 @@ uint32_t NetRandom::nextWord() {
 uint32_t NetRandom::getI(uint32_t n) {
   requireSharedExecution();
   if (n == 0) return 0;
-  return nextWord() % n;
+  const uint32_t v = nextWord() % n;
+  if (drawnI) drawnI(this, n, v);
+  return v;
 }
 
 float NetRandom::getF(float max) {
@@ -54,5 +59,6 @@ float NetRandom::getF(float max) {
   float f = float(r);
   // Rounding to float can land on max itself; every machine then gives 0.
   if (f == max) f = 0.0f;
+  if (drawnF) drawnF(this, max, f);
   return f;
 }

@@ -28,6 +28,11 @@ class NetRandom {
   // itself and gives 0 instead. Same rule as getI.
   float getF(float max);
 
+  // Told of every shared draw (the generator, n or max, the value); the
+  // run-time tools trace the draws through them.
+  static void (*drawnI)(NetRandom* generator, uint32_t n, uint32_t value);
+  static void (*drawnF)(NetRandom* generator, float max, float value);
+
   uint32_t state[N] = {};
   int32_t index = UNSEEDED;
 

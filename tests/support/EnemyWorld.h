@@ -1,0 +1,66 @@
+#pragma once
+// Enemies in a headless game: made by the server as the wave builders make
+// them (constructed, registered, set up by their construct calls, activated,
+// then put into a layer or group), looked up on every role by id, and hit
+// or shot through calls that run on every machine.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/core/HitSphere.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyGroup.h"
+#include "support/WorldGame.h"
+
+struct EnemyWorld : WorldGame {
+  explicit EnemyWorld(const HeadlessGame::Options& o = options()) : WorldGame(o) {}
+  explicit EnemyWorld(int clients) : WorldGame(options(clients, clients > 1 ? 2 : 0)) {}
+
+  KezBase* layer(NetRole* r, GameController::Layer which) { return controller(r)->getLayer(which); }
+
+  // An enemy of class T made on the server: `setUp` sends its construct
+  // calls; it goes into `into` (a group by addMember) or the wave layer.
+  template <class T>
+  T* make(const std::function<void(T*)>& setUp, EnemyGroup* into = nullptr) {
+    T* e = nullptr;
+    as(server(), [&] {
+      e = new T();
+      server()->registerObject(e, 0);
+      setUp(e);
+      e->netActivate();
+      if (into) into->addMember(e);
+      else layer(server(), GameController::WAVE_LAYER)->netAddChild(e);
+    });
+    return e;
+  }
+  // A plain enemy with a driver (set up on every machine through the
+  // class's own call) and `hp` hit points.
+  Enemy* plain(int32_t hp, EnemyGroup* into = nullptr) {
+    return make<Enemy>(
+        [hp](Enemy* e) {
+          EnemySetupMotionRPC m(e);
+          m.run();
+          e->setHitPoints(hp);
+        },
+        into);
+  }
+  // A group with its driver, in the wave layer.
+  template <class G = EnemyGroup>
+  G* group(const std::function<void(G*)>& setUp = [](G* g) { g->construct(); }) {
+    return make<G>(setUp);
+  }
+
+  // The copy of a server object on `r` (null when it is gone there).
+  template <class T>
+  T* on(NetRole* r, const T* serverCopy) {
+    return serverCopy ? dynamic_cast<T*>(r->lookupObject(serverCopy->objectUID)) : nullptr;
+  }
+
+  // A hit on `e` by the server alone (the clients hear of it through its calls).
+  int32_t serverHit(Enemy* e, int32_t damage, int32_t kind = 2, KezBase* attacker = nullptr) {
+    int32_t dealt = 0;
+    as(server(), [&] { dealt = e->takeDamage(attacker, damage, kind, e->position.x, e->position.y, 0, e->firstShape()); });
+    return dealt;
+  }
+};
