@@ -20,16 +20,13 @@ ClassInfo g_musicRecord("Music", "KezBase");
 
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
-    {"_00013333", "_a276be48"},   // Egg
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
     {"_14543c6e", "_60e4b0b6"},   // BulletGatling
-    {"_1549cdc2", "_1fba92f5"},   // ZorbletVariant
     {"_1cef93a5", "ContextBlender"},
     {"_1f838ac1", "_051ea89e"},   // Present
-    {"_1fba92f5", "_051ea89e"},   // Zorblet
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
@@ -77,7 +74,6 @@ ClassInfo g_gameClasses[] = {
     {"_b7af9f8c", "_051ea89e"},   // BossZorblet
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
-    {"_c634e482", "_f8477391"},   // Collectible
     {"_c757c1a8", "_051ea89e"},   // Rocket
     {"_d14f0981", "_d24b958a"},   // LaserWeapon
     {"_d42693c2", "_91fd4ac6"},   // Ring
@@ -85,14 +81,10 @@ ClassInfo g_gameClasses[] = {
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
     {"_e5e2cbc5", "_f8477391"},   // SuperMissile
-    {"_e75df90b", "_c634e482"},   // CollectibleCoin
-    {"_e75f9eea", "_c634e482"},   // CollectibleFood
-    {"_e76010ac", "_c634e482"},   // CollectibleGift
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
     {"_f1eb74ff", "_433c85c5"},   // BulletArc
-    {"_f87cd314", "_c634e482"},   // CollectiblePowerup
 };
 
 // Remote-call messages.
@@ -121,16 +113,12 @@ ClassInfo g_remoteCallClasses[] = {
     {"_24d26320", "RPC"},
     {"_25d86410", "RPC"},
     {"_25e2f3ed", "RPC"},
-    {"_26127894", "RPC"},
     {"_27aedea3", "RPC"},
     {"_28128eae", "RPC"},
-    {"_29cf6c52", "RPC"},
     {"_35d5b449", "RPC"},
     {"_3c8e4f69", "RPC"},
     {"_3de645cd", "RPC"},
     {"_43037790", "RPC"},
-    {"_45140517", "RPC"},
-    {"_46802a47", "RPC"},
     {"_47520931", "RPC"},
     {"_500586f2", "RPC"},
     {"_5777d269", "RPC"},
@@ -152,7 +140,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6f435cde", "RPC"},
     {"_6f799b01", "RPC"},
     {"_745879ee", "RPC"},
-    {"_769439db", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7a7998a7", "RPC"},
     {"_7c648fcb", "RPC"},
@@ -160,7 +147,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_84ea9662", "RPC"},
     {"_85f807fc", "RPC"},
     {"_87e6056d", "RPC"},
-    {"_87f9a3b3", "RPC"},
     {"_88b0d0b7", "RPC"},
     {"_88c1a48a", "RPC"},
     {"_89d8744d", "RPC"},
@@ -177,7 +163,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9a8ad3cd", "RPC"},
     {"_9af6a423", "RPC"},
     {"_9b40722f", "RPC"},
-    {"_9bea861d", "RPC"},
     {"_9e538eb5", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
@@ -199,25 +184,21 @@ ClassInfo g_remoteCallClasses[] = {
     {"_be0d5dd5", "RPC"},
     {"_be983a33", "RPC"},
     {"_c33f4d74", "RPC"},
-    {"_c370b4bb", "RPC"},
     {"_c4fd316d", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_cde750be", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d4e20bc8", "RPC"},
-    {"_d65c7aae", "RPC"},
     {"_d6bf4392", "RPC"},
     {"_d7ffdddb", "RPC"},
     {"_d876c9c4", "RPC"},
     {"_d91d220a", "RPC"},
     {"_d9bd1519", "RPC"},
-    {"_da4ce27c", "RPC"},
     {"_dda994e4", "RPC"},
     {"_de571ec5", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
     {"_e4a7457f", "RPC"},
-    {"_e5aca040", "RPC"},
     {"_e5f3ec46", "RPC"},
     {"_e6fd6309", "RPC"},
     {"_e7f40922", "RPC"},
@@ -235,7 +216,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_f7af2f18", "RPC"},
     {"_f89ce786", "RPC"},
     {"_fc462912", "RPC"},
-    {"_fd109190", "RPC"},
 };
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/CollectibleCoin.h"
+#include "game/weapons/CollectibleFood.h"
+#include "game/weapons/CollectibleGift.h"
+#include "game/weapons/CollectiblePowerup.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/PointsText.h"
 
@@ -37,6 +41,7 @@ constexpr uint32_t DEBUG_TEXT_COLOUR = 0xFFFFFF00;
 constexpr uint32_t DAMAGE_TEXT_COLOUR = 0xFFFF0000;
 constexpr double DAMAGE_TEXT_SECONDS = 0.75;
 constexpr int UNLOCK_DAMAGE_INDICATOR = 1;
+constexpr int UNLOCK_SECRET_WEAPON = 4;
 
 bool debugEnemies() { return kez && (kez->debugLevel & DEBUG_ENEMIES); }
 
@@ -243,7 +248,81 @@ void Enemy::dropCarriedItems() {
   }
 }
 
-void Enemy::rollLoot() {}
+int32_t Enemy::rollCoinType() {
+  const float first = float(kezRand()) / 32768.0f;
+  const float second = float(kezRand()) / 32768.0f;
+  int32_t type = 0;
+  if (first < 0.25f) type = 1;
+  if (second < 0.0625f) type = 2;
+  return type;
+}
+
+int32_t Enemy::highestGiftType() {
+  const int32_t p = planet();
+  int32_t highest = 2;
+  if (p >= 2) highest += 1;
+  if (p >= 3) highest += 1;
+  if (p >= 4) highest += 1;
+  if (p >= 5 && global && global->profiles.getCurrentProfile().isOptionEnabled(UNLOCK_SECRET_WEAPON)) highest += 1;
+  return std::min(highest, 6);
+}
+
+void Enemy::rollLoot() {
+  NetRole* r = role();
+  GameController* gc = controller();
+  KezBase* list = carriedItems.get();
+  if (!r || !list) return;
+  const int32_t players = playerCount();
+  const Vector3 at = position;
+  for (int k = 0; k < LOOT_KINDS; ++k) {
+    if (lootChance[k] <= 0.0f) continue;
+    const float roll = float(kezRand()) / 32768.0f;
+    if (roll >= lootChance[k]) continue;
+    for (int32_t n = 0; n < lootCount[k]; ++n) {
+      const int32_t released = gc ? gc->waveStats.powerupsSpawned : 0;
+      if (k == 0) {
+        if (released >= players) continue;
+        auto* item = new CollectiblePowerup();
+        r->registerObject(item, 0);
+        item->spawn(at);
+        item->netActivate();
+        list->netAddChild(item);
+        continue;
+      }
+      if (k == 1) {
+        if (released >= 2 * players) continue;
+        const int32_t type = int32_t(kezRand() % uint32_t(highestGiftType() + 1));
+        auto* item = new CollectibleGift();
+        r->registerObject(item, 0);
+        item->spawn(type, at);
+        item->netActivate();
+        list->netAddChild(item);
+        continue;
+      }
+      if (k == 3) continue;
+      if (k == 4 || k == 5) {
+        const int32_t type = k == 5 ? rollCoinType() : 2;
+        auto* item = new CollectibleCoin();
+        r->registerObject(item, 0);
+        item->spawn(type, at);
+        item->netActivate();
+        carryItem(item);
+        continue;
+      }
+      static const int32_t FOOD_OF_KIND[LOOT_KINDS] = {0, 0, 1, 0, 0, 0, 8, 7, 6, -1, 0};
+      int32_t type = FOOD_OF_KIND[k];
+      if (k == 9) type = 2 + int32_t(kezRand() % 4);
+      auto* item = new CollectibleFood();
+      r->registerObject(item, 0);
+      item->spawn(type, at);
+      item->netActivate();
+      carryItem(item);
+    }
+    // One of the first three kinds at most: once one is rolled the others
+    // are not tried, even when its items were all held back.
+    if (k < 3) k = 3;
+  }
+}
 
 void Enemy::local_carryItem(KezBase* item) {
   if (KezBase* list = carriedItems.get()) list->netAddChild(item);
@@ -345,10 +424,8 @@ void EnemyCarryItemRPC::serialize(Packet* p) {
 
 bool EnemyCarryItemRPC::isValid() const {
   if (!target || !target->getCarriedItems()) return false;
-  // Only a loose collectible can be carried: never an enemy, the carrier
-  // itself, or what holds it.
-  auto* object = dynamic_cast<GameObject*>(item);
-  bool ok = object && !dynamic_cast<Enemy*>(item);
+  // Only a collectible can be carried, and never what holds the list.
+  bool ok = dynamic_cast<Collectible*>(item) != nullptr;
   for (BasicLink* up = target->getCarriedItems(); ok && up; up = up->parent)
     if (up == item) ok = false;
   if (!ok) NET_LOG("A carried item that is no collectible; the call is dropped.");

@@ -77,6 +77,11 @@ class Enemy : public GameObject {
   void setLoot(int kind, float chance, int32_t count);
   // Server: makes the loot table's items as children of carriedItems.
   void rollLoot();
+  // The highest weapon type a gift may carry on the game's planet.
+  static int32_t highestGiftType();
+  // A coin of loot kind 5: 0, then 1 on a first draw below 0.25, then 2 on a
+  // second draw below 0.0625 (two local draws).
+  static int32_t rollCoinType();
   KezBase* getCarriedItems() const { return carriedItems.get(); }
 
   // Remote calls (server and every client).
