@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# enemylab: sixteen zorblets on planet 12 for two players, built by the server
+# and in lockstep: each has 1200 hit points on the server and both clients,
+# 1134 after a hit of 100 (kind 2), the eggs and every shared draw are alike
+# on every role, each kill scores 2100 and food drops; four players at
+# difficulty 2 deal 13 with the same hit; pictures of the rows; a kind that is
+# not built is refused.
+set -u
+LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+cd "$QMX_DATA_DIR" || fail "no data folder"
+
+run() {
+  local name="$1"
+  shift
+  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
+  tail -n 1 "$work/$name.txt"
+  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
+}
+
+check() {
+  python3 - "$@" <<'PY'
+import sys
+path, players, hp0, dealt = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+roles = ["S"] + ["C%d" % (i + 1) for i in range(players)]
+lines = [l.split() for l in open(path)]
+by = {r: [l for l in lines if l[0] == r] for r in roles}
+for r in roles:
+    ev = by[r]
+    spawned = [l[3] for l in ev if l[2] == "spawn" and l[4] == "_1fba92f5"]
+    assert len(spawned) == 16, (r, len(spawned))
+    first = {}
+    for l in ev:
+        if l[2] == "pos" and l[3] not in first: first[l[3]] = int(l[8])
+    assert all(first[i] == hp0 for i in spawned), (r, first)
+    hits = [l for l in ev if l[2] == "hit" and abs(float(l[1]) - 1.0) < 0.05]
+    assert len(hits) == 16 and all(int(l[4]) == dealt and int(l[5]) == hp0 - dealt for l in hits), (r, hits[:3])
+    killed = [l for l in ev if l[2] == "destroyed"]
+    assert len(killed) == 16, (r, len(killed))
+    # The kill's points come in the kill's frame (a streak bonus may follow).
+    before = [int(l[4]) for l in ev if l[2] == "score" and l[3] == "0" and float(l[1]) < 15.9]
+    after = [int(l[4]) for l in ev if l[2] == "score" and l[3] == "0" and 15.9 <= float(l[1]) < 16.1]
+    assert after and after[0] - before[-1] == 16 * 2100, (r, after, before[-1])
+    loot = [l for l in ev if l[2] == "loot"]
+    assert any(l[4] == "_e75f9eea" for l in loot), (r, "no food")
+shots = {r: [l[3] for l in by[r] if l[2] == "shot"] for r in roles}
+assert shots["S"] and all(shots[r] == shots["S"] for r in roles), shots
+draws = {r: [" ".join(l[3:]) for l in by[r] if l[2] == "draw"] for r in roles}
+assert draws["S"] and all(draws[r] == draws["S"] for r in roles), [len(d) for d in draws.values()]
+print("ok:", len(shots["S"]), "eggs,", len(draws["S"]), "draws")
+PY
+}
+
+args=(_1fba92f5 --count 16 --players 2 --planet 12 --hit 1:100:2 --kill 16 --seconds 20)
+run server "${args[@]}"
+check "$work/server.trace" 2 1200 66 || fail "built by the server"
+run lockstep "${args[@]}" --lockstep
+check "$work/lockstep.trace" 2 1200 66 || fail "built in lockstep"
+
+# Four players at difficulty 2: a hit of 100 deals 13.
+run four _1fba92f5 --count 4 --players 4 --planet 12 --difficulty 2 --hit 1:100:2 --seconds 2
+grep -E "^(S|C[1-4]) 1\.0[0-9]{2} hit [0-9]+ 13 1187$" "$work/four.trace" | wc -l | grep -qx 20 || fail "four players deal 13"
+
+# Pictures of client 1's view.
+"$LAB" _1fba92f5 EnemyGroup WaveEnemyC --count 16 --players 2 --planet 3 --seconds 3 --shots "$work/shots" \
+  --shot-every 1 >"$work/shots.txt" 2>&1 || { cat "$work/shots.txt"; fail "pictures"; }
+python3 - "$work/shots" <<'PY' || fail "pictures"
+import os, sys
+d = sys.argv[1]
+pics = sorted(os.listdir(d))
+assert len(pics) >= 3, pics
+for p in pics:
+    data = open(os.path.join(d, p), "rb").read()
+    assert data[:2] == b"BM", p
+    off = int.from_bytes(data[10:14], "little")
+    px = data[off:]
+    assert sum(1 for i in range(0, len(px), 3) if px[i] + px[i + 1] + px[i + 2] > 60) > 2000, p + " is blank"
+PY
+convert "$work/shots/0002.bmp" "$work/zorblets.png" 2>/dev/null && cp "$work/zorblets.png" "${QMX_PICTURES:-$work}/" 2>/dev/null
+
+# A kind that is not built, and a wrong option, are refused.
+"$LAB" _538a925c >/dev/null 2>&1
+[ $? -eq 2 ] || fail "an unbuilt kind accepted"
+"$LAB" --players 5 Zorblet >/dev/null 2>&1
+[ $? -eq 2 ] || fail "five players accepted"
+echo "PASS"
