@@ -52,6 +52,11 @@ run_wizard() {  # name, outcome
   cat >"$work/$name/script.txt" <<EOF
 wait 120 bTFACTORSupport:
 frames 20
+# The logo and the opening story, skipped by a click each.
+click
+frames 4
+click
+frames 20
 # Main menu: Options...; the options: Network Wizard...
 pointer 0 0
 frames 2

@@ -6,16 +6,22 @@
 #include <stdexcept>
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/Renderable.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "engine/SoundChannel.h"
 #include "game/core/Global.h"
+#include "game/frontend/ContextLanguage.h"
+#include "game/frontend/ContextMainMenu.h"
+#include "game/frontend/ContextNewPlayer.h"
+#include "platform/InputCodes.h"
 #include "platform/AudioMixer.h"
 #include "platform/PlatformWindow.h"
 
@@ -124,6 +130,60 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int maxFrames) {
     onePass();
   }
   return !closed_ && done();
+}
+
+int GameHarness::typeText(int at, const std::string& text) {
+  for (char c : text) {
+    int code = 0;
+    bool shift = false;
+    if (!InputCodes::keyForCharacter(c, code, shift)) continue;
+    if (shift) {
+      keyDown(at, InputCodes::DIK_LSHIFT);
+      keyPress(at + 1, code);
+      keyUp(at + 2, InputCodes::DIK_LSHIFT);
+      at += 3;
+    } else {
+      keyPress(at, code);
+      at += 2;
+    }
+  }
+  return at;
+}
+
+bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames) {
+  if (!started_) start();
+  // Input reaches the program from its second frame on.
+  if (frame_ == 0) runFrames(1);
+  // Each screen is answered once: by its address and its kind, as a new
+  // screen may take the address of one just deleted.
+  const Context* answered = nullptr;
+  const std::type_info* answeredKind = nullptr;
+  int framesOnMenu = 0;
+  for (int i = 0; i < maxFrames && !closed_; ++i) {
+    Context* top = global && global->contextManager ? global->contextManager->getTop() : nullptr;
+    if (top && top == global->mainMenu) {
+      if (++framesOnMenu >= 2) return true;
+    } else {
+      framesOnMenu = 0;
+    }
+    if (top && top != global->mainMenu && (top != answered || typeid(*top) != *answeredKind)) {
+      answered = top;
+      answeredKind = &typeid(*top);
+      if (dynamic_cast<ContextLanguage*>(top)) {
+        // Its first flag is English.
+        if (auto* flag = dynamic_cast<Renderable*>(top->firstKezChild())) {
+          pointerAt(frame_, flag->position.x, flag->position.y);
+          mouseClick(frame_ + 1, 0);
+        }
+      } else if (dynamic_cast<ContextNewPlayer*>(top)) {
+        typeText(frame_, playerName + "\r");
+      } else if (top->bSkippable) {
+        mouseClick(frame_, 0);
+      }
+    }
+    onePass();
+  }
+  return false;
 }
 
 void GameHarness::close() {

@@ -123,6 +123,19 @@ class GameHarness {
   // had not). A script started before frame 1 waits for frame 0 to pass, as
   // the program's does. Throws when the file cannot be read.
   InputScript::State runScript(const std::string& path, int maxFrames = 100000);
+  // Types `text` from frame `at` on, one character every two frames (three
+  // with Shift, which goes down a frame before the key and up a frame after
+  // it), on the US layout; "\r" is Enter, "\b" Backspace. Returns the first
+  // frame after the typing. A character no key types is skipped.
+  int typeText(int at, const std::string& text);
+  // Drives the program from wherever its start-up stands (starting it when
+  // it has not started) to the main menu, as a player would: the first-run
+  // language question answered with its first flag (English), the logo and
+  // the opening story skipped by a click, and, when the menu asks for a
+  // player's name, `playerName` typed and confirmed with Enter. True once the
+  // main menu has been the top screen in two frames in a row (so it had its
+  // chance to ask for a name); false when `maxFrames` passes did not get there.
+  bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 2000);
 
   // ---- outputs ----
   // Saves frame `at`'s finished picture (before it is shown) to `path`; the

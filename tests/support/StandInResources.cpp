@@ -84,6 +84,6 @@ void loadStandInResources(std::initializer_list<const char*> names) {
 
 void loadMenuResources(int language) {
   loadStandInResources(
-      {"fontTiny", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge", "editbox", "button", "mouseClick"});
+      {"fontTiny", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge", "editbox", "button", "mouseClick", "pop"});
   global->language->setCurrentLanguage(language);
 }

@@ -10,6 +10,6 @@
 // Sprite sheets, sound samples, music streams and fonts of the table; a name
 // the table does not hold fails the test.
 void loadStandInResources(std::initializer_list<const char*> names);
-// What the menu widgets need: the five fonts, "editbox", "button" and
-// "mouseClick"; then the text language is set to `language`.
+// What the menu widgets need: the five fonts, "editbox", "button",
+// "mouseClick" and "pop" (the dialogs' sound); then the text language is set to `language`.
 void loadMenuResources(int language = 0);

@@ -1,5 +1,16 @@
 #pragma once
-#include "game/frontend/ContextPassThrough.h"
+#include "engine/Context.h"
 
-// Stand-in for the maker's logo (issue 22 replaces it): finishes at once.
-class ContextIntro : public ContextPassThrough {};
+class FadingSprite;
+
+// The maker's logo on black at start-up: it fades in, stays and fades out
+// within 2.5 s, and the screen ends after 3.5 s or at once on a press of
+// player 1's fire key or a mouse button. No pointer; made for one showing.
+class ContextIntro : public Context {
+ public:
+  ContextIntro();
+
+  static constexpr double DURATION = 3.5;
+
+  FadingSprite* logo = nullptr;  // a child while it shows
+};

@@ -2,8 +2,8 @@
 #include "engine/Context.h"
 
 // A start-up screen with nothing to show yet: it finishes in its first tick and
-// the screen stack deletes it when it leaves. The base of the stand-ins of the
-// error-report, logo and story screens until the front-end screens replace them.
+// the screen stack deletes it when it leaves. The base of the error report's
+// stand-in until that screen is built.
 class ContextPassThrough : public Context {
  public:
   ContextPassThrough() { bDeleteWhenFinished = 1; }

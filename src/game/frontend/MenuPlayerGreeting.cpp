@@ -29,7 +29,9 @@ MenuPlayerGreeting::MenuPlayerGreeting() {
 void MenuPlayerGreeting::tick(double time, double dt) {
   ProfileManager& profiles = global->profiles;
   const ProfileData& profile = profiles.getCurrentProfile();
-  std::string playerName(profile.name, strnlen(profile.name, sizeof profile.name));
+  // Up to its terminator or 15 bytes, whatever the file held; an argument of
+  // the greeting, never a format.
+  std::string playerName(profile.name, strnlen(profile.name, ProfileData::NAME_SIZE - 1));
   greetingLabel->text = Kez::format(menuText(GREETING_TEXT), playerName.c_str());
   KezBase::tick(time, dt);
 

@@ -1,7 +1,11 @@
 #include "game/frontend/MenuScreens.h"
 
 #include "engine/Context.h"
+#include "game/frontend/ContextHelp.h"
+#include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetWizard.h"
+#include "game/frontend/ContextNewPlayer.h"
+#include "game/frontend/ContextPlayers.h"
 
 namespace {
 
@@ -14,7 +18,7 @@ Context* placeholderScreen() {
 
 }  // namespace
 
-Context* newContextHelp() { return placeholderScreen(); }
+Context* newContextHelp() { return new ContextHelp(); }
 
 Context* newContextDialog(const std::string& title, const std::string& message) {
   (void)title;
@@ -22,8 +26,8 @@ Context* newContextDialog(const std::string& title, const std::string& message) 
   return placeholderScreen();
 }
 
-Context* newContextPlayers() { return placeholderScreen(); }
-Context* newContextNewPlayer() { return placeholderScreen(); }
+Context* newContextPlayers() { return new ContextPlayers(); }
+Context* newContextNewPlayer() { return new ContextNewPlayer(); }
 Context* newContextNetWizard() { return new ContextNetWizard(); }
 
 Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
@@ -34,4 +38,4 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
 
 Context* newContextCareerUpload() { return placeholderScreen(); }
 Context* newContextHighScores() { return placeholderScreen(); }
-Context* newContextMedals() { return placeholderScreen(); }
+Context* newContextMedals() { return new ContextMedals(); }

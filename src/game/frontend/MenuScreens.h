@@ -9,14 +9,14 @@ class Context;
 // each is a placeholder: an empty screen that Escape closes and that the
 // screen stack deletes when it leaves.
 
-// The help screen (ContextHelp; issue 22).
+// The help screen (ContextHelp).
 Context* newContextHelp();
 // A message box with the title and the message ("|" breaks a line), laid out
 // (ContextDialog; issue 22).
 Context* newContextDialog(const std::string& title, const std::string& message);
-// The player list (ContextPlayers; issue 22).
+// The player list (ContextPlayers).
 Context* newContextPlayers();
-// The name entry that creates a profile (ContextNewPlayer; issue 22).
+// The name entry that creates a profile (ContextNewPlayer).
 Context* newContextNewPlayer();
 // The network wizard's first page.
 Context* newContextNetWizard();
@@ -27,5 +27,5 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame);
 Context* newContextCareerUpload();
 // The hall of fame (ContextHighScores; issue 22).
 Context* newContextHighScores();
-// The career medals (ContextMedals; issue 22).
+// The career medals (ContextMedals).
 Context* newContextMedals();

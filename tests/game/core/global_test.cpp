@@ -151,12 +151,16 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
     EXPECT_NE(global->menuForeground, nullptr);
     EXPECT_NE(global->confirmationScreen, nullptr);
 
-    // Each start-up screen runs in turn and the main menu stays.
+    // Each start-up screen runs in turn (the logo and the story skipped by a
+    // click as soon as they show) and the main menu stays.
     std::vector<std::string> shown;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 24; ++i) {
       game.runFrames(1);
       std::string top = screenName(game.screens()->getTop());
-      if (shown.empty() || shown.back() != top) shown.push_back(top);
+      if (shown.empty() || shown.back() != top) {
+        shown.push_back(top);
+        if (top == "logo" || top == "story") game.mouseClick(game.frame(), 0);
+      }
     }
     expected.pop_back();
     EXPECT_EQ(shown, expected);

@@ -16,8 +16,8 @@ TEST(MenuBackground, AlphaScreenshotLeavesTheBackdropOutOfTheMask) {
   options.extraSettings = "defaultLanguage=0\r\n[KezGraphics]\r\nbTFACTORSupport=Yes\r\n";
   GameHarness game(options);
   game.start();
-  ASSERT_TRUE(game.runUntil([] { return global->contextManager->getTop() == global->mainMenu; }, 400));
-  game.runFrames(60);  // the fade has opened
+  ASSERT_TRUE(game.runToMainMenu());
+  game.runFrames(100);  // the transition has opened (it covers the screen when the story ends)
   game.screenshotAt(game.frame(), game.userFile("menu.bmp"));
   game.screenshotAt(game.frame(), game.userFile("menu.tga"));
   game.runFrames(1);

@@ -81,7 +81,7 @@ TEST_P(NetWizardRunOnLanPort, TheWizardRunsToItsEndAndTheRecordKeepsTheOutcome) 
   options.extraSettings = "defaultLanguage=0\r\n";
   GameHarness game(options);
   game.start();
-  ASSERT_TRUE(game.runUntil([] { return global->mainMenu && topScreen() == global->mainMenu; }, 3000));
+  ASSERT_TRUE(game.runToMainMenu());
   // The way in: what the game-type menu's "In-house multiplayer" and Next
   // do while the network set-up is not done.
   ASSERT_EQ(global->configuration.networkConfigured, 0);

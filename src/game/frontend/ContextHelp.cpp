@@ -1,0 +1,39 @@
+#include "game/frontend/ContextHelp.h"
+
+#include "game/core/Global.h"
+#include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/HTTPfile.h"
+#include "game/frontend/MenuButtonBack.h"
+#include "game/frontend/MenuButtonWebLink.h"
+#include "game/frontend/MenuHotkeys.h"
+#include "game/frontend/TextLabel.h"
+
+namespace {
+constexpr int32_t TITLE_TEXT = 206;
+constexpr int32_t DOCUMENTATION_TEXT = 207;
+constexpr int32_t DOCUMENTATION_HELP = 208;
+constexpr int32_t ONLINE_TEXT = 209;
+constexpr int32_t ONLINE_HELP = 210;
+constexpr int32_t BACK_TEXT = 11;
+}  // namespace
+
+const char* const ContextHelp::DOCUMENTATION_PAGE = "./readme.htm";
+
+std::string ContextHelp::onlineHelpPage() { return "http://" + HTTPfile::webServerHost() + "/qmx/onlinehelp.php"; }
+
+ContextHelp::ContextHelp() {
+  bDeleteWhenFinished = 1;
+  background = global->menuBackground;
+  append(newMenuTitle(TITLE_TEXT));
+  documentation = new MenuButtonWebLink(0.0f, 50.0f, 0.0f, menuText(DOCUMENTATION_TEXT), menuText(DOCUMENTATION_HELP));
+  documentation->url = DOCUMENTATION_PAGE;
+  append(documentation);
+  onlineHelp = new MenuButtonWebLink(0.0f, 0.0f, 0.0f, menuText(ONLINE_TEXT), menuText(ONLINE_HELP));
+  onlineHelp->url = onlineHelpPage();
+  append(onlineHelp);
+  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(BACK_TEXT), "");
+  back->setValue(128);
+  append(back);
+  assignMenuHotkeys(this);
+}

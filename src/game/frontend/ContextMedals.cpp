@@ -1,0 +1,36 @@
+#include "game/frontend/ContextMedals.h"
+
+#include "game/core/Global.h"
+#include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/MenuButtonBack.h"
+#include "game/frontend/MenuHotkeys.h"
+#include "game/frontend/TextLabel.h"
+#include "game/frontend/MenuMedals.h"
+
+namespace {
+constexpr int32_t TITLE_TEXT = 237;
+constexpr int32_t BACK_TEXT = 11;
+}  // namespace
+
+const ContextMedals::Place ContextMedals::PLACES[ProfileData::MEDAL_COUNT] = {
+    {10, 120, 75},   {11, -120, 75},  {12, 0, 120},   {0, -320, -100}, {1, -250, -100}, {2, 0, -60},  {3, 280, -160},
+    {4, -260, 50},   {5, 275, 30},    {6, 270, 200},  {7, -260, 200},  {8, 130, -115},  {9, -130, -115},
+};
+
+ContextMedals::ContextMedals() {
+  bDeleteWhenFinished = 1;
+  background = global->menuBackground;
+  append(newMenuTitle(TITLE_TEXT));
+  const ProfileData& profile = global->profiles.getCurrentProfile();
+  for (int i = 0; i < ProfileData::MEDAL_COUNT; ++i) {
+    const Place& place = PLACES[i];
+    // A count below 0 (a damaged profiles file) shows as never won.
+    medals[i] = new MenuMedals(place.medal, place.x, place.y, 0.0f, profile.medals[place.medal]);
+    append(medals[i]);
+  }
+  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(BACK_TEXT), "");
+  back->setValue(128);
+  append(back);
+  assignMenuHotkeys(this);
+}
