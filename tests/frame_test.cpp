@@ -135,11 +135,12 @@ TEST(Frame, ScreensComeAndGoInOrderUntilEscapeEndsTheProgram) {
   EXPECT_FALSE(game.closed());
 
   // The loading screen ignores Escape; once it has finished, the start-up
-  // screens leave the main menu on top, and Escape there ends the program.
+  // screens (the logo and the story skipped) leave the main menu on top, and
+  // Escape there ends the program.
   game.keyPress(game.frame(), DIK_ESCAPE);
   game.runFrames(3);
   EXPECT_EQ(game.screens()->getTop(), plain);
-  ASSERT_TRUE(game.runUntil([&] { return global->mainMenu && game.screens()->getTop() == global->mainMenu; }, 400));
+  ASSERT_TRUE(game.runToMainMenu());
   game.keyPress(game.frame(), DIK_ESCAPE);
   game.runFrames(5);
   EXPECT_TRUE(game.closed());

@@ -16,6 +16,7 @@
 #include "engine/Renderable.h"
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
+#include "engine/SpiralEffect.h"
 #include "engine/SoundChannel.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextLanguage.h"
@@ -161,8 +162,9 @@ bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames) {
   int framesOnMenu = 0;
   for (int i = 0; i < maxFrames && !closed_; ++i) {
     Context* top = global && global->contextManager ? global->contextManager->getTop() : nullptr;
+    const SpiralEffect* transition = global && global->contextManager ? global->contextManager->fadeEffect : nullptr;
     if (top && top == global->mainMenu) {
-      if (++framesOnMenu >= 2) return true;
+      if (++framesOnMenu >= 2 && (!transition || transition->level <= 0.0f)) return true;
     } else {
       framesOnMenu = 0;
     }

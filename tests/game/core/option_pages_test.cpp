@@ -49,8 +49,7 @@ class OptionPagesTest : public ::testing::Test {
     game = std::make_unique<GameHarness>(options);
     if (before) before(*game);
     game->start();
-    ASSERT_TRUE(game->runUntil([] { return global->mainMenu && global->contextManager->getTop() == global->mainMenu; },
-                               400));
+    ASSERT_TRUE(game->runToMainMenu());
     game->runFrames(10);
   }
   void TearDown() override { keepPicturesIfAsked(pictures); }

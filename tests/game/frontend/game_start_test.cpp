@@ -1,4 +1,5 @@
 #include "ScreenTestKit.h"
+#include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/frontend/ContextSoloGame.h"
@@ -29,6 +30,7 @@ class GameStartTest : public ScreenTest {
     if (dynamic_cast<ContextNetWizard*>(top)) return "wizard";
     if (dynamic_cast<ContextStatistics*>(top)) return "statistics";
     if (dynamic_cast<ContextUnlockables*>(top)) return "unlockables";
+    if (dynamic_cast<ContextMedals*>(top)) return "medals";
     if (auto* m = dynamic_cast<ContextNetManager*>(top)) return "net manager " + std::to_string(m->gameType);
     if (typeid(*top) == typeid(Context)) return "placeholder";
     return "other";
@@ -231,7 +233,7 @@ TEST_F(SoloMenuTest, HotkeysChooseTheMissionAndLevelAndOpenTheCareerScreensOnceT
   EXPECT_EQ(topKind(), "unlockables");
   closeTop();
   press(DIK_M);
-  EXPECT_EQ(topKind(), "placeholder");
+  EXPECT_EQ(topKind(), "medals");
   closeTop();
   clickAt(222, 50);
   EXPECT_EQ(topKind(), "statistics");

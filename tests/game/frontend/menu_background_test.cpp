@@ -17,7 +17,7 @@ TEST(MenuBackground, AlphaScreenshotLeavesTheBackdropOutOfTheMask) {
   GameHarness game(options);
   game.start();
   ASSERT_TRUE(game.runToMainMenu());
-  game.runFrames(100);  // the transition has opened (it covers the screen when the story ends)
+  game.runFrames(60);  // the fade has opened
   game.screenshotAt(game.frame(), game.userFile("menu.bmp"));
   game.screenshotAt(game.frame(), game.userFile("menu.tga"));
   game.runFrames(1);
