@@ -24,7 +24,6 @@ ClassInfo g_gameClasses[] = {
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
-    {"_14543c6e", "_60e4b0b6"},   // BulletGatling
     {"_1cef93a5", "ContextBlender"},
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
@@ -38,7 +37,6 @@ ClassInfo g_gameClasses[] = {
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
     {"_44e48566", "_f1eb74ff"},   // BulletPlasma
     {"_4763e572", "_051ea89e"},   // BossSphereShip
-    {"_4f88f772", "_60e4b0b6"},   // BulletThickLaser
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
     {"_5a7f79ce", "_38dfc6c1"},   // LightningWeapon
@@ -49,7 +47,6 @@ ClassInfo g_gameClasses[] = {
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
     {"_5fbd79f8", "_f8477391"},   // SuperMine
-    {"_60e4b0b6", "_a276be48"},   // BulletGatlingBase
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
     {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
     {"_7de758ff", "_433c85c5"},   // BulletLaser
@@ -64,8 +61,6 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
     {"_9b622c4c", "_051ea89e"},   // FlyingSaucer
-    {"_9edbca60", "_14543c6e"},   // BulletGatling1
-    {"_9edbca61", "_14543c6e"},   // BulletGatling2
     {"_a71ad4fb", "_051ea89e"},   // Asteroid
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
     {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
@@ -77,7 +72,6 @@ ClassInfo g_gameClasses[] = {
     {"_c757c1a8", "_051ea89e"},   // Rocket
     {"_d14f0981", "_d24b958a"},   // LaserWeapon
     {"_d42693c2", "_91fd4ac6"},   // Ring
-    {"_e06a1570", "_d24b958a"},   // GatlingWeapon
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
     {"_e5e2cbc5", "_f8477391"},   // SuperMissile
@@ -131,9 +125,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6946f8a7", "RPC"},
     {"_6953e5c2", "RPC"},
     {"_6a990b9c", "RPC"},
-    {"_6bef305a", "RPC"},
-    {"_6c3e31e1", "RPC"},
-    {"_6cbf85b9", "RPC"},
     {"_6d568da9", "RPC"},
     {"_6d7880f5", "RPC"},
     {"_6dad8e9e", "RPC"},
@@ -193,7 +184,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_d7ffdddb", "RPC"},
     {"_d876c9c4", "RPC"},
     {"_d91d220a", "RPC"},
-    {"_d9bd1519", "RPC"},
     {"_dda994e4", "RPC"},
     {"_de571ec5", "RPC"},
     {"_e1d7b2a7", "RPC"},

@@ -8,6 +8,7 @@
 
 #include "game/weapons/Bullet.h"
 #include "game/weapons/Weapon.h"
+#include "support/TempDir.h"
 #include "support/WorldGame.h"
 
 // A game whose ship flies with its kick over, and the shots of its layers.
@@ -49,6 +50,22 @@ struct ShotGame : WorldGame {
   }
 
   bool flying = false;
+};
+
+// A user data folder with the stand-in data, made before the game starts.
+struct DataSandbox : EngineSandbox {
+  DataSandbox() { linkGameData(dir().path()); }
+};
+
+// The same game with the engine started on the stand-in data, so sprites
+// and sounds are found (streaks measure their sprite; sounds are told).
+struct EngineShotGame : DataSandbox, ShotGame {
+  static HeadlessGame::Options engineOptions(int clients = 1, int gameType = 0) {
+    HeadlessGame::Options o = WorldGame::options(clients, gameType);
+    o.engine = true;
+    return o;
+  }
+  explicit EngineShotGame(const HeadlessGame::Options& o = engineOptions()) : ShotGame(o) {}
 };
 
 // One expected shot of a fire: class key, offset from the firing point and heading.

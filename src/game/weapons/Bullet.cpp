@@ -73,13 +73,17 @@ void Bullet::runHitAt(HitSphere* struckShape, float x, float y, float z) {
 }
 
 HitSphere* Bullet::findHitInLayer(KezBase* layer, const Vector3& point, float margin) {
+  return findInLayer(layer, [&](HitSphere* shape) { return shape->containsPoint(point, margin); });
+}
+
+HitSphere* Bullet::findInLayer(KezBase* layer, const std::function<bool(HitSphere*)>& test) {
   if (!layer) return nullptr;
   for (KezBase* c = layer->firstKezChild(); c; c = c->nextKezSibling()) {
     auto* proxy = dynamic_cast<GameObjectShapeProxy*>(c);
     HitSphere* shape = proxy ? proxy->getShape() : nullptr;
     if (!shape || !shape->bActive) continue;
     if (GameObject* object = shape->getOwnerObject(); object && object->bCollisionExempt) continue;
-    if (shape->containsPoint(point, margin)) return shape;
+    if (test(shape)) return shape;
   }
   return nullptr;
 }

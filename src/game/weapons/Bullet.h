@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
@@ -46,6 +47,9 @@ class Bullet : public GameObject {
   // strictly within its radius plus `margin` of `point`. Shapes that are
   // gone, inactive or whose object is exempt from collisions are skipped.
   static HitSphere* findHitInLayer(KezBase* layer, const Vector3& point, float margin);
+  // The first shape of a shape layer, in the layer's order, that passes
+  // `test`, skipping the same shapes.
+  static HitSphere* findInLayer(KezBase* layer, const std::function<bool(HitSphere*)>& test);
 
   // The role that runs, and its game sequencer; null without them.
   static NetRole* role();

@@ -12,6 +12,7 @@
 #include "game/weapons/Bullet.h"
 #include "game/weapons/DefaultWeapon.h"
 #include "game/weapons/ForkWeapon.h"
+#include "game/weapons/GatlingWeapon.h"
 #include "game/weapons/NeutronWeapon.h"
 
 KEZ_IMPLEMENT_CLASS(Weapon, "_d24b958a", GameObject);
@@ -25,7 +26,9 @@ NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
-bool Weapon::canCreate(int32_t type) { return type == DEFAULT || type == NEUTRON || type == FORK; }
+bool Weapon::canCreate(int32_t type) {
+  return type == DEFAULT || type == NEUTRON || type == GATLING || type == FORK;
+}
 
 Weapon* Weapon::createByType(int32_t type) {
   switch (type) {
@@ -33,6 +36,8 @@ Weapon* Weapon::createByType(int32_t type) {
       return new DefaultWeapon();
     case NEUTRON:
       return new NeutronWeapon();
+    case GATLING:
+      return new GatlingWeapon();
     case FORK:
       return new ForkWeapon();
     default:

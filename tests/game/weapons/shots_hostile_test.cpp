@@ -13,8 +13,13 @@
 #include "game/core/Global.h"
 #include "game/net/Packet.h"
 #include "game/weapons/BulletDefault.h"
+#include "game/weapons/BulletGatling.h"
 #include "game/weapons/BulletNeutron.h"
+#include "game/weapons/BulletThickLaser.h"
 #include "game/weapons/DefaultWeapon.h"
+#include "game/weapons/ForkWeapon.h"
+#include "game/weapons/GatlingWeapon.h"
+#include "game/weapons/NeutronWeapon.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -115,7 +120,14 @@ TEST(HostileShots, WorldMessagesAClientRefuses) {
       {"a launch of the weapon", wrongClasses(BulletDefaultLaunchRPC::classInfo.classId, {gun, nullptr})},
       {"the shot told to fire", wrongClasses(WeaponFireAtRPC::classInfo.classId, {shot})},
       {"the default weapon's own call on the shot", wrongClasses(DefaultWeaponFireRPC::classInfo.classId, {shot})},
-      {"weapon type 3, not built yet", call([&] { return new PlayerObjectSetWeaponRPC(ship, 3, 1); })},
+      {"the gatling's own call on the default weapon", wrongClasses(GatlingWeaponFireRPC::classInfo.classId, {gun})},
+      {"the fork's own call on the default weapon", wrongClasses(ForkWeaponFireRPC::classInfo.classId, {gun})},
+      {"the neutron's own call on the default weapon", wrongClasses(NeutronWeaponFireRPC::classInfo.classId, {gun})},
+      {"a streak launch of a default shot", wrongClasses(BulletGatlingBaseLaunchRPC::classInfo.classId, {shot, nullptr})},
+      {"a cut of a default shot", wrongClasses(BulletGatlingBaseSetCutDistanceRPC::classInfo.classId, {shot})},
+      {"a thick laser's impact on a default shot",
+       call([&] { return new BulletThickLaserHitAtRPC(shot, nullptr, Vector3()); })},
+      {"weapon type 2, not built yet", call([&] { return new PlayerObjectSetWeaponRPC(ship, 2, 1); })},
       {"weapon type 9", call([&] { return new PlayerObjectSetWeaponRPC(ship, 9, 1); })},
       {"weapon level -1", call([&] { return new PlayerObjectSetWeaponRPC(ship, 0, -1); })},
       {"a weapon's flag word beyond 16 bits", weaponCopy(0x10000, 0.1f)},
@@ -136,5 +148,67 @@ TEST(HostileShots, WorldMessagesAClientRefuses) {
   const int32_t id = shot->objectUID;
   w.game.runSeconds(3.0);
   EXPECT_EQ(c->lookupObject(id), nullptr);
+  EXPECT_EQ(c->quitReason, 0);
+}
+
+TEST(HostileShots, StreaksAndCountsFromAPeer) {
+  WorldGame w(WorldGame::options(1, 2));
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  PlayerObject* ship = w.ship(w.server());
+  w.as(w.server(), [&] { ship->setWeapon(Weapon::GATLING, 1); });
+  w.game.frame();
+  Client* c = w.client();
+  auto* gun = static_cast<GatlingWeapon*>(ship->getWeapon());
+  auto* copy = static_cast<GatlingWeapon*>(w.ship(c)->getWeapon());
+  ASSERT_NE(copy, nullptr);
+  // A weapon's copy with a negative count: taken, and it alternates from its
+  // low bits like every other count.
+  Packet out(8192);
+  w.as(w.server(), [&] {
+    uint8_t code = NetRole::COPYOBJ;
+    out.doBits(&code, 2);
+    int32_t id = gun->objectUID;
+    out.doUInt(&id);
+    gun->shotCounter = -7;
+    gun->serialize(out);
+  });
+  std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
+  w.as(c, [&] { c->processPacket(in.get()); });
+  EXPECT_FALSE(in->failed());
+  EXPECT_EQ(copy->shotCounter, -7);
+  w.as(w.server(), [&] { gun->fireAt(0, -100, 0); });
+  w.game.frame();
+  GameController* gc = w.controller(c);
+  auto* first = dynamic_cast<BulletGatlingBase*>(gc->getLayer(GameController::PLAYER_SHOT_LAYER)->firstKezChild());
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->position.x, -12.0f, 0.05f);  // -7 is odd: the wide stance
+  EXPECT_EQ(copy->shotCounter, -6);
+  // Values that are no numbers cannot travel: the 16-bit form has none, and
+  // a call runs on its own machine with the values as they travel, so a
+  // streak never holds one anywhere.
+  const float nan = std::nanf(""), inf = INFINITY;
+  const int32_t id = first->objectUID;
+  auto* own = dynamic_cast<BulletGatlingBase*>(w.server()->lookupObject(id));
+  ASSERT_NE(own, nullptr);
+  w.as(w.server(), [&] {
+    own->setCutDistance(inf);
+    // A place that is no number travels as 0 and so does such a speed: the
+    // streak stays in the field.
+    own->launch(nullptr, nan, -100, 0, inf, nan);
+  });
+  w.game.frame();
+  ASSERT_EQ(w.server()->lookupObject(id), own);
+  ASSERT_EQ(c->lookupObject(id), first);
+  for (BulletGatlingBase* b : {own, first}) {
+    EXPECT_TRUE(std::isfinite(b->cutDistance));
+    EXPECT_TRUE(std::isfinite(b->speed));
+    EXPECT_TRUE(std::isfinite(b->heading));
+    EXPECT_TRUE(std::isfinite(b->velocity.x) && std::isfinite(b->velocity.y));
+    EXPECT_TRUE(std::isfinite(b->position.x) && std::isfinite(b->position.y));
+  }
+  EXPECT_EQ(first->cutDistance, own->cutDistance);
+  EXPECT_EQ(first->speed, own->speed);
+  w.game.runSeconds(2.0);
   EXPECT_EQ(c->quitReason, 0);
 }

@@ -127,6 +127,7 @@ TEST(Weapon, TheBuiltTypesAreMadeAndUnknownTypesAreFatal) {
   } cases[] = {
       {0, "_01ccd54f", 0.25, 0.125f},
       {1, "_04ad0335", 0.35, 0.15f},
+      {3, "_e06a1570", 0.095, 0.05f},
       {6, "_91f7945c", 0.3, 0.125f},
   };
   for (int32_t type = -1; type <= 8; ++type) {
