@@ -4,13 +4,17 @@
 //   weaponlab [--weapon LIST|all] [--level LIST] [--seconds S]
 //             [--fire hold|tap:P|none] [--players N] [--targets N] [--detail D]
 //             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
-//             [--seed N]
+//             [--seed N] [--enemy-fire thicklaser]
 //
 // LIST: values and ranges A..B, separated by commas. One stint per weapon
 // type and level (types outer), starting once the ships fly; then 2 s with
 // fire released. Targets are static spheres of radius 24 in the upper half
-// that never die. Screenshots: K per stint from the first client,
-// DIR/w<type>-l<level>-<k>.bmp. The whole run's events go to DIR/trace.jsonl.
+// that never die, six to a row, every second row shifted by half a place.
+// Screenshots: K per stint from the first client, DIR/w<type>-l<level>-<k>.bmp.
+// The whole run's events go to DIR/trace.jsonl.
+// With --enemy-fire thicklaser a gun at the top centre launches a thick
+// laser without owner at the first ship every second, at 600 units a second,
+// on every role in step.
 // Data (Qmxdemo.dat) comes from the current folder; the display is an
 // offscreen 800 x 600 one.
 //
@@ -42,13 +46,18 @@
 #include "game/core/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/Server.h"
+#include "game/net/RoleFlagScope.h"
 #include "game/weapons/Bullet.h"
+#include "game/weapons/BulletGatlingBase.h"
+#include "game/weapons/BulletThickLaser.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
 
 constexpr double RELEASE_SECONDS = 2.0;
 constexpr float TARGET_RADIUS = 24.0f;
+constexpr float ENEMY_GUN_Y = 280.0f;
+constexpr float ENEMY_SHOT_SPEED = 600.0f;
 
 struct Options {
   std::vector<int> weapons{0};
@@ -64,6 +73,7 @@ struct Options {
   std::string record;
   std::string playback;
   unsigned seed = 1;
+  bool enemyFire = false;
 };
 
 int usage(const std::string& why) {
@@ -71,7 +81,7 @@ int usage(const std::string& why) {
                "weaponlab: %s\n"
                "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
-               "                 [--record FILE] [--playback FILE] [--seed N]\n",
+               "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire thicklaser]\n",
                why.c_str());
   return 2;
 }
@@ -159,6 +169,9 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
       o.record = v;
     } else if (flag == "--playback") {
       o.playback = v;
+    } else if (flag == "--enemy-fire") {
+      ok = v == "thicklaser";
+      o.enemyFire = ok;
     } else if (flag == "--seed") {
       int s = 0;
       ok = parseInt(v, s) && s >= 0;
@@ -194,6 +207,7 @@ class Lab {
     Bullet::shotImpact = [](Bullet* b, HitSphere* s, float x, float y, float z) { current_->onImpact(b, s, x, y, z); };
     Bullet::shotRemoved = [](Bullet* b) { current_->onRemoved(b); };
     GameObject::soundStarted = [](Sound* s, float low, float) { current_->onSound(s, low); };
+    BulletGatlingBase::cutSet = [](BulletGatlingBase* b, float d) { current_->onCut(b, d); };
   }
   ~Lab() {
     Weapon::fireStarted = nullptr;
@@ -201,6 +215,7 @@ class Lab {
     Bullet::shotImpact = nullptr;
     Bullet::shotRemoved = nullptr;
     GameObject::soundStarted = nullptr;
+    BulletGatlingBase::cutSet = nullptr;
     current_ = nullptr;
   }
 
@@ -298,6 +313,12 @@ class Lab {
     live_.erase(it);
   }
 
+  void onCut(BulletGatlingBase* b, float distance) {
+    NetRole* r = global->netRole;
+    event(r, "cut", Kez::format("\"id\":%d,\"distance\":%.3f", b->objectUID, distance));
+    remember(r, "cut", Kez::format("%d", b->objectUID), false, 0, 0);
+  }
+
   void onSound(Sound* s, float pitch) {
     NetRole* r = global->netRole;
     std::string name = "?";
@@ -319,7 +340,7 @@ class Lab {
   std::string compare() {
     const std::vector<NetRole*> roles = game_.roles();
     for (size_t i = 1; i < roles.size(); ++i) {
-      for (const char* kind : {"fire", "spawn", "hit", "remove"}) {
+      for (const char* kind : {"fire", "spawn", "hit", "cut", "remove"}) {
         const std::vector<Seen>& s = seen_[roles[0]][kind];
         const std::vector<Seen>& c = seen_[roles[i]][kind];
         const std::string who = game_.label(roles[i]);
@@ -393,6 +414,56 @@ bool shipsFly(HeadlessGame& game) {
   }
   return true;
 }
+
+// The enemy gun of --enemy-fire: a plain world object at the top centre on
+// every role, under the same id everywhere.
+class EnemyGun {
+ public:
+  // False when the roles do not agree on the next id yet (try again later).
+  bool place(HeadlessGame& game) {
+    if (!agree(game)) return false;
+    for (NetRole* r : game.roles()) {
+      game.withRole(r, [&] {
+        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
+        auto* gun = new GameObject();
+        r->registerObject(gun, 0);
+        gun->setPosition(0.0f, ENEMY_GUN_Y, 0.0f);
+        r->getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER)->addChild(gun);
+      });
+    }
+    return true;
+  }
+
+  // Launches one thick laser at the server's first ship on every role, as a
+  // call that runs everywhere would; false when the roles do not agree on
+  // the next id yet or there is no ship.
+  bool fire(HeadlessGame& game) {
+    RootObject* root = game.server().getRoot();
+    PlayerInfo* first = root ? root->firstPlayer() : nullptr;
+    PlayerObject* ship = first ? first->getShip() : nullptr;
+    if (!ship || !agree(game)) return false;
+    const float angle = std::atan2(ship->position.y - ENEMY_GUN_Y, ship->position.x);
+    for (NetRole* r : game.roles()) {
+      game.withRole(r, [&] {
+        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
+        auto* laser = new BulletThickLaser();
+        r->registerObject(laser, 0);
+        laser->launch(nullptr, 0.0f, ENEMY_GUN_Y, 0.0f, angle, ENEMY_SHOT_SPEED);
+        laser->netActivate();
+        r->getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->addChild(laser);
+      });
+    }
+    return true;
+  }
+
+ private:
+  static bool agree(HeadlessGame& game) {
+    std::vector<NetRole*> roles = game.roles();
+    for (NetRole* r : roles)
+      if (!r->getRoot() || !r->getRoot()->getGameController() || r->nextUID != roles.front()->nextUID) return false;
+    return true;
+  }
+};
 
 int playback(const Options& o, std::FILE* trace) {
   HeadlessGame::Options go;
@@ -468,7 +539,10 @@ int main(int argc, char** argv) {
       const int perRow = 6;
       const int row = t / perRow, col = t % perRow;
       const int inRow = std::min(perRow, o.targets - row * perRow);
-      const float x = -300.0f + 600.0f * (float(col) + 0.5f) / float(inRow);
+      // Every other row is shifted by half a place, so that one target
+      // stands straight ahead of the ship for the guns that fire only ahead.
+      const float shift = row % 2 ? 0.0f : 0.5f;
+      const float x = -300.0f + 600.0f * (float(col) + shift) / float(inRow);
       const float y = 100.0f + 60.0f * float(row);
       // Made by the server, so a recording and a late joiner hold them too.
       StaticTarget* target = StaticTarget::placeByServer(game, x, y, TARGET_RADIUS);
@@ -479,6 +553,16 @@ int main(int argc, char** argv) {
       }
       target->onHit = [&lab](StaticTarget* s, const StaticTarget::Hit& h) { lab.onDamage(s, h); };
     }
+    EnemyGun enemyGun;
+    bool gunPlaced = false;
+    double sinceEnemyShot = 1.0;
+    // Once a second (as soon as the roles agree on the next id).
+    auto enemyFire = [&] {
+      if (!o.enemyFire) return;
+      if (!gunPlaced) gunPlaced = enemyGun.place(game);
+      sinceEnemyShot += frame;
+      if (gunPlaced && sinceEnemyShot >= 1.0 && enemyGun.fire(game)) sinceEnemyShot = 0.0;
+    };
     int stints = 0;
     for (int type : o.weapons) {
       for (int level : o.levels) {
@@ -498,6 +582,7 @@ int main(int argc, char** argv) {
         int shot = 0;
         for (int f = 0; f < frames; ++f) {
           pressFire(game, o, false, f * frame, frame);
+          enemyFire();
           game.frame();
           lab.poll();
           if (o.screenshots > 0 && shot < o.screenshots && f + 1 >= (shot + 1) * frames / (o.screenshots + 1)) {
