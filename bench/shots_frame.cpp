@@ -4,6 +4,9 @@
 // four clients in one process on the runner library, offscreen 800 x 600.
 // Per frame: the server's tick, the four clients' ticks, and the drawing of
 // the first client's world (ended by a one-pixel read-back and glFinish).
+// The same game runs a second time with the four ships' gatlings at level 20
+// (five streaks every 0.095 s each, a muzzle flash per shot on every
+// client), measured alike.
 //
 // The peers do the same amount of work the plain way: a std::vector of
 // structs moved by the same formulas (the shots' speed and step, the
@@ -79,20 +82,13 @@ struct PlainShot {
 struct PlainParticle {
   float sx, sy, ex, ey, rate, age;
 };
-}  // namespace
 
-int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (!std::filesystem::exists("Qmxdemo.dat")) std::filesystem::current_path(QMX_BENCH_DATA_DIR);
-  std::string scratch = (std::filesystem::temp_directory_path() / "qmx_shots_bench_XXXXXX").string();
-  if (!mkdtemp(scratch.data())) return 1;
-  setenv("U3_APP_DATA_PATH", scratch.c_str(), 1);
-  kezSrand(1);
-
-  Stat server, clients, draw, plainTick, sdlDraw;
-  int shotCount = 0, particleCount = 0;
+// One game of four ships holding fire with `weaponType` at level 20; the
+// per-frame figures and the shots and particles in flight.
+bool measureGame(int weaponType, int frames, Stat& server, Stat& clients, Stat& draw, int& shotCount,
+                 int& particleCount) {
+  shotCount = 0;
+  particleCount = 0;
   {
     HeadlessGame::Options o;
     o.trace = nullptr;
@@ -102,13 +98,13 @@ int main(int argc, char** argv) {
     HeadlessGame game(o);
     if (!game.start()) {
       std::fprintf(stderr, "bench_shots_frame: %s\n", game.lastError().c_str());
-      return 1;
+      return false;
     }
     game.runSeconds(3.0);  // the ships fly
     game.withRole(&game.server(), [&] {
       RootObject* root = game.server().getRoot();
       for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
-        if (p->getShip()) p->getShip()->setWeapon(0, 20);
+        if (p->getShip()) p->getShip()->setWeapon(weaponType, 20);
     });
     auto hold = [&] {
       for (int i = 0; i < game.clientCount(); ++i) {
@@ -159,6 +155,25 @@ int main(int argc, char** argv) {
       particleCount += int(e->count());
     game.onNetworkTick = nullptr;
   }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (!std::filesystem::exists("Qmxdemo.dat")) std::filesystem::current_path(QMX_BENCH_DATA_DIR);
+  std::string scratch = (std::filesystem::temp_directory_path() / "qmx_shots_bench_XXXXXX").string();
+  if (!mkdtemp(scratch.data())) return 1;
+  setenv("U3_APP_DATA_PATH", scratch.c_str(), 1);
+  kezSrand(1);
+
+  Stat server, clients, draw, plainTick, sdlDraw;
+  Stat gatlingServer, gatlingClients, gatlingDraw;
+  int shotCount = 0, particleCount = 0, gatlingShots = 0, gatlingParticles = 0;
+  if (!measureGame(0, frames, server, clients, draw, shotCount, particleCount)) return 1;
+  if (!measureGame(3, frames, gatlingServer, gatlingClients, gatlingDraw, gatlingShots, gatlingParticles)) return 1;
 
   // The peer's tick: the same shots and particles, five copies of the world
   // (a server and four clients) as the game ticks.
@@ -242,5 +257,10 @@ int main(int argc, char** argv) {
   row("draw of one client's world", draw);
   row("plain std::vector loop (5 copies of shots)", plainTick);
   row("SDL_RenderGeometry, same quads", sdlDraw);
+  std::printf("%d ships with the gatling at level 20: %d streaks in flight on average; %d particles\n", PLAYERS,
+              gatlingShots, gatlingParticles);
+  row("server tick", gatlingServer);
+  row("4 client ticks", gatlingClients);
+  row("draw of one client's world", gatlingDraw);
   return sink == 12345.0f ? 2 : 0;
 }
