@@ -31,9 +31,9 @@
 // shot ID CLASS X Y ANGLE; loot ID CLASS TYPE; score PLAYER SCORE; bonus
 // PLAYER CODE VALUE; sound NAME; draw I N VALUE; draw F MAX VALUE.
 //
-// The last line of the output compares the server with every client (the
-// ids, classes and values of every event but positions, sounds and scores
-// by id, in order). Exit status: 0 they agree, 1 they differ or the run
+// The last line of the output compares the server with every client: the
+// ids, classes and values of each kind of event in order (places and sounds
+// aside), and the players' last scores. Exit status: 0 they agree, 1 they differ or the run
 // failed, 2 a wrong command line or a kind that is not built.
 #include <sys/stat.h>
 
@@ -445,7 +445,9 @@ class Lab {
     const std::string who = label(game_, r);
     if (out_) std::fprintf(out_, "%s %.3f %s %s\n", who.c_str(), game_.time() - spawnTime_, name, fields.c_str());
     const std::string n = name;
-    if (n != "sound" && n != "pos") seen_[who][n].push_back(fields);
+    // Scores are polled per frame, so their steps depend on when each role
+    // heard of a change: only the last ones are compared.
+    if (n != "sound" && n != "pos" && n != "score") seen_[who][n].push_back(fields);
   }
 
   // Per frame: enemies that appeared or went, loot, scores; every period the places.
@@ -491,6 +493,11 @@ class Lab {
   // The first difference between the server and a client, or empty: each
   // kind of event (places and sounds aside) in order, alike on every role.
   std::string compare() const {
+    for (const auto& [key, score] : scores_) {
+      auto server = scores_.find(std::make_pair(std::string("S"), key.second));
+      if (server != scores_.end() && server->second != score)
+        return Kez::format("player %d's score: S %d, %s %d", key.second, server->second, key.first.c_str(), score);
+    }
     static const std::map<std::string, std::vector<std::string>> none;
     auto s = seen_.find("S");
     const auto& server = s != seen_.end() ? s->second : none;
@@ -696,6 +703,11 @@ int main(int argc, char** argv) {
           const std::string path = Kez::format("%s/%04d.bmp", o.shots.c_str(), shot++);
           if (!game.screenshot(&game.client(0), path)) std::fprintf(stderr, "enemylab: no picture %s\n", path.c_str());
         }
+      }
+      // A few frames more, so what the server sent last reaches the clients.
+      for (int f = 0; f < 3; ++f) {
+        game.frame();
+        lab.poll(false);
       }
       const std::string first = lab.compare();
       if (first.empty()) {
