@@ -2,6 +2,7 @@
 
 #include "engine/Context.h"
 #include "game/frontend/ContextHelp.h"
+#include "game/frontend/ContextHighScores.h"
 #include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/frontend/ContextNewPlayer.h"
@@ -37,5 +38,5 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
 }
 
 Context* newContextCareerUpload() { return placeholderScreen(); }
-Context* newContextHighScores() { return placeholderScreen(); }
+Context* newContextHighScores() { return new ContextHighScores(); }
 Context* newContextMedals() { return new ContextMedals(); }

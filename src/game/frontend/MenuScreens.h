@@ -25,7 +25,7 @@ Context* newContextNetWizard();
 Context* newContextNetGame(int32_t gameType, bool bFriendsGame);
 // The career upload (ContextCareerUpload; the online issues).
 Context* newContextCareerUpload();
-// The hall of fame (ContextHighScores; issue 22).
+// The hall of fame (ContextHighScores).
 Context* newContextHighScores();
 // The career medals (ContextMedals).
 Context* newContextMedals();

@@ -1,9 +1,12 @@
 #include "game/frontend/WizardPages.h"
 
+#include <string>
+
 #include "engine/Context.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextMenuBackground.h"
 #include "game/frontend/FrontendServices.h"
+#include "game/frontend/HTTPfile.h"
 #include "game/frontend/MenuButton.h"
 #include "game/frontend/MenuButtonBack.h"
 #include "game/frontend/MenuButtonOpenHelp.h"
@@ -55,3 +58,18 @@ MenuButton* addNextButton(Context* page, int32_t textId) {
 }
 
 MenuButton* addHelpButton(Context* page) { return addBottomButton<MenuButtonOpenHelp>(page, 0.0f, TEXT_HELP); }
+
+void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText) {
+  const int32_t status = upload.getStatus();
+  if (status == HTTPfile::SUCCEEDED) {
+    lines->addMessage(menuText(TEXT_CONNECTED));
+    for (const std::string& line : upload.replyLines) lines->addMessage(line);
+    lines->addMessage(menuText(doneText));
+    next->caption = menuText(TEXT_FINISH);
+    next->disabled = 0;
+  } else if (status == HTTPfile::FAILED) {
+    lines->addMessage(upload.errorText);
+    lines->addMessage(menuText(TEXT_CHECK_CONNECTION));
+    lines->addMessage(menuText(TEXT_FAILED));
+  }
+}

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class Context;
+class HTTPfile;
 class MenuButton;
 class MenuButtonBack;
 class MessageViewer;
@@ -26,12 +27,20 @@ MenuButton* addNextButton(Context* page, int32_t textId);
 // "  Help" (text 15) at (0, 50 - H/2): opens the help screen.
 MenuButton* addHelpButton(Context* page);
 
+// An upload page's poll of its request, once per frame: when the outcome is
+// reported, success shows "Connected.", the server's lines and the text
+// `doneText`, and makes `next` an enabled Finish; failure shows the error,
+// the advice to check the connection and "Failed.", and leaves `next`
+// disabled. Nothing happens while the request runs or after its outcome.
+void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText);
+
 // Text ids the pages share.
 constexpr int32_t TEXT_NEXT = 12;
 constexpr int32_t TEXT_CANCEL = 13;
 constexpr int32_t TEXT_FINISH = 14;
 constexpr int32_t TEXT_HELP = 15;
 constexpr int32_t TEXT_STARTING = 19;
+constexpr int32_t TEXT_CONNECTED = 20;
 constexpr int32_t TEXT_FAILED = 21;
 constexpr int32_t TEXT_SUCCESS = 22;
 constexpr int32_t TEXT_DONE = 23;
