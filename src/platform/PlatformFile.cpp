@@ -90,3 +90,12 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   if (!ok) ::unlink(tmp.c_str());
   return ok;
 }
+
+bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {
+  PlatformFile in;
+  if (!in.open(path, READ)) return false;
+  const int64_t size = in.length();
+  if (size < 0 || uint64_t(size) > limit) return false;
+  out.resize(size_t(size));
+  return in.read(out.data(), out.size()) == out.size();
+}

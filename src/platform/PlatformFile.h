@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A file opened for reading or writing through the C runtime, closed when the
 // object is deleted. Stands in for the framework's file class: the file manager
@@ -41,6 +42,9 @@ class PlatformFile {
   // then renamed over `path`, so the previous copy survives any failure. Returns
   // false (and leaves no temporary file) when anything fails.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
+  // Reads a whole file into `out`. False when it cannot be opened, is longer
+  // than `limit` bytes or cannot be read whole.
+  static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);
   // Tests make writes fail here, as a full disk would: while set, a whole-file
   // write to a path for which it returns true fails after writing its
   // temporary file (which is removed again).

@@ -1,6 +1,7 @@
 #include "game/frontend/MenuScreens.h"
 
 #include "engine/Context.h"
+#include "game/frontend/ContextCareerUpload.h"
 #include "game/frontend/ContextHelp.h"
 #include "game/frontend/ContextHighScores.h"
 #include "game/frontend/ContextMedals.h"
@@ -37,6 +38,6 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
   return placeholderScreen();
 }
 
-Context* newContextCareerUpload() { return placeholderScreen(); }
+Context* newContextCareerUpload() { return new ContextCareerUpload(); }
 Context* newContextHighScores() { return new ContextHighScores(); }
 Context* newContextMedals() { return new ContextMedals(); }

@@ -23,7 +23,7 @@ Context* newContextNetWizard();
 // The network game settings for game type 1-3; bFriendsGame marks an
 // internet game among friends (ContextNetGame; the online issues).
 Context* newContextNetGame(int32_t gameType, bool bFriendsGame);
-// The career upload (ContextCareerUpload; the online issues).
+// The career upload (ContextCareerUpload).
 Context* newContextCareerUpload();
 // The hall of fame (ContextHighScores).
 Context* newContextHighScores();

@@ -161,6 +161,8 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
         shown.push_back(top);
         if (top == "logo" || top == "story") game.mouseClick(game.frame(), 0);
       }
+      // The error report waits for the player: it is left at once here.
+      if (top == "error report") game.screens()->getTop()->bFinished = 1;
     }
     expected.pop_back();
     EXPECT_EQ(shown, expected);

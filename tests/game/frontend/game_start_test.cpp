@@ -1,4 +1,5 @@
 #include "ScreenTestKit.h"
+#include "game/frontend/ContextCareerUpload.h"
 #include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextNetWizard.h"
@@ -29,6 +30,7 @@ class GameStartTest : public ScreenTest {
     if (dynamic_cast<ContextSoloGame*>(top)) return "solo";
     if (dynamic_cast<ContextNetWizard*>(top)) return "wizard";
     if (dynamic_cast<ContextStatistics*>(top)) return "statistics";
+    if (dynamic_cast<ContextCareerUpload*>(top)) return "career upload";
     if (dynamic_cast<ContextUnlockables*>(top)) return "unlockables";
     if (dynamic_cast<ContextMedals*>(top)) return "medals";
     if (auto* m = dynamic_cast<ContextNetManager*>(top)) return "net manager " + std::to_string(m->gameType);
@@ -245,7 +247,7 @@ TEST_F(SoloMenuTest, HotkeysChooseTheMissionAndLevelAndOpenTheCareerScreensOnceT
   closeTop();
   global->configuration.networkConfigured = 1;
   clickAt(222, -50);
-  EXPECT_EQ(topKind(), "placeholder");
+  EXPECT_EQ(topKind(), "career upload");
   closeTop();
   EXPECT_EQ(game.screens()->getTop(), solo);
 

@@ -1,0 +1,193 @@
+// The error report on the harness against the web stand-in: what it attaches,
+// the wizard's hold on Next, and the crash files gone however it is left.
+// Cancel at (-300, -250), Network Wizard... at (0, -250), Next at (300, -250).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "UploadTestKit.h"
+#include "engine/FileManager.h"
+#include "game/frontend/ContextErrorReport.h"
+#include "game/frontend/ContextNetWizard.h"
+#include "game/frontend/MenuButton.h"
+
+namespace {
+
+const std::vector<std::string> INTRO = {"An error report has been found on your computer.",
+                                        "Please help us to improve the game",
+                                        "by submitting your report automatically!"};
+const std::vector<std::string> RUN_WIZARD = {"", "Before your error can be reported,",
+                                             "you'll need to run the network wizard first."};
+
+class ErrorReportTest : public UploadPageTest {
+ protected:
+  static std::string path(ContextErrorReport::CrashFile f) { return ContextErrorReport::crashFilePath(f); }
+  static void writeFile(ContextErrorReport::CrashFile f, size_t size, char fill) {
+    std::ofstream(path(f), std::ios::binary) << std::string(size, fill);
+  }
+  static bool exists(ContextErrorReport::CrashFile f) { return FileManager::fileExistsOnDisk(path(f)); }
+};
+
+TEST_F(ErrorReportTest, TheCrashFilesHaveTheirNamesInTheirFolders) {
+  EXPECT_EQ(path(ContextErrorReport::CRASH_LOG), game.userFile("crash.Qmxdemo.log"));
+  EXPECT_EQ(path(ContextErrorReport::CRASH_SCREENSHOT), game.userFile("crash.Qmxdemo.jpg"));
+  // The recording lies beside the network recordings: the current folder of
+  // a portable installation.
+  EXPECT_EQ(path(ContextErrorReport::CRASH_NET_TRAFFIC), "./crash.Qmxdemo.net");
+}
+
+struct AttachCase {
+  const char* label;
+  size_t log, screenshot, recording;  // 0: no such file
+  std::vector<std::string> fields;
+  std::vector<std::string> lines;  // after the introduction
+};
+
+class ErrorReportAttaches : public ErrorReportTest, public ::testing::WithParamInterface<AttachCase> {};
+
+TEST_P(ErrorReportAttaches, NextPostsTheNameTheVersionAndEachCrashFileThereIs) {
+  const AttachCase& c = GetParam();
+  web.setReply({200, "Report received.\r\n"});
+  record().networkConfigured = 1;
+  using CF = ContextErrorReport::CrashFile;
+  const std::pair<CF, size_t> files[] = {{ContextErrorReport::CRASH_LOG, c.log},
+                                          {ContextErrorReport::CRASH_SCREENSHOT, c.screenshot},
+                                          {ContextErrorReport::CRASH_NET_TRAFFIC, c.recording}};
+  const char fills[] = {'L', 'J', 'N'};
+  for (int i = 0; i < 3; ++i)
+    if (files[i].second) writeFile(files[i].first, files[i].second, fills[i]);
+
+  auto* page = openPage(new ContextErrorReport());
+  EXPECT_EQ(page->wizardButton, nullptr);
+  EXPECT_FALSE(page->nextButton->disabled);
+  EXPECT_EQ(page->statusViewer->lines, INTRO);
+  clickAt(300, -250);
+  const std::vector<std::string> shown =
+      plus(plus(INTRO, c.lines), {"Please wait...", "Connected.", "Report received.", "Done"});
+  ASSERT_TRUE(waitForLines(page->statusViewer, shown.size()));
+  EXPECT_EQ(page->statusViewer->lines, shown);
+  EXPECT_EQ(page->nextButton->caption, "Finish");
+
+  ASSERT_EQ(web.requests().size(), 1u);
+  const WebStandIn::Request request = web.requests()[0];
+  EXPECT_EQ(request.target, "/qmx/crashreport.php");
+  const std::vector<Part> form = parts(request.body);
+  EXPECT_EQ(names(form), c.fields);
+  ASSERT_GE(form.size(), 2u);
+  EXPECT_EQ(form[0].content, "Qmxdemo");
+  EXPECT_FALSE(form[0].hasFileName);
+  EXPECT_EQ(form[1].content, "3.51");
+  EXPECT_FALSE(form[1].hasFileName);
+  for (size_t i = 2; i < form.size(); ++i) {
+    const std::string& name = form[i].name;
+    const int f = name == "crashLog" ? 0 : name == "crashScreenshot" ? 1 : 2;
+    EXPECT_EQ(form[i].fileName, std::string("crash.Qmxdemo.") + (f == 0 ? "log" : f == 1 ? "jpg" : "net"));
+    EXPECT_EQ(form[i].content, std::string(files[f].second, fills[f])) << name;
+  }
+
+  // Finish leaves, and the files go with the page.
+  clickAt(300, -250);
+  EXPECT_NE(top(), page);
+  for (const auto& f : files) EXPECT_FALSE(exists(f.first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ErrorReportAttaches,
+    ::testing::Values(
+        AttachCase{"LogOnly", 120, 0, 0, {"gameName", "gameVersion", "crashLog"}, {"Uploading error data (120 bytes)."}},
+        AttachCase{"AllThree",
+                   1000,
+                   234,
+                   5,
+                   {"gameName", "gameVersion", "crashLog", "crashScreenshot", "crashNetTraffic"},
+                   {"Uploading error data (1,239 bytes)."}},
+        AttachCase{"ScreenshotAboveFourMiB",
+                   10,
+                   4 * 1024 * 1024 + 1,
+                   4 * 1024 * 1024,
+                   {"gameName", "gameVersion", "crashLog", "crashNetTraffic"},
+                   {"crash.Qmxdemo.jpg cannot be read or is larger than 4 MiB; it is not sent.",
+                    "Uploading error data (4,194,314 bytes)."}}),
+    [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
+  record().networkConfigured = 0;
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  auto* page = openPage(new ContextErrorReport());
+  EXPECT_EQ(page->statusViewer->lines, plus(INTRO, RUN_WIZARD));
+  ASSERT_NE(page->wizardButton, nullptr);
+  EXPECT_TRUE(page->nextButton->disabled);
+  EXPECT_FALSE(page->wizardButton->disabled);
+  shotNext("error-report-wizard.bmp");
+  game.runFrames(1);
+  clickAt(300, -250);
+  EXPECT_EQ(page->upload, nullptr);
+
+  // A wizard left before its end changes nothing.
+  clickAt(0, -250);
+  ASSERT_NE(dynamic_cast<ContextNetWizard*>(top()), nullptr);
+  top()->bFinished = 1;
+  game.runFrames(2);
+  ASSERT_EQ(top(), page);
+  EXPECT_TRUE(page->nextButton->disabled);
+  EXPECT_FALSE(page->wizardButton->disabled);
+
+  // A completed one swaps the buttons.
+  clickAt(0, -250);
+  ASSERT_NE(dynamic_cast<ContextNetWizard*>(top()), nullptr);
+  record().networkConfigured = 1;
+  top()->bFinished = 1;
+  game.runFrames(2);
+  ASSERT_EQ(top(), page);
+  EXPECT_FALSE(page->nextButton->disabled);
+  EXPECT_TRUE(page->wizardButton->disabled);
+  EXPECT_TRUE(web.requests().empty());
+}
+
+TEST_F(ErrorReportTest, EscapeStaysAndCancelDeletesTheFilesUnsent) {
+  record().networkConfigured = 1;
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  writeFile(ContextErrorReport::CRASH_SCREENSHOT, 10, 'J');
+  auto* page = openPage(new ContextErrorReport());
+  press(InputCodes::DIK_ESCAPE);
+  EXPECT_EQ(top(), page);
+  clickAt(-300, -250);
+  EXPECT_NE(top(), page);
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_FALSE(crashReportExists());
+  EXPECT_TRUE(web.requests().empty());
+}
+
+TEST_F(ErrorReportTest, AFailedReportShowsWhyAndLeavingMidRequestStillDeletesTheFiles) {
+  WebStandIn::Reply reply{500, "no"};
+  web.setReply(reply);
+  record().networkConfigured = 1;
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  auto* page = openPage(new ContextErrorReport());
+  clickAt(300, -250);
+  ASSERT_TRUE(waitForLines(page->statusViewer, INTRO.size() + 5));
+  EXPECT_EQ(page->statusViewer->lines,
+            plus(INTRO, {"Uploading error data (10 bytes).", "Please wait...", "Failed with status code: 500",
+                         "Please check your internet connection and try again.", "Failed."}));
+  EXPECT_TRUE(page->nextButton->disabled);
+  clickAt(-300, -250);
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+
+  // A page left while its request runs.
+  reply.status = 200;
+  reply.gated = true;
+  web.setReply(reply);
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  page = openPage(new ContextErrorReport());
+  clickAt(300, -250);
+  ASSERT_TRUE(web.waitForRequests(2, 10.0));
+  clickAt(-300, -250);
+  EXPECT_NE(top(), page);
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+  web.release();
+}
+
+}  // namespace
