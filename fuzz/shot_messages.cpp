@@ -32,6 +32,9 @@ struct ShotsUnderTest : SameDraws {
   static HeadlessGame::Options options() {
     HeadlessGame::Options o;
     o.trace = nullptr;
+    // With the engine and the stand-in data, as on a player's machine: a
+    // host's message may make the client build a screen (the pause).
+    o.engine = true;
     o.clients = 1;
     o.gameType = 2;
     return o;
