@@ -24,7 +24,6 @@ ClassInfo g_gameClasses[] = {
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
-    {"_1cef93a5", "ContextBlender"},
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
@@ -163,7 +162,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
     {"_b143e96e", "RPC"},
-    {"_b364b2e3", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b44b705a", "RPC"},
     {"_b4a92ef6", "RPC"},

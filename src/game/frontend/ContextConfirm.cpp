@@ -1,16 +1,30 @@
 #include "game/frontend/ContextConfirm.h"
 
-#include "engine/FontQuad.h"
-#include "game/core/Global.h"
-#include "language/Language.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/MenuButtonBack.h"
+#include "game/frontend/MenuHotkeys.h"
+#include "game/frontend/MenuToggle.h"
 
 namespace {
 constexpr int32_t TEXT_ARE_YOU_SURE = 3;
+constexpr int32_t TEXT_YES = 4;
+constexpr int32_t TEXT_NO = 5;
+constexpr int32_t BUTTON_WIDTH = 192;
+}  // namespace
+
+ContextConfirm::ContextConfirm() {
+  append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(TEXT_ARE_YOU_SURE), 384.0f, 256.0f, true));
+  yesButton = new MenuButtonBack(0.0f, 0.0f, 0.0f, menuText(TEXT_YES), "");
+  yesButton->alsoCloseBelow = 1;
+  yesButton->setValue(BUTTON_WIDTH);
+  append(yesButton);
+  noButton = new MenuButtonBack(0.0f, -50.0f, 0.0f, menuText(TEXT_NO), "");
+  noButton->setValue(BUTTON_WIDTH);
+  append(noButton);
+  assignMenuHotkeys(this);
 }
 
 void ContextConfirm::renderContents() {
-  if (FontQuad* font = global->fonts[Global::FONT_LARGE])
-    font->drawTextAt(0.0f, 0.0f, 0.0f, 0xFFFFFFFF, FontQuad::CENTER_X | FontQuad::CENTER_Y,
-                     global->language->getText(TEXT_ARE_YOU_SURE));
+  if (auto* below = dynamic_cast<Context*>(prev)) below->renderContext();
   Context::renderContents();
 }

@@ -1,24 +1,23 @@
 #include "game/frontend/ContextMenuBackground.h"
 
-#include "engine/Kez.h"
-#include "engine/KezGraphics.h"
-#include "engine/Renderable.h"
-#include "engine/ResourceManager.h"
+#include <cmath>
+
+#include "engine/CameraBlend.h"
 #include "engine/Skin.h"
+#include "game/frontend/Starfield.h"
 
 ContextMenuBackground::ContextMenuBackground() {
-  clearColour = 0xFF000000;
-  stars = new Renderable();
-  // The frame is anchored at its bottom left corner.
-  Skin* image = static_cast<Skin*>(kez->resourceManager->find("starfield:0", true));
-  const float w = float(kez->pKezGraphics->fovWidth), h = float(kez->pKezGraphics->fovHeight);
-  stars->setImage(image);
-  stars->setScale(w / image->width, h / image->height, 1.0f);
-  stars->setPosition(-w / 2.0f, -h / 2.0f, 0.0f);
+  stars = new Starfield(false);
   append(stars);
 }
 
-void ContextMenuBackground::renderContents() {
-  if (kez->pKezGraphics && kez->pKezGraphics->bAlphaMaskPass) return;
-  Context::renderContents();
+void ContextMenuBackground::tickContents(double time, double dt) {
+  Context::tickContents(time, dt);
+  CameraBlend* view = getCameraBlend();
+  if (!view) return;
+  // The blend camera starts every tick from its origin: that is what moves.
+  float y = view->origin.y + float(SCROLL_SPEED * dt);
+  const float tile = stars && stars->image ? stars->image->height : 0.0f;
+  if (tile > 0.0f && std::isfinite(tile) && y >= tile) y = std::fmod(y, tile);
+  view->origin.y = view->position.y = y;
 }

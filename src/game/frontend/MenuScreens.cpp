@@ -2,6 +2,7 @@
 
 #include "engine/Context.h"
 #include "game/frontend/ContextCareerUpload.h"
+#include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextHelp.h"
 #include "game/frontend/ContextHighScores.h"
 #include "game/frontend/ContextMedals.h"
@@ -23,9 +24,11 @@ Context* placeholderScreen() {
 Context* newContextHelp() { return new ContextHelp(); }
 
 Context* newContextDialog(const std::string& title, const std::string& message) {
-  (void)title;
-  (void)message;
-  return placeholderScreen();
+  auto* dialog = new ContextDialog();
+  dialog->title = title;
+  dialog->message = message;
+  dialog->layout();
+  return dialog;
 }
 
 Context* newContextPlayers() { return new ContextPlayers(); }

@@ -11,8 +11,7 @@ class Context;
 
 // The help screen (ContextHelp).
 Context* newContextHelp();
-// A message box with the title and the message ("|" breaks a line), laid out
-// (ContextDialog; issue 22).
+// A message box with the title and the message ("|" breaks a line), laid out.
 Context* newContextDialog(const std::string& title, const std::string& message);
 // The player list (ContextPlayers).
 Context* newContextPlayers();

@@ -275,6 +275,8 @@ TEST_F(OptionPagesTest, AtTheLargestScreenModeTheControlsStayOnScreen) {
   global->configuration.screenResolution = 3;
   global->applyConfiguration();
   ASSERT_EQ(kez->pKezGraphics->screenWidth, 1024);
+  // The stars scroll: held still, both pictures have the same backdrop.
+  global->menuBackground->timeScale = 0.0;
   Context bare;
   bare.background = global->menuBackground;
   game->screens()->push(&bare);
