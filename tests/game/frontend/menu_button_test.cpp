@@ -155,6 +155,7 @@ TEST_F(ButtonTest, ForcedHighlightShowsTheHelpAndFiresOnAPressAnywhere) {
 }
 
 TEST_F(ButtonTest, HelpWizardAndLanguageButtonsOpenTheirScreensWithoutTheClickSound) {
+  loadStandInResources({"pop", "fontLarge"});  // the language button's message box
   auto* help = new MenuButtonOpenHelp(0, 100, 0, "Help", "");
   auto* wizard = new MenuButtonOpenNetWizard(0, 0, 0, "Wizard", "");
   auto* language = new MenuButtonLanguage(0, -100, 0, "Language", "");
