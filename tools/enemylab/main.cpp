@@ -558,12 +558,13 @@ bool shipsFly(HeadlessGame& game) {
 }
 
 // Runs `fn` on every role in turn as inside a call that every machine runs
-// (nothing is announced, nested calls run here); false when the roles do not
-// agree on the next id.
-bool everywhere(HeadlessGame& game, const std::function<void(NetRole*)>& fn) {
+// (nothing is announced, nested calls run here). What makes objects on every
+// machine (`makes`) needs the roles to agree on the next id: false when they
+// do not.
+bool everywhere(HeadlessGame& game, bool makes, const std::function<void(NetRole*)>& fn) {
   std::vector<NetRole*> roles = game.roles();
   for (NetRole* r : roles)
-    if (r->nextUID != roles.front()->nextUID) return false;
+    if (makes && r->nextUID != roles.front()->nextUID) return false;
   for (NetRole* r : roles)
     game.withRole(r, [&] {
       RoleFlagScope onServer(r->bExecutesOnServer, 1);
@@ -672,7 +673,7 @@ int main(int argc, char** argv) {
     };
     bool built = true;
     if (o.lockstep) {
-      built = everywhere(game, build);
+      built = everywhere(game, true, build);
     } else {
       game.withRole(&game.server(), [&] {
         RoleFlagScope serverSide(game.server().bExecutesOnClient, 0);
@@ -692,8 +693,9 @@ int main(int argc, char** argv) {
         const double since = double(f + 1) * o.dt;
         while (nextHit < o.hits.size() && o.hits[nextHit].at <= since + 1e-9) {
           const Hit h = o.hits[nextHit++];
-          if (!everywhere(game, [&](NetRole* r) { hitAll(r, h); }))
-            std::fprintf(stderr, "enemylab: the roles do not agree on the next id at %.3f; no hit\n", since);
+          // A hit makes objects on the server alone (loot), which it
+          // announces to the clients.
+          everywhere(game, false, [&](NetRole* r) { hitAll(r, h); });
         }
         const bool places = since + 1e-9 >= nextTrace + o.traceEvery;
         if (places) nextTrace += o.traceEvery;
