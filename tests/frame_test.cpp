@@ -22,6 +22,7 @@
 #include "engine/SpiralEffect.h"
 #include "engine/TimeKeeper.h"
 #include "game/core/Global.h"
+#include "game/frontend/ContextConfirm.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
@@ -112,7 +113,7 @@ TEST(Frame, FirstFrameRatesAreEqual) {
   game.close();
 }
 
-TEST(Frame, ScreensComeAndGoInOrderUntilEscapeEndsTheProgram) {
+TEST(Frame, ScreensComeAndGoInOrderUntilEscapeAndYesEndTheProgram) {
   GameHarness::Options options;
   options.extraSettings = "defaultLanguage=0\r\n";  // no language question
   GameHarness game(options);
@@ -135,13 +136,17 @@ TEST(Frame, ScreensComeAndGoInOrderUntilEscapeEndsTheProgram) {
   EXPECT_FALSE(game.closed());
 
   // The loading screen ignores Escape; once it has finished, the start-up
-  // screens (the logo and the story skipped) leave the main menu on top, and
-  // Escape there ends the program.
+  // screens (the logo and the story skipped) leave the main menu on top,
+  // where Escape asks first and "Yes" ends the program.
   game.keyPress(game.frame(), DIK_ESCAPE);
   game.runFrames(3);
   EXPECT_EQ(game.screens()->getTop(), plain);
   ASSERT_TRUE(game.runToMainMenu());
   game.keyPress(game.frame(), DIK_ESCAPE);
+  game.runFrames(3);
+  EXPECT_FALSE(game.closed());
+  EXPECT_EQ(game.screens()->getTop(), static_cast<Context*>(global->confirmationScreen));
+  game.keyPress(game.frame(), DIK_Y);
   game.runFrames(5);
   EXPECT_TRUE(game.closed());
   EXPECT_TRUE(game.logHas("Kez::~Kez(): Initiating shutdown..."));

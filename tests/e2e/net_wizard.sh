@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The network wizard in the real program, driven by an input script against the
 # web stand-in, from a user folder whose settings file only names the language
-# (the first-run language question has tests of its own):
+# (the first-run language question has tests of its own) and a profiles file
+# with one player:
 #   main menu, "Options...", "Network Wizard..."; the first Next posts once to
 #   "/qmx/nettest.php"; the speed test ends with its verdict; when it passes, the
 #   configuration page, a click on the map and "Finish". After the program is
@@ -47,6 +48,8 @@ run_wizard() {  # name, outcome
   mkdir -p "$work/$name/run" "$work/$name/user/3.51"
   copy_data "$work/$name/run"
   printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$work/$name/user/3.51/Qmxdemo.cfg"
+  # A player already: the main menu asks for no name.
+  write_profile "$work/$name/user/3.51" Wizard
   # Next and Finish stand at (300, -250) on every page; the map's point
   # (128, 64) is longitude pi/2, latitude pi/4.
   cat >"$work/$name/script.txt" <<EOF
@@ -58,7 +61,7 @@ frames 4
 click
 frames 20
 # Main menu: Options...; the options: Network Wizard...
-pointer 0 0
+pointer 0 -150
 frames 2
 click
 frames 4

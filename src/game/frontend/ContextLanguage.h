@@ -3,24 +3,18 @@
 
 #include "engine/Context.h"
 
-class Renderable;
+class LanguageFlag;
 
-// Stand-in for the language question (issue 22 replaces it): one flag per
-// language 0 to 4 with the language's own name; a click on a flag stores that
-// language in the engine's language setting and finishes the screen, which the
-// screen stack then deletes. Escape does nothing: a language must be chosen.
+// The first-run question of a multi-language edition: the flags of languages
+// 0 to 4 in a column on dark blue, English at the top. A click on a flag
+// stores that language and finishes the screen, which the screen stack then
+// deletes; Escape does nothing, a language must be chosen.
 class ContextLanguage : public Context {
  public:
   static constexpr int32_t LANGUAGES = 5;
+  static constexpr float FLAG_SPACING = 75.0f;
 
   ContextLanguage();
-  void tickContents(double time, double dt) override;
-  void renderContents() override;
 
-  // The click on flag `language`.
-  void choose(int32_t language);
-  // The flag under a point of the view, or -1.
-  int32_t flagAt(float x, float y) const;
-
-  Renderable* flags[LANGUAGES] = {};  // children
+  LanguageFlag* flags[LANGUAGES] = {};  // children
 };

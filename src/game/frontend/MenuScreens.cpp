@@ -2,6 +2,7 @@
 
 #include "engine/Context.h"
 #include "game/frontend/ContextCareerUpload.h"
+#include "game/frontend/ContextCredits.h"
 #include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextHelp.h"
 #include "game/frontend/ContextHighScores.h"
@@ -44,3 +45,4 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
 Context* newContextCareerUpload() { return new ContextCareerUpload(); }
 Context* newContextHighScores() { return new ContextHighScores(); }
 Context* newContextMedals() { return new ContextMedals(); }
+Context* newContextCredits() { return new ContextCredits(); }

@@ -26,5 +26,7 @@ Context* newContextNetGame(int32_t gameType, bool bFriendsGame);
 Context* newContextCareerUpload();
 // The hall of fame (ContextHighScores).
 Context* newContextHighScores();
+// The scrolling credits (ContextCredits).
+Context* newContextCredits();
 // The career medals (ContextMedals).
 Context* newContextMedals();

@@ -34,3 +34,29 @@ run_once() {  # log, [label], [line to wait for]
   [ $rc -eq 0 ] || fail "$label: the program exited with $rc"
   grep -q "Done. Clean exit." "$1" || fail "$label: no clean exit in the log"
 }
+
+# Writes the profiles file of a user data folder ("3.51" included) holding one
+# player, `name`, as the current one, so that the main menu asks for no name.
+write_profile() {  # user data folder, name
+  mkdir -p "$1"
+  python3 - "$1/Qmxdemo.pro" "$2" <<'PY'
+import hashlib, struct, sys, zlib
+path, name = sys.argv[1], sys.argv[2].encode('cp1252')[:15]
+image = bytearray(2312)
+struct.pack_into('<i', image, 0, -1)          # no hall-of-fame rank yet
+image[4:4 + 8] = b'Qmxdemo\0'
+image[36:36 + 5] = b'3.51\0'
+struct.pack_into('<i', image, 68, 0)          # current profile: slot 0
+image[72:72 + len(name)] = name               # slot 0's name
+struct.pack_into('<I', image, 72 + 16, 12345) # its id
+body = zlib.compress(bytes(image))
+key = 0
+for c in b'Qmxdemo.pro3.51':
+    key = (key * 33 + c) & 0xFFFFFFFF
+header = bytearray(64)
+header[0:8] = b'Qmxdemo\0'
+header[32:37] = b'3.51\0'
+header[48:64] = hashlib.md5(struct.pack('<I', key) + body).digest()
+open(path, 'wb').write(bytes(header) + body)
+PY
+}

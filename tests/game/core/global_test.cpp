@@ -140,6 +140,7 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
     GameHarness game(options);
     if (crashed) std::ofstream(game.userFile("crash.Qmxdemo.log")) << "the log of a crashed run\n";
     game.start();
+    global->profiles.createProfile("Tester");  // the main menu asks for no name
     ASSERT_TRUE(game.runUntil([] { return global->mainMenu != nullptr; }, 300));
     EXPECT_NE(game.logText().find("Global::initPostLoader(): Global initialization complete at t="), std::string::npos);
     std::vector<std::string> stack;  // from the top down

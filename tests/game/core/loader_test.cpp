@@ -196,7 +196,10 @@ TEST(Loader, WithoutALanguageTheLastStepWaitsForTheChoice) {
   game.keyPress(game.frame(), InputCodes::DIK_ESCAPE);
   game.runFrames(3);
   ASSERT_TRUE(asking());
-  static_cast<ContextLanguage*>(game.screens()->getTop())->choose(2);
+  // A click on the German flag, the middle one.
+  game.pointerAt(game.frame(), 0.0f, 0.0f);
+  game.runFrames(1);
+  game.mouseClick(game.frame(), 0);
   game.runFrames(2);
   EXPECT_TRUE(started(game));
   EXPECT_EQ(kez->defaultLanguage, 2);

@@ -1,0 +1,270 @@
+// The main menu on the program's own start-up: its rows, what each button and
+// hotkey opens (and that the menu is still below, working, afterwards),
+// Escape asking "Are you sure?" once, "Yes" ending the program cleanly, and
+// the crash keys.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ContextManager.h"
+#include "engine/Kez.h"
+#include "engine/KezInput.h"
+#include "engine/Skin.h"
+#include "game/core/Global.h"
+#include "game/frontend/ContextConfirm.h"
+#include "game/frontend/ContextMainMenu.h"
+#include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/ContextStartGame.h"
+#include "game/frontend/Logo.h"
+#include "game/frontend/MenuButtonBack.h"
+#include "game/frontend/MenuButtonChangeContext.h"
+#include "game/frontend/MenuButtonWebLink.h"
+#include "game/frontend/MenuPlayerGreeting.h"
+#include "platform/InputCodes.h"
+#include "support/GameHarness.h"
+#include "support/PictureFiles.h"
+
+using namespace InputCodes;
+
+namespace {
+
+Context* top() { return global->contextManager->getTop(); }
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  // Up to the main menu, with a player unless `named` is false.
+  void startUp() {
+    GameHarness::Options options;
+    options.extraSettings = "defaultLanguage=0\r\n";
+    game.reset();  // a harness ends before the next one starts
+    game = std::make_unique<GameHarness>(options);
+    game->start();
+    ASSERT_TRUE(game->runToMainMenu("Tester"));
+    game->runFrames(20);
+  }
+  void SetUp() override { startUp(); }
+  void TearDown() override { keepPicturesIfAsked(pictures); }
+  void press(int code) {
+    game->keyPress(game->frame(), code);
+    game->runFrames(2);
+  }
+  void clickAt(float x, float y) {
+    game->pointerAt(game->frame(), x, y);
+    game->runFrames(1);
+    game->mouseClick(game->frame(), 0);
+    game->runFrames(3);
+  }
+  std::string shot(const std::string& name) {
+    std::string path = game->userFile(name);
+    game->screenshotAt(game->frame(), path);
+    game->runFrames(1);
+    pictures.push_back(path);
+    return path;
+  }
+  static std::vector<KezBase*> rows() {
+    std::vector<KezBase*> all;
+    for (KezBase* k = global->mainMenu->firstKezChild(); k; k = k->nextKezSibling()) all.push_back(k);
+    return all;
+  }
+  std::unique_ptr<GameHarness> game;
+  std::vector<std::string> pictures;
+};
+
+TEST_F(MainMenuTest, RowsInOrderWithTheirPlacesCaptionsAndHotkeys) {
+  ContextMainMenu* menu = global->mainMenu;
+  ASSERT_EQ(top(), menu);
+  EXPECT_EQ(menu->background, static_cast<KezBase*>(global->menuBackground));
+  EXPECT_EQ(menu->foreground, static_cast<KezBase*>(global->menuForeground));
+  EXPECT_TRUE(menu->bEscapeOpensConfirm);
+  EXPECT_TRUE(menu->bEscapable);
+  EXPECT_FALSE(menu->bDeleteWhenFinished);
+  EXPECT_EQ(menu->clearColour, 0u);
+
+  std::vector<KezBase*> r = rows();
+  ASSERT_EQ(r.size(), 8u);
+  auto* logo = dynamic_cast<Logo*>(r[0]);
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->position, Vector3(0.0f, 200.0f, 0.0f));
+  EXPECT_FLOAT_EQ(logo->scale.x, 0.75f);
+  EXPECT_TRUE(logo->showSubtitle);
+  EXPECT_NE(dynamic_cast<MenuPlayerGreeting*>(r[2]), nullptr);
+
+  struct Row {
+    size_t index;
+    const char* caption;
+    float x, y;
+    char hotkey;
+    float width;
+  };
+  const Row buttons[] = {
+      {1, "Save the World", 0, -50, 's', 256}, {3, "Hall of Fame", 0, -100, 'h', 256},
+      {4, "Options...", 0, -150, 'o', 256},    {5, "Credits", 0, -200, 'c', 256},
+      {6, "Website", 300, -250, 0, 128},       {7, "\x02  Quit", -300, -250, 0, 128},
+  };
+  for (const Row& b : buttons) {
+    SCOPED_TRACE(b.caption);
+    auto* button = dynamic_cast<MenuButton*>(r[b.index]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->caption, b.caption);
+    EXPECT_EQ(button->position, Vector3(b.x, b.y, 0.0f));
+    EXPECT_EQ(button->hotkey, b.hotkey);
+    EXPECT_FLOAT_EQ(button->image->width, b.width);
+  }
+  EXPECT_EQ(r[1], menu->saveTheWorldButton);
+  EXPECT_EQ(r[3], menu->hallOfFameButton);
+  EXPECT_EQ(r[5], menu->creditsButton);
+  ASSERT_NE(dynamic_cast<MenuButtonChangeContext*>(r[4]), nullptr);
+  EXPECT_EQ(static_cast<MenuButtonChangeContext*>(r[4])->newContext, global->pageOptions);
+  auto* website = dynamic_cast<MenuButtonWebLink*>(r[6]);
+  ASSERT_NE(website, nullptr);
+  EXPECT_EQ(website->url, "http://localhost/");
+  EXPECT_EQ(website->helpText, "Visit official website");
+  auto* quit = dynamic_cast<MenuButtonBack*>(r[7]);
+  ASSERT_NE(quit, nullptr);
+  EXPECT_EQ(quit->alsoCloseBelow, 0);
+
+  std::string path = shot("mainmenu.bmp");
+  MemoryImageFile::Decoded picture = decodePictureFile(path);
+  ASSERT_EQ(picture.width, 800);
+  // Something drawn over the stars at each button's middle (the panels are
+  // far brighter than the dark sky).
+  auto bright = [&](int x, int y) {
+    uint32_t p = picture.pixels[size_t((300 - y) * 800 + (400 + x))];
+    return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 150;
+  };
+  int lit = 0;
+  for (const Row& b : buttons)
+    for (int dx = -40; dx <= 40; dx += 4) lit += bright(int(b.x) + dx, int(b.y) + 8);
+  EXPECT_GT(lit, 6 * 21 / 2);
+}
+
+TEST_F(MainMenuTest, EachButtonAndHotkeyOpensItsScreenAndTheMenuWorksAgainAfterIt) {
+  struct Case {
+    const char* name;
+    int key;  // 0: click at (x, y)
+    float x, y;
+    bool startGame;     // a new game-type menu
+    bool options;       // the kept options screen
+  };
+  const Case cases[] = {
+      {"click Save the World", 0, 0, -50, true, false}, {"S", DIK_S, 0, 0, true, false},
+      {"click Hall of Fame", 0, 0, -100, false, false}, {"H", DIK_H, 0, 0, false, false},
+      {"click Options", 0, 0, -150, false, true},       {"O", DIK_O, 0, 0, false, true},
+      {"click Credits", 0, 0, -200, false, false},      {"C", DIK_C, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(top(), global->mainMenu);
+    if (c.key) press(c.key);
+    else clickAt(c.x, c.y);
+    Context* opened = top();
+    ASSERT_NE(opened, global->mainMenu);
+    EXPECT_EQ(opened->prev, global->mainMenu);
+    EXPECT_EQ(dynamic_cast<ContextStartGame*>(opened) != nullptr, c.startGame);
+    EXPECT_EQ(opened == global->pageOptions, c.options);
+    if (!c.options) {
+      EXPECT_TRUE(opened->bDeleteWhenFinished);
+    }
+    // The menu below is not ticked meanwhile.
+    const double menuTime = global->mainMenu->time;
+    game->runFrames(3);
+    EXPECT_EQ(global->mainMenu->time, menuTime);
+    opened->bFinished = 1;
+    game->runFrames(2);
+  }
+  EXPECT_EQ(top(), global->mainMenu);
+}
+
+TEST_F(MainMenuTest, EscapeAsksOnceNoKeepsTheMenuYesEndsTheProgramCleanly) {
+  ContextConfirm* confirm = global->confirmationScreen;
+  press(DIK_ESCAPE);
+  ASSERT_EQ(top(), static_cast<Context*>(confirm));
+  EXPECT_EQ(confirm->prev, global->mainMenu);
+  shot("confirm.bmp");
+  press(DIK_N);
+  ASSERT_EQ(top(), global->mainMenu);
+  // Escape on the box closes it; the menu stays.
+  press(DIK_ESCAPE);
+  ASSERT_EQ(top(), static_cast<Context*>(confirm));
+  press(DIK_ESCAPE);
+  ASSERT_EQ(top(), global->mainMenu);
+  // A screen over the menu that asks too: the box is not pushed twice.
+  global->contextManager->push(confirm);
+  game->runFrames(2);
+  auto* asking = new Context();
+  asking->bDeleteWhenFinished = 1;
+  asking->bEscapeOpensConfirm = 1;
+  global->contextManager->push(asking);
+  game->runFrames(2);
+  press(DIK_ESCAPE);
+  EXPECT_EQ(top(), asking);
+  asking->bFinished = 1;
+  game->runFrames(2);
+  ASSERT_EQ(top(), static_cast<Context*>(confirm));
+  press(DIK_Y);
+  game->runFrames(3);
+  EXPECT_TRUE(game->closed());
+  EXPECT_TRUE(game->logHas("Kez::~Kez(): Done. Clean exit."));
+}
+
+TEST_F(MainMenuTest, QuitAndWebsiteEndTheProgramWhichLeavesForTheWebServersRoot) {
+  clickAt(-300.0f, -250.0f);
+  game->runFrames(2);
+  EXPECT_TRUE(game->closed());
+  EXPECT_TRUE(game->logHas("Kez::~Kez(): Done. Clean exit."));
+
+  setenv("QMXDEMO_WEB_SERVER", "127.0.0.1:8123", 1);
+  startUp();
+  unsetenv("QMXDEMO_WEB_SERVER");
+  auto* website = dynamic_cast<MenuButtonWebLink*>(rows().at(6));
+  ASSERT_NE(website, nullptr);
+  EXPECT_EQ(website->url, "http://127.0.0.1:8123/");
+  website->url.clear();  // the harness opens no page, but leave none behind
+  clickAt(300.0f, -250.0f);
+  game->runFrames(2);
+  EXPECT_TRUE(game->closed());
+  EXPECT_TRUE(game->logHas("Kez::~Kez(): Done. Clean exit."));
+}
+
+TEST_F(MainMenuTest, CrashKeysOnlyWhenXGoesDownWithControlAndAltHeld) {
+  // X alone, Ctrl+X, Alt+X, and X held before Ctrl and Alt: no crash.
+  struct Combo {
+    std::vector<int> held;
+  };
+  const Combo harmless[] = {{{}}, {{DIK_LCONTROL}}, {{DIK_RMENU}}, {{DIK_RCONTROL}}, {{DIK_LMENU}}};
+  for (const Combo& c : harmless) {
+    for (int k : c.held) game->keyDown(game->frame(), k);
+    game->runFrames(1);
+    press(DIK_X);
+    for (int k : c.held) game->keyUp(game->frame(), k);
+    game->runFrames(1);
+    EXPECT_FALSE(game->closed());
+    EXPECT_EQ(top(), global->mainMenu);
+  }
+  game->keyDown(game->frame(), DIK_X);
+  game->runFrames(2);
+  game->keyDown(game->frame(), DIK_LCONTROL);
+  game->keyDown(game->frame(), DIK_LMENU);
+  game->runFrames(3);
+  EXPECT_FALSE(game->closed());
+  EXPECT_FALSE(game->logHas("Crash requested."));
+  for (int k : {DIK_X, DIK_LCONTROL, DIK_LMENU}) game->keyUp(game->frame(), k);
+  game->runFrames(2);
+
+  // Right Control, left Alt, X pressed: the fatal path, exit code 255.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        game->keyDown(game->frame(), DIK_RCONTROL);
+        game->keyDown(game->frame(), DIK_LMENU);
+        game->runFrames(1);
+        game->keyDown(game->frame(), DIK_X);
+        game->runFrames(3);
+      },
+      ::testing::ExitedWithCode(255), "Crash requested.");
+}
+
+}  // namespace
