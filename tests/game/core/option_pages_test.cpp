@@ -309,7 +309,7 @@ TEST_F(OptionPagesTest, AtTheLargestScreenModeTheControlsStayOnScreen) {
 }
 
 TEST_F(OptionPagesTest, ReachedThroughTheMenusVolumeAppliesAtOnceAudioQualityNot) {
-  clickAt(0, 0);  // "Options..." on the main menu
+  clickAt(0, -150);  // "Options..." on the main menu
   ASSERT_EQ(top(), global->pageOptions);
   clickAt(0, -50);  // "Sound"
   ASSERT_EQ(top(), global->pageSound);
@@ -332,8 +332,8 @@ TEST_F(OptionPagesTest, ReachedThroughTheMenusVolumeAppliesAtOnceAudioQualityNot
 }
 
 TEST_F(OptionPagesTest, FullScreenRestartsOnlyAfterBackAndEscapeDoesNotLeaveGraphics) {
-  clickAt(0, 0);
-  clickAt(0, 0);  // "Graphics" on the hub
+  clickAt(0, -150);  // "Options..." on the main menu
+  clickAt(0, 0);     // "Graphics" on the hub
   ASSERT_EQ(top(), global->pageGraphics);
   Configuration& c = global->configuration;
   const uint8_t before = c.fullScreen;

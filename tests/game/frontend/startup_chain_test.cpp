@@ -45,12 +45,9 @@ TEST(StartupChain, FromAFreshUserFolderThroughEveryStartUpScreenToACleanExit) {
   auto top = [&] { return game.screens()->getTop(); };
   game.start();
   ASSERT_TRUE(game.runUntil([&] { return dynamic_cast<ContextLanguage*>(top()) != nullptr; }, 1000));
-  // Until the language flags and the main menu are built, their stand-ins
-  // have neither the flags' column nor the confirmation on Escape.
   auto* french = dynamic_cast<Renderable*>(top()->firstKezChild()->nextKezSibling());
   ASSERT_NE(french, nullptr);
-  if (!(french->position == Vector3(0, 75, 0)) || !global->mainMenu->bEscapeOpensConfirm)
-    GTEST_SKIP() << "the language flags or the main menu are stand-ins";
+  EXPECT_EQ(french->position, Vector3(0, 75, 0));
 
   // The pointer over the French flag shows its own name beside it.
   game.pointerAt(game.frame(), 0, 75);
@@ -59,7 +56,10 @@ TEST(StartupChain, FromAFreshUserFolderThroughEveryStartUpScreenToACleanExit) {
   ASSERT_TRUE(language.ok);
   EXPECT_GT(litAround(language, 0, 75, 30, 18), 200);     // the flag
   EXPECT_GT(litAround(language, 110, 75, 45, 10), 60);    // "Français"
-  EXPECT_EQ(litAround(language, 110, 150, 45, 10), 0);    // nothing beside English
+  int besideEnglish = 0;  // white letters on the dark blue: none beside English
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -45; dx <= 45; ++dx) besideEnglish += ((language.at(110 + dx, 150 + dy) >> 16) & 0xFF) >= 0xC0;
+  EXPECT_EQ(besideEnglish, 0);
   game.pointerAt(game.frame(), 0, 150);
   game.runFrames(1);
   game.mouseClick(game.frame(), 0);
@@ -74,7 +74,7 @@ TEST(StartupChain, FromAFreshUserFolderThroughEveryStartUpScreenToACleanExit) {
   EXPECT_EQ(litAround(intro, -300, 200, 60, 60), 0);
 
   ASSERT_TRUE(game.runUntil([&] { return dynamic_cast<ContextIntroStory*>(top()) != nullptr; }, 300));
-  ASSERT_TRUE(game.runUntil([&] { return top()->time > 20.0; }, 1500));
+  ASSERT_TRUE(game.runUntil([&] { return top()->time > 20.0; }, 3000));  // frames of 0.01 s here
   Picture story = shot("story.bmp");
   ASSERT_TRUE(story.ok);
   EXPECT_GT(litAround(story, 0, 0, 300, 200), 3000);  // the logo and the first rows
