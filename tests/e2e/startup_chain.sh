@@ -24,12 +24,6 @@ fail() {
 }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-# Until the main menu is built, its stand-in (which only says that Escape ends
-# the program) neither asks for a name nor confirms Escape: nothing to drive yet.
-if grep -q "Escape ends the program." "$QMXDEMO"; then
-  echo "startup_chain: skipped, the main menu is a stand-in"
-  exit 0
-fi
 mkdir -p "$work/run" "$work/user"
 copy_data "$work/run"
 log="$work/run/Qmxdemo.log"

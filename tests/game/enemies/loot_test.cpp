@@ -139,6 +139,7 @@ TEST(LootRoll, PowerupOrGiftNeverBoth) {
     w.as(w.server(), [&] { w.root(w.server())->destroyObject(e); });
   }
   EXPECT_NEAR(powerups / 200.0, 0.3, 0.1);
+  EXPECT_NEAR(gifts / 200.0, 0.7, 0.1);
 }
 
 TEST(LootRoll, GiftTypesByPlanet) {
