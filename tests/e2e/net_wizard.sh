@@ -3,7 +3,8 @@
 # web stand-in, from a user folder whose settings file only names the language
 # (the first-run language question has tests of its own) and a profiles file
 # with one player:
-#   main menu, "Options...", "Network Wizard..."; the first Next posts once to
+#   main menu, "Save the World", "In-house multiplayer", Next (the wizard opens
+#   while the network is not set up); the first Next posts once to
 #   "/qmx/nettest.php"; the speed test ends with its verdict; when it passes, the
 #   configuration page, a click on the map and "Finish". After the program is
 #   stopped, Qmxdemo.hst holds the wizard's outcome: at 799 the network-configured
@@ -60,15 +61,16 @@ click
 frames 4
 click
 frames 20
-# Main menu: Options...; the options: Network Wizard...
-pointer 0 -150
+# Main menu: Save the World; the game-type menu: In-house multiplayer and
+# Next, which opens the wizard while the network is not set up.
+key S
+frames 10
+pointer -200 0
 frames 2
 click
 frames 4
-pointer 0 -100
-frames 2
-click
-frames 4
+key N
+frames 10
 pointer 300 -250
 frames 2
 click
