@@ -4,7 +4,7 @@
 # 1134 after a hit of 100 (kind 2), the eggs and every shared draw are alike
 # on every role, each kill scores 2100 and food drops; four players at
 # difficulty 2 deal 13 with the same hit; pictures of the rows; a kind that is
-# not built is refused.
+# not built is refused; variants ramming three players' ships stay alike.
 set -u
 LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -63,6 +63,15 @@ check "$work/lockstep.trace" 2 1200 66 || fail "built in lockstep"
 # Four players at difficulty 2: a hit of 100 deals 13.
 run four _1fba92f5 --count 4 --players 4 --planet 12 --difficulty 2 --hit 1:100:2 --seconds 2
 grep -E "^(S|C[1-4]) 1\.0[0-9]{2} hit [0-9]+ 13 1187$" "$work/four.trace" | wc -l | grep -qx 20 || fail "four players deal 13"
+
+# Variants ram the ships of three players: the later joiners received the
+# earlier ships as copies, and every machine still makes the same objects
+# under the same ids (each kill is seen alike everywhere).
+run rams _1549cdc2 --count 16 --players 3 --planet 12 --seconds 12
+for r in S C1 C2 C3; do
+  grep -c "^$r [0-9.]* destroyed " "$work/rams.trace"
+done | sort -u | wc -l | grep -qx 1 || fail "a ram's kill missing on some machine"
+grep -q "^C3 [0-9.]* destroyed " "$work/rams.trace" || fail "no ram in the variants' run"
 
 # Pictures of client 1's view.
 "$LAB" _1fba92f5 EnemyGroup WaveEnemyC --count 16 --players 2 --planet 3 --seconds 3 --shots "$work/shots" \

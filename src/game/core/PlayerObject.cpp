@@ -69,7 +69,9 @@ bool doClassReference(Packet& packet, ObjectRef& ref, const char* name) {
     packet.fail();
     return false;
   }
-  return !packet.failed();
+  if (packet.failed()) return false;
+  ref.set(o);
+  return true;
 }
 
 }  // namespace

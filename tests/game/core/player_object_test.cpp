@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "game/core/Global.h"
 #include "game/net/Packet.h"
+#include "game/weapons/Weapon.h"
 #include "support/WorldGame.h"
 
 TEST(PlayerObject, RunsItsStatesWithTheirTimingsOnEveryMachine) {
@@ -86,6 +88,39 @@ TEST(PlayerObject, DiesOnlyWhileFlyingAndComesBackWithHalfItsWeapon) {
     EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
     EXPECT_EQ(w.ship(w.client())->state, PlayerObject::STATE_ENTERING);
   }
+}
+
+// A client that joins after another player receives that player's ship as a
+// copy: the copy must carry the weapon, or the late joiner skips the weapon
+// change at that ship's death that every other machine makes, and its object
+// ids fall out of step with the server's for the rest of the game.
+TEST(PlayerObject, ALateJoinerReceivesTheEarlierShipsWithTheirWeapons) {
+  WorldGame w(WorldGame::options(2, NetRole::GAME_LAN));
+  ASSERT_TRUE(w.started);
+  for (int i = 0; i < 2; ++i) {
+    Weapon* held = w.ship(w.server(), i)->getWeapon();
+    ASSERT_NE(held, nullptr);
+    for (NetRole* r : w.game.roles()) {
+      SCOPED_TRACE(w.game.label(r) + " ship " + std::to_string(i));
+      Weapon* copy = w.ship(r, i)->getWeapon();
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(copy->objectUID, held->objectUID);
+      EXPECT_EQ(w.ship(r, i)->getWeaponType(), held->type);
+    }
+  }
+  // Both ships die; every machine replaces both weapons under the same ids.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(w.untilFlying(i));
+  for (int i = 0; i < 2; ++i) {
+    PlayerObject* ship = w.ship(w.server(), i);
+    w.as(w.server(), [&] { ship->takeDamage(nullptr, 5000, 1, 0, 0, 0, ship->firstShape()); });
+  }
+  w.game.frame();
+  for (int i = 0; i < 2; ++i)
+    for (NetRole* r : w.game.roles()) {
+      SCOPED_TRACE(w.game.label(r) + " ship " + std::to_string(i));
+      ASSERT_NE(w.ship(r, i)->getWeapon(), nullptr);
+      EXPECT_EQ(w.ship(r, i)->getWeapon()->objectUID, w.ship(w.server(), i)->getWeapon()->objectUID);
+    }
 }
 
 TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
