@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# A solo game in the real program, driven by an input script from a user folder
+# with one player (the main menu asks for no name):
+#   by keys 'S' (Save the World), 'N' (Next on the game-type menu with the solo
+#   entry chosen), 'N' (Next on the solo menu): the net manager starts the game
+#   ("Starting net manager for gametype 0, bFriendsGame=0", "...bDoNotMatch=0",
+#   "State=6", "State=7", "> Play!" in this order); any story break is clicked
+#   away; Escape opens the pause; a click on "Quit game" ends the game ("> User
+#   requested exit.", "State=8", "> Stop.", "Resetting...", "Reset OK."); then
+#   Escape closes the game-type menu, Escape and 'Y' end the program: exit 0
+#   after a clean shutdown, before the script ran out.
+# A second run plays back a damaged recording from the game-type menu
+# ('P', 'N'): "> Playback finished." and state 8; Cancel returns to the
+# game-type menu and the program ends as before, with exit 0.
+# Needs QMXDEMO and QMX_DATA_DIR.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  tail -n 60 "$work/run/Qmxdemo.log" 2>/dev/null
+  exit 1
+}
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+user="$work/user/3.51"
+log="$work/run/Qmxdemo.log"
+mkdir -p "$work/run" "$user"
+copy_data "$work/run"
+printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
+write_profile "$user" Pilot
+
+# Runs the program with a script until it ends by itself; sets `rc`.
+run_to_end() {  # label, script file, seconds
+  rm -f "$log"
+  (cd "$work/run" && U3_APP_DATA_PATH="$work/user" QMXDEMO_INPUT_SCRIPT="$2" exec "$QMXDEMO") &
+  pid=$!
+  # A script that ran out (or stopped) leaves the program running: it gets
+  # ten more seconds after that.
+  local waited=0 limit=$(( $3 * 10 ))
+  while kill -0 $pid 2>/dev/null && [ $waited -lt $limit ]; do
+    sleep 0.1
+    waited=$(( waited + 1 ))
+    if [ $limit -gt $(( waited + 100 )) ] &&
+      grep -q "Input script \(finished\|: line\)" "$log" 2>/dev/null; then
+      limit=$(( waited + 100 ))
+    fi
+  done
+  kill -0 $pid 2>/dev/null && fail "$1: the program did not end within $3 s (or soon after its script)"
+  wait $pid
+  rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
+  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+  grep -q "Input script: line .* \(timed out\|not understood\)" "$log" && fail "$1: the script stopped early"
+  grep -q "Input script finished." "$log" && fail "$1: the program outlived its script: Y did not end it"
+  return 0
+}
+
+# These whole log messages (after the time column) in this order, others
+# between them.
+expect_in_order() {  # label, message...
+  local label=$1
+  shift
+  python3 - "$log" "$@" <<'PY' || fail "$label: the log lines are not as expected"
+import sys
+messages = [l.rstrip("\r").split("\t", 1)[-1] for l in open(sys.argv[1], encoding="latin-1").read().split("\n")]
+at = 0
+for line in sys.argv[2:]:
+    try:
+        at = messages.index(line, at) + 1
+    except ValueError:
+        sys.exit(f"missing, or out of order: {line!r}")
+PY
+}
+
+# The logo and the opening story are skipped by a click each. The pause drops
+# a press in its first 0.75 s (the program's frames are 0.01 s long here, so
+# 100 frames are enough). "Quit game" stands at (0, -25) on the pause.
+cat >"$work/solo.txt" <<'EOF'
+wait 120 bTFACTORSupport:
+frames 20
+click
+frames 4
+click
+frames 30
+key S
+frames 10
+key N
+frames 10
+key N
+wait 60 > Play!
+frames 50
+# A story break, if the mission opens with one, goes on a click.
+click
+frames 20
+click
+frames 20
+key ESCAPE
+frames 100
+pointer 0 -25
+frames 2
+click
+wait 20 Reset OK.
+frames 20
+key ESCAPE
+frames 10
+key ESCAPE
+frames 10
+key Y
+frames 200
+EOF
+run_to_end "solo game" "$work/solo.txt" 300
+expect_in_order "solo game" \
+  "ContextStartGame::tickContents(): Starting net manager for gametype 0, bFriendsGame=0" \
+  "ContextNetManager::ContextNetManager(): Starting net manager for gametype 0, bFriendsGame=0, bDoNotMatch=0" \
+  "ContextNetManager::onStateChange(): State=6" \
+  "ContextNetManager::onStateChange(): State=7" \
+  "MessageViewer::addMessage(): > Play!" \
+  "MessageViewer::addMessage(): > User requested exit." \
+  "ContextNetManager::onStateChange(): State=8" \
+  "MessageViewer::addMessage(): > Stop." \
+  "ContextNetManager::reset(): Resetting..." \
+  "ContextNetManager::reset(): Reset OK." \
+  "Kez::~Kez(): Done. Clean exit."
+
+# ---- a damaged recording: the right header, then a record whose length is
+# far beyond any message, and a few stray bytes ----
+python3 - "$user/crash.Qmxdemo.net" <<'PY'
+import struct, sys
+head = b"Qmxdemo".ljust(32, b"\0") + b"3.51".ljust(16, b"\0") + struct.pack("<I", 7)
+open(sys.argv[1], "wb").write(head + struct.pack("<dI", 0.5, 0x7FFFFFF0) + b"\1\2\3")
+PY
+# Playback is the game-type menu's last entry ('P'); Cancel stands at
+# (-300, -250) on the net manager.
+cat >"$work/playback.txt" <<'EOF'
+wait 120 bTFACTORSupport:
+frames 20
+click
+frames 4
+click
+frames 30
+key S
+frames 10
+key P
+frames 4
+key N
+wait 60 > Playback finished.
+frames 20
+pointer -300 -250
+frames 2
+click
+frames 20
+key ESCAPE
+frames 10
+key ESCAPE
+frames 10
+key Y
+frames 200
+EOF
+run_to_end "playback" "$work/playback.txt" 300
+expect_in_order "playback" \
+  "ContextStartGame::tickContents(): Starting net manager for gametype 4, bFriendsGame=0" \
+  "ContextNetManager::ContextNetManager(): Starting net manager for gametype 4, bFriendsGame=0, bDoNotMatch=0" \
+  "MessageViewer::addMessage(): > Playback finished." \
+  "ContextNetManager::onStateChange(): State=8" \
+  "ContextNetManager::reset(): Resetting..." \
+  "ContextNetManager::reset(): Reset OK." \
+  "Kez::~Kez(): Done. Clean exit."
+
+echo "solo_game: all checks passed"
