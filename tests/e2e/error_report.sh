@@ -10,7 +10,8 @@
 # Next stays disabled (a second press posts nothing) and Cancel still deletes
 # the crash log. Needs QMXDEMO, QMX_WEB_STANDIN and QMX_DATA_DIR.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
+. "$lib/common.bash"
 work=$(mktemp -d)
 pids=()
 pid=
@@ -31,48 +32,6 @@ mkdir -p "$work/run" "$user"
 copy_data "$work/run"
 printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
 cd "$work/run"
-
-# Starts the web stand-in with the given answer; sets `port`.
-start_web() {  # name, stand-in options...
-  local name=$1
-  shift
-  mkdir -p "$work/$name"
-  "$QMX_WEB_STANDIN" "$@" --requests "$work/$name" >"$work/$name.out" &
-  pids+=($!)
-  wait_for_line "$work/$name.out" "^port " 20 || fail "$name: the web stand-in reported no port"
-  port=$(sed -n 's/^port //p' "$work/$name.out")
-}
-
-# Plays the script in a run of the program until it finished, then stops it.
-run_script() {  # label, script file
-  rm -f "$log"
-  QMXDEMO_WEB_SERVER="127.0.0.1:$port" QMXDEMO_INPUT_SCRIPT="$2" "$QMXDEMO" &
-  pid=$!
-  wait_for_line "$log" "Input script finished." 300 || fail "$1: the script did not finish"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
-}
-
-# The page lines in this order in the log (each after the one before), each once.
-expect_lines() {  # label, line...
-  local label=$1
-  shift
-  python3 - "$log" "$@" <<'PY' || fail "$label: the page lines are not as expected"
-import sys
-log = open(sys.argv[1], encoding="latin-1").read().replace("\r\n", "\n")
-at = 0
-for line in sys.argv[2:]:
-    text = "MessageViewer::addMessage(): > " + line + "\n"
-    found = log.find(text, at)
-    if found < 0:
-        sys.exit(f"missing, or out of order: {line!r}")
-    at = found + len(text)
-PY
-}
 
 # ---- seeding ----
 start_web answer --body $'Thank you.\r\nSee you on the tables.'
@@ -109,22 +68,12 @@ for f in crash.Qmxdemo.log crash.Qmxdemo.jpg; do
   [ -e "$user/$f" ] && fail "$f is still there"
 done
 
-python3 - "$work/answer" "$user" <<'PY' || fail "the report is not as expected"
-import glob, sys
+python3 - "$work/answer" "$user" "$lib" <<'PY' || fail "the report is not as expected"
+import sys
 folder, user = sys.argv[1], sys.argv[2]
-def form(path):
-    raw = open(path, "rb").read()
-    head, body = raw.split(b"\r\n\r\n", 1)
-    boundary = b"\r\n-----------------------------7d33992b80330"
-    assert body.endswith(boundary + b"--\r\n"), "closing line"
-    parts = []
-    for chunk in body[:-len(boundary) - 4].split(boundary)[1:]:
-        header, content = chunk.split(b"\r\n\r\n", 1)
-        name = header.split(b'name="', 1)[1].split(b'"', 1)[0].decode()
-        file = header.split(b'filename="', 1)[1].split(b'"', 1)[0].decode() if b"filename=" in header else None
-        parts.append((name, file, content))
-    return head.split(b"\r\n", 1)[0].decode(), parts
-requests = sorted(glob.glob(folder + "/request-*.bin"), key=lambda p: int(p.rsplit("-", 1)[1][:-4]))
+sys.path.insert(0, sys.argv[3])
+from upload_form import form, requests
+requests = requests(folder)
 assert len(requests) == 1, f"{len(requests)} requests instead of 1"
 
 line, parts = form(requests[0])

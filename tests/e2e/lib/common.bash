@@ -1,5 +1,9 @@
 # Shared by the end-to-end scripts (sourced, not a test of its own).
 
+# The scripts' Python reads upload_form.py from this folder: no byte code left
+# in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
+
 # Waits until `file` holds `text`; false after `seconds`.
 wait_for_line() {  # file, text, seconds
   for _ in $(seq 1 $(( $3 * 10 ))); do
@@ -58,5 +62,54 @@ header[0:8] = b'Qmxdemo\0'
 header[32:37] = b'3.51\0'
 header[48:64] = hashlib.md5(struct.pack('<I', key) + body).digest()
 open(path, 'wb').write(bytes(header) + body)
+PY
+}
+
+# ---- runs against the web stand-in (the caller sets `work`, `log`, `pids`,
+# `pid` and `fail`) ----
+
+# Starts the web stand-in with the given answer, keeping what it is sent in
+# $work/NAME and what it prints in $work/NAME.out; sets `port`.
+start_web() {  # name, stand-in options...
+  local name=$1
+  shift
+  mkdir -p "$work/$name"
+  "$QMX_WEB_STANDIN" "$@" --requests "$work/$name" >"$work/$name.out" &
+  pids+=($!)
+  wait_for_line "$work/$name.out" "^port " 20 || fail "$name: the web stand-in reported no port"
+  port=$(sed -n 's/^port //p' "$work/$name.out")
+}
+
+# Plays the script in a run of the program in the current folder, against the
+# stand-in at `port`, until the script finished; then stops the program and
+# expects exit 0 and a clean exit in its log.
+run_script() {  # label, script file
+  rm -f "$log"
+  QMXDEMO_WEB_SERVER="127.0.0.1:$port" QMXDEMO_INPUT_SCRIPT="$2" "$QMXDEMO" &
+  pid=$!
+  wait_for_line "$log" "Input script finished." 300 || fail "$1: the script did not finish"
+  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
+  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+}
+
+# The page lines in this order in the log (each after the one before), each
+# whole line.
+expect_lines() {  # label, line...
+  local label=$1
+  shift
+  python3 - "$log" "$@" <<'PY' || fail "$label: the page lines are not as expected"
+import sys
+log = open(sys.argv[1], encoding="latin-1").read().replace("\r\n", "\n")
+at = 0
+for line in sys.argv[2:]:
+    text = "MessageViewer::addMessage(): > " + line + "\n"
+    found = log.find(text, at)
+    if found < 0:
+        sys.exit(f"missing, or out of order: {line!r}")
+    at = found + len(text)
 PY
 }
