@@ -287,6 +287,39 @@ TEST_F(AudioTest, EmitterCrossfadesAndIsSilentOnTheServer) {
   EXPECT_EQ(mixer->playingCount(), 0);
 }
 
+// A looping sound stops with its emitter, whether or not a role is current
+// (a weapon dropped at a level change, or a world torn down after its game).
+TEST_F(AudioTest, ALoopEndsWithItsEmitterWithOrWithoutARole) {
+  Sound loop("sfx/dc.wav", BASS_SAMPLE_OVER_POS | BASS_SAMPLE_LOOP, 2);
+  struct ClientRole : SoundEmitter::Role {
+    bool isServer() const override { return false; }
+    bool getExecutesOnServer() const override { return flag; }
+    void setExecutesOnServer(bool v) override { flag = v; }
+    bool flag = true;
+  };
+  static ClientRole client;
+  for (bool withRole : {false, true}) {
+    SCOPED_TRACE(withRole);
+    SoundEmitter::Role* (*toClient)() = []() -> SoundEmitter::Role* { return &client; };
+    SoundEmitter::currentRole = withRole ? toClient : nullptr;
+    {
+      SoundEmitter emitter;
+      emitter.play(&loop, Vector3(0, 0, 0), 0.0f, 0.0);
+      EXPECT_EQ(mixer->playingCount(), 1);
+      // Twice the sample's length: the loop plays on.
+      pull(2 * RATE);
+      EXPECT_EQ(mixer->playingCount(), 1);
+    }
+    SoundEmitter::currentRole = nullptr;
+    // Faded out over a quarter second, then silent for good.
+    pull(RATE / 4 + 100);
+    EXPECT_EQ(mixer->playingCount(), 0);
+    std::vector<float> out = pull(RATE);
+    EXPECT_EQ(rms(out, 0, out.size()), 0.0);
+    EXPECT_TRUE(client.flag);
+  }
+}
+
 TEST_F(AudioTest, FilesThatDoNotDecodeAreLoggedAndSilent) {
   Sound bad("sfx/garbage.wav", 0, 1);
   EXPECT_EQ(bad.pSample, 0u);

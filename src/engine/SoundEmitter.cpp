@@ -12,11 +12,10 @@ SoundEmitter::Role* roleNow() { return SoundEmitter::currentRole ? SoundEmitter:
 }  // namespace
 
 SoundEmitter::~SoundEmitter() {
-  // Without a role (the world is being torn down) the channel object is still
-  // released; its playback runs out by itself.
-  if (roleNow()) stop(0.25);
-  delete currentChannel;
-  currentChannel = nullptr;
+  // The playback is faded out whether or not a role is current (the world may
+  // be torn down outside any tick): a looping sound left to run out by itself
+  // would play on for good after its object is gone.
+  stop(0.25);
 }
 
 void SoundEmitter::play(Sound* sound, const Vector3& position, float pitchOffset, double fadeIn) {

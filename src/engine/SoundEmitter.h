@@ -21,6 +21,8 @@ class SoundEmitter : public KezBase {
   static Role* (*currentRole)();
 
   SoundEmitter() = default;
+  // Fades the current channel out over 0.25 s (it then stops), with or
+  // without a current role, so no loop outlives the object.
   ~SoundEmitter() override;
   SoundEmitter(const SoundEmitter&) = delete;
   SoundEmitter& operator=(const SoundEmitter&) = delete;
