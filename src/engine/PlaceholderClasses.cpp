@@ -22,23 +22,15 @@ ClassInfo g_musicRecord("Music", "KezBase");
 ClassInfo g_gameClasses[] = {
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
-    {"_05424628", "_38dfc6c1"},   // PlasmaWeapon
     {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
-    {"_318f584c", "_f1eb74ff"},   // BulletLightning
-    {"_38dfc6c1", "_d24b958a"},   // ArcWeapon
-    {"_3ad27911", "_7de758ff"},   // BulletLaser1
-    {"_3ad27912", "_7de758ff"},   // BulletLaser2
-    {"_3ad27913", "_7de758ff"},   // BulletLaser3
     {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
-    {"_44e48566", "_f1eb74ff"},   // BulletPlasma
     {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
-    {"_5a7f79ce", "_38dfc6c1"},   // LightningWeapon
     {"_5c04b094", "_a276be48"},   // BulletZigZag
     {"_5c0828d9", "_f8477391"},   // MissileLauncher
     {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
@@ -48,7 +40,6 @@ ClassInfo g_gameClasses[] = {
     {"_5fbd79f8", "_f8477391"},   // SuperMine
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
     {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
-    {"_7de758ff", "_433c85c5"},   // BulletLaser
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
@@ -69,7 +60,6 @@ ClassInfo g_gameClasses[] = {
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_c757c1a8", "_051ea89e"},   // Rocket
-    {"_d14f0981", "_d24b958a"},   // LaserWeapon
     {"_d42693c2", "_91fd4ac6"},   // Ring
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
@@ -77,7 +67,6 @@ ClassInfo g_gameClasses[] = {
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
-    {"_f1eb74ff", "_433c85c5"},   // BulletArc
 };
 
 // Remote-call messages.
@@ -86,7 +75,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_06f85967", "RPC"},
     {"_07b4f4cc", "RPC"},
     {"_083e15e0", "RPC"},
-    {"_0932001c", "RPC"},
     {"_0ad5a6e2", "RPC"},
     {"_0b0e5ced", "RPC"},
     {"_0b3057db", "RPC"},
@@ -95,18 +83,14 @@ ClassInfo g_remoteCallClasses[] = {
     {"_0f06c51e", "RPC"},
     {"_10617509", "RPC"},
     {"_12edc919", "RPC"},
-    {"_16933d27", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
-    {"_199bf191", "RPC"},
     {"_1d95eb04", "RPC"},
     {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
-    {"_22168979", "RPC"},
     {"_24d26320", "RPC"},
     {"_25d86410", "RPC"},
     {"_25e2f3ed", "RPC"},
-    {"_27aedea3", "RPC"},
     {"_28128eae", "RPC"},
     {"_35d5b449", "RPC"},
     {"_3c8e4f69", "RPC"},
@@ -120,10 +104,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_63b6b8f1", "RPC"},
     {"_63db844d", "RPC"},
     {"_6532bc93", "RPC"},
-    {"_6843e2fb", "RPC"},
     {"_6946f8a7", "RPC"},
     {"_6953e5c2", "RPC"},
-    {"_6a990b9c", "RPC"},
     {"_6d568da9", "RPC"},
     {"_6d7880f5", "RPC"},
     {"_6dad8e9e", "RPC"},
@@ -150,15 +132,11 @@ ClassInfo g_remoteCallClasses[] = {
     {"_95df4d5c", "RPC"},
     {"_9831cf59", "RPC"},
     {"_98cd2187", "RPC"},
-    {"_9a8ad3cd", "RPC"},
     {"_9af6a423", "RPC"},
     {"_9b40722f", "RPC"},
-    {"_9e538eb5", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_a293f43e", "RPC"},
-    {"_a46992ca", "RPC"},
-    {"_a4a7d3c2", "RPC"},
     {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
     {"_b143e96e", "RPC"},
@@ -170,7 +148,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
     {"_bd1826b4", "RPC"},
-    {"_be0d5dd5", "RPC"},
     {"_be983a33", "RPC"},
     {"_c33f4d74", "RPC"},
     {"_c4fd316d", "RPC"},

@@ -122,7 +122,7 @@ PY
 grep -q '"event":"fire"' "$work/play/trace.jsonl" || fail "no fireAt played back"
 grep -q '"event":"hit"' "$work/play/trace.jsonl" || fail "no hit played back"
 
-# A weapon type that is not built is refused.
-"$LAB" --weapon 2 --out "$work/bad" >/dev/null 2>&1
-[ $? -eq 2 ] || fail "weapon type 2 accepted"
+# A weapon type that does not exist is refused.
+"$LAB" --weapon 7 --out "$work/bad" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "weapon type 7 accepted"
 echo "PASS"

@@ -13,7 +13,10 @@
 #include "game/weapons/DefaultWeapon.h"
 #include "game/weapons/ForkWeapon.h"
 #include "game/weapons/GatlingWeapon.h"
+#include "game/weapons/LaserWeapon.h"
+#include "game/weapons/LightningWeapon.h"
 #include "game/weapons/NeutronWeapon.h"
+#include "game/weapons/PlasmaWeapon.h"
 
 KEZ_IMPLEMENT_CLASS(Weapon, "_d24b958a", GameObject);
 KEZ_IMPLEMENT_CLASS(WeaponFireAtRPC, "_93cbbdf3", RPC);
@@ -26,9 +29,7 @@ NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
-bool Weapon::canCreate(int32_t type) {
-  return type == DEFAULT || type == NEUTRON || type == GATLING || type == FORK;
-}
+bool Weapon::canCreate(int32_t type) { return type >= DEFAULT && type < NONE; }
 
 Weapon* Weapon::createByType(int32_t type) {
   switch (type) {
@@ -40,6 +41,12 @@ Weapon* Weapon::createByType(int32_t type) {
       return new GatlingWeapon();
     case FORK:
       return new ForkWeapon();
+    case LASER:
+      return new LaserWeapon();
+    case LIGHTNING:
+      return new LightningWeapon();
+    case PLASMA:
+      return new PlasmaWeapon();
     default:
       break;
   }

@@ -131,6 +131,22 @@ class WeaponTypeFireRPC : public TargetedRPC<T> {
   Vector3 point;
 };
 
+// The own level message of a weapon type (class T): the weapon, then the
+// level as a signed varint, like setLevel; running it is T's level routine.
+// The types that build by level register one each for the class ids; nothing
+// sends them.
+template <class T>
+class WeaponTypeSetLevelRPC : public TargetedRPC<T> {
+ public:
+  WeaponTypeSetLevelRPC(T* t, int32_t l) : TargetedRPC<T>(3, t), level(l) {}
+  void serialize(Packet* p) override {
+    this->serializeTarget(p);
+    p->doInt(&level);
+  }
+  void execute() override { this->target->local_setLevel(level); }
+  int32_t level;
+};
+
 class WeaponSetLevelRPC : public TargetedRPC<Weapon> {
   KEZ_DECLARE_CLASS(WeaponSetLevelRPC)
  public:

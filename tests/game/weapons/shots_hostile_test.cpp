@@ -127,7 +127,7 @@ TEST(HostileShots, WorldMessagesAClientRefuses) {
       {"a cut of a default shot", wrongClasses(BulletGatlingBaseSetCutDistanceRPC::classInfo.classId, {shot})},
       {"a thick laser's impact on a default shot",
        call([&] { return new BulletThickLaserHitAtRPC(shot, nullptr, Vector3()); })},
-      {"weapon type 2, not built yet", call([&] { return new PlayerObjectSetWeaponRPC(ship, 2, 1); })},
+      {"weapon type 7, no type", call([&] { return new PlayerObjectSetWeaponRPC(ship, 7, 1); })},
       {"weapon type 9", call([&] { return new PlayerObjectSetWeaponRPC(ship, 9, 1); })},
       {"weapon level -1", call([&] { return new PlayerObjectSetWeaponRPC(ship, 0, -1); })},
       {"a weapon's flag word beyond 16 bits", weaponCopy(0x10000, 0.1f)},

@@ -127,7 +127,10 @@ TEST(Weapon, TheBuiltTypesAreMadeAndUnknownTypesAreFatal) {
   } cases[] = {
       {0, "_01ccd54f", 0.25, 0.125f},
       {1, "_04ad0335", 0.35, 0.15f},
+      {2, "_d14f0981", 0.35, 0.175f},
       {3, "_e06a1570", 0.095, 0.05f},
+      {4, "_5a7f79ce", 0.2, 0.085f},
+      {5, "_05424628", 0.2, 0.13f},
       {6, "_91f7945c", 0.3, 0.125f},
   };
   for (int32_t type = -1; type <= 8; ++type) {
