@@ -229,6 +229,16 @@ int AudioMixer::playingCount() {
   return countPlaying();
 }
 
+int AudioMixer::loopingCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int n = 0;
+  for (const auto& c : channels_) {
+    const Voice& v = *c.second;
+    n += v.playing && v.loop && !v.isStream && !v.stopAtSlideEnd ? 1 : 0;
+  }
+  return n;
+}
+
 bool AudioMixer::channelPlay(uint32_t channel, bool restart) {
   std::lock_guard<std::mutex> lock(mutex_);
   Voice* v = findChannel(channel);

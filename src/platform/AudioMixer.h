@@ -114,6 +114,8 @@ class AudioMixer {
   // Stops every channel.
   void stopAll();
   int playingCount();
+  // Looping sample channels that play on and are not fading out to a stop.
+  int loopingCount();
 
   // Mixes `frames` frames of interleaved stereo into `out` (overwritten).
   void mix(float* out, int frames);

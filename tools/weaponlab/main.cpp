@@ -12,6 +12,13 @@
 // that never die, six to a row, every second row shifted by half a place.
 // Screenshots: K per stint from the first client, DIR/w<type>-l<level>-<k>.bmp.
 // The whole run's events go to DIR/trace.jsonl.
+// Standing beams and arcs (types 2, 4 and 5) are spawned at each level
+// change; their spawn events give the world place as x and y and add their
+// offset and heading in the ship's frame (arcs also damage, spread and
+// intensity). The server tells every beam's pulse and arc's strike, clients
+// every laser flash and every looping sound that starts ("loop", with its
+// pitch) and every target an arc takes ("target"); "voices" counts the loops playing on the clients (and the arcs
+// switched on there) 0.5 s into each stint and at the end.
 // With --enemy-fire thicklaser a gun at the top centre launches a thick
 // laser without owner at the first ship every second, at 600 units a second,
 // on every role in step.
@@ -48,7 +55,11 @@
 #include "game/net/Server.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/Bullet.h"
+#include "engine/KezAudio.h"
+#include "engine/SoundChannel.h"
+#include "game/weapons/BulletArc.h"
 #include "game/weapons/BulletGatlingBase.h"
+#include "game/weapons/BulletLaser.h"
 #include "game/weapons/BulletThickLaser.h"
 #include "game/weapons/Weapon.h"
 
@@ -208,6 +219,11 @@ class Lab {
     Bullet::shotRemoved = [](Bullet* b) { current_->onRemoved(b); };
     GameObject::soundStarted = [](Sound* s, float low, float) { current_->onSound(s, low); };
     BulletGatlingBase::cutSet = [](BulletGatlingBase* b, float d) { current_->onCut(b, d); };
+    BulletLaser::pulsed = [](BulletLaser* b, bool hit, float length) { current_->onPulse(b, hit, length); };
+    BulletLaser::flashed = [](BulletLaser* b, float length) { current_->onFlash(b, length); };
+    BulletArc::struck = [](BulletArc* a, HitSphere* s) { current_->onStrike(a, s); };
+    BulletArc::targetSet = [](BulletArc* a, HitSphere* s) { current_->onTarget(a, s); };
+    SoundChannel::onPlaybackStarted = [](const SoundChannel& c) { current_->onPlayback(c); };
   }
   ~Lab() {
     Weapon::fireStarted = nullptr;
@@ -216,6 +232,11 @@ class Lab {
     Bullet::shotRemoved = nullptr;
     GameObject::soundStarted = nullptr;
     BulletGatlingBase::cutSet = nullptr;
+    BulletLaser::pulsed = nullptr;
+    BulletLaser::flashed = nullptr;
+    BulletArc::struck = nullptr;
+    BulletArc::targetSet = nullptr;
+    SoundChannel::onPlaybackStarted = nullptr;
     current_ = nullptr;
   }
 
@@ -283,6 +304,29 @@ class Lab {
     const std::string cls = b->getClassInfo()->name;
     live_[b] = {b->objectUID, cls};
     const int owner = b->owner.get() ? b->owner.get()->objectUID : 0;
+    auto* beam = dynamic_cast<BulletLaser*>(b);
+    auto* arc = dynamic_cast<BulletArc*>(b);
+    if (beam || arc) {
+      // Standing at an offset in the ship's frame: the world place through
+      // the ship, the offset and the heading beside it. The comparison takes
+      // the offsets, which are what travels.
+      PlayerObject* ship = beam ? beam->ownerShip() : arc->ownerShip();
+      Vector3 at = b->position;
+      if (ship) at = beam ? beam->origin(*ship) : arc->origin(*ship);
+      std::string extra;
+      if (arc)
+        extra = Kez::format(",\"damage\":%d,\"spread\":%.4f,\"intensity\":%.4f", arc->damage, arc->spread,
+                            arc->intensity);
+      event(r, "spawn",
+            Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"angle\":%.4f,\"owner\":%d,"
+                        "\"offset\":[%.3f,%.3f],\"heading\":%.4f%s",
+                        b->objectUID, cls.c_str(), at.x, at.y, b->heading, owner, b->position.x, b->position.y,
+                        b->heading, extra.c_str()));
+      remember(r, "spawn", Kez::format("%d %s %d", b->objectUID, cls.c_str(), owner), true, b->position.x,
+               b->position.y);
+      ++spawns_;
+      return;
+    }
     event(r, "spawn",
           Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"angle\":%.4f,\"owner\":%d", b->objectUID,
                       cls.c_str(), b->position.x, b->position.y, b->heading, owner));
@@ -321,12 +365,58 @@ class Lab {
 
   void onSound(Sound* s, float pitch) {
     NetRole* r = global->netRole;
-    std::string name = "?";
-    if (kez && kez->resourceManager) {
-      auto it = kez->resourceManager->resourceKeys.find(static_cast<KezBase*>(s));
-      if (it != kez->resourceManager->resourceKeys.end()) name = it->second;
+    event(r, "sound", Kez::format("\"name\":\"%s\",\"pitch\":%.4f", nameOf(s).c_str(), pitch));
+  }
+
+  void onPulse(BulletLaser* b, bool hit, float length) {
+    event(global->netRole, "pulse",
+          Kez::format("\"id\":%d,\"hit\":%s,\"length\":%.3f", b->objectUID, hit ? "true" : "false", length));
+  }
+
+  void onFlash(BulletLaser* b, float length) {
+    event(global->netRole, "flash", Kez::format("\"id\":%d,\"length\":%.3f", b->objectUID, length));
+  }
+
+  void onStrike(BulletArc* a, HitSphere* s) {
+    event(global->netRole, "strike", Kez::format("\"id\":%d,\"shape\":%d", a->objectUID, s ? s->objectUID : 0));
+  }
+
+  // An arc's new target as a client takes it (a playback shows the
+  // recorded calls through it).
+  void onTarget(BulletArc* a, HitSphere* s) {
+    NetRole* r = global->netRole;
+    if (!r || r->isServer) return;
+    event(r, "target", Kez::format("\"id\":%d,\"shape\":%d", a->objectUID, s ? s->objectUID : 0));
+  }
+
+  // Looping sounds only (the others are told by the world objects' sounds).
+  void onPlayback(const SoundChannel& c) {
+    if (!c.pSound || !(c.pSound->info.flags & BASS_SAMPLE_LOOP) || !mixer()) return;
+    float freq = 0.0f, volume = 0.0f, pan = 0.0f;
+    if (!mixer()->channelGetAttributes(c.channel, &freq, &volume, &pan) || c.pSound->info.freq == 0) return;
+    NetRole* r = global ? global->netRole : nullptr;
+    if (!r) return;
+    event(r, "loop",
+          Kez::format("\"name\":\"%s\",\"pitch\":%.4f", nameOf(c.pSound).c_str(),
+                      freq / float(c.pSound->info.freq) - 1.0f));
+  }
+
+  // The loops playing on the clients, beside the arcs switched on there.
+  void voices() {
+    int arcs = 0;
+    NetRole* client = nullptr;
+    for (NetRole* r : game_.roles()) {
+      if (r == &game_.server()) continue;
+      if (!client) client = r;
+      RootObject* root = r->getRoot();
+      for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p)) {
+        Weapon* w = p->getShip() ? p->getShip()->getWeapon() : nullptr;
+        for (KezBase* c = w ? w->firstKezChild() : nullptr; c; c = c->nextKezSibling())
+          if (auto* a = dynamic_cast<BulletArc*>(c)) arcs += a->active ? 1 : 0;
+      }
     }
-    event(r, "sound", Kez::format("\"name\":\"%s\",\"pitch\":%.4f", name.c_str(), pitch));
+    if (!client) return;
+    event(client, "voices", Kez::format("\"count\":%d,\"arcs\":%d", mixer() ? mixer()->loopingCount() : 0, arcs));
   }
 
   void onDamage(const StaticTarget* target, const StaticTarget::Hit& h) {
@@ -362,6 +452,16 @@ class Lab {
   int spawns() const { return spawns_; }
 
  private:
+  static AudioMixer* mixer() { return kez && kez->audio && !kez->audio->bMute ? &kez->audio->getMixer() : nullptr; }
+
+  static std::string nameOf(Sound* s) {
+    if (kez && kez->resourceManager) {
+      auto it = kez->resourceManager->resourceKeys.find(static_cast<KezBase*>(s));
+      if (it != kez->resourceManager->resourceKeys.end()) return it->second;
+    }
+    return "?";
+  }
+
   // Within the rounding of a 16-bit float on the wire.
   static bool near(float a, float b) { return std::fabs(a - b) <= std::max(0.01f, std::fabs(a) / 1024.0f); }
 
@@ -580,11 +680,13 @@ int main(int argc, char** argv) {
         });
         const int frames = int(o.seconds / frame + 0.5);
         int shot = 0;
+        const int voicesAt = int(0.5 / frame + 0.5);
         for (int f = 0; f < frames; ++f) {
           pressFire(game, o, false, f * frame, frame);
           enemyFire();
           game.frame();
           lab.poll();
+          if (f + 1 == voicesAt) lab.voices();
           if (o.screenshots > 0 && shot < o.screenshots && f + 1 >= (shot + 1) * frames / (o.screenshots + 1)) {
             ++shot;
             const std::string path = Kez::format("%s/w%d-l%d-%d.bmp", o.out.c_str(), type, level, shot);
@@ -600,6 +702,7 @@ int main(int argc, char** argv) {
       lab.poll();
     }
     lab.stats("last");
+    lab.voices();
     const std::string first = lab.compare();
     if (first.empty()) {
       std::printf("weaponlab: %d stints, %d shots, server and client agree\n", stints, lab.spawns());
