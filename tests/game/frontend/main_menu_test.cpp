@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,45 @@ TEST_F(MainMenuTest, RowsInOrderWithTheirPlacesCaptionsAndHotkeys) {
   for (const Row& b : buttons)
     for (int dx = -40; dx <= 40; dx += 4) lit += bright(int(b.x) + dx, int(b.y) + 8);
   EXPECT_GT(lit, 6 * 21 / 2);
+}
+
+TEST_F(MainMenuTest, TheScreenshotKeyPicturesTheLogoOverTheStars) {
+  // Past the logo's third second: its subtitle has unfolded.
+  game->runFrames(220);
+  game->keyPress(game->frame(), DIK_F9);
+  game->runFrames(3);
+  std::vector<std::string> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(game->userFile("")))
+    if (entry.path().extension() == ".bmp") shots.push_back(entry.path().string());
+  ASSERT_EQ(shots.size(), 1u);
+  pictures.push_back(shots[0]);
+  MemoryImageFile::Decoded picture = decodePictureFile(shots[0]);
+  ASSERT_EQ(picture.width, 800);
+  ASSERT_EQ(picture.height, 600);
+  // Pixels of the rectangle (view units, y up) whose colour passes `test`.
+  auto count = [&](int x0, int y0, int x1, int y1, auto test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        uint32_t p = picture.pixels[size_t((300 - y) * 800 + (400 + x))];
+        n += test(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)) ? 1 : 0;
+      }
+    return n;
+  };
+  auto bright = [](int r, int g, int b) { return r + g + b > 300; };
+  auto notBlack = [](int r, int g, int b) { return r + g + b > 24; };
+  // The title's pale letters and the subtitle's white ones, drawn over the sky.
+  auto paleYellow = [](int r, int g, int b) { return r > 220 && g > 200 && b > 150 && b < r - 10; };
+  auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+  EXPECT_GT(count(-190, 150, 190, 250, paleYellow), 1500);
+  EXPECT_GT(count(-150, 80, 150, 115, white), 500);
+  // Stars in the margins beside the buttons, where nothing else is drawn.
+  for (int side : {-1, 1}) {
+    SCOPED_TRACE(side);
+    const int x0 = side < 0 ? -395 : 200;
+    EXPECT_GT(count(x0, -200, x0 + 195, 60, bright), 10);
+    EXPECT_GT(count(x0, -200, x0 + 195, 60, notBlack), 200);
+  }
 }
 
 TEST_F(MainMenuTest, EachButtonAndHotkeyOpensItsScreenAndTheMenuWorksAgainAfterIt) {
