@@ -12,6 +12,8 @@
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
 #include "game/net/RoleFlagScope.h"
+#include "engine/Skin.h"
+#include "game/weapons/BeamEffect.h"
 #include "game/weapons/BulletArc.h"
 #include "game/weapons/BulletLightning.h"
 #include "game/weapons/BulletPlasma.h"
@@ -304,4 +306,91 @@ TEST(ArcWeapons, AWeaponWithoutArcsStillKicksTheShip) {
   w.serverCall([&] { w.weapon(w.server())->fire(); });
   EXPECT_EQ(w.ship(w.server())->thrust, ArcWeapon::RECOIL);
   EXPECT_EQ(w.stats(w.server()).shotsFired, fired);
+}
+
+TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
+  EngineShotGame w;
+  ASSERT_TRUE(w.flying);
+  w.as(w.server(), [&] { w.ship(w.server())->setWeapon(Weapon::LIGHTNING, 6); });
+  w.game.frame();
+  const Vector3 ship = w.ship(w.server())->position;
+  // Straight ahead of the ship, inside both arcs' cones.
+  StaticTarget* target = StaticTarget::placeEverywhere(w.game, ship.x, ship.y + 200, 24);
+  ASSERT_NE(target, nullptr);
+  w.game.frame();
+  std::vector<BulletArc*> arcs = arcsOf(w.weapon(w.client()));
+  ASSERT_EQ(arcs.size(), 2u);
+  for (BulletArc* a : arcs) {
+    ASSERT_NE(a->beam, nullptr);
+    ASSERT_NE(a->originFlare, nullptr);
+    ASSERT_NE(a->hitFlare, nullptr);
+    EXPECT_EQ(a->hitFlare->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(a->missSound, GameObject::findSound("lightningMiss"));
+    EXPECT_EQ(a->hitSound, GameObject::findSound("lightningHit"));
+  }
+  for (BulletArc* a : arcsOf(w.weapon(w.server()))) EXPECT_EQ(a->beam, nullptr);  // no visuals on the server
+  // Switched off: beam and flares hidden, no loop.
+  w.game.frame();
+  for (BulletArc* a : arcs) {
+    EXPECT_EQ(a->beam->bHidden, 1);
+    EXPECT_EQ(a->originFlare->bHidden, 1);
+    EXPECT_EQ(a->hitFlare->bHidden, 1);
+    EXPECT_EQ(a->sound.getSound(), nullptr);
+  }
+  // On, and a strike: both hold the target.
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    w.weapon(w.server())->startFiring();
+    w.weapon(w.server())->fire();
+  });
+  for (int f = 0; f < 12; ++f) {
+    w.game.frame();
+    HitSphere* shape = dynamic_cast<HitSphere*>(w.client()->lookupObject(target->sphere()->objectUID));
+    for (BulletArc* a : arcs) {
+      SCOPED_TRACE(a->position.x);
+      ASSERT_EQ(a->targetShape(), shape);
+      EXPECT_EQ(a->beam->bHidden, 0);
+      EXPECT_EQ(a->hitFlare->bHidden, 0);
+      EXPECT_EQ(a->sound.getSound(), a->hitSound);
+      const Vector3 p = a->origin(*w.ship(w.client()));
+      const Vector3 d = shape->position - p;
+      const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - shape->radius;
+      EXPECT_NEAR(a->beam->image->width, length, 0.01f);
+      EXPECT_NEAR(a->beam->rotation.z, std::atan2(d.y, d.x), 1e-4);
+      EXPECT_NEAR(a->beam->scale.y, a->intensity, 1e-6);
+      EXPECT_NEAR(a->hitFlare->position.y, p.y + length * std::sin(std::atan2(d.y, d.x)), 0.01f);
+      // The wobble leans to the side of the arc's offset.
+      if (a->position.x > 0) {
+        EXPECT_GE(a->wobble.end, 0.0f);
+      } else {
+        EXPECT_LE(a->wobble.end, 0.0f);
+      }
+    }
+  }
+  for (BulletArc* a : arcs) EXPECT_NE(a->wobble.end, 0.0f);
+  // The target gone: straight ahead along the axis for the field's height,
+  // back to the miss loop.
+  target->sphere()->bActive = 0;
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    w.weapon(w.server())->fire();
+  });
+  w.game.frame();
+  w.game.frame();
+  for (BulletArc* a : arcs) {
+    EXPECT_EQ(a->targetShape(), nullptr);
+    EXPECT_EQ(a->beam->bHidden, 0);
+    EXPECT_EQ(a->hitFlare->bHidden, 1);
+    EXPECT_EQ(a->beam->image->width, 600.0f);
+    EXPECT_NEAR(a->beam->rotation.z, a->direction, 1e-6);
+    EXPECT_EQ(a->sound.getSound(), a->missSound);
+  }
+  // Released: hidden and silent.
+  w.as(w.server(), [&] { w.weapon(w.server())->stopFiring(); });
+  w.game.frame();
+  w.game.frame();
+  for (BulletArc* a : arcs) {
+    EXPECT_EQ(a->beam->bHidden, 1);
+    EXPECT_EQ(a->sound.getSound(), nullptr);
+  }
 }

@@ -1,0 +1,136 @@
+// Messages about standing beams and arcs that a client receives from its host
+// in a game in progress (its ship flying with the laser weapon's five beams,
+// a lightning arc switched on beside them, a target ahead): the input is one
+// whole message. The client runs it, then the game goes on for a few frames.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../tools/headless/HeadlessClock.cpp"
+#include "../tools/headless/HeadlessGame.cpp"
+#include "../tools/headless/StaticTarget.cpp"
+#include "FuzzGame.h"
+#include "game/core/GameController.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/weapons/ArcWeapon.h"
+#include "game/weapons/BulletArc.h"
+#include "game/weapons/BulletLaser.h"
+#include "game/weapons/BulletLightning.h"
+#include "game/weapons/LaserWeapon.h"
+#include "game/weapons/LightningWeapon.h"
+#include "game/weapons/PlasmaWeapon.h"
+
+namespace {
+constexpr float HALF_PI = 1.5707964f;
+
+struct SameDraws {
+  SameDraws() { fuzzgame::sameDraws(13); }
+};
+
+struct BeamsUnderTest : SameDraws {
+  static HeadlessGame::Options options() {
+    HeadlessGame::Options o;
+    o.trace = nullptr;
+    o.engine = true;
+    o.clients = 1;
+    o.gameType = 2;
+    return o;
+  }
+  BeamsUnderTest() : game(options()) {
+    game.start();
+    game.runSeconds(2.5);  // the ship flies
+    target = StaticTarget::placeEverywhere(game, 0, 150, 24);
+    game.withRole(&game.server(), [&] {
+      ship()->setWeapon(Weapon::LASER, 20);
+      arc = new BulletLightning();
+      game.server().registerObject(arc, 0);
+      arc->launch(ship()->owner.get(), 0, 20, 0, HALF_PI, 0.2f, 100, 1.0f);
+      arc->netActivate();
+      game.server().getRoot()->getGameController()->getLayer(GameController::PLAYER_SHOT_LAYER)->netAddChild(arc);
+      arc->setActive(true);
+      RoleFlagScope serverSide(game.server().bExecutesOnClient, 0);
+      ship()->getWeapon()->fire();
+      arc->strike();
+    });
+    game.runFrames(3);
+  }
+  PlayerObject* ship() {
+    RootObject* root = game.server().getRoot();
+    PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
+    return p ? p->getShip() : nullptr;
+  }
+
+  HeadlessGame game;
+  StaticTarget* target = nullptr;
+  BulletArc* arc = nullptr;
+};
+
+// With QMX_WRITE_SEEDS set to a folder: copies of the weapon, a beam and the
+// arc as the host writes them, and one message of each beam, arc and weapon
+// call.
+void writeSeeds(const char* folder) {
+  BeamsUnderTest w;
+  Server& s = w.game.server();
+  int n = 0;
+  auto save = [&](const Packet& p) {
+    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(p.buffer, 1, size_t(p.size()), f);
+      std::fclose(f);
+    }
+  };
+  w.game.withRole(&s, [&] {
+    PlayerObject* ship = w.ship();
+    auto* gun = dynamic_cast<LaserWeapon*>(ship->getWeapon());
+    auto* beam = gun ? dynamic_cast<BulletLaser*>(gun->firstKezChild()) : nullptr;
+    HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
+    for (KezBase* o : std::initializer_list<KezBase*>{gun, beam, w.arc}) {
+      Packet copy(1024);
+      s.sendCopy(o, &copy);
+      save(copy);
+    }
+    std::unique_ptr<RPC> calls[] = {
+        std::make_unique<BulletLaserLaunchRPC>(beam, ship->owner.get(), Vector3(10, 5, 0), HALF_PI),
+        std::make_unique<BulletLaserShowPulseRPC>(beam, true, 135.0f, 1.0f),
+        std::make_unique<BulletLaserShowPulseRPC>(beam, false, 600.0f, 0.0f),
+        std::make_unique<BulletArcLaunchRPC>(w.arc, ship->owner.get(), Vector3(-10, 10, 0), 1.6f, 0.4f, 300, 0.9f),
+        std::make_unique<BulletArcSetActiveRPC>(w.arc, false),
+        std::make_unique<BulletArcSetActiveRPC>(w.arc, true),
+        std::make_unique<BulletArcSetTargetRPC>(w.arc, sphere),
+        std::make_unique<BulletArcSetTargetRPC>(w.arc, nullptr),
+        std::make_unique<BulletArcHitAtRPC>(w.arc, sphere, Vector3(3, 100, 0)),
+        std::make_unique<LaserWeaponSetLevelRPC>(gun, 7),
+        std::make_unique<LaserWeaponFireRPC>(gun, Vector3(0, -100, 0)),
+        std::make_unique<WeaponSetLevelRPC>(gun, 4),
+        std::make_unique<ArcWeaponStartFiringRPC>(nullptr),
+        std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::LIGHTNING, 20),
+        std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::PLASMA, 3),
+    };
+    for (auto& m : calls) {
+      Packet p(1024);
+      s.sendRPC(m.get(), &p);
+      save(p);
+    }
+  });
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzgame::prepare(writeSeeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  BeamsUnderTest& w = fuzzgame::recycled<BeamsUnderTest>(50);
+  Client& c = w.game.client();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
+  w.game.runFrames(3);
+  return 0;
+}
