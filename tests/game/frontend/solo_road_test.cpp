@@ -150,7 +150,12 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
       PlayerInfo* player = root ? root->firstPlayer() : nullptr;
       return player && player->getShip() && player->getShip()->state == PlayerObject::STATE_FLYING;
     };
-    ASSERT_TRUE(game.runUntil(flying, 1000));
+    // A story break before the first wave goes on clicks, scene by scene.
+    for (int wait = 0; wait < 20 && !flying(); ++wait) {
+      if (game.runUntil(flying, 50)) break;
+      game.mouseClick(game.frame(), 0);
+    }
+    ASSERT_TRUE(flying());
     game.runFrames(10);
     Picture playing = shot("playing.bmp");
     ASSERT_TRUE(playing.ok);
