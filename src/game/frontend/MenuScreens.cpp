@@ -7,20 +7,11 @@
 #include "game/frontend/ContextHelp.h"
 #include "game/frontend/ContextHighScores.h"
 #include "game/frontend/ContextMedals.h"
+#include "game/frontend/ContextNetGame.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/frontend/ContextNewPlayer.h"
 #include "game/frontend/ContextPlayers.h"
 
-namespace {
-
-Context* placeholderScreen() {
-  Context* screen = new Context();
-  screen->bEscapable = 1;
-  screen->bDeleteWhenFinished = 1;
-  return screen;
-}
-
-}  // namespace
 
 Context* newContextHelp() { return new ContextHelp(); }
 
@@ -36,11 +27,7 @@ Context* newContextPlayers() { return new ContextPlayers(); }
 Context* newContextNewPlayer() { return new ContextNewPlayer(); }
 Context* newContextNetWizard() { return new ContextNetWizard(); }
 
-Context* newContextNetGame(int32_t gameType, bool bFriendsGame) {
-  (void)gameType;
-  (void)bFriendsGame;
-  return placeholderScreen();
-}
+Context* newContextNetGame(int32_t gameType, bool bFriendsGame) { return new ContextNetGame(gameType, bFriendsGame); }
 
 Context* newContextCareerUpload() { return new ContextCareerUpload(); }
 Context* newContextHighScores() { return new ContextHighScores(); }

@@ -1,6 +1,7 @@
 #include "ScreenTestKit.h"
 #include "game/frontend/ContextCareerUpload.h"
 #include "game/frontend/ContextMedals.h"
+#include "game/frontend/ContextNetGame.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/frontend/ContextSoloGame.h"
@@ -34,7 +35,8 @@ class GameStartTest : public ScreenTest {
     if (dynamic_cast<ContextUnlockables*>(top)) return "unlockables";
     if (dynamic_cast<ContextMedals*>(top)) return "medals";
     if (auto* m = dynamic_cast<ContextNetManager*>(top)) return "net manager " + std::to_string(m->gameType);
-    if (typeid(*top) == typeid(Context)) return "placeholder";
+    if (auto* g = dynamic_cast<ContextNetGame*>(top))
+      return "game settings " + std::to_string(g->gameType) + (g->bFriendsGame ? " friends" : "");
     return "other";
   }
   void closeTop() {
@@ -96,15 +98,15 @@ TEST_F(GameStartTest, EachEntryLogsItsGameAndOpensItsScreenKeepingTheChoice) {
     const char* opens;
   } cases[] = {
       {0, false, "gametype 0, bFriendsGame=0", "solo"},
-      {1, false, "gametype 1, bFriendsGame=0", "placeholder"},
+      {1, false, "gametype 1, bFriendsGame=0", "game settings 1"},
       {2, false, "gametype 2, bFriendsGame=0", "wizard"},
       {3, false, "gametype 3, bFriendsGame=1", "wizard"},
       {4, false, "gametype 3, bFriendsGame=0", "wizard"},
       {5, false, "gametype 4, bFriendsGame=0", "net manager 4"},
-      {1, true, "gametype 1, bFriendsGame=0", "placeholder"},
-      {2, true, "gametype 2, bFriendsGame=0", "placeholder"},
-      {3, true, "gametype 3, bFriendsGame=1", "placeholder"},
-      {4, true, "gametype 3, bFriendsGame=0", "placeholder"},
+      {1, true, "gametype 1, bFriendsGame=0", "game settings 1"},
+      {2, true, "gametype 2, bFriendsGame=0", "game settings 2"},
+      {3, true, "gametype 3, bFriendsGame=1", "game settings 3 friends"},
+      {4, true, "gametype 3, bFriendsGame=0", "game settings 3"},
   };
   auto* menu = open(new ContextStartGame());
   game.runFrames(1);
