@@ -1,9 +1,15 @@
 #include "game/frontend/ContextNetManager.h"
 
+#include <arpa/inet.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include "engine/ContextManager.h"
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
+#include "engine/KezNetwork.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "engine/SpiralEffect.h"
@@ -18,7 +24,11 @@
 #include "game/frontend/MessageViewer.h"
 #include "game/frontend/WorldMap.h"
 #include "game/net/Client.h"
+#include "game/net/MasterServerDatagram.h"
+#include "game/net/NetClock.h"
 #include "game/net/NetConnection.h"
+#include "game/net/NetGameInfo.h"
+#include "game/net/Packet.h"
 #include "game/net/Server.h"
 
 namespace {
@@ -32,6 +42,20 @@ constexpr int32_t TEXT_WAITING_FOR_REMOTE_CLIENT = 178;
 constexpr int32_t TEXT_CREATING_LOCAL_CLIENT = 179;
 constexpr int32_t TEXT_WAITING_FOR_LOCAL_CLIENT = 180;
 constexpr int32_t TEXT_PLAY = 181;
+constexpr int32_t TEXT_RECEIVED_ERROR = 171;
+constexpr int32_t TEXT_MATCHED_WITH = 172;
+constexpr int32_t TEXT_REGISTERED = 174;
+constexpr int32_t TEXT_HOSTED_HERE = 175;
+constexpr int32_t TEXT_HOSTED_REMOTELY = 176;
+constexpr int32_t TEXT_NO_RESPONSE = 182;
+constexpr int32_t TEXT_RUN_WIZARD_AGAIN = 183;
+constexpr int32_t TEXT_NO_GAMES_FOUND = 184;  // and the two lines of advice after it
+constexpr int32_t TEXT_NO_REPLIES = 187;
+constexpr int32_t REGISTRATION_ATTEMPTS = 3;
+// Players a local-network host takes, whatever the setting says.
+constexpr int32_t LAN_HOST_PLAYERS = 4;
+// At most one probe a second answers the master server's in-game matches.
+constexpr double PROBE_GAP = 1.0;
 // A client that ended the game with this quit reason lost it (game over).
 constexpr int32_t QUIT_GAME_OVER = 3;
 
@@ -57,7 +81,21 @@ Client* newClient(int32_t gameType, const NetAddress& local, const NetAddress& s
 }
 
 const NetAddress ANY_ADDRESS(0u, 0);
+
+// A line of the current language with one value.
+std::string textWith(int32_t id, const std::string& value) { return Kez::format(menuText(id), value.c_str()); }
+std::string textWith(int32_t id, int value) { return Kez::format(menuText(id), value); }
 }  // namespace
+
+NetAddress ContextNetManager::lanPeerAddress() {
+  NetAddress peer(0xFFFFFFFFu, LAN_PORT);
+  const char* text = std::getenv("QMXDEMO_LAN_ADDRESS");
+  if (!text || !*text) return peer;
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, text, &parsed) == 1) peer.setIP(parsed.s_addr);
+  else KEZ_LOG("QMXDEMO_LAN_ADDRESS=%s is not an IPv4 address; using %s.", text, peer.toString().c_str());
+  return peer;
+}
 
 ContextNetManager::ContextNetManager(int32_t type, bool friends, bool doNotMatch)
     : gameType(type), bFriendsGame(friends), bDoNotMatch(doNotMatch) {
@@ -88,6 +126,16 @@ ContextNetManager::ContextNetManager(int32_t type, bool friends, bool doNotMatch
   KEZ_LOG("Starting net manager for gametype %d, bFriendsGame=%d, bDoNotMatch=%d", gameType, bFriendsGame ? 1 : 0,
           bDoNotMatch ? 1 : 0);
   global->profiles.lastHallOfFameRank = -1;
+  // The network layer reaches the screen through Global's pointer, so only
+  // the manager that is set there hears of it.
+  NetGameInfo& info = netGameInfo();
+  info.onMasterServerPacket = [](Packet* p) {
+    if (auto* m = global ? dynamic_cast<ContextNetManager*>(global->netManager) : nullptr)
+      m->onInGameMasterServerPacket(p);
+  };
+  info.requestHeartbeat = [] {
+    if (auto* m = global ? dynamic_cast<ContextNetManager*>(global->netManager) : nullptr) m->requestHeartbeat();
+  };
   start();
 }
 
@@ -130,10 +178,15 @@ void ContextNetManager::start() {
       setState(PLAYING, 0.0, true);
       return;
   }
-  // TODO(online): the local-network start (the endpoint bound to any
-  // address, the broadcast address as the peer, state 5) and the internet
-  // start (state 1, registering with the master server).
-  setState(STOPPED, 0.0, true);
+  connection = new NetConnection(ANY_ADDRESS);
+  if (gameType == LAN) {
+    peerAddress = lanPeerAddress();
+    setState(CREATING_LOCAL_CLIENT, 0.0, true);
+    return;
+  }
+  netGameInfo().masterServer = global->configuration.masterServer;
+  nextProbe = 0.0;
+  setState(REGISTERING, 0.0, true);
 }
 
 void ContextNetManager::startLocalGame(int32_t maxPlayers) {
@@ -173,35 +226,136 @@ void ContextNetManager::reset() {
   KEZ_LOG("Reset OK.");
 }
 
+void ContextNetManager::hostOnConnection(int32_t maxPlayers) {
+  KEZ_ASSERT(global->server==NULL);
+  KeepCurrentRole keep;
+  auto* server = new Server(gameType, maxPlayers);
+  server->setConnection(connection, false);
+  global->server = server;
+  server->start();
+}
+
 void ContextNetManager::startServer() {
-  // TODO(online): host on the shared endpoint for matched and "Start anyway"
-  // games (bHosting, the server on `connection`, Server::start, state 5).
+  if (!connection) return;
+  bHosting = true;
+  hostOnConnection(global->configuration.maxPlayers);
+  setState(CREATING_LOCAL_CLIENT, 0.0, true);
 }
 
 // ---------------------------------------------------------------- matchmaking (online)
 
+MasterServerDatagram::Heartbeat ContextNetManager::heartbeatOf(bool bReplyRequested, bool hosting) const {
+  const Configuration& c = global->configuration;
+  MasterServerDatagram::Heartbeat h;
+  h.bHosting = hosting;
+  h.bReplyRequested = bReplyRequested;
+  h.bDoNotMatch = bDoNotMatch;
+  h.bFriendsGame = bFriendsGame;
+  h.language = kez ? kez->defaultLanguage : 0;
+  h.gameName = getAppName();
+  h.version = std::strtod(c.version, nullptr);
+  h.location = c.mapPosition;
+  h.searchRange = c.searchRange;
+  h.players = hosting && global->server ? static_cast<Server*>(global->server)->getNodeCount() : 0;
+  h.maxPlayers = c.maxPlayers;
+  h.keyword = c.gameKeyword;
+  h.keywordCapacity = sizeof c.gameKeyword;
+  return h;
+}
+
 void ContextNetManager::sendHeartbeat(bool bReplyRequested, bool hosting) {
-  (void)bReplyRequested;
-  (void)hosting;
-  // TODO(online): the heartbeat datagram to the master server.
+  KEZ_ASSERT(!(bReplyRequested && hosting));
+  if (connection) {
+    Packet p(256);
+    MasterServerDatagram::writeHeartbeat(&p, heartbeatOf(bReplyRequested, hosting));
+    connection->sendRaw(&p, global->configuration.masterServer);
+  }
+  nextHeartbeat = NetClock::now() + heartbeatInterval;
+  if (bReplyRequested) setTimeout(3.0);
 }
 
 void ContextNetManager::sendProbe(const NetAddress& destination) {
-  (void)destination;
-  // TODO(online): the probe datagram to the matched peer.
+  if (!connection) return;
+  Packet p(16);
+  MasterServerDatagram::writeProbe(&p);
+  connection->sendRaw(&p, destination);
 }
 
 void ContextNetManager::sendGoodbye() {
-  // TODO(online): the goodbye datagram to the master server.
+  if (!connection) return;
+  Packet p(16);
+  MasterServerDatagram::writeGoodbye(&p);
+  connection->sendRaw(&p, global->configuration.masterServer);
 }
 
-void ContextNetManager::requestHeartbeat() {
-  // TODO(online): nextHeartbeat = now + 1.0 s.
-}
+void ContextNetManager::requestHeartbeat() { nextHeartbeat = NetClock::now() + 1.0; }
 
 void ContextNetManager::onInGameMasterServerPacket(Packet* packet) {
-  (void)packet;
-  // TODO(online): the master server's late match (a probe to the new peer).
+  const double now = NetClock::now();
+  KEZ_LOG("Got in-game packet (t=%.3lf).", now);
+  MasterServerDatagram::Reply reply;
+  if (!MasterServerDatagram::readReply(packet, &reply) || reply.type != MasterServerDatagram::MATCH) return;
+  if (!reply.bHost) {
+    KEZ_LOG("Duplicate packet?");
+    return;
+  }
+  // A flood of matches must not turn this machine into a flood of probes.
+  if (!MasterServerDatagram::isUsablePeer(reply.peer) || now < nextProbe) return;
+  nextProbe = now + PROBE_GAP;
+  sendProbe(reply.peer);
+  KEZ_LOG("Sent probe.");
+  nextHeartbeat = now + 5.0;
+}
+
+bool ContextNetManager::takeMasterServerReply(MasterServerDatagram::Reply* reply) {
+  if (!connection) return false;
+  Packet* p = connection->receive();
+  if (!p) return false;
+  bool taken = p->address == global->configuration.masterServer && MasterServerDatagram::readReply(p, reply);
+  connection->releasePacket(p);
+  return taken;
+}
+
+void ContextNetManager::onRegistrationReply() {
+  MasterServerDatagram::Reply reply;
+  if (!takeMasterServerReply(&reply)) return;
+  if (reply.type == MasterServerDatagram::ERROR_REPLY) {
+    statusViewer->addMessage(textWith(TEXT_RECEIVED_ERROR, reply.message));
+    setState(STOPPED, 0.0, true);
+    return;
+  }
+  if (reply.type != MasterServerDatagram::REGISTERED) return;
+  statusViewer->addMessage(menuText(TEXT_REGISTERED));
+  heartbeatInterval = MasterServerDatagram::clampInterval(reply.interval);
+  nextHeartbeat = NetClock::now() + heartbeatInterval;
+  if (bDoNotMatch) startServer();
+  else setState(WAITING_FOR_MATCH, 0.0, true);
+}
+
+void ContextNetManager::onMatchReply() {
+  MasterServerDatagram::Reply reply;
+  if (takeMasterServerReply(&reply) && reply.type == MasterServerDatagram::MATCH &&
+      MasterServerDatagram::isUsablePeer(reply.peer)) {
+    bHosting = reply.bHost;
+    peerAddress = reply.peer;
+    statusViewer->addMessage(textWith(TEXT_MATCHED_WITH, peerAddress.toString()));
+    worldMap = new WorldMap(0.0f, -140.0f, 0.0f, 0.5f, 0);
+    const Vector3& at = reply.location;
+    if (std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) worldMap->placePin(at);
+    append(worldMap);
+    sendProbe(peerAddress);
+    if (bHosting) {
+      statusViewer->addMessage(menuText(TEXT_HOSTED_HERE));
+      hostOnConnection(global->configuration.maxPlayers);
+      setState(WAITING_FOR_REMOTE_CLIENT, 0.0, true);
+    } else {
+      statusViewer->addMessage(menuText(TEXT_HOSTED_REMOTELY));
+      setState(WAITING_FOR_HOST, 0.0, true);
+    }
+  }
+  // The registration stays alive while waiting; right after a match it
+  // tells the master server who hosts.
+  if (NetClock::now() > nextHeartbeat) sendHeartbeat(false, bHosting);
 }
 
 // ---------------------------------------------------------------- states
@@ -243,6 +397,8 @@ void ContextNetManager::onStateChange() {
       } else {
         client = new Client(gameType);
         client->setConnection(connection, false);
+        // On the local network whichever host answers the search serves.
+        client->bServerByBroadcast = gameType == LAN;
         client->start(peerAddress);
       }
       setState(WAITING_FOR_LOCAL_CLIENT, 0.0, true);
@@ -270,8 +426,18 @@ void ContextNetManager::onStateChange() {
 void ContextNetManager::onTimeout() {
   switch (state) {
     case REGISTERING:
+      statusViewer->addMessage(textWith(TEXT_NO_RESPONSE, attempts + 1));
+      attempts += 1;
+      if (attempts < REGISTRATION_ATTEMPTS) {
+        sendHeartbeat(true, false);
+      } else {
+        statusViewer->addMessage(menuText(TEXT_RUN_WIZARD_AGAIN));
+        setState(STOPPED, 0.0, true);
+      }
+      break;
     case WAITING_FOR_MATCH:
-      // TODO(online): registration attempts and the advice to start anyway.
+      for (int32_t i = 0; i < 3; ++i) statusViewer->addMessage(menuText(TEXT_NO_GAMES_FOUND + i));
+      offer(startAnywayButton, true);
       break;
     case WAITING_FOR_REMOTE_CLIENT:
     case CREATING_LOCAL_CLIENT:
@@ -281,15 +447,34 @@ void ContextNetManager::onTimeout() {
       setState(CREATING_LOCAL_CLIENT, 0.0, true);
       break;
     case WAITING_FOR_LOCAL_CLIENT:
-      // TODO(online): a local-network guest that found no server hosts the
-      // game itself ("No replies. Creating server...", state 3).
-      setState(STOPPED, 0.0, true);
+      if (gameType == LAN && !bHosting) becomeLanHost();
+      else setState(STOPPED, 0.0, true);
       break;
     case PLAYING:
     case STOPPED:
       setState(STOPPED, 0.0, true);
       break;
   }
+}
+
+void ContextNetManager::becomeLanHost() {
+  statusViewer->addMessage(menuText(TEXT_NO_REPLIES));
+  delete client;
+  client = nullptr;
+  bHosting = true;
+  delete connection;
+  connection = nullptr;
+  int error = 0;
+  connection = NetConnection::tryOpen(NetAddress(0u, LAN_PORT), &error);
+  if (!connection) {
+    // Another program holds the port: this machine cannot host here.
+    statusViewer->addMessage(Kez::format("Port %d is in use (%s).", LAN_PORT,
+                                         KezNetwork::getWSAErrorString(error).c_str()));
+    setState(STOPPED, 0.0, true);
+    return;
+  }
+  hostOnConnection(LAN_HOST_PLAYERS);
+  setState(WAITING_FOR_REMOTE_CLIENT, 0.0, true);
 }
 
 bool ContextNetManager::isClientConnected() const { return client && client->getNodeCount() > 0; }
@@ -324,6 +509,12 @@ void ContextNetManager::tickContents(double time, double dt) {
   }
 
   switch (state) {
+    case REGISTERING:
+      onRegistrationReply();
+      break;
+    case WAITING_FOR_MATCH:
+      onMatchReply();
+      break;
     case WAITING_FOR_REMOTE_CLIENT:
       if (global->server && static_cast<Server*>(global->server)->getNodeCount() > 0)
         setState(CREATING_LOCAL_CLIENT, 0.0, true);
@@ -333,7 +524,9 @@ void ContextNetManager::tickContents(double time, double dt) {
       if (isClientConnected()) setState(PLAYING, 0.0, true);
       break;
     case PLAYING:
-      // TODO(online): the heartbeats of an internet host that is not full.
+      if (gameType == INTERNET && global->server && NetClock::now() > nextHeartbeat &&
+          !static_cast<Server*>(global->server)->isFull())
+        sendHeartbeat(false, true);
       if (client && client->quitReason != 0) {
         statusViewer->addMessage(client->getQuitReasonText());
         setState(STOPPED, 0.0, true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Context.h"
+#include "game/net/MasterServerDatagram.h"
 #include "game/net/NetAddress.h"
 
 class Client;
@@ -37,6 +38,8 @@ class ContextNetManager : public Context {
     STOPPED = 8,
   };
   enum GameType { SOLO = 0, WINGMAN = 1, LAN = 2, INTERNET = 3, PLAYBACK = 4 };
+  // The port of local-network games.
+  static constexpr int LAN_PORT = 23006;
 
   // Logs the start line, clears the highlighted hall-of-fame row and starts.
   ContextNetManager(int32_t gameType, bool bFriendsGame, bool bDoNotMatch);
@@ -78,6 +81,11 @@ class ContextNetManager : public Context {
   // The recording that a playback plays: "crash.Qmxdemo.net" in the user
   // data folder (the current folder for portable installations).
   static std::string getPlaybackFileName();
+  // Where a local-network search goes: 255.255.255.255 port 23006, or the
+  // IPv4 address that QMXDEMO_LAN_ADDRESS names at that port.
+  static NetAddress lanPeerAddress();
+  // The heartbeat this screen sends now.
+  MasterServerDatagram::Heartbeat heartbeatOf(bool bReplyRequested, bool hosting) const;
 
   MessageViewer* statusViewer = nullptr;
   int32_t gameType = SOLO;
@@ -98,10 +106,22 @@ class ContextNetManager : public Context {
   MenuButton* cancelButton = nullptr;
   MenuButton* tryAgainButton = nullptr;
   MenuButton* startAnywayButton = nullptr;
+  // Game time before which no probe answers an in-game match.
+  double nextProbe = 0.0;
 
  private:
   // Shows and enables a button, or hides and disables it.
   static void offer(MenuButton* button, bool shown);
   // A local game's hosted server and first client over the loopback.
   void startLocalGame(int32_t maxPlayers);
+  // The hosted server on the shared endpoint.
+  void hostOnConnection(int32_t maxPlayers);
+  // One datagram off the endpoint (released): true when it is a whole reply
+  // of the master server.
+  bool takeMasterServerReply(MasterServerDatagram::Reply* reply);
+  // The work of states 1 and 2 in a frame.
+  void onRegistrationReply();
+  void onMatchReply();
+  // A local-network search that nobody answered: this machine hosts.
+  void becomeLanHost();
 };

@@ -30,7 +30,20 @@ NetConnection::NetConnection(const NetAddress& local, KezNetwork* net, bool emul
   open(local, net, emulateLocalhost);
 }
 
-void NetConnection::open(const NetAddress& local, KezNetwork* net, bool emulateLocalhost) {
+NetConnection::NetConnection(const NetAddress& local, int* bindError, SoftBind) {
+  open(local, kez ? kez->network : nullptr, kez && kez->bEmulateLocalhost, bindError);
+}
+
+NetConnection* NetConnection::tryOpen(const NetAddress& local, int* bindError) {
+  int code = 0;
+  auto* c = new NetConnection(local, &code, SoftBind{});
+  if (code == 0) return c;
+  delete c;
+  if (bindError) *bindError = code;
+  return nullptr;
+}
+
+void NetConnection::open(const NetAddress& local, KezNetwork* net, bool emulateLocalhost, int* softBindError) {
   address = local;
   network = net;
   if (isLocalhost(local) && emulateLocalhost && network) {
@@ -49,8 +62,14 @@ void NetConnection::open(const NetAddress& local, KezNetwork* net, bool emulateL
                     "setsockopt(wsaSocket, SOL_SOCKET, SO_BROADCAST, (char*) &allowBroadcasting, sizeof(int))",
                     __LINE__);
     logOpen(Kez::format("Binding to address: %s.", address.toString().c_str()));
-    if (!socket.bind(address.endpoint()))
+    if (!socket.bind(address.endpoint())) {
+      if (softBindError) {
+        *softBindError = socket.lastError() != 0 ? socket.lastError() : -1;
+        logOpen(Kez::format("Could not bind to address: %s.", address.toString().c_str()));
+        return;
+      }
       socketFailure(socket.lastError(), "bind(wsaSocket,address.getSockAddr(),sizeofSockAddr)", __LINE__);
+    }
     Ipv4Endpoint bound;
     if (socket.getLocalEndpoint(&bound)) address = NetAddress::fromEndpoint(bound);
     logOpen(Kez::format("Bound to address: %s.", address.toString().c_str()));

@@ -25,6 +25,9 @@ class NetConnection {
   // emulation is off) and the setting are given.
   NetConnection(const NetAddress& local, KezNetwork* network, bool emulateLocalhost);
   virtual ~NetConnection();
+  // Opens like the first constructor, except that a port another program
+  // holds is no fatal error: null then, with the error code in *bindError.
+  static NetConnection* tryOpen(const NetAddress& local, int* bindError);
   NetConnection(const NetConnection&) = delete;
   NetConnection& operator=(const NetConnection&) = delete;
 
@@ -49,7 +52,10 @@ class NetConnection {
   uint8_t emulated = 0;
 
  private:
-  void open(const NetAddress& local, KezNetwork* network, bool emulateLocalhost);
+  // A refused bind is fatal unless softBindError is given (it gets the code).
+  void open(const NetAddress& local, KezNetwork* network, bool emulateLocalhost, int* softBindError = nullptr);
+  struct SoftBind {};
+  NetConnection(const NetAddress& local, int* bindError, SoftBind);
   // currentStats at a time the caller has just read.
   NetStats* statsAt(double now);
 

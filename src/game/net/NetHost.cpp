@@ -316,7 +316,9 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
     }
     case ACCEPT: {
       if (isServer) return;
-      if (!serverAddressSet || p->address != serverAddress) break;
+      if (!serverAddressSet) break;
+      const bool answeredBroadcast = bServerByBroadcast && p->address.getPort() == serverAddress.getPort();
+      if (p->address != serverAddress && !answeredBroadcast) break;
       NET_LOG("%s: Connection acccepted by %s", "CLIENT", from.c_str());
       if (isFull()) return;
       if (findNodeByAddress(p->address)) {
@@ -332,6 +334,11 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
       if (v + 0.001 < MIN_VERSION) {
         reportFailure(Kez::format(netText(214).c_str(), MIN_VERSION_TEXT, v));
         return;
+      }
+      if (answeredBroadcast) {
+        // This host answered the search: it is the server from now on.
+        serverAddress = p->address;
+        bServerByBroadcast = false;
       }
       Node* node = addNode(p, "ServerPlayer");
       node->nodeUID = serverId;

@@ -31,9 +31,11 @@ class Node;
 // request per datagram, at most CHUNK payload bytes, sequences only within
 // RECEIVE_WINDOW ahead, acks only up to what was sent, the peer's port only
 // from a datagram that passed the sequence and checksum checks, ACCEPT and
-// REFUSAL only from the server the client asked. A repeated CONNECT_REQUEST
-// from a peer that has sent no data datagram yet is answered with the same
-// ACCEPT again, so a lost ACCEPT costs the client one retry.
+// REFUSAL only from the server the client asked (or, after a broadcast
+// request, the first ACCEPT at its port, whose sender becomes the server).
+// A repeated CONNECT_REQUEST from a peer that has sent no data datagram yet
+// is answered with the same ACCEPT again, so a lost ACCEPT costs the client
+// one retry.
 class NetHost {
  public:
   static constexpr uint32_t CONTROL_HEAD = 0xFEFDFCFBu;
@@ -106,6 +108,10 @@ class NetHost {
   // The server a client asked to join; only it may accept or refuse.
   NetAddress serverAddress;
   bool serverAddressSet = false;
+  // The client asked a broadcast address (a local-network search): the first
+  // ACCEPT from any host at that port is taken, and that host becomes the
+  // server.
+  bool bServerByBroadcast = false;
 
  private:
   // The datagram of count payload bytes from offset (fewer for the last

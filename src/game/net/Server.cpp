@@ -6,6 +6,7 @@
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
+#include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
 
 namespace {
@@ -56,10 +57,12 @@ void Server::onConnect(Node* peer) {
   send(&snapshot, peer);
   NetLog::log("Server::onConnect", Kez::format("Sending initial client state: %d bytes", snapshot.size()));
   if (RootObject* world = getRoot()) world->server_playerConnected(peer);
-  // TODO(frontend): ask the network manager screen for an early heartbeat.
+  // The master server learns the new player count within a second.
+  if (netGameInfo().requestHeartbeat) netGameInfo().requestHeartbeat();
 }
 
 void Server::onDisconnect(Node* peer) {
   if (RootObject* world = getRoot()) world->server_playerDisconnected(peer);
-  // TODO(frontend): early heartbeat and "Inviting more players..." in internet games.
+  if (netGameInfo().requestHeartbeat) netGameInfo().requestHeartbeat();
+  // TODO(frontend): "Inviting more players..." in internet games.
 }

@@ -1,0 +1,93 @@
+# Shared by the end-to-end scripts of network games (sourced after
+# common.bash; the caller defines `fail` and the array `pids`).
+
+# Makes a copy's folders in `dir`: run/ with the data, user/3.51 with a
+# settings file (English, no question), a profiles file with one player, and
+# the configuration record the program writes on its first clean exit,
+# patched to: network set up, master server `master` ("a.b.c.d:port", or ""
+# for none), maximum players `players`.
+make_copy() {  # dir, player name, master, players
+  local dir=$1 name=$2 master=$3 players=$4
+  mkdir -p "$dir/run" "$dir/user/3.51"
+  copy_data "$dir/run"
+  printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$dir/user/3.51/Qmxdemo.cfg"
+  write_profile "$dir/user/3.51" "$name"
+  (cd "$dir/run" && export U3_APP_DATA_PATH="$dir/user" && run_once "$dir/run/Qmxdemo.log" "$name: first run")
+  [ -s "$dir/user/3.51/Qmxdemo.hst" ] || fail "$name: no configuration record after the first run"
+  python3 - "$dir/user/3.51/Qmxdemo.hst" "$master" "$players" <<'PY' || fail "$name: could not patch the record"
+import socket, struct, sys
+path, master, players = sys.argv[1], sys.argv[2], int(sys.argv[3])
+record = bytearray(open(path, "rb").read())
+assert len(record) == 932
+record[799] = 1
+if master:
+    host, port = master.split(":")
+    record[800:816] = struct.pack("<H", 2) + struct.pack(">H", int(port)) + socket.inet_aton(host) + bytes(8)
+else:
+    record[800:816] = bytes(16)
+struct.pack_into("<i", record, 820, players)
+open(path, "wb").write(bytes(record))
+PY
+  rm -f "$dir/run/Qmxdemo.log"
+}
+
+# Starts the copy in `dir` playing `script`; its pid goes into `pids` and
+# into the variable named `var`.
+start_copy() {  # dir, script, var
+  local dir=$1 script=$2
+  (cd "$dir/run" && U3_APP_DATA_PATH="$dir/user" QMXDEMO_INPUT_SCRIPT="$script" exec "$QMXDEMO") &
+  pids+=($!)
+  printf -v "$3" '%s' $!
+}
+
+# Stops the copy in `dir` whose pid is `pid`; it must exit cleanly.
+stop_copy() {  # dir, pid, label
+  (cd "$1/run" && U3_APP_DATA_PATH="$1/user" timeout 20 "$QMXDEMO" -U3stop) || fail "$3: -U3stop did not exit 0"
+  wait "$2"
+  local rc=$?
+  [ $rc -eq 0 ] || fail "$3: the program exited with $rc"
+  grep -q "Done. Clean exit." "$1/run/Qmxdemo.log" || fail "$3: no clean exit in the log"
+}
+
+# The start of every network game's script: past the logo and the story to
+# the main menu, "Save the World", the game-type entry at (-200, y), Next,
+# and Next on the game settings page.
+network_game_script() {  # entry y
+  cat <<EOF
+wait 120 bTFACTORSupport:
+frames 20
+click
+frames 4
+click
+frames 20
+key S
+frames 10
+pointer -200 $1
+frames 2
+click
+frames 4
+key N
+wait 20 Starting net manager for gametype
+frames 10
+pointer 300 -250
+frames 2
+click
+wait 20 ContextNetManager::ContextNetManager(): Starting net manager
+EOF
+}
+
+# The status lines of a log, in order, each after the one before.
+expect_status() {  # log, line...
+  local log=$1
+  shift
+  python3 - "$log" "$@" <<'PY' || fail "status lines of $log not as expected"
+import sys
+log = open(sys.argv[1], encoding="latin-1").read()
+at = 0
+for line in sys.argv[2:]:
+    found = log.find("MessageViewer::addMessage(): > " + line, at)
+    if found < 0:
+        sys.exit(f"missing, or out of order: {line!r}")
+    at = found
+PY
+}
