@@ -10,6 +10,7 @@
 #include "game/core/GameObject.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
+#include "game/frontend/ContextChatInput.h"
 #include "game/frontend/OverlayPause.h"
 #include "game/net/Client.h"
 #include "game/net/NetLog.h"
@@ -210,8 +211,8 @@ void RootObject::tick(double time, double dt) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
     if (r->gameType == NetRole::GAME_LAN || r->gameType == NetRole::GAME_INTERNET) {
       bool chatKeyDown = global && keyDown(global->configuration.keys[Configuration::KEY_CHAT]);
-      // TODO(frontend): open the chat line (ContextChatInput) as chatInput
-      // when the chat key is released (chatKeyWasDown && !chatKeyDown).
+      // The chat line opens when the chat key is let go.
+      if (!chatInput && chatKeyWasDown && !chatKeyDown) chatInput = new ContextChatInput();
       chatKeyWasDown = chatKeyDown;
     }
     if (chatInput && chatInput->bFinished) {

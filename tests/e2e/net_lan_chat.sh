@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Two copies of the program on one machine, each in folders of its own and
+# driven by an input script, play a local-network game with the search aimed
+# at the loopback's broadcast address (QMXDEMO_LAN_ADDRESS=127.255.255.255,
+# which never leaves the machine): the first finds nobody, logs "No replies.
+# Creating server..." and listens on UDP 23006; the second's search is
+# answered by it and joins; both show "Play!". On the second, the chat key,
+# "hello" and Return give "Chat message: hello" in the host's log; Escape on
+# an open line and Return on an empty one send nothing. Needs QMXDEMO and
+# QMX_DATA_DIR.
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  for c in host guest; do echo "--- $c"; tail -n 40 "$work/$c/run/Qmxdemo.log" 2>/dev/null; done
+  exit 1
+}
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+export QMXDEMO_LAN_ADDRESS=127.255.255.255
+
+make_copy "$work/host" Host "" 2
+make_copy "$work/guest" Guest "" 2
+
+# "In-house multiplayer" is the third entry, at y = 0.
+{ network_game_script 0; echo "wait 60 > Play!"; echo "frames 3000"; } >"$work/host.txt"
+{
+  network_game_script 0
+  cat <<'EOF'
+wait 60 > Play!
+frames 100
+# The chat key (T) opens the line when it is let go.
+key T
+frames 4
+type hello
+frames 4
+key RETURN
+frames 20
+# Escape closes a line without sending it; Return on an empty line too.
+key T
+frames 4
+type nope
+frames 4
+key ESCAPE
+frames 20
+key T
+frames 4
+key RETURN
+frames 40
+EOF
+} >"$work/guest.txt"
+
+start_copy "$work/host" "$work/host.txt" hostpid
+wait_for_line "$work/host/run/Qmxdemo.log" "No replies. Creating server..." 120 ||
+  fail "the first copy never became the host"
+grep -q "Bound to address: 0.0.0.0:23006." "$work/host/run/Qmxdemo.log" || fail "the host does not listen on 23006"
+start_copy "$work/guest" "$work/guest.txt" guestpid
+wait_for_line "$work/guest/run/Qmxdemo.log" "Input script finished." 300 || fail "the guest's script did not finish"
+wait_for_line "$work/host/run/Qmxdemo.log" "Chat message: hello" 20 || fail "the host got no chat message"
+sleep 1
+
+expect_status "$work/host/run/Qmxdemo.log" "Creating local client..." "No replies. Creating server..." \
+  "Waiting for remote client..." "Creating local client..." "Play!"
+expect_status "$work/guest/run/Qmxdemo.log" "Creating local client..." "Play!"
+grep -q "No replies" "$work/guest/run/Qmxdemo.log" && fail "the guest did not find the host"
+chats=$(grep -c "Chat message: " "$work/host/run/Qmxdemo.log")
+[ "$chats" -eq 1 ] || fail "$chats chat messages on the host instead of 1"
+grep -aq "Chat message: hello.\?$" "$work/host/run/Qmxdemo.log" || fail "the chat message is not 'hello'"
+
+stop_copy "$work/guest" "$guestpid" guest
+stop_copy "$work/host" "$hostpid" host
+echo "net_lan_chat: all checks passed"
