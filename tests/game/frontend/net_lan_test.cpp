@@ -15,6 +15,8 @@ namespace {
 class NetLanOnLanPortTest : public ScreenTest {
  protected:
   void SetUp() override {
+    // The search never leaves the machine, whatever the runner's environment.
+    ::setenv("QMXDEMO_LAN_ADDRESS", "127.255.255.255", 1);
     ScreenTest::SetUp();
     loadWorldResources();
   }
@@ -29,19 +31,15 @@ class NetLanOnLanPortTest : public ScreenTest {
 };
 
 TEST_F(NetLanOnLanPortTest, SearchGoesToTheAddressOfTheEnvironmentOrTheBroadcastAddress) {
-  const char* saved = std::getenv("QMXDEMO_LAN_ADDRESS");
-  const std::string kept = saved ? saved : "";
-  ::setenv("QMXDEMO_LAN_ADDRESS", "127.255.255.255", 1);
   EXPECT_EQ(ContextNetManager::lanPeerAddress().toString(), "127.255.255.255:23006");
   ::setenv("QMXDEMO_LAN_ADDRESS", "127.0.0.9", 1);
   EXPECT_EQ(ContextNetManager::lanPeerAddress().toString(), "127.0.0.9:23006");
   ::unsetenv("QMXDEMO_LAN_ADDRESS");
   EXPECT_EQ(ContextNetManager::lanPeerAddress().toString(), "255.255.255.255:23006");
-  if (saved) ::setenv("QMXDEMO_LAN_ADDRESS", kept.c_str(), 1);
+  ::setenv("QMXDEMO_LAN_ADDRESS", "127.255.255.255", 1);
 }
 
 TEST_F(NetLanOnLanPortTest, NoReplyMakesThisMachineTheHostOnTheGamePortForFourPlayers) {
-  ASSERT_STREQ(std::getenv("QMXDEMO_LAN_ADDRESS"), "127.255.255.255");
   global->configuration.maxPlayers = 2;
   ContextNetManager* m = openLan();
   EXPECT_EQ(m->state, ContextNetManager::WAITING_FOR_LOCAL_CLIENT);
