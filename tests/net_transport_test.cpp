@@ -567,6 +567,32 @@ TEST(NetHostHandshake, ClientTakesAcceptAndRefusalOnlyFromItsServer) {
   EXPECT_EQ(client.nodeAt(0)->nodeUID, server.hostUID);
 }
 
+TEST(NetHostHandshake, BroadcastSearchTakesTheFirstAcceptAtItsPortAndKeepsThatServer) {
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost client(false, &emu);
+  client.bServerByBroadcast = true;
+  client.sendConnectRequest(NetAddress(htonl(0x7FFFFFFF), 23006));
+  const std::string accept = control(1, "Qmxdemo", 3.51, "") + std::string(8, '\x01');
+  // Another port is not the game's: not taken.
+  inject(emu, Ipv4Endpoint{htonl(0x7F000001), 4242}, client.address(), accept);
+  client.poll();
+  EXPECT_EQ(client.nodes.size(), 0u);
+  // The host that answers at the port becomes the server.
+  inject(emu, Ipv4Endpoint{htonl(0x7F000001), 23006}, client.address(), accept);
+  client.poll();
+  ASSERT_EQ(client.nodes.size(), 1u);
+  EXPECT_EQ(client.serverAddress.toString(), "127.0.0.1:23006");
+  EXPECT_FALSE(client.bServerByBroadcast);
+  // A second host answering later is a stranger.
+  inject(emu, Ipv4Endpoint{htonl(0x7F000002), 23006}, client.address(), accept);
+  inject(emu, Ipv4Endpoint{htonl(0x7F000002), 23006}, client.address(),
+         std::string("\xFB\xFC\xFD\xFE\x02\x00\x00\x00\x02\xE9\xE9", 11));
+  client.poll();
+  EXPECT_EQ(client.nodes.size(), 1u);
+  EXPECT_TRUE(client.failures.empty());
+}
+
 TEST(NetHostPeers, LostAcceptIsSentAgainOnTheNextRequest) {
   DrivenClock clock;
   NetLogCapture log;
