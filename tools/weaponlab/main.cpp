@@ -4,7 +4,7 @@
 //   weaponlab [--weapon LIST|all] [--level LIST] [--seconds S]
 //             [--fire hold|tap:P|none] [--players N] [--targets N] [--detail D]
 //             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
-//             [--seed N] [--enemy-fire thicklaser]
+//             [--seed N] [--enemy-fire thicklaser] [--drop KIND[:TYPE]@X,Y[@T]]...
 //
 // LIST: values and ranges A..B, separated by commas. One stint per weapon
 // type and level (types outer), starting once the ships fly; then 2 s with
@@ -22,6 +22,10 @@
 // With --enemy-fire thicklaser a gun at the top centre launches a thick
 // laser without owner at the first ship every second, at 600 units a second,
 // on every role in step.
+// --drop builds a pickup by the server T seconds into each stint (default
+// 0.5): KIND coin, food, gift (TYPE its kind or weapon type, default 0) or
+// powerup (powerup:P is reserved for player id P); X,Y a place or "ship" for
+// the first ship's position.
 // Data (Qmxdemo.dat) comes from the current folder; the display is an
 // offscreen 800 x 600 one.
 //
@@ -61,6 +65,10 @@
 #include "game/weapons/BulletGatlingBase.h"
 #include "game/weapons/BulletLaser.h"
 #include "game/weapons/BulletThickLaser.h"
+#include "game/weapons/CollectibleCoin.h"
+#include "game/weapons/CollectibleFood.h"
+#include "game/weapons/CollectibleGift.h"
+#include "game/weapons/CollectiblePowerup.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -85,6 +93,15 @@ struct Options {
   std::string playback;
   unsigned seed = 1;
   bool enemyFire = false;
+  // One pickup built by the server in every stint.
+  struct Drop {
+    std::string kind;
+    int type = 0;
+    bool atShip = false;
+    float x = 0, y = 0;
+    double at = 0.5;
+  };
+  std::vector<Drop> drops;
 };
 
 int usage(const std::string& why) {
@@ -92,7 +109,8 @@ int usage(const std::string& why) {
                "weaponlab: %s\n"
                "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
-               "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire thicklaser]\n",
+               "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire thicklaser]\n"
+               "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n",
                why.c_str());
   return 2;
 }
@@ -104,6 +122,47 @@ bool parseInt(const std::string& s, int& out) {
   if (*end || v < -1000000 || v > 1000000) return false;
   out = int(v);
   return true;
+}
+
+// KIND[:TYPE]@X,Y[@T] or KIND[:TYPE]@ship[@T].
+bool parseDrop(const std::string& s, Options::Drop& d) {
+  const size_t at = s.find('@');
+  if (at == std::string::npos) return false;
+  std::string kind = s.substr(0, at), place = s.substr(at + 1);
+  const size_t colon = kind.find(':');
+  if (colon != std::string::npos) {
+    if (!parseInt(kind.substr(colon + 1), d.type)) return false;
+    kind = kind.substr(0, colon);
+  } else if (kind == "powerup") {
+    d.type = -1;  // reserved for nobody
+  }
+  static const struct {
+    const char* name;
+    int last;
+  } KINDS[] = {{"coin", 2}, {"food", 8}, {"gift", 6}, {"powerup", 3}};
+  bool known = false;
+  for (const auto& k : KINDS)
+    if (kind == k.name) known = d.type >= (kind == "powerup" ? -1 : 0) && d.type <= k.last;
+  if (!known) return false;
+  d.kind = kind;
+  const size_t when = place.find('@');
+  if (when != std::string::npos) {
+    char* end = nullptr;
+    d.at = std::strtod(place.c_str() + when + 1, &end);
+    if (*end || !std::isfinite(d.at) || d.at < 0) return false;
+    place = place.substr(0, when);
+  }
+  if (place == "ship") {
+    d.atShip = true;
+    return true;
+  }
+  const size_t comma = place.find(',');
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  d.x = std::strtof(place.c_str(), &end);
+  if (end != place.c_str() + comma) return false;
+  d.y = std::strtof(place.c_str() + comma + 1, &end);
+  return !*end && std::isfinite(d.x) && std::isfinite(d.y);
 }
 
 // Values and ranges A..B, comma-separated.
@@ -180,6 +239,10 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
       o.record = v;
     } else if (flag == "--playback") {
       o.playback = v;
+    } else if (flag == "--drop") {
+      Options::Drop d;
+      ok = parseDrop(v, d);
+      if (ok) o.drops.push_back(d);
     } else if (flag == "--enemy-fire") {
       ok = v == "thicklaser";
       o.enemyFire = ok;
@@ -224,6 +287,9 @@ class Lab {
     BulletArc::struck = [](BulletArc* a, HitSphere* s) { current_->onStrike(a, s); };
     BulletArc::targetSet = [](BulletArc* a, HitSphere* s) { current_->onTarget(a, s); };
     SoundChannel::onPlaybackStarted = [](const SoundChannel& c) { current_->onPlayback(c); };
+    Collectible::spawned = [](Collectible* c) { current_->onPickup(c); };
+    Collectible::collected = [](Collectible* c, HitSphere* s) { current_->onCollect(c, s); };
+    PlayerInfo::bonusGiven = [](PlayerInfo* p, int32_t code, int32_t value) { current_->onBonus(p, code, value); };
   }
   ~Lab() {
     Weapon::fireStarted = nullptr;
@@ -237,6 +303,9 @@ class Lab {
     BulletArc::struck = nullptr;
     BulletArc::targetSet = nullptr;
     SoundChannel::onPlaybackStarted = nullptr;
+    Collectible::spawned = nullptr;
+    Collectible::collected = nullptr;
+    PlayerInfo::bonusGiven = nullptr;
     current_ = nullptr;
   }
 
@@ -263,6 +332,17 @@ class Lab {
           event(r, "weapon",
                 Kez::format("\"player\":%d,\"weapon\":%d,\"type\":%d,\"level\":%d", p->playerID, w->objectUID,
                             w->type, w->level));
+        }
+        const std::string counters = Kez::format("%d %d", p->score, p->food);
+        if (countersSeen_[key] != counters) {
+          const bool first = countersSeen_[key].empty();
+          int oldScore = 0, oldFood = 0;
+          if (!first) std::sscanf(countersSeen_[key].c_str(), "%d %d", &oldScore, &oldFood);
+          countersSeen_[key] = counters;
+          if (first || oldScore != p->score)
+            event(r, "score", Kez::format("\"player\":%d,\"score\":%d", p->playerID, p->score));
+          if (first || oldFood != p->food)
+            event(r, "food", Kez::format("\"player\":%d,\"count\":%d", p->playerID, p->food));
         }
         const int hot = ship->bOverheated;
         auto it = overheatSeen_.find(key);
@@ -363,6 +443,39 @@ class Lab {
     remember(r, "cut", Kez::format("%d", b->objectUID), false, 0, 0);
   }
 
+  // A pickup's spawn call ran on this role.
+  void onPickup(Collectible* c) {
+    NetRole* r = global->netRole;
+    const std::string cls = c->getClassInfo()->name;
+    Vector3 v;
+    if (auto* x = dynamic_cast<CollectibleCoin*>(c)) v = x->velocity;
+    if (auto* x = dynamic_cast<CollectibleFood*>(c)) v = x->velocity;
+    if (auto* x = dynamic_cast<CollectibleGift*>(c)) v = x->velocity;
+    if (auto* x = dynamic_cast<CollectiblePowerup*>(c)) v = x->velocity;
+    event(r, "spawn",
+          Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"type\":%d,\"vx\":%.3f,\"vy\":%.3f",
+                      c->objectUID, cls.c_str(), c->position.x, c->position.y, c->lootType(), v.x, v.y));
+    remember(r, "spawn", Kez::format("%d %s %d %.3f %.3f", c->objectUID, cls.c_str(), c->lootType(), v.x, v.y),
+             true, c->position.x, c->position.y);
+  }
+
+  void onCollect(Collectible* c, HitSphere* s) {
+    NetRole* r = global->netRole;
+    GameObject* ship = s ? s->getOwnerObject() : nullptr;
+    auto* p = ship ? dynamic_cast<PlayerInfo*>(ship->getOwner()) : nullptr;
+    const std::string cls = c->getClassInfo()->name;
+    event(r, "collect",
+          Kez::format("\"id\":%d,\"class\":\"%s\",\"player\":%d,\"type\":%d", c->objectUID, cls.c_str(),
+                      p ? p->playerID : -1, c->lootType()));
+    remember(r, "collect", Kez::format("%d %s %d", c->objectUID, cls.c_str(), p ? p->playerID : -1), false, 0, 0);
+  }
+
+  void onBonus(PlayerInfo* p, int32_t code, int32_t value) {
+    NetRole* r = global->netRole;
+    event(r, "bonus", Kez::format("\"player\":%d,\"code\":%d,\"value\":%d", p->playerID, code, value));
+    remember(r, "bonus", Kez::format("%d %d %d", p->playerID, code, value), false, 0, 0);
+  }
+
   void onSound(Sound* s, float pitch) {
     NetRole* r = global->netRole;
     event(r, "sound", Kez::format("\"name\":\"%s\",\"pitch\":%.4f", nameOf(s).c_str(), pitch));
@@ -430,7 +543,7 @@ class Lab {
   std::string compare() {
     const std::vector<NetRole*> roles = game_.roles();
     for (size_t i = 1; i < roles.size(); ++i) {
-      for (const char* kind : {"fire", "spawn", "hit", "cut", "remove"}) {
+      for (const char* kind : {"fire", "spawn", "hit", "cut", "remove", "collect", "bonus"}) {
         const std::vector<Seen>& s = seen_[roles[0]][kind];
         const std::vector<Seen>& c = seen_[roles[i]][kind];
         const std::string who = game_.label(roles[i]);
@@ -479,6 +592,7 @@ class Lab {
   std::FILE* trace_;
   std::map<std::string, std::string> weaponSeen_;
   std::map<std::string, int> overheatSeen_;
+  std::map<std::string, std::string> countersSeen_;
   std::map<NetRole*, std::map<std::string, std::vector<Seen>>> seen_;
   std::map<Bullet*, Live> live_;
   int spawns_ = 0;
@@ -564,6 +678,52 @@ class EnemyGun {
     return true;
   }
 };
+
+// Builds one pickup of --drop as the loot roll does: by the server, spawned,
+// activated and put in the pickup layer; a reserved power-up gets its player.
+void dropPickup(HeadlessGame& game, const Options::Drop& d) {
+  Server& server = game.server();
+  RootObject* root = server.getRoot();
+  GameController* gc = root ? root->getGameController() : nullptr;
+  if (!gc) return;
+  Vector3 at(d.x, d.y, 0.0f);
+  if (d.atShip) {
+    PlayerInfo* first = root->firstPlayer();
+    PlayerObject* ship = first ? first->getShip() : nullptr;
+    if (!ship) return;
+    at = ship->position;
+  }
+  game.withRole(&server, [&] {
+    RoleFlagScope serverSide(server.bExecutesOnClient, 0);
+    Collectible* item = nullptr;
+    if (d.kind == "coin") {
+      auto* c = new CollectibleCoin();
+      server.registerObject(c, 0);
+      c->spawn(d.type, at);
+      item = c;
+    } else if (d.kind == "food") {
+      auto* c = new CollectibleFood();
+      server.registerObject(c, 0);
+      c->spawn(d.type, at);
+      item = c;
+    } else if (d.kind == "gift") {
+      auto* c = new CollectibleGift();
+      server.registerObject(c, 0);
+      c->spawn(d.type, at);
+      item = c;
+    } else {
+      auto* c = new CollectiblePowerup();
+      server.registerObject(c, 0);
+      c->spawn(at);
+      item = c;
+    }
+    item->netActivate();
+    if (d.kind == "powerup" && d.type >= 0)
+      for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
+        if (p->playerID == d.type) item->setTarget(p);
+    gc->getLayer(GameController::PICKUP_LAYER)->netAddChild(item);
+  });
+}
 
 int playback(const Options& o, std::FILE* trace) {
   HeadlessGame::Options go;
@@ -681,7 +841,13 @@ int main(int argc, char** argv) {
         const int frames = int(o.seconds / frame + 0.5);
         int shot = 0;
         const int voicesAt = int(0.5 / frame + 0.5);
+        std::vector<bool> dropped(o.drops.size(), false);
         for (int f = 0; f < frames; ++f) {
+          for (size_t d = 0; d < o.drops.size(); ++d)
+            if (!dropped[d] && f * frame >= o.drops[d].at - 1e-9) {
+              dropped[d] = true;
+              dropPickup(game, o.drops[d]);
+            }
           pressFire(game, o, false, f * frame, frame);
           enemyFire();
           game.frame();

@@ -1,29 +1,89 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
+#include "engine/ObjectRef.h"
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
 
-// Base of the pickups (coins, food, gifts, power-ups).
+class HitSphere;
+class NetRole;
+class PlayerInfo;
+class Texture;
+
+// Base of the pickups (coins, food, gifts, power-ups) that float or fall
+// through the field and are picked up by touching a player's ship. The server
+// alone decides who touched what; the collect call then runs everywhere.
 //
-// STAND-IN until the pickups are built: the classes are registered, each has
-// its spawn call with the shared draws, the statistics and the look of its
-// kind, and it is drawn where it was spawned. Pickups neither move nor are
-// collected yet; the pickups' own work replaces these classes whole.
+// Replication, after the object base: `target` (object reference to a
+// PlayerInfo, 0 = anyone may collect).
 class Collectible : public GameObject {
   KEZ_DECLARE_CLASS(Collectible)
  public:
   Collectible() { radiusFactor = 0.75f; }
+  void serialize(Packet& packet) override;
+  // Server: the touch test against the players' ships (before any move).
+  void tick(double time, double dt) override;
+  // Every machine: the collector's score gets the base points; the server
+  // removes the pickup.
+  virtual void onCollect(HitSphere* sphere);
   // The kind as the loot roll passed it (-1 for a kind without one).
   virtual int32_t lootType() const { return -1; }
 
+  // Remote calls (server and every client).
+  void setTarget(KezBase* player);
+  void local_setTarget(KezBase* player);
+  void collect(HitSphere* sphere);
+  void local_collect(HitSphere* sphere);
+
+  // The player allowed to collect this pickup, or null when anyone may.
+  PlayerInfo* getTarget() const;
+  static bool finitePoint(const Vector3& v);
+
+  ObjectRef target;
+  // Set on a machine where the pickup was activated without a valid kind
+  // (its spawn never arrived): it stays hidden and does nothing there.
+  uint8_t bInert = 0;
+
+  // Tracing hooks (the labs), called on every machine.
+  static void (*spawned)(Collectible*);
+  static void (*collected)(Collectible*, HitSphere*);
+
  protected:
+  // The role being ticked or executing, or null.
+  static NetRole* role();
   // The shared draws of a pickup that bursts out: angle, then speed.
   static void drawBurst(float& angle, float& speed);
+  // The shared draw of a falling pickup: its downward speed, 50 to 100.
+  static float drawFall();
+  // The owner (PlayerInfo) of the collecting sphere's ship, or null.
+  static PlayerInfo* collector(HitSphere* sphere);
+  // A kind outside its table at activation: the program's own misuse is
+  // fatal on the server; a client keeps the pickup hidden and inert.
+  void refuseKind(const char* method, const char* file);
+  // The animation frame shown at `phase` in [0, 1) of a sheet of `count`
+  // frames: the last frame never shows.
+  static int32_t frameAt(float phase, int32_t count);
+  // The frames of a sprite sheet, or null without the resources.
+  static Texture* findSheet(const char* name);
+  // The server raises the removal flag.
+  void removeOnServer();
+  // Every machine: moves by dt x velocity; false once inert.
+  bool moveBy(const Vector3& velocity, double dt);
+  // The burst pickups' motion: velocity += dt x acceleration, `at` = the new
+  // position. On the server, the bounces off the field's sides and the floor
+  // line; true when one happened and the pickup stays (a sync is due).
+  bool fallAndBounce(Vector3& velocity, const Vector3& acceleration, double dt, Vector3& at);
+  // Sends `send` as the server (the sync after a bounce).
+  void sendAsServer(const std::function<void()>& send);
+  // The local random start phase of an animation, in [0, 1).
+  static float randomPhase();
+  void notifySpawned();
 };
 
 // spawn(type, position): the type as a signed varint, x and y as 16-bit
-// floats (z arrives as 0). From a peer a type outside 0..`last` is refused.
+// floats (z arrives as 0). From a peer a type outside 0..`last` or a position
+// that is not finite is refused.
 template <class T, int32_t last>
 class CollectibleSpawnRPC : public TargetedRPC<T> {
  public:
@@ -33,8 +93,41 @@ class CollectibleSpawnRPC : public TargetedRPC<T> {
     p->doInt(&type);
     p->doVector2(&point);
   }
-  bool isValid() const override { return this->target && type >= 0 && type <= last; }
+  bool isValid() const override { return this->target && type >= 0 && type <= last && Collectible::finitePoint(point); }
   void execute() override { this->target->local_spawn(type, point); }
   int32_t type;
   Vector3 point;
+};
+
+// sync(position, velocity) after a bounce: two vectors of two 16-bit floats.
+template <class T>
+class CollectibleSyncRPC : public TargetedRPC<T> {
+ public:
+  CollectibleSyncRPC(T* t, const Vector3& at, const Vector3& v) : TargetedRPC<T>(3, t), point(at), velocity(v) {}
+  void serialize(Packet* p) override {
+    this->serializeTarget(p);
+    p->doVector2(&point);
+    p->doVector2(&velocity);
+  }
+  bool isValid() const override { return this->target && Collectible::finitePoint(point) && Collectible::finitePoint(velocity); }
+  void execute() override { this->target->local_sync(point, velocity); }
+  Vector3 point, velocity;
+};
+
+class CollectibleSetTargetRPC : public TargetedRPC<Collectible> {
+  KEZ_DECLARE_CLASS(CollectibleSetTargetRPC)
+ public:
+  CollectibleSetTargetRPC(Collectible* t = nullptr, PlayerInfo* p = nullptr) : TargetedRPC(3, t), player(p) {}
+  void serialize(Packet* p) override;
+  void execute() override;
+  PlayerInfo* player;
+};
+
+class CollectibleCollectRPC : public TargetedRPC<Collectible> {
+  KEZ_DECLARE_CLASS(CollectibleCollectRPC)
+ public:
+  CollectibleCollectRPC(Collectible* t = nullptr, HitSphere* s = nullptr) : TargetedRPC(3, t), sphere(s) {}
+  void serialize(Packet* p) override;
+  void execute() override { target->local_collect(sphere); }
+  HitSphere* sphere;
 };

@@ -2,13 +2,22 @@
 
 #include <cmath>
 
+#include "engine/Texture.h"
 #include "game/core/GameController.h"
+#include "game/core/Global.h"
 #include "game/net/NetLog.h"
+#include "game/net/NetRole.h"
+#include "game/net/RoleFlagScope.h"
 
 KEZ_IMPLEMENT_CLASS(CollectibleCoin, "_e75df90b", Collectible);
 KEZ_IMPLEMENT_CLASS(CollectibleCoinSpawnRPC, "_87f9a3b3", RPC);
+KEZ_IMPLEMENT_CLASS(CollectibleCoinSyncRPC, "_5ce818aa", RPC);
 
-CollectibleCoin::CollectibleCoin() { setImage(findSkin("coin:0")); }
+CollectibleCoin::CollectibleCoin() {
+  frames = findSheet("coin");
+  animPhase = randomPhase();
+  if (frames && !frames->skins.empty()) setImage(frames->skins.front());
+}
 
 void CollectibleCoin::spawn(int32_t newType, const Vector3& at) {
   CollectibleCoinSpawnRPC m(this, newType, at);
@@ -17,11 +26,22 @@ void CollectibleCoin::spawn(int32_t newType, const Vector3& at) {
 
 void CollectibleCoin::local_spawn(int32_t newType, const Vector3& at) {
   type = newType;
-  float angle = 0.0f, speed = 0.0f;
-  drawBurst(angle, speed);
+  float a = 0.0f, speed = 0.0f;
+  drawBurst(a, speed);
   setPosition(at.x, at.y, at.z);
-  velocity = Vector3(std::cos(angle) * speed, std::sin(angle) * speed, 0.0f);
+  velocity = Vector3(std::cos(a) * speed, std::sin(a) * speed, 0.0f);
   if (GameController* gc = GameController::current()) gc->waveStats.coinsSpawned += 1;
+  notifySpawned();
+}
+
+void CollectibleCoin::sync(const Vector3& at, const Vector3& v) {
+  CollectibleCoinSyncRPC m(this, at, v);
+  m.run();
+}
+
+void CollectibleCoin::local_sync(const Vector3& at, const Vector3& v) {
+  setPosition(at.x, at.y, at.z);
+  velocity = v;
 }
 
 void CollectibleCoin::netPostReplicate() {
@@ -30,20 +50,42 @@ void CollectibleCoin::netPostReplicate() {
     uint32_t colour;
     float scale;
   } KINDS[] = {{100, 0xFFCE6504, 0.6f}, {1000, 0xFFC0C0C0, 0.8f}, {10000, 0xFFFAD156, 1.0f}};
-  if (type < 0 || type > 2) return;
+  if (type < 0 || type > 2) {
+    refuseKind("CollectibleCoin::netPostReplicate", "game\\CollectibleCoin");
+    return;
+  }
   basePoints = KINDS[type].points;
   colour = KINDS[type].colour;
-  setScaleXY(KINDS[type].scale);
+  if (type < 2) setScaleXY(KINDS[type].scale);
+}
+
+void CollectibleCoin::tick(double time, double dt) {
+  Collectible::tick(time, dt);
+  if (bInert) return;
+  Vector3 at;
+  const bool bounced = fallAndBounce(velocity, acceleration, dt, at);
+  setPosition(at.x, at.y, at.z);
+  if (bounced) sendAsServer([&] { sync(at, velocity); });
+  NetRole* r = role();
+  if (!r || r->isServer || !frames || frames->skins.empty()) return;
+  animPhase = float(std::fmod(double(animPhase) + dt, 1.0));
+  setImage(frames->skins[size_t(frameAt(animPhase, int32_t(frames->skins.size())))]);
+}
+
+void CollectibleCoin::onCollect(HitSphere* sphere) {
+  Collectible::onCollect(sphere);
+  playSound(findSound("coinSound"), position, 0.0f, 0.3f);
+  if (GameController* gc = GameController::current()) gc->waveStats.coinsCollected += 1;
 }
 
 void CollectibleCoin::serialize(Packet& packet) {
-  GameObject::serialize(packet);
+  Collectible::serialize(packet);
   int32_t t = type;
   Vector3 v = velocity;
   packet.doInt(&t);
   packet.doVector2(&v);
   if (packet.mode != Packet::READ || packet.failed()) return;
-  if (t < 0 || t > 3) {
+  if (t < 0 || t > 3 || !finitePoint(v)) {
     NET_LOG("A coin's copy of kind %d; refused.", t);
     packet.fail();
     return;

@@ -2,7 +2,13 @@
 #include "engine/Renderable.h"
 #include "game/weapons/Collectible.h"
 
-// A gift box of weapon type 0..6 (STAND-IN: see Collectible).
+class Texture;
+
+// A gift box of weapon type 0..6 that drifts down: collecting it gives the
+// ship that weapon, or one level more when the ship has it already.
+//
+// Replication, after the pickup base: type (signed varint), velocity (two
+// 16-bit floats; z arrives as 0).
 class CollectibleGift : public Collectible {
   KEZ_DECLARE_CLASS(CollectibleGift)
  public:
@@ -11,13 +17,18 @@ class CollectibleGift : public Collectible {
   void netPostReplicate() override;
   void render() override;
   void serialize(Packet& packet) override;
+  void tick(double time, double dt) override;
+  void onCollect(HitSphere* sphere) override;
   int32_t lootType() const override { return type; }
 
   // Remote call (server and every client).
   void spawn(int32_t newType, const Vector3& at);
   void local_spawn(int32_t newType, const Vector3& at);
 
+  Texture* boxFrames = nullptr;
+  Texture* bowFrames = nullptr;
   Renderable bow;
+  float animPhase = 0.0f;
   int32_t type = 7;
   Vector3 velocity;
 };
