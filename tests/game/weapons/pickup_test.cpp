@@ -58,7 +58,8 @@ struct PickupGame : ShotGame {
   }
   // Where client i's ship's sphere is on the server.
   Vector3 shipAt(int i = 0) { return ship(server(), i)->firstShape()->position; }
-  bool alive(NetRole* r, const KezBase* serverCopy) { return r->lookupObject(serverCopy->objectUID) != nullptr; }
+  // Ids, not pointers: the server's object may be deleted by then.
+  bool alive(NetRole* r, int32_t id) { return r->lookupObject(id) != nullptr; }
 };
 
 // The same on the stand-in data, so pickups have their pictures and bounds.
@@ -87,11 +88,12 @@ TEST(Pickups, CoinsAndFoodGiveTheirKindsPointsAndFoodOnEveryMachine) {
     const int32_t coins = w.stats(w.server()).coinsCollected, eaten = w.stats(w.server()).foodCollected;
     Collectible* item = c.isFood ? static_cast<Collectible*>(w.food(c.type, w.shipAt()))
                                  : static_cast<Collectible*>(w.coin(c.type, w.shipAt()));
+    const int32_t id = item->objectUID;
     w.game.frame();
     w.game.frame();
     for (NetRole* r : w.game.roles()) {
       SCOPED_TRACE(w.game.label(r));
-      EXPECT_FALSE(w.alive(r, item));
+      EXPECT_FALSE(w.alive(r, id));
       EXPECT_EQ(w.player(r)->score, score + c.points);
       EXPECT_EQ(w.player(r)->food, food + c.food);
       EXPECT_EQ(w.stats(r).coinsCollected, coins + (c.isFood ? 0 : 1));
@@ -378,7 +380,7 @@ TEST(Pickups, TheServerDecidesWhoTouchesWhat) {
   w.as(w.server(), [&] { w.ship(w.server(), 0)->setFlag(1); });
   CollectibleCoin* coin = w.coin(0, w.shipAt(0));
   w.game.frame();
-  EXPECT_TRUE(w.alive(w.server(), coin));
+  EXPECT_TRUE(w.alive(w.server(), coin->objectUID));
   w.as(w.server(), [&] {
     w.ship(w.server(), 0)->setFlag(0);
     HitSphere* s = w.ship(w.server(), 0)->firstShape();
@@ -508,7 +510,7 @@ TEST(Pickups, MessagesAClientRefuses) {
   }
 
   // A collect without a sphere: no score, but the pickup is gone and counted.
-  const int32_t score = w.player(c)->score;
+  const int32_t score = w.player(c)->score, coinId = coin->objectUID;
   w.as(w.server(), [&] {
     RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
     coin->collect(nullptr);
@@ -517,8 +519,8 @@ TEST(Pickups, MessagesAClientRefuses) {
   w.game.frame();
   EXPECT_EQ(w.player(c)->score, score);
   EXPECT_EQ(w.stats(c).coinsCollected, 1);
-  EXPECT_EQ(c->lookupObject(coin->objectUID), nullptr);
-  EXPECT_EQ(w.server()->lookupObject(coin->objectUID), nullptr);
+  EXPECT_EQ(c->lookupObject(coinId), nullptr);
+  EXPECT_EQ(w.server()->lookupObject(coinId), nullptr);
 
   // A pickup activated on a client without its kind (its spawn never came):
   // hidden and still, never a fatal error.
