@@ -141,11 +141,25 @@ void Collectible::refuseKind(const char* method, const char* file) {
   bHidden = 1;
 }
 
-bool Collectible::moveBy(const Vector3& v, double dt) {
+bool Collectible::drift(const Vector3& v, double dt) {
   if (bInert) return false;
   const float s = float(dt);
   setPosition(position.x + s * v.x, position.y + s * v.y, position.z + s * v.z);
+  NetRole* r = role();
+  if (!r) return false;
+  if (r->isServer) {
+    if (position.y < -GameField::HALF_HEIGHT && !isAlive()) deleteMe = 1;
+    return false;
+  }
   return true;
+}
+
+int32_t Collectible::animate(Texture* sheet, float& phase, double dt) {
+  if (!sheet || sheet->skins.empty()) return -1;
+  phase = float(std::fmod(double(phase) + dt, 1.0));
+  const int32_t frame = frameAt(phase, int32_t(sheet->skins.size()));
+  setImage(sheet->skins[size_t(frame)]);
+  return frame;
 }
 
 bool Collectible::fallAndBounce(Vector3& v, const Vector3& acceleration, double dt, Vector3& at) {

@@ -68,8 +68,13 @@ class Collectible : public GameObject {
   static Texture* findSheet(const char* name);
   // The server raises the removal flag.
   void removeOnServer();
-  // Every machine: moves by dt x velocity; false once inert.
-  bool moveBy(const Vector3& velocity, double dt);
+  // The falling pickups' motion, every machine: position += dt x velocity;
+  // the server removes the pickup once it is below the field and off the
+  // view. True on a client whose pickup is not inert (its look is due).
+  bool drift(const Vector3& velocity, double dt);
+  // A client's animation: phase += dt (wrapping at 1) and the frame of
+  // `sheet` it shows becomes the image; the frame index, or -1 without one.
+  int32_t animate(Texture* sheet, float& phase, double dt);
   // The burst pickups' motion: velocity += dt x acceleration, `at` = the new
   // position. On the server, the bounces off the field's sides and the floor
   // line; true when one happened and the pickup stays (a sync is due).

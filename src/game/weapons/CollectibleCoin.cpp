@@ -67,9 +67,7 @@ void CollectibleCoin::tick(double time, double dt) {
   setPosition(at.x, at.y, at.z);
   if (bounced) sendAsServer([&] { sync(at, velocity); });
   NetRole* r = role();
-  if (!r || r->isServer || !frames || frames->skins.empty()) return;
-  animPhase = float(std::fmod(double(animPhase) + dt, 1.0));
-  setImage(frames->skins[size_t(frameAt(animPhase, int32_t(frames->skins.size())))]);
+  if (r && !r->isServer) animate(frames, animPhase, dt);
 }
 
 void CollectibleCoin::onCollect(HitSphere* sphere) {

@@ -55,18 +55,9 @@ void CollectibleGift::netPostReplicate() {
 
 void CollectibleGift::tick(double time, double dt) {
   Collectible::tick(time, dt);
-  if (!moveBy(velocity, dt)) return;
-  NetRole* r = role();
-  if (!r) return;
-  if (r->isServer) {
-    if (position.y < -GameField::HALF_HEIGHT && !isAlive()) deleteMe = 1;
-    return;
-  }
-  if (!boxFrames || boxFrames->skins.empty()) return;
-  animPhase = float(std::fmod(double(animPhase) + dt, 1.0));
-  const int32_t frame = frameAt(animPhase, int32_t(boxFrames->skins.size()));
-  setImage(boxFrames->skins[size_t(frame)]);
-  if (bowFrames && size_t(frame) < bowFrames->skins.size()) bow.setImage(bowFrames->skins[size_t(frame)]);
+  if (!drift(velocity, dt)) return;
+  const int32_t frame = animate(boxFrames, animPhase, dt);
+  if (bowFrames && frame >= 0 && size_t(frame) < bowFrames->skins.size()) bow.setImage(bowFrames->skins[size_t(frame)]);
   bow.setPosition(position.x, position.y, position.z);
 }
 

@@ -42,17 +42,8 @@ void CollectiblePowerup::local_spawn(const Vector3& at) {
 
 void CollectiblePowerup::tick(double time, double dt) {
   Collectible::tick(time, dt);
-  if (!moveBy(velocity, dt)) return;
-  NetRole* r = role();
-  if (!r) return;
-  if (r->isServer) {
-    if (position.y < -GameField::HALF_HEIGHT && !isAlive()) deleteMe = 1;
-    return;
-  }
-  if (frames && !frames->skins.empty()) {
-    animPhase = float(std::fmod(double(animPhase) + dt, 1.0));
-    setImage(frames->skins[size_t(frameAt(animPhase, int32_t(frames->skins.size())))]);
-  }
+  if (!drift(velocity, dt)) return;
+  animate(frames, animPhase, dt);
   if (PlayerInfo* p = getTarget()) {
     // A player id outside the four colours (from a peer) keeps the halo's.
     if (p->playerID >= 0 && p->playerID < 4) halo.colour = p->playerID2color();
