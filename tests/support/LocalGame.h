@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Context.h"
+#include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
@@ -20,11 +21,15 @@
 // in front.
 class LocalGame : public Context {
  public:
-  LocalGame(int gameType, int players) {
+  // With `running` the game goes through its states; otherwise it stands
+  // still for what the test builds in it.
+  LocalGame(int gameType, int players, bool running = false) {
     const NetAddress local(htonl(0x7F000001), 0);
     server = new Server(gameType, players);
     server->setConnection(new NetConnection(local), true);
+    GameController::holdGames = !running;
     server->start();
+    GameController::holdGames = false;
     global->server = server;
     for (int i = 0; i < players; ++i) {
       auto* c = new Client(gameType);

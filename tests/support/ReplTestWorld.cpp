@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/ClassInfo.h"
+#include "game/core/GameController.h"
 #include "game/net/NetRandom.h"
 
 KEZ_IMPLEMENT_CLASS(TestThing, "~TestThing", KezBase);
@@ -98,9 +99,11 @@ void hashTree(uint64_t* h, KezBase* o) {
   hashBytes(h, head, sizeof head);
   // The test's own classes are in step to the bit. The game's world (its
   // sequencer, players and ships) is in step in its objects, ids, states and
-  // tree; its clocks and smoothed places are not, by design.
+  // tree; its clocks and smoothed places are not, by design, nor what a
+  // machine makes for itself alone (a client's backdrop layers, its display).
   if (o->getClassInfo()->name[0] != '~') {
-    for (KezBase* c = o->firstKezChild(); c; c = c->nextKezSibling()) hashTree(h, c);
+    for (KezBase* c = o->firstKezChild(); c; c = c->nextKezSibling())
+      if (c->isValidUID()) hashTree(h, c);
     return;
   }
   Packet p(256);
@@ -241,7 +244,10 @@ void TestWorld::local_addPlayer(uint32_t owner) {
 }
 
 void TestServer::startWorld() {
+  // The test world is all that moves: the game itself stands still.
+  GameController::holdGames = true;
   start();
+  GameController::holdGames = false;
   withRole(this, [&] {
     world = new TestWorld();
     registerObject(world, 0);

@@ -13,6 +13,7 @@
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "engine/RuntimeClassManager.h"
+#include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/Loader.h"
 #include "game/core/ResourceTable.h"
@@ -107,7 +108,9 @@ bool HeadlessGame::start(int maxFrames) {
   server_ = std::make_unique<Server>(options_.gameType, options_.clients > 0 ? options_.clients : 1);
   server_->setConnection(new NetConnection(loopback(), &emulation_, true), true);
   server_->tickInterval = options_.netTickInterval;
+  GameController::holdGames = !options_.sequencer;
   server_->start();
+  GameController::holdGames = false;
   // A role's constructor makes it current until its first tick.
   global->netRole = previous;
   for (int i = 0; i < options_.clients; ++i) addClient();
@@ -150,7 +153,9 @@ void HeadlessGame::host(const NetAddress& bind, int maxPlayers) {
   server_ = std::make_unique<Server>(options_.gameType, maxPlayers);
   server_->setConnection(new NetConnection(bind, nullptr, false), true);
   server_->tickInterval = options_.netTickInterval;
+  GameController::holdGames = !options_.sequencer;
   server_->start();
+  GameController::holdGames = false;
   // A role's constructor makes it current until its first tick.
   global->netRole = previous;
 }

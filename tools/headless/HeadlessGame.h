@@ -51,6 +51,9 @@ class HeadlessGame {
     std::FILE* trace = stdout;
     // The network layer's log lines as trace lines beginning with "log ".
     bool traceNetLog = false;
+    // Whether the game runs its states (arrival, planets, waves); without,
+    // the world stands still for whatever the run builds in it.
+    bool sequencer = false;
     // When set, the first client records what it executes into this file
     // from its start (a recording that playback() plays again).
     std::string recordFile;

@@ -18,6 +18,8 @@ const Quad& frameQuad(const Texture* texture, int32_t frame) {
 
 ProgressBar::ProgressBar(Texture* texture, int32_t backgroundFrame, int32_t fillFrame)
     : texture(texture), fillFrame(fillFrame) {
+  // Without a sheet (a world run without an engine) the bar only keeps its value.
+  if (!texture) return;
   const Quad& fillSkin = frameQuad(texture, fillFrame);
   if (backgroundFrame >= 0) {
     KEZ_ASSERT(backgroundFrame < int32_t(texture->skins.size()));
@@ -41,6 +43,7 @@ ProgressBar::~ProgressBar() = default;
 
 void ProgressBar::setValue(float x) {
   value = x;
+  if (!texture) return;
   // Written so that NaN, which fails every comparison, shows as an empty bar.
   float f = x > 0.0f ? x : 0.0f;
   if (f > 1.0f) f = 1.0f;
@@ -60,7 +63,7 @@ void ProgressBar::onTransformChanged() {
 }
 
 void ProgressBar::render() {
-  if (bHidden) return;
+  if (bHidden || !texture) return;
   Renderable::render();
   fill.colour = colour;
   fill.render();

@@ -15,6 +15,7 @@ class ProgressBar : public Renderable {
  public:
   // `backgroundFrame` < 0: no background, only the fill is drawn. The texture
   // is not owned; it must outlive the bar.
+  // A null texture makes a bar that keeps its value and draws nothing.
   ProgressBar(Texture* texture, int32_t backgroundFrame, int32_t fillFrame);
   ~ProgressBar() override;
 

@@ -104,6 +104,11 @@ void RootObject::start() {
     ProfileData& profile = global->profiles.getCurrentProfile();
     for (int type : {ProfileData::SAVEGAME_WAVE, ProfileData::SAVEGAME_PLANET}) {
       savegames[type] = profile.loadSavegamePacket(type);
+      // A signed file may still hold a game that cannot be played on.
+      if (savegames[type] && !GameController::isValidSavedGame(*savegames[type], type)) {
+        NET_LOG("Invalid saved game. Discarding.");
+        savegames[type].reset();
+      }
       if (savegames[type]) {
         NET_CONSOLE(true, "Found savegame type %d.", type);
         break;

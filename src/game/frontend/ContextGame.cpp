@@ -36,6 +36,8 @@ constexpr int32_t DEBUG_PROGRESS = 0x100;
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 Texture* sheet(const char* name) {
+  // A world without an engine (tools, tests) draws nothing.
+  if (!kez || !kez->resourceManager) return nullptr;
   auto* texture = dynamic_cast<Texture*>(kez->resourceManager->find(name, true));
   if (!texture) KEZ_ERROR(Kez::format("Resource '%s' is not a sprite sheet.", name));
   return texture;

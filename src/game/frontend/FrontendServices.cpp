@@ -24,6 +24,8 @@ const char* menuText(int32_t id) {
 }
 
 FontQuad* menuFont(const char* name) {
+  // Without an engine (tools, tests) there are no resources to find.
+  if (!kez || !kez->resourceManager) return nullptr;
   KezBase* found = kez->resourceManager->find(name, true);
   FontQuad* font = dynamic_cast<FontQuad*>(found);
   if (!font) KEZ_ERROR(Kez::format("Resource '%s' is not a font.", name));
@@ -31,6 +33,7 @@ FontQuad* menuFont(const char* name) {
 }
 
 Skin* menuSprite(const std::string& name) {
+  if (!kez || !kez->resourceManager) return nullptr;
   Skin* skin = dynamic_cast<Skin*>(kez->resourceManager->find(name, true));
   if (!skin) KEZ_ERROR(Kez::format("Resource '%s' is not a sprite frame.", name.c_str()));
   return skin;

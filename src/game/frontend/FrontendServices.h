@@ -26,9 +26,11 @@ constexpr double MENU_HIGHLIGHT_RATE = 4.0;
 // Text `id` of the current language; "" when there is no text table, no
 // language is set yet or the id is outside the table.
 const char* menuText(int32_t id);
-// The registered font of that name ("fontMedium", ...); fatal when missing.
+// The registered font of that name ("fontMedium", ...); fatal when missing,
+// null without an engine (tools and tests that run a world without one).
 FontQuad* menuFont(const char* name);
-// A sprite frame by its full name ("button:0"); fatal when missing.
+// A sprite frame by its full name ("button:0"); fatal when missing, null
+// without an engine.
 Skin* menuSprite(const std::string& name);
 // A stretchable panel over a sprite frame ("button:0"), with fixed borders
 // of 25 units left and right and `topAndBottom` units top and bottom; not

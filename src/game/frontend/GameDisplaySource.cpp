@@ -46,10 +46,8 @@ double GameDisplaySource::planetFraction() const {
 }
 
 bool GameDisplaySource::isLastWave() const {
-  // TODO(sequencer): GameController::isLastWave (it also honours the
-  // progress indicator option). Until then: a boss wave being flown.
   const GameController* gc = GameController::current();
-  return gc && gc->isWaveRunning() && gc->waveStats.damageTotal >= 1 && gc->isLastWaveOfPlanet();
+  return gc && gc->isLastWave();
 }
 
 int32_t GameDisplaySource::weaponLevel(const PlayerObject* ship) const {

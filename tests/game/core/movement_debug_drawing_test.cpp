@@ -13,7 +13,12 @@
 #include "engine/Context.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
+#include "engine/Renderable.h"
 #include "game/core/BezierPath.h"
+#include "game/core/GameController.h"
+#include "game/core/RootObject.h"
+#include "game/frontend/ContextBackground.h"
+#include "game/net/Client.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementToTarget.h"
 #include "support/BackBuffer.h"
@@ -53,6 +58,10 @@ TEST(MovementDebugDrawing, BezierWayRunsFromWhiteToGrey) {
   MovementDriver* other = w.driver(200, -200);
   w.queue<MovementToTarget>(other, [](MovementToTarget* m) { m->start(0.05f, true, 350, -50, 0); });
   w.game.runFrames(2);
+  // Only the lines on a black view: the game's star backdrop is hidden.
+  for (KezBase* f = w.game.client().getRoot()->getGameController()->getBackground()->firstKezChild(); f;
+       f = f->nextKezSibling())
+    if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   MovementBezier* onClient = w.onClient(b);
   ASSERT_NE(onClient, nullptr);
 

@@ -129,7 +129,9 @@ TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
     int32_t finalState;
   } cases[] = {{0, PlayerObject::STATE_DYING}, {2, PlayerObject::STATE_OUT}};
   for (const Case& c : cases) {
-    WorldGame w(WorldGame::options(1, c.gameType));
+    // In the network game a second player stays in: with every player out
+    // the running wave would be lost.
+    WorldGame w(WorldGame::options(c.gameType == 0 ? 1 : 2, c.gameType));
     ASSERT_TRUE(w.started);
     PlayerObject* ship = w.ship(w.server());
     w.as(w.server(), [&] { w.player(w.server())->setLives(1); });
@@ -141,6 +143,14 @@ TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
     EXPECT_EQ(w.ship(w.client())->state, c.finalState) << c.gameType;
     if (c.gameType == 0) continue;
     // Out: fire during a running wave brings the ship back (it plays along).
+    // A wave with something in it: an empty one would be won at once.
+    w.as(w.server(), [&] {
+      w.server()->bExecutesOnClient = 0;
+      auto* held = new KezBase();
+      w.server()->registerObject(held, 0);
+      w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
+    });
+    w.game.frame();
     for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
     w.as(w.client(), [&] { w.player(w.client())->bFireHeld = 1; });
     w.game.runSeconds(0.1);

@@ -10,6 +10,8 @@
 #include "engine/Context.h"
 #include "engine/ContextBlender.h"
 #include "game/core/Global.h"
+#include "game/frontend/ContextBackground.h"
+#include "game/frontend/ContextGame.h"
 #include "game/net/NetLog.h"
 #include "game/net/Node.h"
 #include "game/net/Packet.h"
@@ -71,10 +73,10 @@ TEST(RootObject, FindsPlayersByHostAndRole) {
 
 TEST(RootObject, ASavedWaveIsPreferredToASavedPlanet) {
   // A player's progress at a wave and at a planet, as the sequencer saves them.
-  auto savedGame = [](int32_t stage, int32_t planet, int32_t score) {
+  auto savedGame = [](int32_t stage, int32_t planet, int32_t wave, int32_t score) {
     Packet p(512);
     p.mode = Packet::WRITE;
-    int32_t numbers[4] = {stage, planet, 3, 1};
+    int32_t numbers[4] = {stage, planet, wave, 1};
     for (int32_t& n : numbers) p.doInt(&n);
     for (double progress : {0.5, 0.25}) p.doFloat32(&progress);
     int32_t reserved = 0;
@@ -97,8 +99,8 @@ TEST(RootObject, ASavedWaveIsPreferredToASavedPlanet) {
   ProfileData& profile = global->profiles.getCurrentProfile();
   profile.savedLives = 5;
   profile.savedWeaponLevel = 10;
-  std::string wave = savedGame(25, 3, 777);
-  std::string planet = savedGame(20, 2, 555);
+  std::string wave = savedGame(24, 3, 3, 777);
+  std::string planet = savedGame(11, 2, 0, 555);
   std::unique_ptr<Packet> wp(Packet::fromBytes(wave.data(), int(wave.size())));
   std::unique_ptr<Packet> pp(Packet::fromBytes(planet.data(), int(planet.size())));
   ASSERT_TRUE(profile.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *wp));
@@ -111,14 +113,14 @@ TEST(RootObject, ASavedWaveIsPreferredToASavedPlanet) {
   EXPECT_FALSE(log.contains("Found savegame type 1."));
   EXPECT_TRUE(log.contains("Restored wave progress..."));
   GameController* gc = w.controller(w.server());
-  EXPECT_EQ(gc->stage, 25);
+  EXPECT_EQ(gc->stage, 24);
   EXPECT_EQ(gc->planet, 3);
   EXPECT_EQ(gc->difficulty, 1);
   w.game.frame();
   EXPECT_EQ(w.player(w.client())->score, 777);
   EXPECT_EQ(w.player(w.client())->lives, 3);
   EXPECT_EQ(w.ship(w.client())->getWeaponLevel(), 6);
-  EXPECT_EQ(w.controller(w.client())->stage, 25);
+  EXPECT_EQ(w.controller(w.client())->stage, 24);
   // The game goes on from the planet's title three seconds after construction.
   w.game.runSeconds(3.1);
   EXPECT_EQ(gc->state, 4);
@@ -164,15 +166,26 @@ TEST(RootObject, ThePauseOverlayFreezesTheWorldUntilItIsClosed) {
 }
 
 TEST(GameController, BuildsTheSameWorldViewOnEveryMachine) {
-  WorldGame w(WorldGame::options(2));
+  HeadlessGame::Options o = WorldGame::options(2);
+  o.sequencer = true;
+  WorldGame w(o);
   ASSERT_TRUE(w.started);
   GameController* gc = w.controller(w.server());
   ASSERT_NE(gc, nullptr);
   ContextBlender* view = gc->getWorld();
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->parent, gc);
-  EXPECT_EQ(gc->background.get(), nullptr);
-  EXPECT_EQ(gc->hud.get(), nullptr);
+  // The backdrop, the view and the display are the controller's children in
+  // this order, under equal ids everywhere.
+  ASSERT_NE(gc->getBackground(), nullptr);
+  ASSERT_NE(gc->getHud(), nullptr);
+  EXPECT_EQ(gc->firstKezChild(), gc->getBackground());
+  EXPECT_EQ(gc->getBackground()->nextKezSibling(), view);
+  EXPECT_EQ(view->nextKezSibling(), gc->getHud());
+  for (NetRole* r : w.game.roles()) {
+    EXPECT_EQ(w.controller(r)->getBackground()->objectUID, gc->getBackground()->objectUID);
+    EXPECT_EQ(w.controller(r)->getHud()->objectUID, gc->getHud()->objectUID);
+  }
   // The eight layers are the view's children in drawing order, under equal ids everywhere.
   KezBase* c = view->firstKezChild();
   for (int layer = 0; layer < GameController::LAYER_COUNT; ++layer, c = c ? c->nextKezSibling() : nullptr) {

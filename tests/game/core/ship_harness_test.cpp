@@ -17,7 +17,9 @@
 #include "engine/Kez.h"
 #include "game/core/Configuration.h"
 #include "game/core/GameController.h"
+#include "engine/Renderable.h"
 #include "game/core/Global.h"
+#include "game/frontend/ContextBackground.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
@@ -37,7 +39,8 @@ class ShipInTheProgram : public ::testing::Test {
     game.start();
     loadStandInResources({"spaceship", "networkPredictor", "speechBubble", "extraLife", "extraMissile", "bonusBeep",
                           "overheat", "explosionPlayer", "speechBeep", "messageBeep", "bulletDefault",
-                          "defaultWeaponSound", "smoke", "explosion", "flareBig", "spark"});
+                          "defaultWeaponSound", "smoke", "explosion", "flareBig", "spark", "starfield",
+                          "starfieldHyperspace", "hud", "progressBoss", "fontSmall", "fontMedium", "fontLarge", "scoreboard", "overheatBeep"});
     game.runFrames(1);
   }
   void TearDown() override {
@@ -49,6 +52,10 @@ class ShipInTheProgram : public ::testing::Test {
     local = new LocalGame(gameType, players);
     game.screens()->push(local);
     ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients.back(), players - 1) != nullptr; }, 300));
+    // The game's star backdrop is hidden: the pictures hold the ships alone.
+    for (Client* c : local->clients)
+      for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+        if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   }
   // Frames until client i's ship is in `state` on the server; the frame number.
   int untilState(int i, int32_t state, int maxFrames = 400) {
@@ -130,12 +137,14 @@ TEST_F(ShipInTheProgram, FliesWithTheKeysInItsAreaThroughItsFiveStates) {
   EXPECT_NEAR((out - died) * period, 1.0, 0.05);
   game.runFrames(5);  // the next network tick brings it to the client
   EXPECT_EQ(local->ship(client, 0)->state, PlayerObject::STATE_OUT);
-  // Fire during a running wave: back in the game (entering).
-  for (NetRole* r : {static_cast<NetRole*>(local->server), static_cast<NetRole*>(client)})
-    r->getRoot()->getGameController()->state = GameController::STATE_WAVE_RUNNING;
+  // A running wave whose only player is out is lost: the ship stays down
+  // (with another player in, fire would bring it back).
+  local->server->getRoot()->getGameController()->state = GameController::STATE_WAVE_RUNNING;
+  client->getRoot()->getGameController()->state = GameController::STATE_WAVE_RUNNING;
   game.keyPress(game.frame(), keys[Configuration::KEY_FIRE]);
-  untilState(0, PlayerObject::STATE_ENTERING, 40);
-  EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
+  game.runFrames(10);
+  EXPECT_EQ(local->server->getRoot()->getGameController()->state, GameController::STATE_GAME_LOST);
+  EXPECT_EQ(ship->state, PlayerObject::STATE_OUT);
   EXPECT_EQ(soundsNamed("explosionPlayer"), 1);
 }
 

@@ -10,6 +10,8 @@
 #include "engine/FontQuad.h"
 #include "engine/Skin.h"
 #include "game/core/GameController.h"
+#include "engine/Renderable.h"
+#include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextGame.h"
 #include "game/frontend/FrontendServices.h"
 #include "game/frontend/GameDisplaySource.h"
@@ -54,21 +56,24 @@ class HudTest : public ScreenTest {
     ScreenTest::TearDown();
   }
   // A game of `players` players at this computer (or on the network) whose
-  // clients each get a display, as the sequencer would hold it.
+  // clients' displays (the sequencer's) read the test's source.
   void play(int gameType, int players, bool displays = true) {
     local = new LocalGame(gameType, players);
     local->bShowMousePointer = 0;
     game.screens()->push(local);
     ASSERT_TRUE(game.runUntil([&] { return flying(players - 1); }, 600));
+    // The game's star backdrop is hidden: the pictures hold the displays alone.
+    for (Client* c : local->clients)
+      for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+        if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
     if (!displays) return;
     for (Client* c : local->clients) attachDisplay(c);
   }
   void attachDisplay(Client* c) {
     GameController* gc = c->getRoot()->getGameController();
-    auto* d = new ContextGame();
+    ContextGame* d = gc->getHud();
+    ASSERT_NE(d, nullptr);
     d->source = &source;
-    gc->hud.set(d);
-    gc->addChild(d);
     shown.push_back(d);
   }
   bool flying(int i) {
@@ -181,8 +186,9 @@ TEST_F(HudTest, SecondPlayerAtOneComputerHasMirroredPanelsOnTheRightAndNoBossBar
   EXPECT_GT(litAround(picture, 330, 285, 60, 12), 300);
   EXPECT_GT(whiteAround(picture, 335, 288, 30, 8, 200), 20);  // the score, left-aligned at x 305
   EXPECT_GT(litAround(picture, 300, -290, 80, 8), 300);
-  EXPECT_EQ(litAround(picture, -330, 285, 60, 12), 0);
-  EXPECT_EQ(litAround(picture, -300, -290, 80, 8), 0);
+  // The left panels are the first player's own display (the game's).
+  EXPECT_GT(litAround(picture, -330, 285, 60, 12), 300);
+  EXPECT_GT(litAround(picture, -300, -290, 80, 8), 300);
   EXPECT_EQ(litAround(picture, 0, 285, 100, 6), 0);  // no boss bar
   EXPECT_EQ(litAround(picture, 0, 60, 150, 25), 0);  // no message
 }

@@ -3,10 +3,13 @@
 
 #include "ScreenTestKit.h"
 #include "engine/KezAudio.h"
+#include "engine/Renderable.h"
 #include "engine/SoundStream.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/core/GameController.h"
+#include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/MenuButton.h"
 #include "game/frontend/MessageViewer.h"
@@ -118,6 +121,11 @@ TEST_F(NetManagerTest, WingmanGameHasTwoConnectedClientsTheSecondFlaggedAndBothD
   // Both clients draw their world, the first one first.
   EXPECT_EQ(m->client->bDrawWorld, 1);
   EXPECT_EQ(m->secondClient->bDrawWorld, 1);
+  // The game's star backdrop is hidden: what is left is the game's ships
+  // and display.
+  for (Client* c : {m->client, m->secondClient})
+    for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+      if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   pointAt(380, 280);
   std::string shot = shotNext("wingman.bmp");
   game.runFrames(1);
