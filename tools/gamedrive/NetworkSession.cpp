@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "HeadlessGame.h"
+#include "SoloSession.h"
 #include "game/core/Configuration.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
@@ -76,6 +78,10 @@ bool NetworkSession::parse(bool host, const std::vector<std::string>& args) {
   std::string inputs;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
+    if (host && option == "--instant-kill") {
+      instantKill_ = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return fail("option " + option + " needs a value");
     const std::string& value = args[++i];
     if (option == "--bind") {
@@ -159,7 +165,9 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   const double until = game.time() + seconds;
+  std::set<int32_t> killed;
   for (int frames = 1; game.time() + FRAME / 2 < until && !(done && done()); ++frames) {
+    if (instantKill_ && host_) SoloSession::killArrivals(game, killed);
     if (keysFrom >= 0) {
       std::vector<int> held;
       const double t = game.time() - keysFrom;
@@ -180,13 +188,16 @@ int NetworkSession::run() {
   o.framePeriod = FRAME;
   o.netTickInterval = NET_TICK;
   o.engine = true;
+  o.sequencer = true;
   HeadlessGame game(o);
   if (!game.startEngine()) {
     std::fprintf(stderr, "gamedrive: %s\n", game.lastError().c_str());
     return 1;
   }
   game.onNetworkTick = [&game](NetRole* role) { printTick(game, role); };
+  SoloSession::printWaveLines(game);
   int status = host_ ? runHost(game) : runJoin(game);
+  SoloSession::stopWaveLines();
   if (status == 0)
     for (NetRole* role : game.roles()) printFinal(game, role);
   return status;

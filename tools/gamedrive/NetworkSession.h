@@ -14,7 +14,7 @@ class NetRole;
 // processes play together.
 //
 //   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
-//        [--end-after-leaves L]
+//        [--end-after-leaves L] [--instant-kill]
 //   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--accept-within W]
 //        [--input KEY@FROM-TO,...]
 //
@@ -32,7 +32,9 @@ class NetRole;
 // of FNV-1a 64 over the lines "ID CLASSNAME\n" of every registered object by
 // ascending id), then "ROLE ship NAME X Y STATE" per ship (the position as the
 // server computes it, two decimals; the timed state). At the end "ROLE final
-// objects K ids H" per role. Exit status 0 after a normal run, 1 when a join
+// objects K ids H" per role. After each wave start "ROLE wave STAGE K H" as
+// `gamedrive solo` prints it; with --instant-kill the host destroys each
+// enemy as it comes into play, as if player 1 had shot it. Exit status 0 after a normal run, 1 when a join
 // was never accepted, 2 for a wrong command line.
 class NetworkSession {
  public:
@@ -69,6 +71,7 @@ class NetworkSession {
   std::string name_;
   int maxPlayers_ = 4;
   int endAfterLeaves_ = 0;
+  bool instantKill_ = false;
   double seconds_ = 10.0;
   // How long a join asks before it gives up; below 0, as long as the run.
   double acceptWithin_ = -1.0;

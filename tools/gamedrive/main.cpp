@@ -3,6 +3,8 @@
 //                              client in one process on a driven clock (see MotionScript.h)
 //   gamedrive host ...         one end of a local-network game on a real
 //   gamedrive join ...         socket (see NetworkSession.h)
+//   gamedrive solo ...         a local game from its start on a driven clock
+//                              (see SoloSession.h)
 // Exit status: 0 when the run went as asked, 1 when it failed (a command of
 // the script, a join never accepted), 2 for a wrong command line.
 #include <cstdio>
@@ -14,15 +16,18 @@
 #include "HeadlessGame.h"
 #include "MotionScript.h"
 #include "NetworkSession.h"
+#include "SoloSession.h"
 
 namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: gamedrive motion SCRIPT\n"
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
-               "[--seconds S] [--end-after-leaves L]\n"
+               "[--seconds S] [--end-after-leaves L] [--instant-kill]\n"
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
-               "[--accept-within W] [--input KEY@FROM-TO,...]\n");
+               "[--accept-within W] [--input KEY@FROM-TO,...]\n"
+               "       gamedrive solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N] "
+               "[--until-stage N] [--instant-kill]\n");
   return 2;
 }
 
@@ -50,6 +55,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   if (command == "motion") return argc == 3 ? motion(argv[2]) : usage();
+  if (command == "solo") {
+    SoloSession solo;
+    if (!solo.parse(std::vector<std::string>(argv + 2, argv + argc))) {
+      std::fprintf(stderr, "gamedrive: %s\n", solo.error().c_str());
+      return usage();
+    }
+    return solo.run();
+  }
   if (command != "host" && command != "join") return usage();
   NetworkSession session;
   if (!session.parse(command == "host", std::vector<std::string>(argv + 2, argv + argc))) {

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class GameController;
+class HeadlessGame;
+class NetRole;
+
+// `gamedrive solo`: a local game (game type 0; with two players type 1, the
+// second client as the second local player) in one process on a driven clock:
+// every frame advances the game by exactly 0.015 s, without waiting. The
+// game's user data folder holds the profiles: the profile NAME (default
+// "Tester") is created when missing and made current, with the skill level
+// when one is given.
+//
+//   solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N]
+//        [--until-stage N] [--instant-kill]
+//
+// --from-stage starts at that stage as a restored wave save would (the save
+// is written to the profile first); --until-stage stops after the results of
+// the wave that makes that stage (otherwise the run ends with the game);
+// --instant-kill destroys each enemy as it comes into play, as if player 1
+// had shot it down. The network layer's lines are printed as "log LINE".
+// After each wave start every role prints "ROLE wave STAGE K H" (ROLE S, C or
+// C2; K the objects registered in that wave start; H the 16 hex digits of
+// FNV-1a 64 over their lines "ID CLASSNAME\n" by ascending id).
+class SoloSession {
+ public:
+  // Reads the options (argv after "solo"); false with error() set when they
+  // are not valid.
+  bool parse(const std::vector<std::string>& args);
+  int run();
+  const std::string& error() const { return error_; }
+
+  // The wave lines of every role of `game` from now on (until stopWaveLines).
+  static void printWaveLines(HeadlessGame& game);
+  static void stopWaveLines();
+  // Server: destroys every enemy of the wave layer that is in play and was
+  // not destroyed yet (ids in `done`), player 1 as the attacker.
+  static void killArrivals(HeadlessGame& game, std::set<int32_t>& done);
+
+ private:
+  bool fail(const std::string& why);
+  // The profile NAME, current, with the skill and the start's saved game.
+  void prepareProfile();
+
+  int players_ = 1;
+  std::string name_ = "Tester";
+  int skill_ = -1;
+  int fromStage_ = -1;
+  int untilStage_ = -1;
+  bool instantKill_ = false;
+  std::string error_;
+};
