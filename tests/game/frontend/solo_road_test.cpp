@@ -12,10 +12,13 @@
 
 #include "MenuTestKit.h"
 #include "engine/ContextManager.h"
+#include "engine/Renderable.h"
+#include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextSoloGame.h"
@@ -157,6 +160,10 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
     }
     ASSERT_TRUE(flying());
     game.runFrames(10);
+    // The game's star backdrop is hidden: the field is black but for the game.
+    for (KezBase* f = manager->client->getRoot()->getGameController()->getBackground()->firstKezChild(); f;
+         f = f->nextKezSibling())
+      if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
     Picture playing = shot("playing.bmp");
     ASSERT_TRUE(playing.ok);
     EXPECT_EQ(top(), manager);
