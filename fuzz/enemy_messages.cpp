@@ -1,6 +1,6 @@
 // Messages about enemies that a client receives from its host in a wave in
 // progress (zorblets in a swaying group, in a release queue's reserve and in
-// a wandering group, an egg falling): the input is one whole message. The
+// a wandering group, an egg falling, a coin): the input is one whole message. The
 // client runs it, then the game goes on for a few frames.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +24,7 @@
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
+#include "game/core/HitSphere.h"
 #include "game/weapons/CollectibleCoin.h"
 
 namespace {
@@ -143,6 +144,10 @@ void writeSeeds(const char* folder) {
         std::make_unique<ZorbletDestroyedRPC>(),
         std::make_unique<EggLaunchRPC>(egg, Vector3(0, 50, 0), -HALF_PI, 80.0f, true, false),
         std::make_unique<EggBreakRPC>(egg),
+        std::make_unique<CollectibleCoinSpawnRPC>(w.coin, 2, Vector3(10, 20, 0)),
+        std::make_unique<CollectibleCoinSyncRPC>(w.coin, Vector3(-390, -240, 0), Vector3(30, 150, 0)),
+        std::make_unique<CollectibleSetTargetRPC>(w.coin, w.game.server().getRoot()->firstPlayer()),
+        std::make_unique<CollectibleCollectRPC>(w.coin, w.game.server().getRoot()->firstPlayer()->getShip()->firstShape()),
     };
     // The zorblet's own copies of the events' shapes name the same zorblet.
     static_cast<EnemyHitRPC*>(calls[17].get())->target = z;
