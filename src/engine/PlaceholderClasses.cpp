@@ -22,7 +22,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 ClassInfo g_gameClasses[] = {
     {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
-    {"_099659b3", "_91fd4ac6"},   // EnergyPullObject
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
@@ -32,19 +31,15 @@ ClassInfo g_gameClasses[] = {
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
     {"_5c04b094", "_a276be48"},   // BulletZigZag
-    {"_5c0828d9", "_f8477391"},   // MissileLauncher
     {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
     {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
-    {"_5fbd79f8", "_f8477391"},   // SuperMine
     {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
-    {"_7596b9be", "_5c0828d9"},   // MissileLauncherPlayer
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy
-    {"_91fd4ac6", "_f8477391"},   // SpecialObjectBase
     {"_9464c3ff", "_7e781044"},   // BulletTaperBeamRed
     {"_97fe0011", "_534846fa"},   // Lasergun0
     {"_97fe0012", "_534846fa"},   // Lasergun1
@@ -60,10 +55,8 @@ ClassInfo g_gameClasses[] = {
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_c757c1a8", "_051ea89e"},   // Rocket
-    {"_d42693c2", "_91fd4ac6"},   // Ring
     {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_e427e1bf", "_051ea89e"},   // Scooter
-    {"_e5e2cbc5", "_f8477391"},   // SuperMissile
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
@@ -73,16 +66,12 @@ ClassInfo g_gameClasses[] = {
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
     {"_06f85967", "RPC"},
-    {"_07b4f4cc", "RPC"},
-    {"_083e15e0", "RPC"},
     {"_0ad5a6e2", "RPC"},
     {"_0b0e5ced", "RPC"},
-    {"_0b3057db", "RPC"},
     {"_0e1e59cb", "RPC"},
     {"_0e27c047", "RPC"},
     {"_0f06c51e", "RPC"},
     {"_10617509", "RPC"},
-    {"_12edc919", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
     {"_1d95eb04", "RPC"},
@@ -90,7 +79,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_1fabfd8c", "RPC"},
     {"_24d26320", "RPC"},
     {"_25d86410", "RPC"},
-    {"_28128eae", "RPC"},
     {"_35d5b449", "RPC"},
     {"_3c8e4f69", "RPC"},
     {"_43037790", "RPC"},
@@ -103,10 +91,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6d7880f5", "RPC"},
     {"_6dad8e9e", "RPC"},
     {"_6f435cde", "RPC"},
-    {"_6f799b01", "RPC"},
     {"_745879ee", "RPC"},
     {"_78f9e2a2", "RPC"},
-    {"_7a7998a7", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
     {"_84ea9662", "RPC"},
@@ -129,7 +115,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9b40722f", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
-    {"_a293f43e", "RPC"},
     {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
     {"_b143e96e", "RPC"},
@@ -141,9 +126,7 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
     {"_bd1826b4", "RPC"},
-    {"_be983a33", "RPC"},
     {"_c33f4d74", "RPC"},
-    {"_c4fd316d", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_cde750be", "RPC"},
     {"_d0d9b0db", "RPC"},
@@ -154,13 +137,10 @@ ClassInfo g_remoteCallClasses[] = {
     {"_dda994e4", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
-    {"_e4a7457f", "RPC"},
     {"_e5f3ec46", "RPC"},
     {"_e6fd6309", "RPC"},
-    {"_e7f40922", "RPC"},
     {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},
-    {"_e9857d2a", "RPC"},
     {"_ea667e07", "RPC"},
     {"_edd7526a", "RPC"},
     {"_eeb19941", "RPC"},

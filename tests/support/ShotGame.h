@@ -1,5 +1,5 @@
 #pragma once
-// A game whose ship flies with its kick over, with the player's shots of any
+// A game whose ship flies with its kick and its arrival ring over, with the player's shots of any
 // role, shots made by the server alone, and one fire of the ship's weapon
 // compared shot by shot between the server and the client.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ struct ShotGame : WorldGame {
     if (!started) return;
     flying = untilFlying();
     game.runSeconds(1.5);  // the arrival kick is over
+    flying = flying && untilUnshielded();  // and so is the arrival ring
   }
 
   KezBase* layer(NetRole* r, GameController::Layer which) { return controller(r)->getLayer(which); }

@@ -61,6 +61,22 @@ struct WorldGame {
     return false;
   }
 
+  // Frames until client i's ship flies and its arrival ring no longer
+  // shields it, on every role; false when that takes more than `maxFrames`.
+  bool untilUnshielded(int i = 0, int maxFrames = 600) {
+    if (!untilFlying(i, maxFrames)) return false;
+    for (int f = 0; f < maxFrames; ++f) {
+      bool all = true;
+      for (NetRole* r : game.roles()) {
+        PlayerObject* s = ship(r, i);
+        all = all && s && s->state == PlayerObject::STATE_FLYING && !s->isShielded();
+      }
+      if (all) return true;
+      game.frame();
+    }
+    return false;
+  }
+
   // One frame in which client i's player moves its mouse by (dx, dy).
   void moveFrame(int i, float dx, float dy) {
     if (PlayerInfo* p = player(client(i), i)) {

@@ -874,9 +874,14 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
   } else if (n == "explosion") {
     explosionFrame(c, t, 55);
   } else if (n == "ring") {
-    c.ring(cx, cy, 26, 3, withAlpha(PLAYER[f], 0.9f));
-    c.glow(cx, cy, 31, withAlpha(PLAYER[f], 0.3f), 1, 0.8f);
-    c.ring(cx, cy, 26, 1, WHITE);
+    // One band per player, as wide as the sheet: the ring runs the width
+    // around its circle; the top row is its outer edge, the bottom its inner.
+    c.paintAll([&](float, float y) {
+      const float t = y / float(c.h);
+      const float a = t < 0.2f ? t / 0.2f : std::pow(1.0f - (t - 0.2f) / 0.8f, 1.6f) * 0.85f + 0.15f * (1.0f - t);
+      const float core = clamp01(1.0f - std::fabs(t - 0.2f) / 0.1f);
+      return withAlpha(mix(PLAYER[f], WHITE, core * 0.8f), clamp01(a));
+    });
   } else if (n == "ring2") {
     c.paintAll([&](float, float y) { return withAlpha(WHITE, std::pow(clamp01(1 - std::fabs(y - cy) / cy), 1.5f)); });
   } else if (n == "glint") {

@@ -5,6 +5,8 @@
 //             [--fire hold|tap:P|none] [--players N] [--targets N] [--detail D]
 //             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
 //             [--seed N] [--enemy-fire thicklaser] [--drop KIND[:TYPE]@X,Y[@T]]...
+//             [--missiles N] [--missile-at T1,T2,...] [--unlock mines]
+//             [--energy-pull L,S,P]
 //
 // LIST: values and ranges A..B, separated by commas. One stint per weapon
 // type and level (types outer), starting once the ships fly; then 2 s with
@@ -26,6 +28,13 @@
 // 0.5): KIND coin, food, gift (TYPE its kind or weapon type, default 0) or
 // powerup (powerup:P is reserved for player id P); X,Y a place or "ship" for
 // the first ship's position.
+// --missiles N gives every player N missiles once the ships fly; with
+// --missile-at every client presses the missile key for one frame T seconds
+// into each stint; --unlock mines switches the mine bombs on in the lab's
+// profile (they act in the solo game); --energy-pull L,S,P puts an
+// energy-pull bar of length L, speed S and phase P around the first ship.
+// Rings, mines, missiles and energy-pull bars are traced as they appear and
+// go ("spawn", "remove"), blasts as "explode", missile counts as "missiles".
 // Data (Qmxdemo.dat) comes from the current folder; the display is an
 // offscreen 800 x 600 one.
 //
@@ -69,6 +78,11 @@
 #include "game/weapons/CollectibleFood.h"
 #include "game/weapons/CollectibleGift.h"
 #include "game/weapons/CollectiblePowerup.h"
+#include "game/weapons/EnergyPullObject.h"
+#include "game/weapons/MissileLauncher.h"
+#include "game/weapons/Ring.h"
+#include "game/weapons/SuperMine.h"
+#include "game/weapons/SuperMissile.h"
 #include "game/weapons/Weapon.h"
 
 namespace {
@@ -102,6 +116,11 @@ struct Options {
     double at = 0.5;
   };
   std::vector<Drop> drops;
+  int missiles = -1;
+  std::vector<double> missileAt;
+  bool unlockMines = false;
+  bool energyPull = false;
+  float pullLength = 0, pullSpeed = 0, pullPhase = 0;
 };
 
 int usage(const std::string& why) {
@@ -110,7 +129,8 @@ int usage(const std::string& why) {
                "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
                "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire thicklaser]\n"
-               "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n",
+               "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n"
+               "                 [--missiles N] [--missile-at T1,T2,...] [--unlock mines] [--energy-pull L,S,P]\n",
                why.c_str());
   return 2;
 }
@@ -188,6 +208,23 @@ bool parseList(const std::string& s, std::vector<int>& out) {
   return !out.empty();
 }
 
+// Finite numbers separated by commas.
+bool parseNumbers(const std::string& s, std::vector<double>& out) {
+  out.clear();
+  size_t at = 0;
+  while (at <= s.size()) {
+    size_t comma = s.find(',', at);
+    const std::string item = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    char* end = nullptr;
+    const double v = std::strtod(item.c_str(), &end);
+    if (item.empty() || *end || !std::isfinite(v)) return false;
+    out.push_back(v);
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return !out.empty();
+}
+
 bool parse(int argc, char** argv, Options& o, std::string& why) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
@@ -246,6 +283,23 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
     } else if (flag == "--enemy-fire") {
       ok = v == "thicklaser";
       o.enemyFire = ok;
+    } else if (flag == "--missiles") {
+      ok = parseInt(v, o.missiles) && o.missiles >= 0 && o.missiles <= 99;
+    } else if (flag == "--missile-at") {
+      ok = parseNumbers(v, o.missileAt);
+      for (double t : o.missileAt) ok = ok && t >= 0;
+    } else if (flag == "--unlock") {
+      ok = v == "mines";
+      o.unlockMines = ok;
+    } else if (flag == "--energy-pull") {
+      std::vector<double> lsp;
+      ok = parseNumbers(v, lsp) && lsp.size() == 3 && lsp[0] != 0;
+      if (ok) {
+        o.energyPull = true;
+        o.pullLength = float(lsp[0]);
+        o.pullSpeed = float(lsp[1]);
+        o.pullPhase = float(lsp[2]);
+      }
     } else if (flag == "--seed") {
       int s = 0;
       ok = parseInt(v, s) && s >= 0;
@@ -290,6 +344,7 @@ class Lab {
     Collectible::spawned = [](Collectible* c) { current_->onPickup(c); };
     Collectible::collected = [](Collectible* c, HitSphere* s) { current_->onCollect(c, s); };
     PlayerInfo::bonusGiven = [](PlayerInfo* p, int32_t code, int32_t value) { current_->onBonus(p, code, value); };
+    SuperMine::exploded = [](GameObject* o) { current_->onExplode(o); };
   }
   ~Lab() {
     Weapon::fireStarted = nullptr;
@@ -306,6 +361,7 @@ class Lab {
     Collectible::spawned = nullptr;
     Collectible::collected = nullptr;
     PlayerInfo::bonusGiven = nullptr;
+    SuperMine::exploded = nullptr;
     current_ = nullptr;
   }
 
@@ -349,8 +405,54 @@ class Lab {
         if (it == overheatSeen_.end() ? hot != 0 : it->second != hot)
           event(r, "overheat", Kez::format("\"player\":%d,\"on\":%s", p->playerID, hot ? "true" : "false"));
         overheatSeen_[key] = hot;
+        auto counted = missilesSeen_.find(key);
+        if (counted == missilesSeen_.end() ? p->missiles != 0 : counted->second != p->missiles)
+          event(r, "missiles", Kez::format("\"player\":%d,\"count\":%d", p->playerID, p->missiles));
+        missilesSeen_[key] = p->missiles;
       }
+      pollKit(r);
     }
+  }
+
+  // The ship's kit as each role holds it: rings, energy-pull bars (in the
+  // ships' attachments), mines and missiles (in the players' shot layer).
+  void pollKit(NetRole* r) {
+    RootObject* root = r->getRoot();
+    GameController* gc = root ? root->getGameController() : nullptr;
+    std::map<int, std::string> now;
+    auto look = [&](KezBase* parent) {
+      for (KezBase* c = parent ? parent->firstKezChild() : nullptr; c; c = c->nextKezSibling())
+        if (dynamic_cast<Ring*>(c) || dynamic_cast<EnergyPullObject*>(c) || dynamic_cast<SuperMine*>(c) ||
+            dynamic_cast<SuperMissile*>(c))
+          now[c->objectUID] = c->getClassInfo()->name;
+    };
+    for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
+      if (PlayerObject* ship = p->getShip()) look(ship->attachments.get());
+    if (gc) look(gc->getLayer(GameController::PLAYER_SHOT_LAYER));
+    std::map<int, std::string>& before = kitSeen_[r];
+    for (const auto& [id, cls] : now) {
+      if (before.count(id)) continue;
+      auto* o = dynamic_cast<GameObject*>(r->lookupObject(id));
+      const int owner = o && o->owner.get() ? o->owner.get()->objectUID : 0;
+      event(r, "spawn",
+            Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f,\"owner\":%d", id, cls.c_str(),
+                        o ? o->position.x : 0.0f, o ? o->position.y : 0.0f, owner));
+      remember(r, "kit-spawn", Kez::format("%d %s %d", id, cls.c_str(), owner), false, 0, 0);
+    }
+    for (const auto& [id, cls] : before) {
+      if (now.count(id)) continue;
+      event(r, "remove", Kez::format("\"id\":%d,\"class\":\"%s\"", id, cls.c_str()));
+      remember(r, "kit-remove", Kez::format("%d %s", id, cls.c_str()), false, 0, 0);
+    }
+    before = now;
+  }
+
+  void onExplode(GameObject* o) {
+    NetRole* r = global->netRole;
+    const std::string cls = o->getClassInfo()->name;
+    event(r, "explode", Kez::format("\"id\":%d,\"class\":\"%s\",\"x\":%.3f,\"y\":%.3f", o->objectUID,
+                                    cls.c_str(), o->position.x, o->position.y));
+    remember(r, "explode", Kez::format("%d %s", o->objectUID, cls.c_str()), true, o->position.x, o->position.y);
   }
 
   void stats(const char* at) {
@@ -543,7 +645,8 @@ class Lab {
   std::string compare() {
     const std::vector<NetRole*> roles = game_.roles();
     for (size_t i = 1; i < roles.size(); ++i) {
-      for (const char* kind : {"fire", "spawn", "hit", "cut", "remove", "collect", "bonus"}) {
+      for (const char* kind : {"fire", "spawn", "hit", "cut", "remove", "collect", "bonus", "kit-spawn", "kit-remove",
+                               "explode"}) {
         const std::vector<Seen>& s = seen_[roles[0]][kind];
         const std::vector<Seen>& c = seen_[roles[i]][kind];
         const std::string who = game_.label(roles[i]);
@@ -593,6 +696,8 @@ class Lab {
   std::map<std::string, std::string> weaponSeen_;
   std::map<std::string, int> overheatSeen_;
   std::map<std::string, std::string> countersSeen_;
+  std::map<std::string, int> missilesSeen_;
+  std::map<NetRole*, std::map<int, std::string>> kitSeen_;
   std::map<NetRole*, std::map<std::string, std::vector<Seen>>> seen_;
   std::map<Bullet*, Live> live_;
   int spawns_ = 0;
@@ -614,6 +719,20 @@ void pressFire(HeadlessGame& game, const Options& o, bool released, double stint
     RootObject* root = c.getRoot();
     PlayerInfo* p = root ? root->findPlayerInfoByHost(c.hostUID) : nullptr;
     if (p) p->bFireHeld = 1;
+  }
+}
+
+// Presses the missile key of every client's own player for this frame when a
+// time of --missile-at falls within it.
+void pressMissile(HeadlessGame& game, const Options& o, double stintTime, double framePeriod) {
+  bool press = false;
+  for (double t : o.missileAt) press = press || (t >= stintTime && t < stintTime + framePeriod);
+  if (!press) return;
+  for (int i = 0; i < game.clientCount(); ++i) {
+    Client& c = game.client(i);
+    RootObject* root = c.getRoot();
+    PlayerInfo* p = root ? root->findPlayerInfoByHost(c.hostUID) : nullptr;
+    if (p) p->bMissileHeld = 1;
   }
 }
 
@@ -785,6 +904,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (o.detail >= 0) setDetailLevelOption(o.detail);
+    if (o.unlockMines && global) global->profiles.getCurrentProfile().enabled[MissileLauncher::MINE_OPTION] = 1;
     const double frame = 0.015;
     for (int i = 0; i < 2000 && !shipsFly(game); ++i) {
       game.frame();
@@ -813,6 +933,20 @@ int main(int argc, char** argv) {
       }
       target->onHit = [&lab](StaticTarget* s, const StaticTarget::Hit& h) { lab.onDamage(s, h); };
     }
+    game.withRole(&game.server(), [&] {
+      RootObject* root = game.server().getRoot();
+      if (o.missiles >= 0)
+        for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) p->setMissiles(o.missiles);
+      PlayerInfo* first = root->firstPlayer();
+      PlayerObject* ship = first ? first->getShip() : nullptr;
+      if (o.energyPull && ship && ship->attachments.get()) {
+        auto* pull = new EnergyPullObject();
+        game.server().registerObject(pull, 0);
+        pull->construct(first, o.pullLength, o.pullSpeed, o.pullPhase);
+        pull->netActivate();
+        ship->attachments.get()->netAddChild(pull);
+      }
+    });
     EnemyGun enemyGun;
     bool gunPlaced = false;
     double sinceEnemyShot = 1.0;
@@ -849,6 +983,7 @@ int main(int argc, char** argv) {
               dropPickup(game, o.drops[d]);
             }
           pressFire(game, o, false, f * frame, frame);
+          pressMissile(game, o, f * frame, frame);
           enemyFire();
           game.frame();
           lab.poll();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <unordered_set>
 
 #include "engine/Camera.h"
 #include "engine/CameraBlend.h"
@@ -24,6 +26,7 @@
 #include "game/core/GameObject.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/HitSphere.h"
+#include "game/core/PlayerObject.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
@@ -53,6 +56,7 @@ KEZ_IMPLEMENT_CLASS(GameControllerSetMessageRPC, "_500586f2", RPC);
 KEZ_IMPLEMENT_CLASS(GameControllerBroadcastTextRPC, "_63db844d", RPC);
 KEZ_IMPLEMENT_CLASS(GameControllerShowZoneBannerRPC, "_47520931", RPC);
 KEZ_IMPLEMENT_CLASS(GameControllerBlendCamerasRPC, "_25e2f3ed", RPC);
+KEZ_IMPLEMENT_CLASS(GameControllerSendMessageRPC, "_e4a7457f", RPC);
 
 namespace {
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
@@ -1081,3 +1085,42 @@ void GameControllerBlendCamerasRPC::serialize(Packet* p) {
 }
 
 bool GameControllerBlendCamerasRPC::isValid() const { return target && std::isfinite(a) && std::isfinite(b); }
+// ---------------------------------------------------------------- the area hit
+
+void GameController::rpcSendMessage(KezBase* attacker, int32_t damage, int32_t kindMask, const Vector3& position) {
+  GameControllerSendMessageRPC m(this, attacker, damage, kindMask, position);
+  m.run();
+}
+
+void GameController::local_hitAllEnemies(KezBase* attacker, int32_t damage, int32_t kindMask,
+                                         const Vector3& position) {
+  // The shapes are gathered first: a hit may end its object (and its
+  // proxies) while the layer is walked.
+  std::deque<ObjectRef> shapes;
+  std::unordered_set<const GameObject*> owners;
+  for (KezBase* c = enemyTargets.firstKezChild(); c; c = c->nextKezSibling()) {
+    auto* proxy = dynamic_cast<GameObjectShapeProxy*>(c);
+    HitSphere* shape = proxy ? proxy->getShape() : nullptr;
+    if (!shape || !shape->bActive) continue;
+    GameObject* owner = shape->getOwnerObject();
+    if (!owner || owner->bCollisionExempt || dynamic_cast<PlayerObject*>(owner)) continue;
+    if (!owners.insert(owner).second) continue;
+    shapes.emplace_back();
+    shapes.back().set(shape);
+  }
+  for (ObjectRef& ref : shapes)
+    if (auto* shape = dynamic_cast<HitSphere*>(ref.get()))
+      shape->forwardHit(attacker, damage, kindMask, position.x, position.y, position.z);
+}
+
+void GameControllerSendMessageRPC::serialize(Packet* p) {
+  serializeTarget(p);
+  rpcDoReference(p, &attacker);
+  p->doInt(&damage);
+  p->doInt(&kindMask);
+  p->doVector2(&position);
+}
+
+bool GameControllerSendMessageRPC::isValid() const {
+  return target && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+}

@@ -115,6 +115,13 @@ class GameController : public Context {
 
   // Remote call (server and every client): builds the world on every machine.
   void construct();
+  // Remote call (server and every client): the area hit of a blast. Every
+  // enemy shape's owner takes one hit of `damage` of `kindMask` from
+  // `attacker` at `position` (its z arrives as 0): owners that are gone,
+  // dormant or players are skipped, and an owner with several shapes is hit
+  // once.
+  void rpcSendMessage(KezBase* attacker, int32_t damage, int32_t kindMask, const Vector3& position);
+  void local_hitAllEnemies(KezBase* attacker, int32_t damage, int32_t kindMask, const Vector3& position);
   // The difficulty from the current profile; the backdrop, the world view
   // with its eight layers and the display; on the server, the saved progress
   // the root holds, or the first state.
@@ -352,4 +359,20 @@ class GameControllerBlendCamerasRPC : public TargetedRPC<GameController> {
   bool isValid() const override;
   void execute() override { target->local_blendCameras(a, b); }
   float a, b;
+// The area hit: the attacker (object reference), damage and kindMask (signed
+// varints), the position as two 16-bit floats. From a peer a position that
+// is no finite number is refused.
+class GameControllerSendMessageRPC : public TargetedRPC<GameController> {
+  KEZ_DECLARE_CLASS(GameControllerSendMessageRPC)
+ public:
+  GameControllerSendMessageRPC(GameController* t = nullptr, KezBase* a = nullptr, int32_t d = 0, int32_t k = 0,
+                               const Vector3& at = Vector3())
+      : TargetedRPC(3, t), attacker(a), damage(d), kindMask(k), position(at) {}
+  void serialize(Packet* p) override;
+  bool isValid() const override;
+  void execute() override { target->local_hitAllEnemies(attacker, damage, kindMask, position); }
+  KezBase* attacker;
+  int32_t damage;
+  int32_t kindMask;
+  Vector3 position;
 };

@@ -22,6 +22,8 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
+#include "game/weapons/MissileLauncherPlayer.h"
+#include "game/weapons/Ring.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
 #include "game/weapons/Weapon.h"
@@ -45,6 +47,8 @@ constexpr float BANK_RATE = 4.0f;
 constexpr int32_t RAM_DAMAGE = 5000;
 constexpr int32_t RAM_KIND = 1;
 constexpr float ARRIVAL_KICK = -256.0f;
+constexpr float EXHAUST_BELOW = 12.0f;
+constexpr float FLAME_LENGTH = 16.0f;
 // The registered names of the weapon and the launcher that a ship carries.
 constexpr const char* WEAPON_CLASS = "_d24b958a";
 constexpr const char* LAUNCHER_CLASS = "_5c0828d9";
@@ -93,7 +97,7 @@ PlayerObject::PlayerObject() {
   bankSprite.setImage(shipSkin);
   predictorSprite.setImage(findSkin("networkPredictor:0"));
   speechBubble.autoDelete = 0;
-  // TODO(weapons): the exhaust (ExhaustSpaceship).
+  exhaust.setRotation(0.0f, 0.0f, HALF_PI);  // its particles stream down
 }
 
 PlayerObject::~PlayerObject() {
@@ -124,8 +128,8 @@ bool PlayerObject::isActive(bool ignoreOverheat) const {
 
 bool PlayerObject::isShielded() const {
   KezBase* list = attachments.get();
-  // TODO(weapons): an attachment's shield flag (the arrival ring's).
-  (void)list;
+  for (KezBase* c = list ? list->firstKezChild() : nullptr; c; c = c->nextKezSibling())
+    if (auto* special = dynamic_cast<SpecialObjectBase*>(c); special && special->shieldsOwner) return true;
   return false;
 }
 
@@ -143,6 +147,26 @@ void PlayerObject::enterState(int32_t newState) { netSetState(newState, 0.0); }
 
 void PlayerObject::removeAttachments() {
   if (KezBase* list = attachments.get()) list->netDeleteChildren();
+}
+
+void PlayerObject::addArrivalRing() {
+  NetRole* role = currentRole();
+  KezBase* list = attachments.get();
+  PlayerInfo* player = getPlayer();
+  if (!role || !list || !player) return;
+  auto* ring = new Ring();
+  role->registerObject(ring, 0);
+  ring->construct(player, Ring::SHIELD_LIFE);
+  ring->netActivate();
+  list->netAddChild(ring);
+}
+
+void PlayerObject::renderAttachments(bool beneath) {
+  KezBase* list = attachments.get();
+  for (KezBase* c = list ? list->firstKezChild() : nullptr; c; c = c->nextKezSibling()) {
+    auto* special = dynamic_cast<SpecialObjectBase*>(c);
+    if ((special && special->drawBeneathOwner) == beneath) c->render();
+  }
 }
 
 void PlayerObject::setShapesActive(bool flag) {
@@ -214,8 +238,11 @@ void PlayerObject::local_setPlayerInfo(PlayerInfo* player) {
   KEZ_ASSERT(role);
   setOwner(player);
   setWeapon(0, 0);
-  // TODO(weapons): the missile launcher (MissileLauncherPlayer), registered,
-  // given the player and activated, as `launcher`.
+  auto* gun = new MissileLauncherPlayer();
+  role->registerObject(gun, 0);
+  launcher.set(gun);
+  gun->setOwner(player);
+  gun->netActivate();
   auto* list = new KezBase();
   role->registerObject(list, 0);
   attachments.set(list);
@@ -236,8 +263,8 @@ bool PlayerObjectSetPlayerInfoRPC::isValid() const { return target && player && 
 void PlayerObject::netPostReplicate() {
   GameController* gc = GameController::current();
   if (gc) createShapeProxies(&gc->playerTargets);
-  // TODO(weapons): the exhaust in the player's colour (playerID2color) with
-  // the image "exhaustSpaceship".
+  // The flame's frame is the player's colour (an id outside 0..3 takes the first).
+  if (PlayerInfo* player = getPlayer()) exhaust.colorizeExhaust(player->playerID);
   NetRole* role = currentRole();
   smoothedPos.type = 0;
   smoothedPos.clamp = 1;
@@ -295,7 +322,10 @@ void PlayerObject::tick(double time, double dt) {
     }
     // Mirrored across the ship's long axis when it leans the other way.
     bankSprite.setScale(1.0f, bank < 0.0f ? -1.0f : 1.0f, 1.0f);
-    // TODO(weapons): the exhaust 12 below the ship, its strength from the stick.
+    exhaust.setPosition(at.x, at.y - EXHAUST_BELOW, 0.0f);
+    const float stickX = player ? player->stickX : 0.0f, stickY = player ? player->stickY : 0.0f;
+    exhaust.setFlame(FLAME_LENGTH, 1.0f + 0.5f * std::fabs(stickX) + 0.5f * stickY);
+    exhaust.tick(time, dt);
     speechBubble.setPosition(at.x + 10.0f, at.y + 10.0f, 0.0f);
     speechBubble.tick(time, dt);
     if (getDetailLevelOption() >= 1) {
@@ -317,7 +347,8 @@ void PlayerObject::render() {
   NetRole* role = currentRole();
   PlayerInfo* player = getPlayer();
   if (role && role->gameType == NetRole::GAME_INTERNET && player && player->isLocal()) predictorSprite.draw();
-  // TODO(weapons): the attachments drawn behind the ship, then the exhaust.
+  renderAttachments(true);
+  exhaust.render();
   if (KezBase* w = weapon.get()) w->render();
   if (KezBase* l = launcher.get()) l->render();
   if (getDetailLevelOption() >= 1) {
@@ -325,7 +356,7 @@ void PlayerObject::render() {
     sideSpriteRight.draw();
   }
   bankSprite.draw();
-  if (KezBase* list = attachments.get()) list->render();
+  renderAttachments(false);
   if (role && role->isClient()) {
     RoleFlagScope clientSide(role->bExecutesOnServer, 0);
     speechBubble.render();
@@ -344,11 +375,11 @@ void PlayerObject::onStateEntered() {
       netSetState(STATE_ARRIVING, 1.0);
       break;
     case STATE_ARRIVING:
-      // TODO(weapons): the exhaust's particles stop.
+      exhaust.stopParticles();
       warpTo(Vector3(serverPos.x, -float(GameField::HEIGHT) / 4.0f, 0.0f));
       setThrust(ARRIVAL_KICK, 1.0f);  // flies in from below
       setHeat(1.0f);
-      // TODO(weapons): the protective Ring for the player, 3.0 s, joins the attachments.
+      addArrivalRing();
       setShapesActive(true);
       netSetState(STATE_FLYING, 1.0);
       break;

@@ -7,6 +7,7 @@
 #include "game/core/GameObject.h"
 #include "game/core/InterpolatedVector.h"
 #include "game/frontend/SpeechBubble.h"
+#include "game/weapons/ExhaustSpaceship.h"
 #include "game/net/RPC.h"
 
 class PlayerInfo;
@@ -102,7 +103,7 @@ class PlayerObject : public GameObject {
   // The flying area: -380..380 x -210..240 on the game field.
   float areaMinX, areaMaxY, areaMaxX, areaMinY;
   Renderable bankSprite;
-  // TODO(weapons): the missile launcher (MissileLauncherPlayer).
+  // The MissileLauncherPlayer.
   ObjectRef launcher;
   ObjectRef attachments;
   Renderable sideSpriteLeft, sideSpriteRight;
@@ -118,6 +119,8 @@ class PlayerObject : public GameObject {
   float thrust = 0.0f;
   // What the player says, beside the ship; kept for the next text.
   SpeechBubble speechBubble{0};
+  // The engine flame in the player's colour, 12 below the ship.
+  ExhaustSpaceship exhaust;
 
  private:
   // The kick of setThrust at its current strength, added to serverPos.
@@ -125,6 +128,10 @@ class PlayerObject : public GameObject {
   // Every child of `attachments` removed on every machine.
   void removeAttachments();
   void setShapesActive(bool flag);
+  // The shield ring of an arriving ship, on every machine.
+  void addArrivalRing();
+  // The attachments drawn beneath the ship (true) or above it.
+  void renderAttachments(bool beneath);
   // Skins of "spaceship" (its frames bank the ship).
   int32_t bankFrameCount = 0;
 };

@@ -115,7 +115,7 @@ constexpr ResourceRow TABLE[] = {
     sheet("circleBlur", "gfx/circleblur.tga", 5, 32, 32, 5, 0, nullptr, true),
     sheet("smoke", "gfx/smoke.tga", 8, 64, 64, 4, 0, nullptr, true),
     sheet("explosion", "gfx/explosion.tga", 16, 64, 64, 4, 0, nullptr, true),
-    sheet("ring", "gfx/ring.tga", 4, 64, 64, 4, 0, nullptr, true),
+    sheet("ring", "gfx/ring.tga", 4, 64, 16, 1, 0, nullptr, true),
     sheet("ring2", "gfx/ring2.tga", 1, 64, 16, 1, 0, nullptr, true),
     sheet("glint", "gfx/glint.tga", 1, 32, 32, 1, 0, nullptr, true),
     sheet("warningStrip", "gfx/warningstrip.tga", 1, 256, 16, 1, 2, nullptr, true),

@@ -70,7 +70,7 @@ TEST(PlayerObject, DiesOnlyWhileFlyingAndComesBackWithHalfItsWeapon) {
   } cases[] = {{12, 7}, {4, 2}, {1, 0}, {0, 0}};
   int32_t lives = w.player(w.server())->lives;
   for (const Case& c : cases) {
-    ASSERT_TRUE(w.untilFlying());
+    ASSERT_TRUE(w.untilUnshielded());
     w.as(w.server(), [&] { ship->setWeapon(0, c.level); });
     EXPECT_EQ(hit(), 5000);
     for (NetRole* r : w.game.roles()) {
@@ -135,7 +135,7 @@ TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
     ASSERT_TRUE(w.started);
     PlayerObject* ship = w.ship(w.server());
     w.as(w.server(), [&] { w.player(w.server())->setLives(1); });
-    ASSERT_TRUE(w.untilFlying());
+    ASSERT_TRUE(w.untilUnshielded());
     w.as(w.server(), [&] { ship->takeDamage(nullptr, 1, 1, 0, 0, 0, nullptr); });
     w.game.runSeconds(2.0);
     EXPECT_EQ(w.player(w.server())->bOut, 1);

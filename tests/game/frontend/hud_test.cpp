@@ -66,6 +66,8 @@ class HudTest : public ScreenTest {
     for (Client* c : local->clients)
       for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
         if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
+    // The arrival rings are over: their burst would cover the display's corners.
+    ASSERT_TRUE(game.runUntil([&] { return unshielded(); }, 600));
     if (!displays) return;
     for (Client* c : local->clients) attachDisplay(c);
   }
@@ -81,6 +83,13 @@ class HudTest : public ScreenTest {
       PlayerObject* s = local->ship(c, i);
       if (!s || s->state != PlayerObject::STATE_FLYING) return false;
     }
+    return true;
+  }
+  bool unshielded() {
+    for (Client* c : local->clients)
+      for (size_t i = 0; i < local->clients.size(); ++i)
+        if (PlayerObject* s = local->ship(c, int(i)); s && s->attachments.get() && s->attachments.get()->firstChild)
+          return false;
     return true;
   }
   PlayerInfo* player(int client) { return local->player(local->clients[size_t(client)], client); }
