@@ -80,7 +80,7 @@ assert all(e["id"] in removed for e in hits)
 last = [e for e in ev if e["event"] == "stats" and e["at"] == "last"]
 for st in last:
     role = [e for e in ev if e["role"] == st["role"]]
-    assert st["shotsFired"] == sum(e["event"] == "spawn" for e in role), st
+    assert st["shotsFired"] == sum(e["event"] == "spawn" and "angle" in e for e in role), st
     assert st["shotsImpacted"] == sum(e["event"] == "hit" for e in role), st
 print("targets ok:", len(hits), "hits")
 PY

@@ -904,7 +904,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (o.detail >= 0) setDetailLevelOption(o.detail);
-    if (o.unlockMines && global) global->profiles.getCurrentProfile().enabled[MissileLauncher::MINE_OPTION] = 1;
+    // Whatever the profile kept from an earlier run: mines only when asked.
+    if (global) global->profiles.getCurrentProfile().enabled[MissileLauncher::MINE_OPTION] = o.unlockMines ? 1 : 0;
     const double frame = 0.015;
     for (int i = 0; i < 2000 && !shipsFly(game); ++i) {
       game.frame();
