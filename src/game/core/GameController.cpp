@@ -1085,6 +1085,7 @@ void GameControllerBlendCamerasRPC::serialize(Packet* p) {
 }
 
 bool GameControllerBlendCamerasRPC::isValid() const { return target && std::isfinite(a) && std::isfinite(b); }
+
 // ---------------------------------------------------------------- the area hit
 
 void GameController::rpcSendMessage(KezBase* attacker, int32_t damage, int32_t kindMask, const Vector3& position) {

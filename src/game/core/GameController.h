@@ -359,6 +359,8 @@ class GameControllerBlendCamerasRPC : public TargetedRPC<GameController> {
   bool isValid() const override;
   void execute() override { target->local_blendCameras(a, b); }
   float a, b;
+};
+
 // The area hit: the attacker (object reference), damage and kindMask (signed
 // varints), the position as two 16-bit floats. From a peer a position that
 // is no finite number is refused.

@@ -79,7 +79,7 @@ void SuperMine::blast(GameObject* source, uint32_t ringColour, int32_t particles
                                   4.0f, 10.0f, 0xFFFFFFFF);
     });
   }
-  // TODO(sequencer): the camera kick, blendCameras(0.15, 0.75).
+  gc->local_blendCameras(0.15f, 0.75f);  // the camera kick, on this machine
   playSound(findSound("explosionMissile"), at, 0.0f, 0.25f);
 }
 
