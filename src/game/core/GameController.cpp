@@ -700,7 +700,7 @@ void GameController::startWave() {
       const float y = float(GameField::HEIGHT) * (a + 1.05f) * 0.5f;
       powerup->spawn(Vector3(x, y, 0.0f));
       powerup->netActivate();
-      // TODO(pickups): Collectible::setTarget(player) once the pickups move.
+      powerup->setTarget(p);
       if (KezBase* pickups = getLayer(PICKUP_LAYER)) pickups->netAddChild(powerup);
     }
     p->giveBonus(BONUS_CHARITY, 0);

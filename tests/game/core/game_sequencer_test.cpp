@@ -343,6 +343,12 @@ TEST(GameSequencer, PowerUpsFillTheGapToThePlanetsLevelBeforeTheStatisticsAreEmp
     w.game.frame();
     EXPECT_EQ(powerups(w.server()), c.expected) << c.planet << "/" << c.wave << " level " << c.level;
     EXPECT_EQ(powerups(w.client()), c.expected);
+    // Each is reserved for the player whose gun is behind, on every machine.
+    for (NetRole* r : {static_cast<NetRole*>(w.server()), static_cast<NetRole*>(w.client())})
+      for (KezBase* o = w.gc(r)->getLayer(GameController::PICKUP_LAYER)->firstKezChild(); o; o = o->nextKezSibling())
+        if (auto* atom = dynamic_cast<CollectiblePowerup*>(o)) {
+          EXPECT_EQ(atom->getTarget(), w.player(r));
+        }
     // Spawned before the wave's statistics were emptied: not counted.
     EXPECT_EQ(w.gc(w.server())->waveStats.powerupsSpawned, 0);
   }
