@@ -30,7 +30,7 @@ class Server;
 //
 // With `engine` the engine object is started in the current folder, as the
 // program starts: the data archive and edition file are read from there (the
-// sprite sheets and samples are loaded, as the loading screen would), the
+// sprite sheets, samples, music and fonts are loaded, as the loading screen would), the
 // settings and the log go to the user data folder; the engine's frame clock
 // moves with the run's. With `video` an offscreen
 // window gives it a GL device to draw and read back pictures.
