@@ -34,7 +34,7 @@ class EnergyPullObject : public SpecialObjectBase {
 
   // Remote calls.
   void construct(PlayerInfo* player, float newLength, float newSpeed, float newPhase);  // server and clients
-  void setAngle(float newAngle);                                                       // clients only
+  void setAngle(float newAngle) override;                                              // clients only
   void local_construct(PlayerInfo* player, float newLength, float newSpeed, float newPhase);
   void local_setAngle(float newAngle) { angle = wrapAngle(newAngle); }
 

@@ -21,6 +21,7 @@ class ChatInputTest : public ScreenTest {
 
 TEST_F(ChatInputTest, TakesTwentyFiveCharactersAndReturnCloses) {
   auto* chat = open(new ContextChatInput());
+  chat->bDeleteWhenFinished = 1;  // the root owns the line in a game; here the stack does
   game.runFrames(1);
   EXPECT_EQ(chat->field->caption, "Send chat message:");
   EXPECT_EQ(chat->field->forceHighlight, 1);
@@ -49,6 +50,7 @@ TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
   // A plain screen under the line while the key is held.
   Context* under = open(new Context());
   under->bEscapable = 0;
+  under->bDeleteWhenFinished = 1;
   game.runFrames(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -56,6 +58,7 @@ TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
     game.keyDown(game.frame(), c.key);
     game.runFrames(2);
     auto* chat = open(new ContextChatInput());
+    chat->bDeleteWhenFinished = 1;
     game.runFrames(5);
     EXPECT_EQ(chat->bFinished, 0);
     game.keyUp(game.frame(), c.key);
