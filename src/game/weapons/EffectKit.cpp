@@ -8,6 +8,7 @@
 #include "engine/KezBase.h"
 #include "engine/KezRand.h"
 #include "engine/ResourceManager.h"
+#include "engine/Sound.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
 #include "game/core/GameController.h"
@@ -45,6 +46,8 @@ Skin* EffectKit::frame(const std::string& name) { return findResource<Skin>(name
 Texture* EffectKit::sheet(const std::string& name) { return findResource<Texture>(name, "a sprite sheet"); }
 
 FontQuad* EffectKit::font(const std::string& name) { return findResource<FontQuad>(name, "a font"); }
+
+Sound* EffectKit::sound(const std::string& name) { return findResource<Sound>(name, "a sound"); }
 
 void EffectKit::tickSpawner(KezBase* spawner, double time, double dt) {
   spawner->KezBase::tick(time, dt);

@@ -6,6 +6,7 @@
 class FontQuad;
 class KezBase;
 class Skin;
+class Sound;
 class Texture;
 
 // What the local visual effects share: their random numbers, the fan in which
@@ -34,12 +35,13 @@ class EffectKit {
   };
   static FanPlace fanDraw(float direction, float spread, float distanceMin, float distanceMax);
 
-  // A sprite frame ("flareBig:0"), a whole sprite sheet ("explosion") or a
-  // font by name. Without an engine (tools and tests that run none) there are
+  // A sprite frame ("flareBig:0"), a whole sprite sheet ("explosion"), a
+  // font or a sound by name. Without an engine (tools and tests that run none) there are
   // none and the answer is null; with one, a missing name is fatal.
   static Skin* frame(const std::string& name);
   static Texture* sheet(const std::string& name);
   static FontQuad* font(const std::string& name);
+  static Sound* sound(const std::string& name);
 
   // The tick that every spawner shares: the particles tick (finished ones are
   // deleted), then a spawner with no particle left asks to be deleted.

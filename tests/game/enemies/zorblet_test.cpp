@@ -21,6 +21,7 @@
 #include "game/enemies/ZorbletVariant.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/Feather.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -351,4 +352,41 @@ TEST(ZorbletVariantFlight, FliesAtTheShip) {
   auto* c = w.on(w.client(), z);
   ASSERT_NE(c, nullptr);
   EXPECT_NEAR(c->getMovementDriver()->worldPosition.x, z->getMovementDriver()->worldPosition.x, 3.0f);
+}
+
+// A zorblet that dies sheds one feather on each client at the richer
+// detail: none at detail 0, none ever on the server.
+TEST(ZorbletDeath, ShedsAFeatherOnClientsAtTheRicherDetail) {
+  auto feathers = [](EnemyWorld& w, NetRole* r) {
+    int n = 0;
+    for (KezBase* c = w.layer(r, GameController::EFFECT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+      n += dynamic_cast<Feather*>(c) != nullptr;
+    return n;
+  };
+  for (int detail : {1, 0}) {
+    SCOPED_TRACE(detail);
+    EnemyWorld w;
+    ASSERT_TRUE(w.started);
+    setDetailLevelOption(detail);
+    Zorblet* z = zorblet(w);
+    w.game.runFrames(2);
+    Zorblet* c = w.on(w.client(), z);
+    ASSERT_NE(c, nullptr);
+    const Vector3 at = c->position;
+    w.serverHit(z, 100000);
+    w.game.runFrames(1);
+    EXPECT_EQ(feathers(w, w.server()), 0);
+    ASSERT_EQ(feathers(w, w.client()), detail >= 1 ? 1 : 0);
+    if (detail < 1) continue;
+    for (KezBase* e = w.layer(w.client(), GameController::EFFECT_LAYER)->firstKezChild(); e; e = e->nextKezSibling())
+      if (auto* f = dynamic_cast<Feather*>(e)) {
+        EXPECT_NEAR(f->start.x, at.x, 1.0f);
+        EXPECT_NEAR(f->start.y, at.y, 1.0f);
+        // It drifts 25 to 50 units away.
+        const float d = std::hypot(f->end.x - f->start.x, f->end.y - f->start.y);
+        EXPECT_GE(d, 25.0f - 1e-3f);
+        EXPECT_LT(d, 50.0f);
+      }
+  }
+  setDetailLevelOption(1);
 }
