@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "ArrivalKiller.h"
 #include "HeadlessGame.h"
 #include "SoloSession.h"
 #include "game/core/Configuration.h"
@@ -167,7 +168,7 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
   const double until = game.time() + seconds;
   std::set<int32_t> killed;
   for (int frames = 1; game.time() + FRAME / 2 < until && !(done && done()); ++frames) {
-    if (instantKill_ && host_) SoloSession::killArrivals(game, killed);
+    if (instantKill_ && host_) killArrivals(game.server(), killed);
     if (keysFrom >= 0) {
       std::vector<int> held;
       const double t = game.time() - keysFrom;

@@ -5,18 +5,16 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ArrivalKiller.h"
 #include "HeadlessGame.h"
 #include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
-#include "game/enemies/Enemy.h"
-#include "game/enemies/EnemyGroup.h"
 #include "game/net/Client.h"
 #include "game/net/NetRole.h"
 #include "game/net/Packet.h"
-#include "game/net/RoleFlagScope.h"
 #include "game/net/Server.h"
 
 namespace {
@@ -57,16 +55,6 @@ void waveLine(GameController* gc, int32_t firstId) {
                 static_cast<unsigned long long>(h));
 }
 
-void killBelow(KezBase* node, PlayerInfo* killer, std::set<int32_t>& done) {
-  for (KezBase* c = node->firstKezChild(); c; c = c->nextKezSibling()) {
-    auto* enemy = dynamic_cast<Enemy*>(c);
-    // Groups hold enemies; an exempt enemy still waits out of play.
-    if (enemy && !dynamic_cast<EnemyGroup*>(enemy) && !enemy->bCollisionExempt && !enemy->deleteMe &&
-        enemy->isValidUID() && done.insert(enemy->objectUID).second)
-      enemy->destroyed(killer);
-    killBelow(c, killer, done);
-  }
-}
 }  // namespace
 
 void SoloSession::printWaveLines(HeadlessGame& game) {
@@ -77,18 +65,6 @@ void SoloSession::printWaveLines(HeadlessGame& game) {
 void SoloSession::stopWaveLines() {
   GameController::waveStarted = nullptr;
   traced = nullptr;
-}
-
-void SoloSession::killArrivals(HeadlessGame& game, std::set<int32_t>& done) {
-  Server& server = game.server();
-  RootObject* root = server.getRoot();
-  GameController* gc = root ? root->getGameController() : nullptr;
-  KezBase* waves = gc ? gc->getLayer(GameController::WAVE_LAYER) : nullptr;
-  if (!waves) return;
-  game.withRole(&server, [&] {
-    RoleFlagScope serverSide(server.bExecutesOnClient, 0);
-    killBelow(waves, root->firstPlayer(), done);
-  });
 }
 
 bool SoloSession::fail(const std::string& why) {
@@ -189,7 +165,7 @@ int SoloSession::run() {
     return reached;
   };
   while (!over() && game.time() < LONGEST_RUN) {
-    if (instantKill_) killArrivals(game, killed);
+    if (instantKill_) killArrivals(game.server(), killed);
     game.frame();
   }
   // Every network tick is in the same frame: the clients have run the

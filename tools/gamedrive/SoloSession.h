@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,6 @@ class SoloSession {
   // The wave lines of every role of `game` from now on (until stopWaveLines).
   static void printWaveLines(HeadlessGame& game);
   static void stopWaveLines();
-  // Server: destroys every enemy of the wave layer that is in play and was
-  // not destroyed yet (ids in `done`), player 1 as the attacker.
-  static void killArrivals(HeadlessGame& game, std::set<int32_t>& done);
 
  private:
   bool fail(const std::string& why);

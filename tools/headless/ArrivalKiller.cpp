@@ -1,0 +1,37 @@
+#include "ArrivalKiller.h"
+
+#include "game/core/GameController.h"
+#include "game/core/Global.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/RootObject.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/EnemyGroup.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/net/Server.h"
+
+namespace {
+void killBelow(KezBase* node, PlayerInfo* killer, std::set<int32_t>& done) {
+  for (KezBase* c = node->firstKezChild(); c; c = c->nextKezSibling()) {
+    auto* enemy = dynamic_cast<Enemy*>(c);
+    // Groups hold enemies; an exempt enemy still waits out of play.
+    if (enemy && !dynamic_cast<EnemyGroup*>(enemy) && !enemy->bCollisionExempt && !enemy->deleteMe &&
+        enemy->isValidUID() && done.insert(enemy->objectUID).second)
+      enemy->destroyed(killer);
+    killBelow(c, killer, done);
+  }
+}
+}  // namespace
+
+void killArrivals(Server& server, std::set<int32_t>& done) {
+  RootObject* root = server.getRoot();
+  GameController* gc = root ? root->getGameController() : nullptr;
+  KezBase* waves = gc ? gc->getLayer(GameController::WAVE_LAYER) : nullptr;
+  if (!waves) return;
+  NetRole* previous = global->netRole;
+  global->netRole = &server;
+  {
+    RoleFlagScope serverSide(server.bExecutesOnClient, 0);
+    killBelow(waves, root->firstPlayer(), done);
+  }
+  global->netRole = previous;
+}
