@@ -78,19 +78,8 @@ kill -0 "${pids[0]}" 2>/dev/null || fail "good: the program ended with its scrip
 # The pointer stands where the script put it: near each place the two pictures
 # differ, and the picture taken with the pointer there is the lighter one.
 python3 - "${shots[@]}" <<'EOF' || fail "good: the pointer is not at the scripted places"
-import struct, sys
-
-def load(path):
-    b = open(path, "rb").read()
-    off = struct.unpack_from("<I", b, 10)[0]
-    w, h = struct.unpack_from("<ii", b, 18)
-    bpp = struct.unpack_from("<H", b, 28)[0] // 8
-    stride = (w * bpp + 3) & ~3
-    def pixel(x, y):  # y downward
-        row = abs(h) - 1 - y if h > 0 else y
-        p = off + row * stride + x * bpp
-        return b[p], b[p + 1], b[p + 2]
-    return w, abs(h), pixel
+import sys
+from bmp import load
 
 # The pictures in the order they were taken: by the game time in their names.
 shots = sorted(sys.argv[1:], key=lambda p: float(p.rsplit(" ", 1)[1][:-4]))

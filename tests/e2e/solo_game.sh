@@ -5,7 +5,8 @@
 #   entry chosen), 'N' (Next on the solo menu): the net manager starts the game
 #   ("Starting net manager for gametype 0, bFriendsGame=0", "...bDoNotMatch=0",
 #   "State=6", "State=7", "> Play!" in this order); any story break is clicked
-#   away; Escape opens the pause; a click on "Quit game" ends the game ("> User
+#   away; F9 takes a picture that shows the player's panel at the top-left
+#   corner; Escape opens the pause; a click on "Quit game" ends the game ("> User
 #   requested exit.", "State=8", "> Stop.", "Resetting...", "Reset OK."); then
 #   Escape closes the game-type menu, Escape and 'Y' end the program: exit 0
 #   after a clean shutdown, before the script ran out.
@@ -97,7 +98,9 @@ frames 50
 click
 frames 20
 click
-frames 20
+frames 200
+key F9
+frames 10
 key ESCAPE
 frames 100
 pointer 0 -25
@@ -113,6 +116,23 @@ key Y
 frames 200
 EOF
 run_to_end "solo game" "$work/solo.txt" 300
+# The F9 picture of the game: the first player's panel, framed in its light
+# blue, spans the top-left corner; the top-right corner, where a second
+# player's would stand, has none of that colour.
+shopt -s nullglob
+shots=("$user/"*.bmp)
+[ ${#shots[@]} -eq 1 ] || fail "solo game: ${#shots[@]} pictures instead of 1"
+python3 - "${shots[0]}" <<'PY' || fail "solo game: no player panel at the top-left corner"
+import sys
+from bmp import load
+w, h, pixel = load(sys.argv[1])
+def framed(x0, x1):
+    return sum(1 for x in range(x0, x1) for y in range(0, 40)
+               if all(abs(a - b) <= 24 for a, b in zip(pixel(x, y), (192, 128, 80))))
+left, right = framed(0, 300), framed(w - 300, w)
+print(f"panel frame pixels: {left} at the top left, {right} at the top right")
+sys.exit(0 if left >= 200 and right < 20 else 1)
+PY
 expect_in_order "solo game" \
   "ContextStartGame::tickContents(): Starting net manager for gametype 0, bFriendsGame=0" \
   "ContextNetManager::ContextNetManager(): Starting net manager for gametype 0, bFriendsGame=0, bDoNotMatch=0" \

@@ -1,8 +1,9 @@
 # Shared by the end-to-end scripts (sourced, not a test of its own).
 
-# The scripts' Python reads upload_form.py from this folder: no byte code left
-# in the source tree.
+# The scripts' Python imports its helpers (upload_form.py, bmp.py) from this
+# folder: no byte code left in the source tree.
 export PYTHONDONTWRITEBYTECODE=1
+export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 
 # Waits until `file` holds `text`; false after `seconds`.
 wait_for_line() {  # file, text, seconds
