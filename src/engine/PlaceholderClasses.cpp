@@ -30,12 +30,10 @@ ClassInfo g_gameClasses[] = {
     {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
-    {"_5c04b094", "_a276be48"},   // BulletZigZag
     {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
     {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
-    {"_64be7f11", "_a276be48"},   // BulletPurpleBolt
     {"_7e781044", "_a276be48"},   // BulletTaperBeam
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
@@ -90,8 +88,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6953e5c2", "RPC"},
     {"_6d7880f5", "RPC"},
     {"_6dad8e9e", "RPC"},
-    {"_6f435cde", "RPC"},
-    {"_745879ee", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
