@@ -25,8 +25,6 @@ ClassInfo g_gameClasses[] = {
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
-    {"_21014683", "_7e781044"},   // BulletTaperBeamVesk
-    {"_3fe5e4d5", "_7e781044"},   // BulletTaperBeamGreen
     {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
@@ -34,11 +32,9 @@ ClassInfo g_gameClasses[] = {
     {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
-    {"_7e781044", "_a276be48"},   // BulletTaperBeam
     {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy
-    {"_9464c3ff", "_7e781044"},   // BulletTaperBeamRed
     {"_97fe0011", "_534846fa"},   // Lasergun0
     {"_97fe0012", "_534846fa"},   // Lasergun1
     {"_97fe0013", "_534846fa"},   // Lasergun2
@@ -87,7 +83,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_6946f8a7", "RPC"},
     {"_6953e5c2", "RPC"},
     {"_6d7880f5", "RPC"},
-    {"_6dad8e9e", "RPC"},
     {"_78f9e2a2", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
