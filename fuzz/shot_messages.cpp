@@ -19,6 +19,9 @@
 #include "game/weapons/BulletDefault.h"
 #include "game/weapons/BulletDefault1.h"
 #include "game/weapons/BulletNeutron.h"
+#include "game/weapons/BulletPurpleBolt.h"
+#include "game/weapons/BulletTaperBeamGreen.h"
+#include "game/weapons/BulletZigZag.h"
 #include "game/weapons/DefaultWeapon.h"
 
 namespace {
@@ -48,6 +51,27 @@ struct ShotsUnderTest : SameDraws {
       ship()->getWeapon()->fireAt(0, -100, 0);
     });
     game.runFrames(3);
+    // The enemies' bolts, standing in the enemy shot layer.
+    game.withRole(&game.server(), [&] {
+      zigZag = enemyShot<BulletZigZag>(-200.0f, 200.0f);
+      purpleBolt = enemyShot<BulletPurpleBolt>(200.0f, 200.0f);
+      // A slow beam that lives as long as the game is kept.
+      beam = new BulletTaperBeamGreen();
+      game.server().registerObject(beam, 0);
+      beam->launch(target, 0.0f, 250.0f, 0.0f, -HALF_PI, 0.3f, 0.01);
+      beam->netActivate();
+      game.server().getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(beam);
+    });
+    game.runFrames(1);
+  }
+  template <class T>
+  T* enemyShot(float x, float y) {
+    T* b = new T();
+    game.server().registerObject(b, 0);
+    b->launch(x, y, 0.0f, 0.0f, 0.0f);
+    b->netActivate();
+    game.server().getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(b);
+    return b;
   }
   PlayerObject* ship() {
     RootObject* root = game.server().getRoot();
@@ -61,6 +85,9 @@ struct ShotsUnderTest : SameDraws {
 
   HeadlessGame game;
   StaticTarget* target = nullptr;
+  BulletZigZag* zigZag = nullptr;
+  BulletPurpleBolt* purpleBolt = nullptr;
+  BulletTaperBeam* beam = nullptr;
 };
 
 // With QMX_WRITE_SEEDS set to a folder: copies of the weapon and a shot as
@@ -81,7 +108,7 @@ void writeSeeds(const char* folder) {
     Weapon* gun = ship->getWeapon();
     Bullet* shot = w.firstShot();
     HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
-    for (KezBase* o : std::initializer_list<KezBase*>{gun, shot}) {
+    for (KezBase* o : std::initializer_list<KezBase*>{gun, shot, w.zigZag, w.purpleBolt, w.beam}) {
       Packet copy(1024);
       s.sendCopy(o, &copy);
       save(copy);
@@ -102,6 +129,12 @@ void writeSeeds(const char* folder) {
         std::make_unique<BulletDefaultLaunchRPC>(shotDefault, ship->owner.get(), Vector3(-20, 30, 0), HALF_PI),
         std::make_unique<PlayerObjectSetWeaponRPC>(ship, 0, 20),
         std::make_unique<PlayerObjectSetWeaponRPC>(ship, 3, 1),
+        std::make_unique<BulletZigZagLaunchRPC>(w.zigZag, Vector3(-20, 30, 0), -HALF_PI, 200.0f),
+        std::make_unique<BulletPurpleBoltLaunchRPC>(w.purpleBolt, Vector3(20, 30, 0), HALF_PI, 384.0f),
+        std::make_unique<BulletHitRPC>(w.zigZag, ship->firstShape()),
+        std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, w.target, Vector3(0, 200, 0), -HALF_PI, 0.4f, 0.5),
+        std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, nullptr, Vector3(-50, 100, 0), 0.5f, 0.1f, 2.0),
+        std::make_unique<BulletHitRPC>(w.beam, ship->firstShape()),
     };
     for (auto& m : calls) {
       Packet p(1024);
