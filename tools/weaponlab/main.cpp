@@ -4,7 +4,7 @@
 //   weaponlab [--weapon LIST|all] [--level LIST] [--seconds S]
 //             [--fire hold|tap:P|none] [--players N] [--targets N] [--detail D]
 //             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
-//             [--seed N] [--enemy-fire thicklaser] [--drop KIND[:TYPE]@X,Y[@T]]...
+//             [--seed N] [--enemy-fire KINDS] [--drop KIND[:TYPE]@X,Y[@T]]...
 //             [--missiles N] [--missile-at T1,T2,...] [--unlock mines]
 //             [--energy-pull L,S,P]
 //
@@ -21,9 +21,11 @@
 // every laser flash and every looping sound that starts ("loop", with its
 // pitch) and every target an arc takes ("target"); "voices" counts the loops playing on the clients (and the arcs
 // switched on there) 0.5 s into each stint and at the end.
-// With --enemy-fire thicklaser a gun at the top centre launches a thick
-// laser without owner at the first ship every second, at 600 units a second,
-// on every role in step.
+// With --enemy-fire KINDS (a list of thicklaser, zigzag, purplebolt,
+// taperGreen, taperRed and taperVesk) a gun at the top centre fires the listed
+// kinds in turn, one a second, without owner at the first ship, on every role
+// in step: the thick laser at 600 units a second, the bolts at 200, the taper
+// beams with rate 0.5 and opening 0.3, anchored to the gun.
 // --drop builds a pickup by the server T seconds into each stint (default
 // 0.5): KIND coin, food, gift (TYPE its kind or weapon type, default 0) or
 // powerup (powerup:P is reserved for player id P); X,Y a place or "ship" for
@@ -44,6 +46,7 @@
 // failed, 2 a wrong command line.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +76,12 @@
 #include "game/weapons/BulletArc.h"
 #include "game/weapons/BulletGatlingBase.h"
 #include "game/weapons/BulletLaser.h"
+#include "game/weapons/BulletPurpleBolt.h"
+#include "game/weapons/BulletTaperBeamGreen.h"
+#include "game/weapons/BulletTaperBeamRed.h"
+#include "game/weapons/BulletTaperBeamVesk.h"
 #include "game/weapons/BulletThickLaser.h"
+#include "game/weapons/BulletZigZag.h"
 #include "game/weapons/CollectibleCoin.h"
 #include "game/weapons/CollectibleFood.h"
 #include "game/weapons/CollectibleGift.h"
@@ -91,6 +99,10 @@ constexpr double RELEASE_SECONDS = 2.0;
 constexpr float TARGET_RADIUS = 24.0f;
 constexpr float ENEMY_GUN_Y = 280.0f;
 constexpr float ENEMY_SHOT_SPEED = 600.0f;
+constexpr float ENEMY_BOLT_SPEED = 200.0f;
+constexpr double ENEMY_BEAM_RATE = 0.5;
+constexpr float ENEMY_BEAM_OPENING = 0.3f;
+const char* const ENEMY_KINDS[] = {"thicklaser", "zigzag", "purplebolt", "taperGreen", "taperRed", "taperVesk"};
 
 struct Options {
   std::vector<int> weapons{0};
@@ -107,6 +119,7 @@ struct Options {
   std::string playback;
   unsigned seed = 1;
   bool enemyFire = false;
+  std::vector<std::string> enemyKinds;
   // One pickup built by the server in every stint.
   struct Drop {
     std::string kind;
@@ -123,12 +136,28 @@ struct Options {
   float pullLength = 0, pullSpeed = 0, pullPhase = 0;
 };
 
+// A comma-separated list of the enemy gun's kinds, each one of ENEMY_KINDS.
+bool parseEnemyKinds(const std::string& v, std::vector<std::string>& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= v.size()) {
+    const size_t comma = std::min(v.find(',', start), v.size());
+    const std::string kind = v.substr(start, comma - start);
+    bool known = false;
+    for (const char* k : ENEMY_KINDS) known = known || kind == k;
+    if (!known) return false;
+    out.push_back(kind);
+    start = comma + 1;
+  }
+  return !out.empty();
+}
+
 int usage(const std::string& why) {
   std::fprintf(stderr,
                "weaponlab: %s\n"
                "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
-               "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire thicklaser]\n"
+               "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire KINDS]\n"
                "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n"
                "                 [--missiles N] [--missile-at T1,T2,...] [--unlock mines] [--energy-pull L,S,P]\n",
                why.c_str());
@@ -281,7 +310,7 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
       ok = parseDrop(v, d);
       if (ok) o.drops.push_back(d);
     } else if (flag == "--enemy-fire") {
-      ok = v == "thicklaser";
+      ok = parseEnemyKinds(v, o.enemyKinds);
       o.enemyFire = ok;
     } else if (flag == "--missiles") {
       ok = parseInt(v, o.missiles) && o.missiles >= 0 && o.missiles <= 99;
@@ -762,15 +791,16 @@ class EnemyGun {
         r->registerObject(gun, 0);
         gun->setPosition(0.0f, ENEMY_GUN_Y, 0.0f);
         r->getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER)->addChild(gun);
+        gunId_ = gun->objectUID;
       });
     }
     return true;
   }
 
-  // Launches one thick laser at the server's first ship on every role, as a
-  // call that runs everywhere would; false when the roles do not agree on
+  // Launches one shot of `kind` at the server's first ship on every role, as
+  // a call that runs everywhere would; false when the roles do not agree on
   // the next id yet or there is no ship.
-  bool fire(HeadlessGame& game) {
+  bool fire(HeadlessGame& game, const std::string& kind) {
     RootObject* root = game.server().getRoot();
     PlayerInfo* first = root ? root->firstPlayer() : nullptr;
     PlayerObject* ship = first ? first->getShip() : nullptr;
@@ -779,23 +809,55 @@ class EnemyGun {
     for (NetRole* r : game.roles()) {
       game.withRole(r, [&] {
         RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
-        auto* laser = new BulletThickLaser();
-        r->registerObject(laser, 0);
-        laser->launch(nullptr, 0.0f, ENEMY_GUN_Y, 0.0f, angle, ENEMY_SHOT_SPEED);
-        laser->netActivate();
-        r->getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->addChild(laser);
+        Bullet* shot = nullptr;
+        if (kind == "thicklaser") {
+          auto* laser = new BulletThickLaser();
+          r->registerObject(laser, 0);
+          laser->launch(nullptr, 0.0f, ENEMY_GUN_Y, 0.0f, angle, ENEMY_SHOT_SPEED);
+          shot = laser;
+        } else if (kind == "zigzag") {
+          shot = bolt<BulletZigZag>(r, angle);
+        } else if (kind == "purplebolt") {
+          shot = bolt<BulletPurpleBolt>(r, angle);
+        } else if (kind == "taperGreen") {
+          shot = beam<BulletTaperBeamGreen>(r, angle);
+        } else if (kind == "taperRed") {
+          shot = beam<BulletTaperBeamRed>(r, angle);
+        } else {
+          shot = beam<BulletTaperBeamVesk>(r, angle);
+        }
+        shot->netActivate();
+        r->getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->addChild(shot);
       });
     }
     return true;
   }
 
  private:
+  template <class T>
+  static T* bolt(NetRole* r, float angle) {
+    auto* b = new T();
+    r->registerObject(b, 0);
+    b->launch(0.0f, ENEMY_GUN_Y, 0.0f, angle, ENEMY_BOLT_SPEED);
+    return b;
+  }
+  template <class T>
+  T* beam(NetRole* r, float angle) {
+    auto* b = new T();
+    r->registerObject(b, 0);
+    b->launch(dynamic_cast<GameObject*>(r->lookupObject(gunId_)), 0.0f, ENEMY_GUN_Y, 0.0f, angle,
+              ENEMY_BEAM_OPENING, ENEMY_BEAM_RATE);
+    return b;
+  }
+
   static bool agree(HeadlessGame& game) {
     std::vector<NetRole*> roles = game.roles();
     for (NetRole* r : roles)
       if (!r->getRoot() || !r->getRoot()->getGameController() || r->nextUID != roles.front()->nextUID) return false;
     return true;
   }
+
+  int32_t gunId_ = 0;
 };
 
 // Builds one pickup of --drop as the loot roll does: by the server, spawned,
@@ -951,12 +1013,18 @@ int main(int argc, char** argv) {
     EnemyGun enemyGun;
     bool gunPlaced = false;
     double sinceEnemyShot = 1.0;
-    // Once a second (as soon as the roles agree on the next id).
+    size_t enemyShots = 0;
+    // Once a second (as soon as the roles agree on the next id), the kinds in
+    // turn.
     auto enemyFire = [&] {
       if (!o.enemyFire) return;
       if (!gunPlaced) gunPlaced = enemyGun.place(game);
       sinceEnemyShot += frame;
-      if (gunPlaced && sinceEnemyShot >= 1.0 && enemyGun.fire(game)) sinceEnemyShot = 0.0;
+      if (gunPlaced && sinceEnemyShot >= 1.0 &&
+          enemyGun.fire(game, o.enemyKinds[enemyShots % o.enemyKinds.size()])) {
+        sinceEnemyShot = 0.0;
+        ++enemyShots;
+      }
     };
     int stints = 0;
     for (int type : o.weapons) {
