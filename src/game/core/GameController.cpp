@@ -728,14 +728,14 @@ void GameController::startWave() {
     } else if (wave == 8) {
       setMessage(3, TEXT_CANT_TAKE_MORE, {}, 3.0f);
     }
-    // TODO(waves): startCometWave(container).
+    startCometWave(container);
   } else if (planet == 10) {
     setBackdrop(0.0f, climb, 0.0f, false);
     setMessage(1, 0, formatted(TEXT_WAVE_NUMBER, stage), 3.0f);
     setMessage(2, TEXT_INCOMING, {}, 3.0f);
     if (wave == 4) setMessage(3, TEXT_HANG_IN, {}, 3.0f);
     else if (isWaveBeforeLast()) setMessage(3, TEXT_LAST_ONE, {}, 3.0f);
-    // TODO(waves): startMeteorWave(container).
+    startMeteorWave(container);
   } else if (isWaveBeforeLast()) {
     setBackdrop(0.0f, climb, 0.0f, false);
     if (planet == 12) {
@@ -745,7 +745,7 @@ void GameController::startWave() {
       setMessage(1, 0, formatted(TEXT_WAVE_NUMBER, stage), 3.0f);
       setMessage(2, TEXT_BONUS_CHALLENGE, {}, 3.0f);
     }
-    // TODO(waves): startBonusWave(container).
+    startBonusWave(container);
   } else {
     setBackdrop(0.0f, climb, 0.0f, false);
     createWave(container);
@@ -836,12 +836,6 @@ void GameController::saveProgress(int32_t type) {
     if (PlayerInfo* solo = root->findSoloPlayerInfo()) solo->serializeProgress(planetOnly ? 1 : 0, packet.get());
   global->profiles.getCurrentProfile().saveSavegamePacket(type, *packet);
   if (root) root->savegames[type] = std::move(packet);
-}
-
-void GameController::createWave(WaveEnemyA* container) {
-  // TODO(waves): the formation, asteroid and scripted waves; until they are
-  // built an ordinary wave holds only its empty container.
-  (void)container;
 }
 
 void GameController::createBoss(WaveEnemyA* container) {

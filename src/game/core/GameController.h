@@ -11,9 +11,11 @@
 class ContextBackground;
 class ContextBlender;
 class ContextGame;
+class EnemyGroup;
 class Packet;
 class SoundStream;
 class WaveEnemyA;
+class WaveEnemyB;
 
 // The sequencer of one game and the parent of its world: the backdrop
 // (`background`), the world view (`world`, a blending camera) with its eight
@@ -171,6 +173,38 @@ class GameController : public Context {
   void createBoss(WaveEnemyA* container);
   // The ordinary wave of the current planet and wave into the container.
   void createWave(WaveEnemyA* container);
+
+  // ---- Wave builders. They run on every machine in step (inside the wave
+  // start), so each makes its objects and draws its shared random numbers in
+  // one fixed order; each returns the top object it built.
+  // Waves 0, 3 and 6: the wave's texts and its formation, attached.
+  void createFormationWave(WaveEnemyA* container);
+  // 32 zorblets that enter from the left (from the right when `flip`) into
+  // an 8 x 4 grid that sways for ever.
+  EnemyGroup* createClassicFormation(bool flip);
+  // Four rows (eight columns), each filled `n` times one filling after the other.
+  EnemyGroup* createRowFormation(int32_t n);
+  EnemyGroup* createColumnFormation(int32_t n);
+  // `count` zorblets that hunt the players, at most `maxActive` at a time,
+  // each starting on the border just outside the field.
+  WaveEnemyB* buildFormation(int32_t count, int32_t maxActive);
+  // The wave starters: each builds its group and attaches it to the container.
+  void startAsteroidWave(WaveEnemyA* container);
+  void startBonusWave(WaveEnemyA* container);
+  void startCometWave(WaveEnemyA* container);
+  void startMeteorWave(WaveEnemyA* container);
+
+  // ---- Stage scripts (the stage table's waves). Texts, then the enemies.
+  EnemyGroup* createGreatBall(int32_t circles, int32_t refills);
+  WaveEnemyB* createSurround(int32_t count, float speed);
+  WaveEnemyA* createSineWave(int32_t count, float interval, float speed, float span);
+  WaveEnemyB* createHarmonics(int32_t rounds);
+  WaveEnemyB* createAcrobatics(int32_t count, float speed, bool flipA, bool flipB);
+  WaveEnemyA* createReinforcements(int32_t count, float speed);
+  WaveEnemyB* createTerminators(int32_t count, int32_t maxActive);
+  WaveEnemyB* createGeometry(int32_t count, int32_t maxActive, float size);
+  WaveEnemyB* createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows, int32_t columns);
+  WaveEnemyB* createHuddle(int32_t count, int32_t second, int32_t members, float radius);
 
   // Server, solo games: the medals a won wave (and planet) earned.
   void awardMedals(bool planetDone);
