@@ -16,6 +16,7 @@
 #include "game/core/Global.h"
 #include "game/core/ProfileData.h"
 #include "game/net/Packet.h"
+#include "game/net/RoleFlagScope.h"
 #include "support/NetTestKit.h"
 #include "support/WorldGame.h"
 
@@ -55,8 +56,25 @@ HeadlessGame::Options running() {
   return o;
 }
 
+// The server takes every wave away as soon as it starts, so each wave is
+// won at once.
+void emptyWaves(WorldGame& w) {
+  GameController* gc = w.controller(w.server());
+  KezBase* waves = gc ? gc->getLayer(GameController::WAVE_LAYER) : nullptr;
+  if (!waves || !waves->firstKezChild()) return;
+  std::vector<KezBase*> all;
+  for (KezBase* c = waves->firstKezChild(); c; c = c->nextKezSibling()) all.push_back(c);
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    for (KezBase* c : all) w.root(w.server())->destroyObject(c);
+  });
+}
+
 bool runUntil(WorldGame& w, const std::function<bool()>& done, int maxFrames) {
-  for (int f = 0; f < maxFrames && !done(); ++f) w.game.frame();
+  for (int f = 0; f < maxFrames && !done(); ++f) {
+    emptyWaves(w);
+    w.game.frame();
+  }
   return done();
 }
 
@@ -103,7 +121,7 @@ TEST(GameProgressSaves, WavesAndPlanetsAreSavedAndTheNextStartGoesOnFromThem) {
   {
     WorldGame w(running());
     ASSERT_TRUE(w.started);
-    // Every wave is empty, so each is won as it starts.
+    // Every wave is taken away, so each is won as it starts.
     ASSERT_TRUE(runUntil(w, [&] { return log.contains("Saving progress: WAVE (12)"); }, 200000));
     w.game.runSeconds(0.1);
   }
