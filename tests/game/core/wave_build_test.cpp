@@ -326,15 +326,20 @@ TEST(WaveBuild, GreatBallRingsHaveTheirCountsRadiiAndSkins) {
   ASSERT_TRUE(w.started);
   const int32_t first = w.buildScript([](GameController* gc) { return gc->createGreatBall(4, 1); });
   w.expectSameEverywhere(first);
-  std::map<int32_t, int> bySkin;
+  // Rings by radius; a ring's zorblets wear its skin, but a rare one keeps its own.
+  std::map<int, int> byRadius;
   for (Zorblet* z : WaveWorld::ofClass<Zorblet>(w.client(), first)) {
-    bySkin[z->skin] += 1;
     auto* path = dynamic_cast<MovementBezier*>(z->getMovementDriver()->getActiveMovement());
     ASSERT_NE(path, nullptr);
     const Vector3 end = path->path.evaluateScaled(1.0f, nullptr);
-    EXPECT_NEAR(std::hypot(end.x, end.y), 100.0f + 50.0f * float(z->skin / 3), 0.01f);
+    const int radius = int(std::lround(std::hypot(end.x, end.y)));
+    byRadius[radius] += 1;
+    const int ring = (radius - 100) / 50;
+    if (z->skin != Zorblet::RARE_SKIN) {
+      EXPECT_EQ(z->skin, 3 * ring);
+    }
   }
-  EXPECT_EQ(bySkin, (std::map<int32_t, int>{{0, 8}, {3, 12}, {6, 16}, {9, 20}}));
+  EXPECT_EQ(byRadius, (std::map<int, int>{{100, 8}, {150, 12}, {200, 16}, {250, 20}}));
 }
 
 TEST(WaveBuildDeathTest, AGreatBallOfMoreThanFourCirclesIsFatal) {
