@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/Kez.h"
+#include "engine/KezGraphics.h"
 #include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextGame.h"
 #include "game/net/Packet.h"
 #include "game/weapons/CollectiblePowerup.h"
+#include "platform/RecordingGraphicsDevice.h"
 #include "support/NetTestKit.h"
+#include "support/RecordedDraws.h"
+#include "support/ShotGame.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -61,11 +66,14 @@ struct Recording {
   }
 };
 
-// A solo game whose states and messages are recorded.
-struct SequencerGame : Recording, WorldGame {
+// A solo game whose states and messages are recorded, with the engine up on
+// the stand-in data and no display: the clients' screens draw on the
+// recording device.
+struct SequencerGame : DataSandbox, Recording, WorldGame {
   static HeadlessGame::Options running() {
     HeadlessGame::Options o = options();
     o.sequencer = true;
+    o.engine = true;
     return o;
   }
   explicit SequencerGame(const HeadlessGame::Options& o = running()) : Recording(), WorldGame(o) {}
@@ -158,6 +166,10 @@ TEST(GameSequencer, TheOpeningStageRunsToThePlanetOneWithItsTextsAndNoSave) {
   SequencerGame w;
   ASSERT_TRUE(w.started);
   NetLogCapture log;
+  // No display: the engine's device records what the clients draw.
+  ASSERT_TRUE(kez && kez->pKezGraphics);
+  auto* device = dynamic_cast<RecordingGraphicsDevice*>(kez->pKezGraphics->dxDevice);
+  ASSERT_NE(device, nullptr);
   // The world of every machine holds backdrop, view and display alike.
   for (NetRole* r : w.game.roles()) {
     ASSERT_NE(w.gc(r)->getBackground(), nullptr) << w.game.label(r);
@@ -192,6 +204,10 @@ TEST(GameSequencer, TheOpeningStageRunsToThePlanetOneWithItsTextsAndNoSave) {
   }
   // Both machines hold the same objects.
   EXPECT_EQ(HeadlessGame::idsHash(w.server()), HeadlessGame::idsHash(w.client()));
+  // The client's world (backdrop, ship, display) draws on the device.
+  takeDrawCalls(*device);
+  w.as(c, [&] { w.root(c)->render(); });
+  EXPECT_GT(takeDrawCalls(*device).size(), 10u);
 }
 
 TEST(GameSequencer, PlanetWavesShowTheirOwnTexts) {
