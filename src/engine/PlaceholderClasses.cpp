@@ -20,7 +20,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
-    {"_04ec3e0f", "_051ea89e"},   // Bugle
     {"_04fb24f8", "_051ea89e"},   // Comet
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
@@ -44,7 +43,6 @@ ClassInfo g_gameClasses[] = {
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
     {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
     {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
-    {"_b72ce087", "_051ea89e"},   // EggShip
     {"_b7af9f8c", "_051ea89e"},   // BossZorblet
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
@@ -60,7 +58,6 @@ ClassInfo g_gameClasses[] = {
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
     {"_06f85967", "RPC"},
-    {"_0ad5a6e2", "RPC"},
     {"_0b0e5ced", "RPC"},
     {"_0e1e59cb", "RPC"},
     {"_0e27c047", "RPC"},
@@ -89,9 +86,7 @@ ClassInfo g_remoteCallClasses[] = {
     {"_84ea9662", "RPC"},
     {"_85f807fc", "RPC"},
     {"_87e6056d", "RPC"},
-    {"_88b0d0b7", "RPC"},
     {"_88c1a48a", "RPC"},
-    {"_89d8744d", "RPC"},
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
@@ -100,10 +95,8 @@ ClassInfo g_remoteCallClasses[] = {
     {"_937b0f0c", "RPC"},
     {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
-    {"_9831cf59", "RPC"},
     {"_98cd2187", "RPC"},
     {"_9af6a423", "RPC"},
-    {"_9b40722f", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_ae74ace9", "RPC"},
@@ -133,14 +126,12 @@ ClassInfo g_remoteCallClasses[] = {
     {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},
     {"_ea667e07", "RPC"},
-    {"_edd7526a", "RPC"},
     {"_eeb19941", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
     {"_f2bbac1d", "RPC"},
     {"_f4e3cd2e", "RPC"},
     {"_f76dba52", "RPC"},
-    {"_f89ce786", "RPC"},
 };
 
 }  // namespace

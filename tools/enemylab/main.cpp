@@ -30,6 +30,8 @@
 // period); hit ID DAMAGE HP; destroyed ID; stage ID N; fire ID X Y VALUE;
 // shot ID CLASS X Y ANGLE; loot ID CLASS TYPE; score PLAYER SCORE; bonus
 // PLAYER CODE VALUE; sound NAME; draw I N VALUE; draw F MAX VALUE.
+// Bugles (A,B,C: first delay, fire interval, side) stand at player 1's
+// height between the ships; each laser hit: laser BUGLE SPHERE CLASS PLAYER.
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds
@@ -61,6 +63,8 @@
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/Bugle.h"
+#include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
@@ -283,6 +287,8 @@ void placeIn(Enemy* e, const Vector3& at) {
 // `count` zorblets) on role `r` into the wave layer.
 using Builder = std::function<void(NetRole* r, KezBase* layer, const Kind& k, int count)>;
 
+PlayerObject* firstShip(NetRole* r);
+
 void inRows(NetRole* r, KezBase* layer, int count, const std::function<Enemy*()>& make, bool swaying = true) {
   for (int i = 0; i < count; ++i) {
     Enemy* e = make();
@@ -353,6 +359,24 @@ const std::map<std::string, Builder>& builders() {
          }
          layer->netAddChild(g);
        }},
+      {"EggShip",
+       [](NetRole* r, KezBase* layer, const Kind&, int count) {
+         inRows(r, layer, count, [&] { return made<EggShip>(r, [](EggShip* e) { e->construct(); }); });
+       }},
+      // They stand at player 1's height (its area's bottom) between the
+      // ships' places (x -200, 0, 200 in turn), so player 1's ship is the
+      // first on the line of those facing left (side -1).
+      {"Bugle",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         PlayerObject* ship = firstShip(r);
+         const float y = ship ? ship->areaMinY : -250.0f;
+         for (int i = 0; i < count; ++i) {
+           auto* b = made<Bugle>(r, [&](Bugle* e) { e->construct(arg(k, 0, 1.0), arg(k, 1, 2.0), int32_t(arg(k, 2, 1))); });
+           const float x = 200.0f * float(i % 3) - 200.0f;
+           if (MovementDriver* d = b->getMovementDriver()) d->setPlacement(Vector3(x, y, 0.0f), 0.0f, 0.0f);
+           layer->netAddChild(b);
+         }
+       }},
       {"WaveEnemyC",
        [](NetRole* r, KezBase* layer, const Kind& k, int count) {
          auto* g = made<WaveEnemyC>(r, [&](WaveEnemyC* e) {
@@ -375,7 +399,8 @@ const std::map<std::string, Builder>& builders() {
 std::string builtKind(const std::string& name) {
   static const std::map<std::string, std::string> keys = {
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
-      {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"}};
+      {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
+      {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();
@@ -417,6 +442,13 @@ class Lab {
       }
       current_->event(nullptr, "sound", name);
     };
+    Bugle::laserHitRaised = [](Bugle* b, HitSphere* s) {
+      GameObject* o = s->getOwnerObject();
+      auto* ship = dynamic_cast<PlayerObject*>(o);
+      PlayerInfo* p = ship ? ship->getPlayer() : nullptr;
+      current_->event(b, "laser", Kez::format("%d %d %s %d", b->objectUID, s->objectUID,
+                                              o ? o->getClassInfo()->name.c_str() : "-", p ? p->playerID : -1));
+    };
     NetRandom::drawnI = [](NetRandom*, uint32_t n, uint32_t v) { current_->event(nullptr, "draw", Kez::format("I %u %u", n, v)); };
     NetRandom::drawnF = [](NetRandom*, float max, float v) { current_->event(nullptr, "draw", Kez::format("F %.6f %.6f", max, v)); };
   }
@@ -426,6 +458,7 @@ class Lab {
     Enemy::fireRaised = nullptr;
     Enemy::stageChanged = nullptr;
     Bullet::shotLaunched = nullptr;
+    Bugle::laserHitRaised = nullptr;
     PlayerInfo::bonusGiven = nullptr;
     GameObject::soundStarted = nullptr;
     NetRandom::drawnI = nullptr;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# enemylab, the egg ship and the bugle: an egg ship on planet 3 has 1400 hit
+# points and fires bursts of four server-made eggs, which client 1 receives
+# under the same ids, with the pop on client 1 only; a bugle on planet 1 has
+# 500 hit points, fires at 1.5, 4.0 and 6.5 s with its beep and zap on the
+# client only, and facing left hits player 1's ship; with four players the
+# roles stay alike.
+set -u
+LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+cd "$QMX_DATA_DIR" || fail "no data folder"
+
+run() {
+  local name="$1"
+  shift
+  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
+  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
+}
+
+run eggship _b72ce087 --planet 3 --count 1 --seconds 10
+python3 - "$work/eggship.trace" <<'PY' || fail "egg ship"
+import sys
+lines = [l.split() for l in open(sys.argv[1])]
+pos = [l for l in lines if l[0] == "S" and l[2] == "pos"]
+assert pos and int(pos[0][8]) == 1400, pos[:1]
+shots = {r: [(float(l[1]), l[3]) for l in lines if l[0] == r and l[2] == "shot"] for r in ("S", "C1")}
+t = [s[0] for s in shots["S"]]
+want = [3.0, 3.25, 3.5, 3.75, 6.75, 7.0, 7.25, 7.5]
+assert len(t) == 8, t
+for a, b in zip(t, want): assert abs(a - b) < 0.1, t
+assert [s[1] for s in shots["C1"]] == [s[1] for s in shots["S"]], shots
+pops = {r: sum(1 for l in lines if l[0] == r and l[2] == "sound" and l[3] == "tubePop") for r in ("S", "C1")}
+assert pops == {"S": 0, "C1": 8}, pops
+# No shared draw is spent on the eggs.
+assert not [l for l in lines if l[2] == "draw"], "draws"
+PY
+
+run bugle _04ec3e0f:1,2,1 --planet 1 --count 1 --seconds 7
+run bugleleft _04ec3e0f:1,2,-1 --planet 1 --count 1 --seconds 7
+python3 - "$work/bugle.trace" "$work/bugleleft.trace" <<'PY' || fail "bugle"
+import sys
+for path, left in zip(sys.argv[1:], (False, True)):
+    lines = [l.split() for l in open(path)]
+    pos = [l for l in lines if l[0] == "S" and l[2] == "pos"]
+    assert pos and int(pos[0][8]) == 500, pos[:1]
+    for r in ("S", "C1"):
+        t = [float(l[1]) for l in lines if l[0] == r and l[2] == "fire"]
+        assert len(t) == 3 and all(abs(a - b) < 0.1 for a, b in zip(t, (1.5, 4.0, 6.5))), (r, t)
+    for name in ("bugleBeep", "bugleZap"):
+        n = {r: sum(1 for l in lines if l[0] == r and l[2] == "sound" and l[3] == name) for r in ("S", "C1")}
+        assert n == {"S": 0, "C1": 3}, (name, n)
+    hits = [l for l in lines if l[0] == "S" and l[2] == "laser"]
+    if left:
+        assert hits and hits[0][6] == "0" and abs(float(hits[0][1]) - 1.5) < 0.1, hits
+    else:
+        assert not hits, hits
+PY
+
+run four _b72ce087 _04ec3e0f:0.5,1,1 --players 4 --count 3 --planet 5 --seconds 6
+grep -q "^C4 .* laser " "$work/four.trace" || fail "no laser hit seen on C4"
+echo "PASS"
