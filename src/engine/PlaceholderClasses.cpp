@@ -31,7 +31,6 @@ ClassInfo g_gameClasses[] = {
     {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
-    {"_83c84a5e", "_91fd4ac6"},   // FryingPan
     {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy
     {"_97fe0011", "_534846fa"},   // Lasergun0
@@ -71,7 +70,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_24d26320", "RPC"},
     {"_25d86410", "RPC"},
     {"_35d5b449", "RPC"},
-    {"_3c8e4f69", "RPC"},
     {"_43037790", "RPC"},
     {"_5777d269", "RPC"},
     {"_5fa81e97", "RPC"},
@@ -90,7 +88,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
-    {"_90b79fbe", "RPC"},
     {"_9127ebb8", "RPC"},
     {"_937b0f0c", "RPC"},
     {"_947ad47f", "RPC"},
@@ -121,7 +118,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_dda994e4", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
-    {"_e5f3ec46", "RPC"},
     {"_e6fd6309", "RPC"},
     {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},

@@ -3,8 +3,8 @@
 # points and fires bursts of four server-made eggs, which client 1 receives
 # under the same ids, with the pop on client 1 only; a bugle on planet 1 has
 # 500 hit points, fires at 1.5, 4.0 and 6.5 s with its beep and zap on the
-# client only, and facing left hits player 1's ship; with four players the
-# roles stay alike.
+# client only, and facing left hits player 1's ship; a frying pan circles
+# player 1's ship; with four players the roles stay alike.
 set -u
 LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -59,6 +59,25 @@ for path, left in zip(sys.argv[1:], (False, True)):
         assert not hits, hits
 PY
 
-run four _b72ce087 _04ec3e0f:0.5,1,1 --players 4 --count 3 --planet 5 --seconds 6
+# One pan at radius 60, pi radians a second: on the server it keeps 60 units
+# from player 1's waiting ship and comes round once every 2 s.
+run pan _83c84a5e:60,3.1416,0 --count 1 --seconds 6
+python3 - "$work/pan.trace" <<'PY' || fail "frying pan"
+import math, sys
+lines = [l.split() for l in open(sys.argv[1])]
+pos = [(float(l[1]), float(l[5]), float(l[6]), float(l[7])) for l in lines if l[0] == "S" and l[2] == "pos" and float(l[1]) > 1.0]
+assert len(pos) > 10, pos
+cx = (max(p[1] for p in pos) + min(p[1] for p in pos)) / 2
+cy = (max(p[2] for p in pos) + min(p[2] for p in pos)) / 2
+assert abs(cx + 300) < 5, cx
+for t, x, y, a in pos: assert abs(math.hypot(x - cx, y - cy) - 60) < 3, (t, x, y, cx, cy)
+first = pos[0]
+for t, x, y, a in pos:
+    turns = (t - first[0]) / 2.0
+    d = math.remainder(a - first[3] - turns * 2 * math.pi, 2 * math.pi)
+    assert abs(d) < 0.1, (t, a, first)
+PY
+
+run four _b72ce087 _04ec3e0f:0.5,1,1 _83c84a5e:80,-2,1 --players 4 --count 3 --planet 5 --seconds 6
 grep -q "^C4 .* laser " "$work/four.trace" || fail "no laser hit seen on C4"
 echo "PASS"

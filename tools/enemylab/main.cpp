@@ -32,6 +32,8 @@
 // PLAYER CODE VALUE; sound NAME; draw I N VALUE; draw F MAX VALUE.
 // Bugles (A,B,C: first delay, fire interval, side) stand at player 1's
 // height between the ships; each laser hit: laser BUGLE SPHERE CLASS PLAYER.
+// Frying pans (A,B,C: radius, speed, offset) circle player 1's ship, traced
+// like enemies (their hit points 0).
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds
@@ -66,6 +68,7 @@
 #include "game/enemies/Bugle.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/FryingPan.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
@@ -377,6 +380,21 @@ const std::map<std::string, Builder>& builders() {
            layer->netAddChild(b);
          }
        }},
+      // Pans circle player 1's ship (in its attachments), their offsets
+      // spread evenly over the circle.
+      {"FryingPan",
+       [](NetRole* r, KezBase*, const Kind& k, int count) {
+         PlayerObject* ship = firstShip(r);
+         PlayerInfo* player = ship ? ship->getPlayer() : nullptr;
+         if (!player || !ship->attachments.get()) return;
+         for (int i = 0; i < count; ++i) {
+           const float offset = float(arg(k, 2, 0.0)) + 6.2831855f * float(i) / float(count);
+           auto* pan = made<FryingPan>(r, [&](FryingPan* e) {
+             e->construct(player, float(arg(k, 0, 60.0)), float(arg(k, 1, 3.1416)), offset);
+           });
+           ship->attachments.get()->netAddChild(pan);
+         }
+       }},
       {"WaveEnemyC",
        [](NetRole* r, KezBase* layer, const Kind& k, int count) {
          auto* g = made<WaveEnemyC>(r, [&](WaveEnemyC* e) {
@@ -400,7 +418,7 @@ std::string builtKind(const std::string& name) {
   static const std::map<std::string, std::string> keys = {
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
-      {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"}};
+      {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();
@@ -492,12 +510,15 @@ class Lab {
         GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
         for (int32_t id : r->sortedIds()) {
           auto* e = dynamic_cast<Enemy*>(r->lookupObject(id));
-          if (!e) continue;
+          // Pans are traced as enemies without hit points.
+          auto* pan = dynamic_cast<FryingPan*>(r->lookupObject(id));
+          GameObject* o = e ? static_cast<GameObject*>(e) : pan;
+          if (!o) continue;
           now.insert(id);
-          if (!enemies_[who].count(id)) event(e, "spawn", Kez::format("%d %s", id, e->getClassInfo()->name.c_str()));
+          if (!enemies_[who].count(id)) event(o, "spawn", Kez::format("%d %s", id, o->getClassInfo()->name.c_str()));
           if (places)
-            event(e, "pos", Kez::format("%d %s %.3f %.3f %.4f %d", id, e->getClassInfo()->name.c_str(), e->position.x,
-                                        e->position.y, e->rotation.z, e->hitPoints));
+            event(o, "pos", Kez::format("%d %s %.3f %.3f %.4f %d", id, o->getClassInfo()->name.c_str(), o->position.x,
+                                        o->position.y, o->rotation.z, e ? e->hitPoints : 0));
         }
         for (const auto& [id, cls] : enemies_[who])
           if (!now.count(id)) event(nullptr, "remove", Kez::format("%d %s", id, cls.c_str()));
