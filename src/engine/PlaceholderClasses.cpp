@@ -37,7 +37,6 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0012", "_534846fa"},   // Lasergun1
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
-    {"_9b622c4c", "_051ea89e"},   // FlyingSaucer
     {"_a71ad4fb", "_051ea89e"},   // Asteroid
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
     {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
@@ -92,7 +91,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_937b0f0c", "RPC"},
     {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
-    {"_98cd2187", "RPC"},
     {"_9af6a423", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
@@ -106,12 +104,10 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
-    {"_bd1826b4", "RPC"},
     {"_c33f4d74", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_cde750be", "RPC"},
     {"_d0d9b0db", "RPC"},
-    {"_d6bf4392", "RPC"},
     {"_d7ffdddb", "RPC"},
     {"_d876c9c4", "RPC"},
     {"_d91d220a", "RPC"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# enemylab, the egg ship and the bugle: an egg ship on planet 3 has 1400 hit
+# enemylab, the egg ship, the bugle, the saucer and the frying pan: an egg ship on planet 3 has 1400 hit
 # points and fires bursts of four server-made eggs, which client 1 receives
 # under the same ids, with the pop on client 1 only; a bugle on planet 1 has
 # 500 hit points, fires at 1.5, 4.0 and 6.5 s with its beep and zap on the
@@ -59,6 +59,22 @@ for path, left in zip(sys.argv[1:], (False, True)):
         assert not hits, hits
 PY
 
+# A saucer of size 3 on planet 12: 1500 hit points, bursts of three 0.25 s
+# apart, a second between bursts; the hum once, on client 1 only.
+run saucer _9b622c4c:3 --planet 12 --count 1 --seconds 5
+python3 - "$work/saucer.trace" <<'PY' || fail "flying saucer"
+import sys
+lines = [l.split() for l in open(sys.argv[1])]
+pos = [l for l in lines if l[0] == "S" and l[2] == "pos"]
+assert pos and int(pos[0][8]) == 1500, pos[:1]
+t = [float(l[1]) for l in lines if l[0] == "S" and l[2] == "fire"]
+assert len(t) >= 6, t
+gaps = [round(b - a, 2) for a, b in zip(t, t[1:])]
+for i, g in enumerate(gaps[:5]): assert abs(g - (1.0 if i % 3 == 2 else 0.25)) < 0.03, gaps
+hums = {r: sum(1 for l in lines if l[0] == r and l[2] == "sound" and l[3] == "saucerEngine") for r in ("S", "C1")}
+assert hums == {"S": 0, "C1": 1}, hums
+PY
+
 # One pan at radius 60, pi radians a second: on the server it keeps 60 units
 # from player 1's waiting ship and comes round once every 2 s.
 run pan _83c84a5e:60,3.1416,0 --count 1 --seconds 6
@@ -78,6 +94,6 @@ for t, x, y, a in pos:
     assert abs(d) < 0.1, (t, a, first)
 PY
 
-run four _b72ce087 _04ec3e0f:0.5,1,1 _83c84a5e:80,-2,1 --players 4 --count 3 --planet 5 --seconds 6
+run four _b72ce087 _04ec3e0f:0.5,1,1 _83c84a5e:80,-2,1 _9b622c4c:1 --players 4 --count 3 --planet 5 --seconds 6
 grep -q "^C4 .* laser " "$work/four.trace" || fail "no laser hit seen on C4"
 echo "PASS"

@@ -68,6 +68,7 @@
 #include "game/enemies/Bugle.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/FryingPan.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
@@ -366,6 +367,11 @@ const std::map<std::string, Builder>& builders() {
        [](NetRole* r, KezBase* layer, const Kind&, int count) {
          inRows(r, layer, count, [&] { return made<EggShip>(r, [](EggShip* e) { e->construct(); }); });
        }},
+      {"FlyingSaucer",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         const int32_t size = int32_t(arg(k, 0, 2));
+         inRows(r, layer, count, [&] { return made<FlyingSaucer>(r, [&](FlyingSaucer* e) { e->construct(size); }); });
+       }},
       // They stand at player 1's height (its area's bottom) between the
       // ships' places (x -200, 0, 200 in turn), so player 1's ship is the
       // first on the line of those facing left (side -1).
@@ -418,7 +424,8 @@ std::string builtKind(const std::string& name) {
   static const std::map<std::string, std::string> keys = {
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
-      {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"}};
+      {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},
+      {"_9b622c4c", "FlyingSaucer"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();

@@ -1,0 +1,87 @@
+// The flying saucer: scale, hit points and points by size and planet, burst
+// lengths by planet, the hum's pitch per size and the hum played once when
+// it first comes into the field, and what a peer may not send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/core/MovementDriver.h"
+#include "game/enemies/FlyingSaucer.h"
+#include "support/EnemyWorld.h"
+
+namespace {
+FlyingSaucer* saucer(EnemyWorld& w, int32_t size) {
+  return w.make<FlyingSaucer>([size](FlyingSaucer* e) { e->construct(size); });
+}
+}  // namespace
+
+TEST(FlyingSaucerSetUp, SizeAndPlanetGiveHitPointsPointsAndBursts) {
+  const struct {
+    int32_t size, planet;
+    float scale;
+    int32_t hitPoints, points, burst;
+  } cases[] = {
+      {0, 1, 0.5f, 100, 3000, 1},  {1, 4, 0.75f, 500, 4000, 1}, {2, 5, 1.0f, 700, 5000, 2},
+      {3, 9, 1.5f, 1200, 6000, 2}, {3, 10, 1.5f, 1300, 6000, 3}, {3, 12, 1.5f, 1500, 6000, 3},
+      {0, 0, 0.5f, 100, 3000, 1},
+  };
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  for (auto k : cases) {
+    for (NetRole* r : w.game.roles()) w.controller(r)->planet = k.planet;
+    FlyingSaucer* s = saucer(w, k.size);
+    w.game.runFrames(1);
+    for (NetRole* r : w.game.roles()) {
+      FlyingSaucer* mine = w.on(r, s);
+      ASSERT_NE(mine, nullptr);
+      EXPECT_EQ(mine->sizeIndex, k.size);
+      EXPECT_EQ(mine->hitPoints, k.hitPoints) << k.size << " " << k.planet;
+      EXPECT_EQ(mine->basePoints, k.points) << k.size;
+      EXPECT_EQ(mine->burstCount, k.burst) << k.planet;
+      EXPECT_FLOAT_EQ(mine->scale.x, k.scale);
+      ASSERT_NE(mine->firstShape(), nullptr);
+      EXPECT_FLOAT_EQ(mine->firstShape()->radius, 18.0f * k.scale);
+    }
+    EXPECT_EQ(s->minFireDelay, 1.0);
+    EXPECT_EQ(s->burstGap, 0.25);
+  }
+}
+
+TEST(FlyingSaucerLook, TheHumIsLowerForTheSmallOnes) {
+  const float expected[FlyingSaucer::SIZE_COUNT] = {-0.5f, -0.25f, 0.0f, 0.0f};
+  for (int32_t size = 0; size < FlyingSaucer::SIZE_COUNT; ++size)
+    EXPECT_FLOAT_EQ(FlyingSaucer::humPitch(FlyingSaucer::SIZES[size].scale), expected[size]) << size;
+}
+
+// Outside the field it waits with its hum; inside it hums once, on the
+// clients only.
+TEST(FlyingSaucerLook, HumsOnceWhenItComesIntoTheField) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  FlyingSaucer* s = saucer(w, 1);
+  w.as(w.server(), [&] { s->getMovementDriver()->setPlacement(Vector3(0.0f, 600.0f, 0.0f), 0.0f, 0.0f); });
+  w.game.runSeconds(0.5);
+  FlyingSaucer* c = w.on(w.client(), s);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->engineSoundPending, 1);
+  w.as(w.server(), [&] { s->getMovementDriver()->setPlacement(Vector3(0.0f, 100.0f, 0.0f), 0.0f, 0.0f); });
+  w.game.runSeconds(0.5);
+  EXPECT_EQ(c->engineSoundPending, 0);
+  EXPECT_EQ(s->engineSoundPending, 1);  // the server plays nothing
+}
+
+TEST(FlyingSaucerHostile, SizesOutsideTheTableAreDropped) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  for (int32_t bad : {-1, 4, 1 << 30}) {
+    FlyingSaucer* s = saucer(w, bad);
+    w.game.runFrames(2);
+    for (NetRole* r : w.game.roles()) {
+      FlyingSaucer* mine = w.on(r, s);
+      ASSERT_NE(mine, nullptr);
+      EXPECT_EQ(mine->getMovementDriver(), nullptr) << bad;
+      EXPECT_EQ(mine->sizeIndex, 0);
+      EXPECT_EQ(mine->hitPoints, 0);
+    }
+  }
+}
