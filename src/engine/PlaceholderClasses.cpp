@@ -24,7 +24,6 @@ ClassInfo g_gameClasses[] = {
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
-    {"_4763e572", "_051ea89e"},   // BossSphereShip
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
     {"_538a925c", "_051ea89e"},   // ZorbletBalloon
     {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
@@ -56,14 +55,12 @@ ClassInfo g_gameClasses[] = {
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
     {"_06f85967", "RPC"},
-    {"_0b0e5ced", "RPC"},
     {"_0e1e59cb", "RPC"},
     {"_0e27c047", "RPC"},
     {"_0f06c51e", "RPC"},
     {"_10617509", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
-    {"_1d95eb04", "RPC"},
     {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
     {"_24d26320", "RPC"},
@@ -87,7 +84,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
-    {"_9127ebb8", "RPC"},
     {"_937b0f0c", "RPC"},
     {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
@@ -98,7 +94,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_aef123e3", "RPC"},
     {"_b143e96e", "RPC"},
     {"_b3f3f81f", "RPC"},
-    {"_b44b705a", "RPC"},
     {"_b4a92ef6", "RPC"},
     {"_b6e8a52b", "RPC"},
     {"_b72a228f", "RPC"},

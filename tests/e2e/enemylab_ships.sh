@@ -4,7 +4,8 @@
 # under the same ids, with the pop on client 1 only; a bugle on planet 1 has
 # 500 hit points, fires at 1.5, 4.0 and 6.5 s with its beep and zap on the
 # client only, and facing left hits player 1's ship; a frying pan circles
-# player 1's ship; with four players the roles stay alike.
+# player 1's ship; the sphere ship's hit points and legs; with four players
+# the roles stay alike.
 set -u
 LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
 fail() { echo "FAIL: $*"; exit 1; }
@@ -92,6 +93,22 @@ for t, x, y, a in pos:
     turns = (t - first[0]) / 2.0
     d = math.remainder(a - first[3] - turns * 2 * math.pi, 2 * math.pi)
     assert abs(d) < 0.1, (t, a, first)
+PY
+
+# The sphere ship for two players: 100000 hit points, 99917 after a hit of
+# 100 of the lightning kind on every role; its first cross 4 s after it
+# spawned, then one per leg.
+run sphere _4763e572 --players 2 --hit 1:100:4 --seconds 13
+python3 - "$work/sphere.trace" <<'PY' || fail "sphere ship"
+import sys
+lines = [l.split() for l in open(sys.argv[1])]
+for r in ("S", "C1", "C2"):
+    hits = [l for l in lines if l[0] == r and l[2] == "hit"]
+    assert len(hits) == 1 and hits[0][5] == "99917", (r, hits)
+    t = [float(l[1]) for l in lines if l[0] == r and l[2] == "fire"]
+    assert len(t) == 3 and abs(t[0] - 4.0) < 0.1 and all(abs(b - a - 4.0) < 0.1 for a, b in zip(t, t[1:])), (r, t)
+pos = [l for l in lines if l[0] == "S" and l[2] == "pos"]
+assert int(pos[0][8]) == 100000, pos[0]
 PY
 
 run four _b72ce087 _04ec3e0f:0.5,1,1 _83c84a5e:80,-2,1 _9b622c4c:1 --players 4 --count 3 --planet 5 --seconds 6

@@ -33,7 +33,7 @@
 // Bugles (A,B,C: first delay, fire interval, side) stand at player 1's
 // height between the ships; each laser hit: laser BUGLE SPHERE CLASS PLAYER.
 // Frying pans (A,B,C: radius, speed, offset) circle player 1's ship, traced
-// like enemies (their hit points 0).
+// like enemies (their hit points 0). The sphere ship is made once.
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds
@@ -65,6 +65,7 @@
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/BossSphereShip.h"
 #include "game/enemies/Bugle.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
@@ -372,6 +373,11 @@ const std::map<std::string, Builder>& builders() {
          const int32_t size = int32_t(arg(k, 0, 2));
          inRows(r, layer, count, [&] { return made<FlyingSaucer>(r, [&](FlyingSaucer* e) { e->construct(size); }); });
        }},
+      // One boss, however many are asked for: it flies its own entry.
+      {"BossSphereShip",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossSphereShip>(r, [](BossSphereShip* e) { e->construct(); }));
+       }},
       // They stand at player 1's height (its area's bottom) between the
       // ships' places (x -200, 0, 200 in turn), so player 1's ship is the
       // first on the line of those facing left (side -1).
@@ -425,7 +431,7 @@ std::string builtKind(const std::string& name) {
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},
-      {"_9b622c4c", "FlyingSaucer"}};
+      {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();

@@ -32,6 +32,7 @@
 #include "game/core/PlayerObject.h"
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/BossSphereShip.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextGame.h"
@@ -105,6 +106,8 @@ enum Text : int32_t {
   TEXT_EXCELLENT = 777,
   TEXT_GAME_OVER = 778,
   TEXT_MISSILE_TIP = 787,
+  TEXT_WHATS_THIS = 726,
+  TEXT_MYSTERIOUS_SHIP = 727,
 };
 
 // The bonus codes the sequencer hands out.
@@ -841,7 +844,17 @@ void GameController::saveProgress(int32_t type) {
 void GameController::createBoss(WaveEnemyA* container) {
   // TODO(bosses): each planet's texts and bosses as their classes are built;
   // until then a boss wave holds only its empty container.
-  (void)container;
+  NetRole* role = currentRole();
+  if (planet == 5) {
+    setMessage(2, TEXT_WHATS_THIS, {}, 3.0f);
+    setMessage(3, TEXT_MYSTERIOUS_SHIP, {}, 3.0f);
+    auto* boss = new BossSphereShip();
+    if (role) role->registerObject(boss, 0);
+    boss->construct();
+    boss->netActivate();
+    container->attachObject(boss);
+    showZoneBanner(Vector3(0.0f, -0.4f * float(GameField::HEIGHT), 0.0f), 100.0f, false);
+  }
 }
 
 SoundStream* GameController::musicEnum2SoundStream(int32_t number) {
