@@ -143,8 +143,11 @@ TEST(EggShipLook, RicochetsOncePerHalfSecondAndNotOnTheKill) {
   w.game.runFrames(1);
   const double second = c->lastRicochetTime;
   EXPECT_GT(second, first);
+  // A killing hit on a client, well after the last: no ricochet.
   w.game.runSeconds(1.0);
-  w.serverHit(e, 1 << 30);
-  w.game.runFrames(1);
+  w.as(w.client(), [&] {
+    RoleFlagScope onServer(w.client()->bExecutesOnServer, 1), onClient(w.client()->bExecutesOnClient, 1);
+    c->onHit(0, 0, 0, true);
+  });
   EXPECT_EQ(c->lastRicochetTime, second);
 }
