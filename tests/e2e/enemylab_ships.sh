@@ -61,7 +61,8 @@ for path, left in zip(sys.argv[1:], (False, True)):
 PY
 
 # A saucer of size 3 on planet 12: 1500 hit points, bursts of three 0.25 s
-# apart, a second between bursts; the hum once, on client 1 only.
+# apart, a second between bursts, each a zig-zag bolt under the same id on
+# client 1; the hum once, on client 1 only.
 run saucer _9b622c4c:3 --planet 12 --count 1 --seconds 5
 python3 - "$work/saucer.trace" <<'PY' || fail "flying saucer"
 import sys
@@ -72,6 +73,9 @@ t = [float(l[1]) for l in lines if l[0] == "S" and l[2] == "fire"]
 assert len(t) >= 6, t
 gaps = [round(b - a, 2) for a, b in zip(t, t[1:])]
 for i, g in enumerate(gaps[:5]): assert abs(g - (1.0 if i % 3 == 2 else 0.25)) < 0.03, gaps
+shots = {r: [(l[3], l[4]) for l in lines if l[0] == r and l[2] == "shot"] for r in ("S", "C1")}
+assert len(shots["S"]) == len(t) and shots["C1"] == shots["S"], shots
+assert all(c == "_5c04b094" for i, c in shots["S"]), shots
 hums = {r: sum(1 for l in lines if l[0] == r and l[2] == "sound" and l[3] == "saucerEngine") for r in ("S", "C1")}
 assert hums == {"S": 0, "C1": 1}, hums
 PY
@@ -97,7 +101,7 @@ PY
 
 # The sphere ship for two players: 100000 hit points, 99917 after a hit of
 # 100 of the lightning kind on every role; its first cross 4 s after it
-# spawned, then one per leg.
+# spawned (four green beams at right angles), then one per leg.
 run sphere _4763e572 --players 2 --hit 1:100:4 --seconds 13
 python3 - "$work/sphere.trace" <<'PY' || fail "sphere ship"
 import sys
@@ -107,6 +111,10 @@ for r in ("S", "C1", "C2"):
     assert len(hits) == 1 and hits[0][5] == "99917", (r, hits)
     t = [float(l[1]) for l in lines if l[0] == r and l[2] == "fire"]
     assert len(t) == 3 and abs(t[0] - 4.0) < 0.1 and all(abs(b - a - 4.0) < 0.1 for a, b in zip(t, t[1:])), (r, t)
+    beams = [(l[1], l[3], l[4], l[7]) for l in lines if l[0] == r and l[2] == "shot"]
+    assert len(beams) == 12 and all(b[2] == "_3fe5e4d5" for b in beams), (r, beams)
+    assert [b[3] for b in beams[:4]] == ["0.0000", "1.5708", "3.1416", "4.7124"], beams[:4]
+    assert abs(float(beams[0][0]) - 4.0) < 0.1, beams[0]
 pos = [l for l in lines if l[0] == "S" and l[2] == "pos"]
 assert int(pos[0][8]) == 100000, pos[0]
 PY

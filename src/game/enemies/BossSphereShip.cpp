@@ -12,6 +12,7 @@
 #include "game/enemies/EggShip.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/BulletTaperBeamGreen.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
 #include "game/weapons/SmokeEmitter.h"
@@ -29,6 +30,10 @@ constexpr float LEG_RATE = 0.25f;
 // Lightning shots.
 constexpr int32_t LIGHTNING_KIND = 4;
 constexpr float HEIGHT = float(GameField::HEIGHT);
+constexpr float HALF_PI = 1.5707964f;
+// The beams' full opening (pi / 8) and their rate (they live 1 s).
+constexpr float BEAM_OPENING = 0.39269909f;
+constexpr double BEAM_RATE = 1.0;
 }  // namespace
 
 BossSphereShip::BossSphereShip() {
@@ -110,13 +115,19 @@ void BossSphereShip::onHit(float x, float y, float z, bool killed) {
 }
 
 void BossSphereShip::onFire(float x, float y, float z, int32_t) {
-  // TODO(shots): for i = 0..3 a BulletTaperBeamGreen under the same id on
-  // every machine, registered, launched with this boss as its anchor from
-  // (x, y, z) at angle i pi / 2, opening pi / 8, rate 1.0, activated and
-  // added to the enemy shot layer, once the taper beams are built.
-  (void)x;
-  (void)y;
-  (void)z;
+  NetRole* r = role();
+  GameController* gc = controller();
+  KezBase* layer = gc ? gc->getLayer(GameController::ENEMY_SHOT_LAYER) : nullptr;
+  // Every machine makes the cross under the same ids; the beams end with
+  // their anchor, the boss.
+  if (!r || !layer) return;
+  for (int i = 0; i < 4; ++i) {
+    auto* beam = new BulletTaperBeamGreen();
+    r->registerObject(beam, 0);
+    beam->launch(this, x, y, z, float(i) * HALF_PI, BEAM_OPENING, BEAM_RATE);
+    beam->netActivate();
+    layer->netAddChild(beam);
+  }
 }
 
 void BossSphereShip::onDestroyed(KezBase* attacker) {

@@ -10,6 +10,7 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/BulletZigZag.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Sparks.h"
 
@@ -22,6 +23,9 @@ const FlyingSaucer::Size FlyingSaucer::SIZES[SIZE_COUNT] = {
     {0.5f, 100, 3000}, {0.75f, 200, 4000}, {1.0f, 300, 5000}, {1.5f, 400, 6000}};
 
 namespace {
+// 3 pi / 2.
+constexpr float STRAIGHT_DOWN = 4.712389f;
+
 bool sizeValid(int32_t s) { return s >= 0 && s < FlyingSaucer::SIZE_COUNT; }
 }  // namespace
 
@@ -89,12 +93,18 @@ void FlyingSaucer::tick(double time, double dt) {
 }
 
 void FlyingSaucer::onFire(float x, float y, float z, int32_t) {
-  // TODO(shots): a BulletZigZag under the same id on every machine,
-  // registered, launched from (x, y, z) at 3 pi / 2 and shotSpeed,
-  // activated and added to the enemy shot layer, once the bolt is built.
-  (void)x;
-  (void)y;
-  (void)z;
+  NetRole* r = role();
+  GameController* gc = controller();
+  KezBase* layer = gc ? gc->getLayer(GameController::ENEMY_SHOT_LAYER) : nullptr;
+  // Every machine runs this with the same world: without a shot layer none
+  // makes a bolt, so the ids stay in step.
+  if (r && layer) {
+    auto* bolt = new BulletZigZag();
+    r->registerObject(bolt, 0);
+    bolt->launch(x, y, z, STRAIGHT_DOWN, shotSpeed);
+    bolt->netActivate();
+    layer->netAddChild(bolt);
+  }
   playSound(findSound("zigzagZap"), position, 0.0f, 0.0f);
 }
 

@@ -1,7 +1,7 @@
 // The sphere ship: 100000 hit points whatever the players, its entry and
 // legs (each new leg starts with one fire event, targets inside the field's
-// box), the spin's rate per frame, lightning's extra damage, and its place in
-// planet 5's boss wave.
+// box), its cross of four green beams that end with it, the spin's rate per
+// frame, lightning's extra damage, and its place in planet 5's boss wave.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,8 @@
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/BulletTaperBeamGreen.h"
+#include "game/weapons/BulletZigZag.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -74,6 +76,53 @@ TEST(BossSphereShipLegs, OneCrossPerLegAfterTheEntry) {
     EXPECT_NEAR(t[1] - t[0], 4.0, 0.1);
     EXPECT_NEAR(t[2] - t[1], 4.0, 0.1);
   }
+}
+
+namespace {
+std::vector<BulletTaperBeamGreen*> beams(EnemyWorld& w, NetRole* r) {
+  std::vector<BulletTaperBeamGreen*> all;
+  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+    if (auto* b = dynamic_cast<BulletTaperBeamGreen*>(c)) all.push_back(b);
+  return all;
+}
+}  // namespace
+
+// Four green beams at right angles, anchored to the boss, alike on every
+// machine; when the boss dies they end with it, while other enemy shots fly
+// on.
+TEST(BossSphereShipBeams, ACrossThatEndsWithTheBoss) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  BossSphereShip* b = sphereShip(w);
+  w.game.runSeconds(4.2);
+  std::vector<BulletTaperBeamGreen*> s = beams(w, w.server());
+  std::vector<BulletTaperBeamGreen*> c = beams(w, w.client());
+  ASSERT_EQ(s.size(), 4u);
+  ASSERT_EQ(c.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(c[size_t(i)]->objectUID, s[size_t(i)]->objectUID);
+    EXPECT_NEAR(s[size_t(i)]->heading, float(i) * 1.5707964f, 2e-3) << i;
+    EXPECT_NEAR(s[size_t(i)]->maxAngle, PI / 8.0f, 1e-3);
+    EXPECT_EQ(s[size_t(i)]->anchor.get(), b);
+    EXPECT_EQ(c[size_t(i)]->anchor.get(), w.on(w.client(), b));
+  }
+  // Another shot in flight, then the kill.
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    auto* bolt = new BulletZigZag();
+    w.server()->registerObject(bolt, 0);
+    bolt->launch(300.0f, 250.0f, 0.0f, 0.0f, 0.0f);
+    bolt->netActivate();
+    w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->netAddChild(bolt);
+  });
+  w.serverHit(b, 1 << 30);
+  w.game.runFrames(3);
+  EXPECT_TRUE(beams(w, w.server()).empty());
+  EXPECT_TRUE(beams(w, w.client()).empty());
+  int bolts = 0;
+  for (KezBase* k = w.layer(w.client(), GameController::ENEMY_SHOT_LAYER)->firstKezChild(); k; k = k->nextKezSibling())
+    if (dynamic_cast<BulletZigZag*>(k)) ++bolts;
+  EXPECT_EQ(bolts, 1);
 }
 
 TEST(BossSphereShipLegs, TargetsLieInTheirBox) {

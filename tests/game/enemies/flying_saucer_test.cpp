@@ -1,12 +1,16 @@
 // The flying saucer: scale, hit points and points by size and planet, burst
 // lengths by planet, the hum's pitch per size and the hum played once when
-// it first comes into the field, and what a peer may not send.
+// it first comes into the field, its bolts alike on every machine, and what
+// a peer may not send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "game/core/MovementDriver.h"
 #include "game/enemies/FlyingSaucer.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/weapons/BulletZigZag.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -83,5 +87,36 @@ TEST(FlyingSaucerHostile, SizesOutsideTheTableAreDropped) {
       EXPECT_EQ(mine->sizeIndex, 0);
       EXPECT_EQ(mine->hitPoints, 0);
     }
+  }
+}
+
+// A fire event makes one zig-zag bolt under one id on every machine, from the
+// place the wire carries, straight down at the saucer's shot speed.
+TEST(FlyingSaucerBolts, OneBoltAlikeEverywhere) {
+  EnemyWorld w(2);
+  ASSERT_TRUE(w.started);
+  FlyingSaucer* s = saucer(w, 2);
+  w.game.runFrames(2);
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    s->fire(10.3f, 100.7f, 0.0f, 0);
+  });
+  w.game.runFrames(1);
+  std::vector<BulletZigZag*> seen;
+  for (NetRole* r : w.game.roles()) {
+    int n = 0;
+    for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+      if (auto* b = dynamic_cast<BulletZigZag*>(c)) {
+        ++n;
+        seen.push_back(b);
+      }
+    EXPECT_EQ(n, 1);
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  for (BulletZigZag* b : seen) {
+    EXPECT_EQ(b->objectUID, seen[0]->objectUID);
+    EXPECT_NEAR(b->heading, 4.712389f, 2e-3);
+    EXPECT_FLOAT_EQ(b->speed, 256.0f);
+    EXPECT_NEAR(b->position.x, 10.3f, 0.02f);
   }
 }
