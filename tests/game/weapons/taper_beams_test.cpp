@@ -18,6 +18,7 @@
 #include "engine/QuadStrip.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
+#include "game/net/NetConnection.h"
 #include "game/net/Packet.h"
 #include "game/weapons/BulletTaperBeamGreen.h"
 #include "game/weapons/BulletTaperBeamRed.h"
@@ -346,11 +347,14 @@ TEST(TaperBeamsHostile, MessagesAClientRefuses) {
   };
   for (const Case& k : cases) {
     const std::string before = state();
+    ASSERT_NE(c->connection, nullptr);
+    const auto dropped = c->connection->currentStats()->dropped;
     Packet out(1024);
     w.as(w.server(), [&] { k.write(&out); });
     std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
     w.as(c, [&] { c->processPacket(in.get()); });
     EXPECT_TRUE(in->failed()) << k.what;
+    EXPECT_EQ(c->connection->currentStats()->dropped, dropped + 1) << k.what;
     EXPECT_EQ(state(), before) << k.what;
   }
   w.game.runSeconds(4.5);
