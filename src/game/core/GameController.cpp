@@ -44,6 +44,8 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/CollectiblePowerup.h"
+#include "game/weapons/DangerZoneBanner.h"
+#include "game/weapons/SafeZoneBanner.h"
 #include "game/weapons/Weapon.h"
 #include "language/Language.h"
 #include "platform/InputCodes.h"
@@ -726,8 +728,7 @@ void GameController::startWave() {
     setBackdrop(0.0f, 350.0f, 0.0f, false);
     setMessage(2, 0, formatted(TEXT_WARP, wave + 1), 3.0f);
     if (wave == 0) {
-      // TODO(effects): the danger-zone banner at (0, height / 2 x -0.9) with
-      // width (width / 2) x 0.8 (showZoneBanner) once the banners are built.
+      showZoneBanner(Vector3(0.0f, GameField::HALF_HEIGHT * -0.9f, 0.0f), GameField::HALF_WIDTH * 0.8f, false);
     } else if (wave == 8) {
       setMessage(3, TEXT_CANT_TAKE_MORE, {}, 3.0f);
     }
@@ -998,11 +999,20 @@ void GameController::local_broadcastText(uint32_t hostId, int32_t line, int32_t 
 }
 
 void GameController::local_showZoneBanner(const Vector3& position, float width, bool safe) {
-  // TODO(effects): a SafeZoneBanner (safe) or DangerZoneBanner at
-  // (trunc x, trunc y, z) with the width, a plain local child of bannerLayer.
-  (void)position;
-  (void)width;
-  (void)safe;
+  // A width that is no size makes no banner (its ring would be nonsense).
+  if (!std::isfinite(width) || width < 0.0f || !std::isfinite(position.x) || !std::isfinite(position.y) ||
+      !std::isfinite(position.z)) {
+    NET_LOG("A zone banner of width %g; it is dropped.", double(width));
+    return;
+  }
+  NetRole* role = currentRole();
+  KezBase* layer = getLayer(BANNER_LAYER);
+  if (!onClient(role) || !layer) return;
+  RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  const float x = std::trunc(position.x), y = std::trunc(position.y);
+  WarningStrip* banner = safe ? static_cast<WarningStrip*>(new SafeZoneBanner(x, y, position.z, width))
+                              : new DangerZoneBanner(x, y, position.z, width);
+  layer->append(banner);
 }
 
 void GameController::local_blendCameras(float a, float b) {
@@ -1082,7 +1092,7 @@ void GameControllerShowZoneBannerRPC::serialize(Packet* p) {
 }
 
 bool GameControllerShowZoneBannerRPC::isValid() const {
-  return target && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(width);
+  return target && std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(width) && width >= 0.0f;
 }
 
 void GameControllerBlendCamerasRPC::serialize(Packet* p) {
