@@ -6,7 +6,7 @@
 //             [--screenshots K] [--out DIR] [--record FILE] [--playback FILE]
 //             [--seed N] [--enemy-fire KINDS] [--drop KIND[:TYPE]@X,Y[@T]]...
 //             [--missiles N] [--missile-at T1,T2,...] [--unlock mines]
-//             [--energy-pull L,S,P]
+//             [--energy-pull L,S,P] [--effect NAME@X,Y[@T]]...
 //
 // LIST: values and ranges A..B, separated by commas. One stint per weapon
 // type and level (types outer), starting once the ships fly; then 2 s with
@@ -37,6 +37,13 @@
 // energy-pull bar of length L, speed S and phase P around the first ship.
 // Rings, mines, missiles and energy-pull bars are traced as they appear and
 // go ("spawn", "remove"), blasts as "explode", missile counts as "missiles".
+// --effect makes a local effect on every client T seconds into each stint
+// (default 0.5) at X,Y: feather, tumble (a piece of clothing), splat,
+// blackhole, sun, danger or safe (zone banners of radius 100). Each is traced
+// as "effect" when made (phase "start") and when it has gone (phase "end",
+// with its age in seconds); the black hole and the sun, which end only when
+// their scene removes them, are removed at the end of their stint. The
+// sounds the effects play are traced as "sound".
 // Data (Qmxdemo.dat) comes from the current folder; the display is an
 // offscreen 800 x 600 one.
 //
@@ -50,8 +57,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -86,7 +95,15 @@
 #include "game/weapons/CollectibleFood.h"
 #include "game/weapons/CollectibleGift.h"
 #include "game/weapons/CollectiblePowerup.h"
+#include "game/weapons/BlackHole.h"
+#include "game/weapons/DangerZoneBanner.h"
+#include "game/weapons/EffectKit.h"
+#include "game/weapons/EggSplat.h"
 #include "game/weapons/EnergyPullObject.h"
+#include "game/weapons/Feather.h"
+#include "game/weapons/SafeZoneBanner.h"
+#include "game/weapons/Sun.h"
+#include "game/weapons/TumblingPiece.h"
 #include "game/weapons/MissileLauncher.h"
 #include "game/weapons/Ring.h"
 #include "game/weapons/SuperMine.h"
@@ -134,6 +151,13 @@ struct Options {
   bool unlockMines = false;
   bool energyPull = false;
   float pullLength = 0, pullSpeed = 0, pullPhase = 0;
+  // One local effect made on every client in every stint.
+  struct Effect {
+    std::string name;
+    float x = 0, y = 0;
+    double at = 0.5;
+  };
+  std::vector<Effect> effects;
 };
 
 // A comma-separated list of the enemy gun's kinds, each one of ENEMY_KINDS.
@@ -159,7 +183,8 @@ int usage(const std::string& why) {
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
                "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire KINDS]\n"
                "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n"
-               "                 [--missiles N] [--missile-at T1,T2,...] [--unlock mines] [--energy-pull L,S,P]\n",
+               "                 [--missiles N] [--missile-at T1,T2,...] [--unlock mines] [--energy-pull L,S,P]\n"
+               "                 [--effect NAME@X,Y[@T]]...\n",
                why.c_str());
   return 2;
 }
@@ -212,6 +237,32 @@ bool parseDrop(const std::string& s, Options::Drop& d) {
   if (end != place.c_str() + comma) return false;
   d.y = std::strtof(place.c_str() + comma + 1, &end);
   return !*end && std::isfinite(d.x) && std::isfinite(d.y);
+}
+
+// NAME@X,Y[@T] of --effect.
+bool parseEffect(const std::string& s, Options::Effect& e) {
+  const size_t at = s.find('@');
+  if (at == std::string::npos) return false;
+  e.name = s.substr(0, at);
+  static const char* const NAMES[] = {"feather", "tumble", "splat", "blackhole", "sun", "danger", "safe"};
+  bool known = false;
+  for (const char* n : NAMES) known = known || e.name == n;
+  if (!known) return false;
+  std::string place = s.substr(at + 1);
+  const size_t when = place.find('@');
+  if (when != std::string::npos) {
+    char* end = nullptr;
+    e.at = std::strtod(place.c_str() + when + 1, &end);
+    if (*end || !std::isfinite(e.at) || e.at < 0) return false;
+    place = place.substr(0, when);
+  }
+  const size_t comma = place.find(',');
+  if (comma == std::string::npos) return false;
+  char* end = nullptr;
+  e.x = std::strtof(place.c_str(), &end);
+  if (end != place.c_str() + comma) return false;
+  e.y = std::strtof(place.c_str() + comma + 1, &end);
+  return !*end && std::isfinite(e.x) && std::isfinite(e.y);
 }
 
 // Values and ranges A..B, comma-separated.
@@ -329,6 +380,10 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
         o.pullSpeed = float(lsp[1]);
         o.pullPhase = float(lsp[2]);
       }
+    } else if (flag == "--effect") {
+      Options::Effect e;
+      ok = parseEffect(v, e);
+      if (ok) o.effects.push_back(e);
     } else if (flag == "--seed") {
       int s = 0;
       ok = parseInt(v, s) && s >= 0;
@@ -344,6 +399,48 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
   }
   return true;
 }
+
+// A local effect of --effect as a client holds it: the effect is its only
+// child. It tells when the effect is made and when it has gone, with the
+// effect's age (the time it has been ticked), then goes itself. The sounds
+// that start while an effect is made or ticked are the effect's.
+class EffectWatch : public KezBase {
+ public:
+  using Told = std::function<void(EffectWatch*, const char* phase)>;
+
+  EffectWatch(std::string name, Told told) : name(std::move(name)), told_(std::move(told)) {}
+
+  void tick(double time, double dt) override {
+    Busy busy(this);
+    KezBase::tick(time, dt);
+    if (!firstChild && !deleteMe) {
+      told_(this, "end");
+      deleteMe = 1;
+    }
+  }
+  // Removes the effect as its scene would, telling its end now.
+  void end() {
+    if (!firstChild) return;
+    deleteChildren();
+    told_(this, "end");
+    deleteMe = 1;
+  }
+
+  // Marks the effect whose code runs, for the sounds it starts.
+  struct Busy {
+    explicit Busy(EffectWatch* w) : before(current) { current = w; }
+    ~Busy() { current = before; }
+    EffectWatch* before;
+  };
+  static EffectWatch* current;
+
+  std::string name;
+
+ private:
+  Told told_;
+};
+
+EffectWatch* EffectWatch::current = nullptr;
 
 // One event as the comparison sees it: its identity and, for places, x and y.
 struct Seen {
@@ -633,14 +730,16 @@ class Lab {
     event(r, "target", Kez::format("\"id\":%d,\"shape\":%d", a->objectUID, s ? s->objectUID : 0));
   }
 
-  // Looping sounds only (the others are told by the world objects' sounds).
+  // Looping sounds, and the sounds of --effect's effects (the others are
+  // told by the world objects' sounds).
   void onPlayback(const SoundChannel& c) {
-    if (!c.pSound || !(c.pSound->info.flags & BASS_SAMPLE_LOOP) || !mixer()) return;
+    const bool loop = c.pSound && (c.pSound->info.flags & BASS_SAMPLE_LOOP);
+    if (!c.pSound || !(loop || EffectWatch::current) || !mixer()) return;
     float freq = 0.0f, volume = 0.0f, pan = 0.0f;
     if (!mixer()->channelGetAttributes(c.channel, &freq, &volume, &pan) || c.pSound->info.freq == 0) return;
     NetRole* r = global ? global->netRole : nullptr;
     if (!r) return;
-    event(r, "loop",
+    event(r, loop ? "loop" : "sound",
           Kez::format("\"name\":\"%s\",\"pitch\":%.4f", nameOf(c.pSound).c_str(),
                       freq / float(c.pSound->info.freq) - 1.0f));
   }
@@ -733,6 +832,54 @@ class Lab {
 };
 
 Lab* Lab::current_ = nullptr;
+
+// The effect of --effect by its name, made at (x, y) as the game makes it.
+KezBase* newEffect(const Options::Effect& e) {
+  if (e.name == "feather") {
+    // As a dying zorblet sheds one: the distance's draw first.
+    const float r2 = EffectKit::random();
+    const float r1 = EffectKit::random();
+    return new Feather(e.x, e.y, 0.0f, EffectKit::TWO_PI * r1, 25.0f * (1.0f + r2));
+  }
+  if (e.name == "tumble") return new TumblingPiece(EffectKit::frame("bossClothesCap_0:0"), e.x, e.y, 0.0f);
+  if (e.name == "splat") return new EggSplat(e.x, e.y, 0.0f, 1.0f);
+  if (e.name == "blackhole") return new BlackHole(e.x, e.y, 0.0f);
+  if (e.name == "sun") {
+    auto* sun = new Sun();
+    sun->setPosition(e.x, e.y, 0.0f);
+    return sun;
+  }
+  if (e.name == "danger") return new DangerZoneBanner(e.x, e.y, 0.0f, 100.0f);
+  return new SafeZoneBanner(e.x, e.y, 0.0f, 100.0f);
+}
+
+// Makes one effect of --effect on every client, in its effect layer (the
+// banners in the banner layer, as the game controller puts them); the black
+// hole and the sun are kept in `scene` for the stint's end to remove.
+void makeEffect(HeadlessGame& game, Lab& lab, const Options::Effect& e,
+                std::vector<std::pair<NetRole*, EffectWatch*>>& scene) {
+  for (int i = 0; i < game.clientCount(); ++i) {
+    Client& c = game.client(i);
+    GameController* gc = c.getRoot() ? c.getRoot()->getGameController() : nullptr;
+    if (!gc) continue;
+    const bool banner = e.name == "danger" || e.name == "safe";
+    KezBase* layer = gc->getLayer(banner ? GameController::BANNER_LAYER : GameController::EFFECT_LAYER);
+    game.withRole(&c, [&] {
+      RoleFlagScope clientSide(c.bExecutesOnServer, 0);
+      NetRole* role = &c;
+      auto* watch = new EffectWatch(e.name, [&lab, role](EffectWatch* w, const char* phase) {
+        lab.event(role, "effect",
+                  Kez::format("\"name\":\"%s\",\"phase\":\"%s\",\"age\":%.4f", w->name.c_str(), phase,
+                              w->timeInState));
+      });
+      lab.event(role, "effect", Kez::format("\"name\":\"%s\",\"phase\":\"start\",\"age\":0", e.name.c_str()));
+      EffectWatch::Busy busy(watch);
+      watch->append(newEffect(e));
+      layer->append(watch);
+      if (e.name == "blackhole" || e.name == "sun") scene.push_back({role, watch});
+    });
+  }
+}
 
 // Presses fire for every client's own player as the pattern says.
 void pressFire(HeadlessGame& game, const Options& o, bool released, double stintTime, double framePeriod) {
@@ -1045,7 +1192,14 @@ int main(int argc, char** argv) {
         int shot = 0;
         const int voicesAt = int(0.5 / frame + 0.5);
         std::vector<bool> dropped(o.drops.size(), false);
+        std::vector<bool> made(o.effects.size(), false);
+        std::vector<std::pair<NetRole*, EffectWatch*>> scene;
         for (int f = 0; f < frames; ++f) {
+          for (size_t e = 0; e < o.effects.size(); ++e)
+            if (!made[e] && f * frame >= o.effects[e].at - 1e-9) {
+              made[e] = true;
+              makeEffect(game, lab, o.effects[e], scene);
+            }
           for (size_t d = 0; d < o.drops.size(); ++d)
             if (!dropped[d] && f * frame >= o.drops[d].at - 1e-9) {
               dropped[d] = true;
@@ -1063,6 +1217,8 @@ int main(int argc, char** argv) {
             if (!game.screenshot(&game.client(), path)) std::fprintf(stderr, "weaponlab: no picture %s\n", path.c_str());
           }
         }
+        // The black hole and the sun end with their scene.
+        for (auto& [role, w] : scene) game.withRole(role, [&] { w->end(); });
         lab.stats("stint");
       }
     }
