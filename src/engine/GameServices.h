@@ -27,6 +27,7 @@ std::string getCrashScreenshotPath();
 
 // ---- what the screen framework reads of the application object ----
 class Context;
+class ContextManager;
 class KezBase;
 
 // The hosted game server, ticked and drawn before the screens; null while no
@@ -35,6 +36,8 @@ KezBase* getHostedServer();
 // The "Are you sure?" screen that Escape pushes on a screen flagged for it;
 // null while there is none.
 Context* getConfirmationScreen();
+// The program's screen stack; null while there is none.
+ContextManager* getScreenStack();
 // A new mouse pointer for the screen stack's pointer layer; null while the
 // game has none.
 KezBase* createMousePointer();

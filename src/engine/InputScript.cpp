@@ -4,7 +4,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/ContextManager.h"
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "engine/ResourceManager.h"
+#include "engine/Sound.h"
+#include "engine/SoundChannel.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "engine/TimeKeeper.h"
@@ -83,6 +89,12 @@ bool keyCode(const std::string& word, int& code) {
 
 }  // namespace
 
+InputScript::SceneMaker InputScript::sceneMaker = nullptr;
+
+InputScript::~InputScript() {
+  if (loggingSounds) SoundChannel::onPlaybackLogged = nullptr;
+}
+
 InputScript::InputScript(const std::string& text) {
   int lineNumber = 0;
   size_t pos = 0;
@@ -154,6 +166,17 @@ InputScript::Command InputScript::parseLine(const std::string& line, int lineNum
     std::string button = takeWord(rest);
     c.number = 0;
     ok = (button.empty() || wholeNumber(button, 3, c.number)) && onlyBlanks(rest);
+  } else if (name == "scene") {
+    c.kind = Kind::Scene;
+    c.text = takeWord(rest);
+    for (std::string arg; !(arg = takeWord(rest)).empty();) c.args.push_back(arg);
+    ok = !c.text.empty();
+  } else if (name == "at") {
+    c.kind = Kind::At;
+    ok = decimalNumber(takeWord(rest), c.x) && c.x >= 0.0f && onlyBlanks(rest);
+  } else if (name == "sounds") {
+    c.kind = Kind::Sounds;
+    ok = onlyBlanks(rest);
   } else if (name == "type") {
     // The text is the rest of the line after the one blank that ends the word.
     c.kind = Kind::Type;
@@ -243,6 +266,25 @@ bool InputScript::runCommand(const Command& c) {
       push(mouseButtonEvent(c.number, true));
       releases.push_back(-1 - c.number);
       break;
+    case Kind::Scene:
+      if (!startScene(c)) {
+        playState = State::NotUnderstood;
+        return true;
+      }
+      break;
+    case Kind::At:
+      if (!scene || scene->ended || scene->time >= double(c.x)) {
+        done();
+        return false;
+      }
+      return true;
+    case Kind::Sounds:
+      if (!loggingSounds) {
+        loggingSounds = true;
+        SoundChannel::onPlaybackLogged = [this](const SoundChannel& channel) { logSound(channel); };
+      }
+      done();
+      return false;
     case Kind::Type: {
       // Right Shift, whose code is above every key that types a shifted
       // character, so the character's key stays the first new key of the frame.
@@ -257,6 +299,37 @@ bool InputScript::runCommand(const Command& c) {
   }
   done();
   return true;
+}
+
+bool InputScript::startScene(const Command& c) {
+  ContextManager* screens = getScreenStack();
+  std::string problem = "this program plays no scenes";
+  Context* made = sceneMaker && screens ? sceneMaker(c.text, c.args, problem) : nullptr;
+  if (!made) {
+    KEZ_LOG("Input script: no scene %s: %s.", c.text.c_str(), problem.c_str());
+    return false;
+  }
+  auto run = std::make_shared<InputScriptScene::Run>();
+  run->name = c.text;
+  scene = run;
+  screens->push(new InputScriptScene(made, run));
+  KEZ_LOG("Input script: scene %s started.", c.text.c_str());
+  return true;
+}
+
+void InputScript::logSound(const SoundChannel& channel) const {
+  std::string name;
+  if (kez && kez->resourceManager) {
+    auto it = kez->resourceManager->resourceKeys.find(channel.pSound);
+    if (it != kez->resourceManager->resourceKeys.end()) name = it->second;
+  }
+  float frequency = 0.0f, volume = 0.0f, pan = 0.0f, pitch = 1.0f;
+  if (channel.channel && kez && kez->audio &&
+      kez->audio->getMixer().channelGetAttributes(channel.channel, &frequency, &volume, &pan) &&
+      channel.pSound->info.freq > 0)
+    pitch = frequency / float(channel.pSound->info.freq);
+  double at = scene ? (scene->scene ? scene->scene->time : scene->time) : 0.0;
+  KEZ_LOG("Input script: sound %s at %.3f, pitch %.3f.", name.c_str(), at, double(pitch));
 }
 
 bool InputScript::logHasLineAfterMatch(const std::string& text) {

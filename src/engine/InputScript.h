@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/InputScriptScene.h"
+
+class Context;
+class SoundChannel;
+
 // A script of keys, pointer moves and clicks that the program plays into its
 // own input, so that screens can be driven from outside (end-to-end tests,
 // demonstrations) exactly as a player would drive them. Keys and mouse buttons
@@ -27,14 +32,38 @@
 //                   the next
 //   type TEXT       the text typed on the US layout, Shift for capitals, one
 //                   character every two frames (down, then up)
+//   scene NAME [ARG...]
+//                   pushes a new story scene of that class name (with its
+//                   arguments) over the screens, entered as the story stack
+//                   enters its scenes; logs "Input script: scene NAME
+//                   started." and, once it has left the stack, "...ended at
+//                   T." with the scene's own time at its last tick. A name
+//                   or arguments the program has no scene for end the script
+//                   as a line not understood.
+//   at SECONDS      until the last scene's own time reaches SECONDS (or it
+//                   ended); no frame when it already has
+//   sounds          from here on, logs each sound playback that starts, with
+//                   its time (the last scene's own time; 0 before any) and
+//                   its pitch (frequency / the sound's own)
 // Every other command takes one frame. A line that is not understood, or a
 // wait that gives up, ends the script when it is reached.
 class InputScript {
  public:
+  // Makes the story scene `name` with its arguments; null, with the reason in
+  // `problem`, when there is none of that name or the arguments do not fit.
+  // Installed by the game (the engine knows no scene).
+  using SceneMaker = Context* (*)(const std::string& name, const std::vector<std::string>& args,
+                                  std::string& problem);
+  static SceneMaker sceneMaker;
+
   enum class State { Playing, Finished, TimedOut, NotUnderstood };
 
   // Parses a whole script; never fails (see the class comment).
   explicit InputScript(const std::string& text);
+  // Stops logging sounds.
+  ~InputScript();
+  InputScript(const InputScript&) = delete;
+  InputScript& operator=(const InputScript&) = delete;
   // The script in a file; null, with a log line, when it cannot be read.
   static std::unique_ptr<InputScript> fromFile(const std::string& path);
 
@@ -60,7 +89,7 @@ class InputScript {
   static void placePointer(float x, float y);
 
  private:
-  enum class Kind { Unreadable, Wait, Frames, Key, Down, Up, Pointer, Click, Type };
+  enum class Kind { Unreadable, Wait, Frames, Key, Down, Up, Pointer, Click, Type, Scene, At, Sounds };
   struct Keystroke {
     int code;
     bool shift;
@@ -70,8 +99,9 @@ class InputScript {
     int line = 0;
     int number = 0;            // wait: seconds (-1 none); frames: count; keys: code; click: button
     float x = 0.0f, y = 0.0f;  // pointer
-    std::string text;          // wait
+    std::string text;          // wait; scene: the name
     std::vector<Keystroke> keystrokes;  // type
+    std::vector<std::string> args;      // scene
   };
 
   static Command parseLine(const std::string& line, int lineNumber);
@@ -80,6 +110,8 @@ class InputScript {
   bool runCommand(const Command& c);
   // True once a whole log line after `logOffset` holds `text`.
   bool logHasLineAfterMatch(const std::string& text);
+  bool startScene(const Command& c);
+  void logSound(const SoundChannel& channel) const;
 
   std::vector<Command> commands;
   State playState = State::Playing;
@@ -93,4 +125,7 @@ class InputScript {
   // Where the next look into the log starts: after the line the previous
   // wait matched, or after the lines the current wait has already seen.
   uint64_t logOffset = 0;
+  // The scene the last `scene` command started.
+  std::shared_ptr<InputScriptScene::Run> scene;
+  bool loggingSounds = false;
 };

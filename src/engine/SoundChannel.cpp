@@ -8,6 +8,7 @@
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(SoundChannel, "SoundChannel", KezBase);
 
 std::function<void(const SoundChannel&)> SoundChannel::onPlaybackStarted;
+std::function<void(const SoundChannel&)> SoundChannel::onPlaybackLogged;
 
 namespace {
 
@@ -31,6 +32,7 @@ void SoundChannel::play() {
     if (AudioMixer* m = mixerOf()) m->channelPlay(channel, false);
     pSound->lastPlayTime = kez && kez->audio ? kez->audio->now() : 0.0;
     if (onPlaybackStarted) onPlaybackStarted(*this);
+    if (onPlaybackLogged) onPlaybackLogged(*this);
   }
 }
 

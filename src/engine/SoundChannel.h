@@ -42,4 +42,7 @@ class SoundChannel : public KezBase {
   // with its attributes already set; the in-process test harness records the
   // sounds a game plays here. Empty by default.
   static std::function<void(const SoundChannel&)> onPlaybackStarted;
+  // The same for the input script's sound log, which may run beside the
+  // harness's record.
+  static std::function<void(const SoundChannel&)> onPlaybackLogged;
 };

@@ -179,6 +179,7 @@ std::string formatNumberGrouped(int64_t value) {
 
 KezBase* getHostedServer() { return global ? global->server : nullptr; }
 Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
+ContextManager* getScreenStack() { return global ? global->contextManager : nullptr; }
 KezBase* createMousePointer() {
   // Screen stacks built without the start-up textures (tests of the screen
   // framework alone) have no pointer.
