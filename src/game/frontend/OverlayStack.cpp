@@ -4,10 +4,14 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezInput.h"
+#include "engine/ResourceManager.h"
+#include "engine/SoundStream.h"
 #include "engine/SpiralEffect.h"
 #include "game/core/Configuration.h"
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneGalaxy.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -29,23 +33,26 @@ bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TY
 std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scenesOfType;
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
-  // TODO(story): each type's scenes as their classes come:
-  //  1 CutsceneGalaxy, CutsceneStoryStart, CutsceneStationReveal
+  // TODO(story): each type's other scenes as their classes come:
+  //  1 CutsceneStoryStart, CutsceneStationReveal (after CutsceneGalaxy)
   //  2 CutsceneBeamFight, CutsceneSolarSystem, CutsceneHungryHero
-  //  3 CutsceneChapterMap(1, "musicTheme"), CutsceneFoodStop
-  //  4 CutsceneChapterMap(2, "musicVesk"), CutscenePizza
-  //  5 CutsceneChapterMap(3, "musicTheme"), CutsceneLostAgain
-  //  6 CutsceneChapterMap(4, "musicTheme"), CutsceneComets
-  //  7 CutsceneChapterMap(5, "musicVesk"), CutsceneConstruction
-  //  8 CutsceneChapterMap(6, "musicTheme"), CutsceneMemories
-  //  9 CutsceneChapterMap(7, "musicTheme"), CutsceneWarpChase
-  // 10 CutsceneChapterMap(8, "musicVesk"), CutsceneAlmostComplete
-  // 11 CutsceneChapterMap(9, "musicTheme"), CutsceneWindshield
-  // 12 CutsceneChapterMap(10, "musicTheme"), CutsceneAsteroidNap
-  // 13 CutsceneArrival, CutsceneCountdown
+  //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
+  //  6 CutsceneComets            7 CutsceneConstruction   8 CutsceneMemories
+  //  9 CutsceneWarpChase        10 CutsceneAlmostComplete 11 CutsceneWindshield
+  // 12 CutsceneAsteroidNap      13 CutsceneArrival, CutsceneCountdown
   // 14 (after a won mission) none.
-  (void)type;
-  return {};
+  std::vector<Context*> list;
+  // Without an engine (headless runners) there is nothing to show a story with.
+  if (!kez || !kez->resourceManager) return list;
+  if (type == 1) list.push_back(new CutsceneGalaxy());
+  if (type >= 3 && type <= 12) {
+    // Type t plays before planet t - 1: the trip from chapter t - 2 to the next.
+    const int32_t chapter = type - 2;
+    const bool veskMusic = type == 4 || type == 7 || type == 10;
+    auto* music = dynamic_cast<SoundStream*>(kez->resourceManager->find(veskMusic ? "musicVesk" : "musicTheme", true));
+    list.push_back(new CutsceneChapterMap(chapter, music));
+  }
+  return list;
 }
 
 OverlayStack::~OverlayStack() { scenes.deleteChildren(); }

@@ -1,0 +1,79 @@
+#include "game/frontend/StoryScenes.h"
+
+#include <cstdlib>
+
+#include "engine/InputScript.h"
+#include "engine/Kez.h"
+#include "engine/ResourceManager.h"
+#include "engine/SoundStream.h"
+#include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneGalaxy.h"
+
+namespace {
+
+struct SceneRow {
+  const char* name;
+  // Makes the scene, or returns null with the reason.
+  Context* (*make)(const std::vector<std::string>& args, std::string& problem);
+};
+
+bool noArguments(const std::vector<std::string>& args, std::string& problem) {
+  if (args.empty()) return true;
+  problem = "it takes no arguments";
+  return false;
+}
+
+// A whole number within [low, high].
+bool wholeNumber(const std::string& word, int32_t low, int32_t high, int32_t& value) {
+  if (word.empty() || word.size() > 9) return false;
+  size_t i = word[0] == '-' ? 1 : 0;
+  if (i == word.size()) return false;
+  int64_t v = 0;
+  for (; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return false;
+    v = v * 10 + (word[i] - '0');
+  }
+  if (word[0] == '-') v = -v;
+  if (v < low || v > high) return false;
+  value = int32_t(v);
+  return true;
+}
+
+Context* galaxy(const std::vector<std::string>& args, std::string& problem) {
+  return noArguments(args, problem) ? new CutsceneGalaxy() : nullptr;
+}
+
+// CHAPTER MUSIC: the chapter just completed and the name of a music stream.
+// A chapter outside the map is the scene's own to hold; the number itself
+// must be one.
+Context* chapterMap(const std::vector<std::string>& args, std::string& problem) {
+  int32_t chapter = 0;
+  if (args.size() != 2 || !wholeNumber(args[0], -999999, 999999, chapter)) {
+    problem = "it takes a chapter number and a music name";
+    return nullptr;
+  }
+  auto* stream = dynamic_cast<SoundStream*>(kez->resourceManager->find(args[1], false));
+  if (!stream) {
+    problem = "there is no music " + args[1];
+    return nullptr;
+  }
+  return new CutsceneChapterMap(chapter, stream);
+}
+
+const SceneRow SCENES[] = {
+    {"CutsceneChapterMap", &chapterMap},
+    {"CutsceneGalaxy", &galaxy},
+};
+
+// Installed before main: the script's maker is a plain pointer, set here once.
+const bool installed = (InputScript::sceneMaker = &makeStoryScene, true);
+
+}  // namespace
+
+Context* makeStoryScene(const std::string& name, const std::vector<std::string>& args, std::string& problem) {
+  (void)installed;
+  for (const SceneRow& row : SCENES)
+    if (row.make && name == row.name) return row.make(args, problem);
+  problem = "no story scene has that name";
+  return nullptr;
+}
