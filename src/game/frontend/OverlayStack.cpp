@@ -12,6 +12,7 @@
 #include "game/core/RootObject.h"
 #include "game/frontend/CutsceneChapterMap.h"
 #include "game/frontend/CutsceneGalaxy.h"
+#include "game/frontend/StoryScenes.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -42,8 +43,12 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   // 12 CutsceneAsteroidNap      13 CutsceneArrival, CutsceneCountdown
   // 14 (after a won mission) none.
   std::vector<Context*> list;
-  // Without an engine (headless runners) there is nothing to show a story with.
-  if (!kez || !kez->resourceManager) return list;
+  // Without the loader's resources (headless runners, games in tests) there
+  // is nothing to show a story with.
+  if (!storyResourcesLoaded()) {
+    KEZ_LOG("Story break %d: the story's resources are not loaded; no scenes.", int(type));
+    return list;
+  }
   if (type == 1) list.push_back(new CutsceneGalaxy());
   if (type >= 3 && type <= 12) {
     // Type t plays before planet t - 1: the trip from chapter t - 2 to the next.

@@ -70,6 +70,16 @@ const bool installed = (InputScript::sceneMaker = &makeStoryScene, true);
 
 }  // namespace
 
+bool storyResourcesLoaded() {
+  static const char* const NEEDED[] = {"musicTheme", "musicVesk",     "galaxy:0",   "glint:0",     "ladder",
+                                       "mapMarker:0", "spaceship360:0", "exhaustSpaceship:0", "speechBubble:1",
+                                       "pop",         "speechBeep",     "fontLarge",  "fontSmallOutline"};
+  if (!kez || !kez->resourceManager) return false;
+  for (const char* name : NEEDED)
+    if (!kez->resourceManager->find(name, false)) return false;
+  return true;
+}
+
 Context* makeStoryScene(const std::string& name, const std::vector<std::string>& args, std::string& problem) {
   (void)installed;
   for (const SceneRow& row : SCENES)

@@ -25,6 +25,7 @@
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/SpeechBubble.h"
 #include "game/frontend/StoryScenes.h"
+#include "support/LocalGame.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ class StarMapTest : public ScreenTest {
     for (int k : chapters) texts.push_back(menuText(390 + k));
     return texts;
   }
+  void TearDown() override {
+    if (global && !game.closed() && local) {
+      game.screens()->remove(local);
+      delete local;
+    }
+    ScreenTest::TearDown();
+  }
+  LocalGame* local = nullptr;
   int sounds(const char* name) const {
     int n = 0;
     for (const GameHarness::SoundStart& s : game.soundsStarted()) n += s.name == name;
@@ -227,6 +236,33 @@ TEST_F(StarMapTest, TheStoryBreaksListTheirBuiltScenes) {
     }
     for (Context* s : scenes) delete s;
   }
+}
+
+TEST_F(StarMapTest, AStoryBreakPlaysItsChapterMapInAGame) {
+  local = new LocalGame(NetRole::GAME_LOCAL, 1);
+  game.screens()->push(local);
+  ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients[0], 0) != nullptr; }, 600));
+  global->netRole = local->server;
+  auto* stack = new OverlayStack();
+  local->server->registerObject(stack, 0);
+  stack->rpcSetType(5);  // before planet 4: the trip from chapter 3
+  stack->netActivate();
+  local->server->getRoot()->setSharedOverlay(stack);
+  global->netRole = nullptr;
+  auto clientStack = [&] {
+    return dynamic_cast<OverlayStack*>(local->clients[0]->getRoot()->getSharedOverlay());
+  };
+  ASSERT_TRUE(game.runUntil([&] { return clientStack() && clientStack()->currentScene(); }, 100));
+  auto* map = dynamic_cast<CutsceneChapterMap*>(clientStack()->currentScene());
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->chapter, 3);
+  game.runFrames(20);
+  EXPECT_EQ(kez->audio->currentMusic, music("musicTheme"));
+  EXPECT_GT(map->time, 0.2);
+  // A click skips it; its list is then empty and the break closes.
+  game.mouseClick(game.frame(), 0);
+  ASSERT_TRUE(game.runUntil([&] { return !clientStack(); }, 200));
+  EXPECT_EQ(local->server->getRoot()->getSharedOverlay(), nullptr);
 }
 
 TEST_F(StarMapTest, TheSceneTableMakesScenesByNameAndRefusesTheRest) {
