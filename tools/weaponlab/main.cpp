@@ -1218,7 +1218,10 @@ int main(int argc, char** argv) {
           }
         }
         // The black hole and the sun end with their scene.
-        for (auto& [role, w] : scene) game.withRole(role, [&] { w->end(); });
+        for (auto& entry : scene) {
+          EffectWatch* watch = entry.second;
+          game.withRole(entry.first, [&] { watch->end(); });
+        }
         lab.stats("stint");
       }
     }
