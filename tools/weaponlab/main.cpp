@@ -103,7 +103,7 @@
 #include "game/weapons/Feather.h"
 #include "game/weapons/SafeZoneBanner.h"
 #include "game/weapons/Sun.h"
-#include "game/weapons/TumblingPiece.h"
+#include "game/weapons/TumblingCloth.h"
 #include "game/weapons/MissileLauncher.h"
 #include "game/weapons/Ring.h"
 #include "game/weapons/SuperMine.h"

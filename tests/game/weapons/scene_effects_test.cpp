@@ -20,7 +20,7 @@
 #include "game/weapons/EggSplat.h"
 #include "game/weapons/Feather.h"
 #include "game/weapons/Sun.h"
-#include "game/weapons/TumblingPiece.h"
+#include "game/weapons/TumblingCloth.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/weapons/TumblingPiece.h"
+#include "game/weapons/TumblingCloth.h"
 
 #include <cmath>
 
