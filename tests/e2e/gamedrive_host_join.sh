@@ -7,38 +7,10 @@
 # and never leaves the area. A join nobody accepts ends with exit status 1.
 # The joins may wait long for their acceptance and the host lasts until both
 # have come and gone: a busy machine starts slowly.
-set -u
-GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fail() {
-  echo "FAIL: $*"
-  for f in host alice bob; do echo "--- $f"; tail -n 20 "$work/$f/out.txt" 2>/dev/null; cat "$work/$f/err.txt" 2>/dev/null; done
-  exit 1
-}
-# Each process in a folder of its own with the data (the log goes there too).
-for f in host alice bob nobody; do
-  mkdir -p "$work/$f"
-  ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/$f/Qmxdemo.dat"
-  cp "$QMX_DATA_DIR/Qmxdemo.cfg.static" "$work/$f/"
-done
-run_in() {  # folder, then the arguments
-  local dir=$1
-  shift
-  (cd "$work/$dir" && U3_APP_DATA_PATH="$work/$dir" exec "$GAMEDRIVE" "$@" >out.txt 2>err.txt)
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
+make_folders host alice bob nobody
 
-run_in host host --bind 127.0.0.2:0 --port-file port --max-players 4 --name Host --seconds 180 --end-after-leaves 2 &
-hostpid=$!; pids+=($hostpid)
-for _ in $(seq 1 600); do
-  [ -s "$work/host/port" ] && break
-  kill -0 $hostpid 2>/dev/null || fail "the host ended before listening"
-  sleep 0.1
-done
-[ -s "$work/host/port" ] || fail "the host did not listen"
-server="127.0.0.2:$(cat "$work/host/port")"
+start_host --max-players 4 --name Host --seconds 180 --end-after-leaves 2
 
 run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --accept-within 60 --input right@2-7,up@2-7 &
 alicepid=$!; pids+=($alicepid)

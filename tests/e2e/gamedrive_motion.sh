@@ -3,12 +3,7 @@
 # (200.3, 77.7), a full orbit, a move of no length and a spin ends with the
 # same placement on the server and the client, where the wire puts it; a
 # script with a bad command stops there with exit status 1.
-set -u
-GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
 
 cat >"$work/motion.txt" <<'SCRIPT'
 # The curve ends at (300.3, -40.7); then a straight move at 2 progress per second.

@@ -8,27 +8,8 @@
 #   gamedrive join to a gamedrive host (two processes on loopback sockets, the
 #   host shooting enemies down as they arrive): every wave line the join prints
 #   is the host's line of that stage, and the join printed one at least.
-set -u
-GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-fail() {
-  echo "FAIL: $*"
-  for f in solo host alice; do echo "--- $f"; grep -v '^[SC]2\? tick \|^[SC] ship ' "$work/$f/out.txt" 2>/dev/null | tail -n 20; cat "$work/$f/err.txt" 2>/dev/null; done
-  exit 1
-}
-for f in solo host alice; do
-  mkdir -p "$work/$f"
-  ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/$f/Qmxdemo.dat"
-  cp "$QMX_DATA_DIR/Qmxdemo.cfg.static" "$work/$f/"
-done
-run_in() {  # folder, then the arguments
-  local dir=$1
-  shift
-  (cd "$work/$dir" && U3_APP_DATA_PATH="$work/$dir" exec "$GAMEDRIVE" "$@" >out.txt 2>err.txt)
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
+make_folders solo host alice
 
 # ---- two local players ----
 run_in solo solo --players 2 --until-stage 6 --instant-kill || fail "gamedrive solo exited with $?"
@@ -51,15 +32,7 @@ PY
 # ---- a join to a host ----
 # The host has no player of its own: the game starts when Alice comes, and its
 # first wave starts some 20 s later.
-run_in host host --bind 127.0.0.2:0 --port-file port --max-players 2 --seconds 120 --end-after-leaves 1 --instant-kill &
-hostpid=$!; pids+=($hostpid)
-for _ in $(seq 1 600); do
-  [ -s "$work/host/port" ] && break
-  kill -0 $hostpid 2>/dev/null || fail "the host ended before listening"
-  sleep 0.1
-done
-[ -s "$work/host/port" ] || fail "the host did not listen"
-server="127.0.0.2:$(cat "$work/host/port")"
+start_host --max-players 2 --seconds 120 --end-after-leaves 1 --instant-kill
 run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 40 --accept-within 60
 alicerc=$?
 wait $hostpid; hostrc=$?

@@ -8,22 +8,15 @@
 # removals.
 set -u
 LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$QMX_DATA_DIR" || fail "no data folder"
 
-run() {
-  local out="$1"
-  shift
-  "$LAB" --out "$out" "$@" >"$out.txt" 2>&1 || { cat "$out.txt"; fail "weaponlab $* ended with $?"; }
-  tail -n 1 "$out.txt"
-  tail -n 1 "$out.txt" | grep -q "server and client agree$" || fail "weaponlab $*: server and client differ"
-}
-
 # 1. Every level: the shots of the table, equal on both sides, and pictures.
-run "$work/levels" --weapon 0 --level -1..21 --seconds 1 --screenshots 1 --fire tap:2
+lab_run "$work/levels" --weapon 0 --level -1..21 --seconds 1 --screenshots 1 --fire tap:2
 python3 - "$work/levels" <<'PY' || fail "levels"
 import json, math, os, sys
 d = sys.argv[1]
@@ -65,7 +58,7 @@ PY
 convert "$work/levels/w0-l20-1.bmp" "$work/l20.png" 2>/dev/null && cp "$work/l20.png" "${QMX_PICTURES:-$work}/" 2>/dev/null
 
 # 2. Level 20 against 12 targets.
-run "$work/targets" --weapon 0 --level 20 --seconds 3 --targets 12
+lab_run "$work/targets" --weapon 0 --level 20 --seconds 3 --targets 12
 python3 - "$work/targets" <<'PY' || fail "targets"
 import json, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]
@@ -86,7 +79,7 @@ print("targets ok:", len(hits), "hits")
 PY
 
 # 3. Held for 12 s at level 0: overheat, silence, back at full heat.
-run "$work/heat" --weapon 0 --level 0 --seconds 12
+lab_run "$work/heat" --weapon 0 --level 0 --seconds 12
 python3 - "$work/heat" <<'PY' || fail "overheat"
 import json, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl") ]
@@ -102,7 +95,7 @@ print("overheat ok: %.2f s" % (off[0] - on[0]))
 PY
 
 # 4. A recording plays back to the same spawns, hits and removals.
-run "$work/rec" --weapon 0 --level 3,20 --seconds 2 --targets 6 --record "$work/game.rec"
+lab_run "$work/rec" --weapon 0 --level 3,20 --seconds 2 --targets 6 --record "$work/game.rec"
 "$LAB" --playback "$work/game.rec" --out "$work/play" >"$work/play.txt" 2>&1 || { cat "$work/play.txt"; fail "playback"; }
 python3 - "$work/rec" "$work/play" "$work/game.rec" <<'PY' || fail "playback differs"
 import json, sys

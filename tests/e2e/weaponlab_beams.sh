@@ -10,22 +10,15 @@
 # during its stint, and a recording plays the arcs' targets and hits back.
 set -u
 LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$QMX_DATA_DIR" || fail "no data folder"
 
-run() {
-  local out="$1"
-  shift
-  "$LAB" --out "$out" "$@" >"$out.txt" 2>&1 || { cat "$out.txt"; fail "weaponlab $* ended with $?"; }
-  tail -n 1 "$out.txt"
-  tail -n 1 "$out.txt" | grep -q "server and client agree$" || fail "weaponlab $*: server and client differ"
-}
-
 # 1. Every level of the three weapons, held.
-run "$work/levels" --weapon 2,4,5 --level -1..21 --seconds 0.8 --screenshots 1
+lab_run "$work/levels" --weapon 2,4,5 --level -1..21 --seconds 0.8 --screenshots 1
 python3 - "$work/levels" <<'PY' || fail "levels"
 import json, math, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]
@@ -164,7 +157,7 @@ print("pictures ok:", len(shots))
 PY
 
 # 2. Against 12 targets, recorded and played back.
-run "$work/targets" --weapon 2,4,5 --level 3,20 --seconds 2 --targets 12 --record "$work/game.rec"
+lab_run "$work/targets" --weapon 2,4,5 --level 3,20 --seconds 2 --targets 12 --record "$work/game.rec"
 python3 - "$work/targets" <<'PY' || fail "targets"
 import json, math, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]

@@ -7,22 +7,15 @@
 # the cuts back; the thick enemy laser strikes the ship with 1 of kind 0.
 set -u
 LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$QMX_DATA_DIR" || fail "no data folder"
 
-run() {
-  local out="$1"
-  shift
-  "$LAB" --out "$out" "$@" >"$out.txt" 2>&1 || { cat "$out.txt"; fail "weaponlab $* ended with $?"; }
-  tail -n 1 "$out.txt"
-  tail -n 1 "$out.txt" | grep -q "server and client agree$" || fail "weaponlab $*: server and client differ"
-}
-
 # 1. Every level of the three guns, held for a second.
-run "$work/levels" --weapon 6,1,3 --level -1..21 --seconds 1
+lab_run "$work/levels" --weapon 6,1,3 --level -1..21 --seconds 1
 python3 - "$work/levels" <<'PY' || fail "levels"
 import json, math, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]
@@ -106,7 +99,7 @@ print("levels ok")
 PY
 
 # 2. The gatling at level 20 against 12 targets, recorded and played back.
-run "$work/targets" --weapon 3 --level 20 --seconds 3 --targets 12 --record "$work/game.rec"
+lab_run "$work/targets" --weapon 3 --level 20 --seconds 3 --targets 12 --record "$work/game.rec"
 python3 - "$work/targets" <<'PY' || fail "targets"
 import json, math, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]
@@ -142,7 +135,7 @@ print("playback ok:", len(a), "events")
 PY
 
 # 3. The thick enemy laser at the ship.
-run "$work/enemy" --weapon 3 --level 0 --fire none --seconds 4 --enemy-fire thicklaser
+lab_run "$work/enemy" --weapon 3 --level 0 --fire none --seconds 4 --enemy-fire thicklaser
 python3 - "$work/enemy" <<'PY' || fail "enemy fire"
 import json, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]

@@ -7,22 +7,15 @@
 # same mine under the same id. The pictures are kept for a look.
 set -u
 LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$QMX_DATA_DIR" || fail "no data folder"
 
-run() {
-  local out="$1"
-  shift
-  "$LAB" --out "$out" "$@" >"$out.txt" 2>&1 || { cat "$out.txt"; fail "weaponlab $* ended with $?"; }
-  tail -n 1 "$out.txt"
-  tail -n 1 "$out.txt" | grep -q "server and client agree$" || fail "weaponlab $*: server and client differ"
-}
-
 # 1. Two missiles, three presses, eight targets.
-run "$work/missiles" --fire none --missiles 2 --missile-at 1.0,1.05,3.0 --targets 8 --seconds 4 --screenshots 8
+lab_run "$work/missiles" --fire none --missiles 2 --missile-at 1.0,1.05,3.0 --targets 8 --seconds 4 --screenshots 8
 python3 - "$work/missiles" <<'PY' || fail "missiles"
 import json, sys
 ev = [json.loads(l) for l in open(sys.argv[1] + "/trace.jsonl")]
@@ -57,7 +50,7 @@ ls "$work"/missiles/*.bmp >/dev/null 2>&1 || fail "no pictures"
 if [ -n "${QMX_KEEP_PICTURES:-}" ]; then mkdir -p "$QMX_KEEP_PICTURES" && cp "$work"/missiles/*.bmp "$QMX_KEEP_PICTURES"/; fi
 
 # 2. Mines instead of missiles, recorded and played back.
-run "$work/mines" --fire none --missiles 1 --missile-at 0.5 --unlock mines --seconds 3 --screenshots 6 \
+lab_run "$work/mines" --fire none --missiles 1 --missile-at 0.5 --unlock mines --seconds 3 --screenshots 6 \
   --record "$work/mines.rec"
 "$LAB" --out "$work/played" --playback "$work/mines.rec" >"$work/played.txt" 2>&1 || { cat "$work/played.txt"; fail "playback"; }
 python3 - "$work/mines" "$work/played" <<'PY' || fail "mines"

@@ -7,26 +7,19 @@
 # are the same on every machine; pictures of coins, food, boxes and atoms.
 set -u
 LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
+. "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
 fail() { echo "FAIL: $*"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 cd "$QMX_DATA_DIR" || fail "no data folder"
 
-run() {
-  local out="$1"
-  shift
-  "$LAB" --out "$out" "$@" >"$out.txt" 2>&1 || { cat "$out.txt"; fail "weaponlab $* ended with $?"; }
-  tail -n 1 "$out.txt"
-  tail -n 1 "$out.txt" | grep -q "server and client agree$" || fail "weaponlab $*: server and client differ"
-}
-
 # The laser when it is built, else the neutron gun: the levels are the same.
 beam=2
 "$LAB" --out "$work/probe" --weapon 2 --seconds 0.01 >/dev/null 2>&1 || beam=1
 
 # 1. Coins and food.
-run "$work/loot" --weapon 0 --level 0 --fire none --seconds 2.5 \
+lab_run "$work/loot" --weapon 0 --level 0 --fire none --seconds 2.5 \
   --drop coin:0@ship@0.2 --drop coin:1@ship@0.6 --drop coin:2@ship@1.0 --drop food:1@ship@1.4 --drop food:8@ship@1.8
 python3 - "$work/loot" <<'PY' || fail "coins and food"
 import json, sys
@@ -70,15 +63,15 @@ for role in ("S", "C"):
 print("ok:", out.split("/")[-1], weapons[-1], got)
 PY
 }
-run "$work/gift" --weapon 0 --level 19 --fire none --seconds 1 --drop gift:0@ship@0.3
+lab_run "$work/gift" --weapon 0 --level 19 --fire none --seconds 1 --drop gift:0@ship@0.3
 levels "$work/gift" 0 20 3:0,4:0 1 || fail "gift of the own type"
-run "$work/atom" --weapon $beam --level 19 --fire none --seconds 1 --drop powerup@ship@0.3
+lab_run "$work/atom" --weapon $beam --level 19 --fire none --seconds 1 --drop powerup@ship@0.3
 levels "$work/atom" $beam 20 5:20,3:0 1 || fail "power-up"
-run "$work/fork" --weapon $beam --level 7 --fire none --seconds 1 --drop gift:6@ship@0.3
+lab_run "$work/fork" --weapon $beam --level 7 --fire none --seconds 1 --drop gift:6@ship@0.3
 levels "$work/fork" 6 7 4:6 1 || fail "gift of another type"
 
 # 3. Pictures: pickups in the air, a reserved atom with its halo.
-run "$work/look" --weapon 0 --level 0 --fire none --seconds 1.2 --screenshots 2 \
+lab_run "$work/look" --weapon 0 --level 0 --fire none --seconds 1.2 --screenshots 2 \
   --drop coin:0@-200,100@0 --drop coin:1@-150,100@0 --drop coin:2@-100,100@0 --drop food:1@-50,100@0 \
   --drop food:8@0,100@0 --drop gift:2@50,200@0 --drop gift:5@100,200@0 --drop powerup@150,200@0 \
   --drop powerup:0@200,200@0
