@@ -6,16 +6,17 @@
 # client's ship held right and up goes to the corner of its area on the host
 # and never leaves the area. A join nobody accepts ends with exit status 1.
 # The joins may wait long for their acceptance and the host lasts until both
-# have come and gone: a busy machine starts slowly.
+# have come and gone: a busy machine starts slowly. Each join skips the
+# story breaks by fire, as a player would.
 . "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
 make_folders host alice bob nobody
 
 start_host --max-players 4 --name Host --seconds 180 --end-after-leaves 2
 
-run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --accept-within 60 --input right@2-7,up@2-7 &
+run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --accept-within 60 --input right@2-7,up@2-7 --skip-story &
 alicepid=$!; pids+=($alicepid)
 sleep 4
-run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4 --accept-within 60
+run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4 --accept-within 60 --skip-story
 bobrc=$?
 wait $alicepid; alicerc=$?
 wait $hostpid; hostrc=$?

@@ -31,8 +31,8 @@ make_copy "$work/first" First "$master" 3
 make_copy "$work/second" Second "$master" 3
 
 # "Internet multiplayer" is the fifth entry, at y = -150.
-{ network_game_script -150; echo "wait 60 > Play!"; echo "frames 4000"; } >"$work/first.txt"
-{ network_game_script -150; echo "wait 60 > Play!"; echo "frames 4000"; } >"$work/second.txt"
+{ network_game_script -150; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/first.txt"
+{ network_game_script -150; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/second.txt"
 
 start_copy "$work/first" "$work/first.txt" firstpid
 wait_for_line "$work/master.log" "^registered " 120 || fail "the first copy did not register"

@@ -4,7 +4,7 @@
 #   by keys 'S' (Save the World), 'N' (Next on the game-type menu with the solo
 #   entry chosen), 'N' (Next on the solo menu): the net manager starts the game
 #   ("Starting net manager for gametype 0, bFriendsGame=0", "...bDoNotMatch=0",
-#   "State=6", "State=7", "> Play!" in this order); any story break is clicked
+#   "State=6", "State=7", "> Play!" in this order); the opening story break is clicked
 #   away; F9 takes a picture that shows the player's panel at the top-left
 #   corner; Escape opens the pause; a click on "Quit game" ends the game ("> User
 #   requested exit.", "State=8", "> Stop.", "Resetting...", "Reset OK."); then
@@ -94,7 +94,11 @@ frames 10
 key N
 wait 60 > Play!
 frames 50
-# A story break, if the mission opens with one, goes on a click.
+# The opening story break goes a scene a click.
+click
+frames 20
+click
+frames 20
 click
 frames 20
 click

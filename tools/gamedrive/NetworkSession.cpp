@@ -19,6 +19,7 @@
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/OverlayStack.h"
 #include "game/net/Client.h"
 #include "game/net/NetConnection.h"
 #include "game/net/NetGameInfo.h"
@@ -81,6 +82,10 @@ bool NetworkSession::parse(bool host, const std::vector<std::string>& args) {
     const std::string& option = args[i];
     if (host && option == "--instant-kill") {
       instantKill_ = true;
+      continue;
+    }
+    if (!host && option == "--skip-story") {
+      skipStory_ = true;
       continue;
     }
     if (i + 1 >= args.size()) return fail("option " + option + " needs a value");
@@ -161,6 +166,15 @@ void NetworkSession::printFinal(HeadlessGame& game, NetRole* role) {
 
 // ---------------------------------------------------------------- running
 
+bool NetworkSession::storyShowing(HeadlessGame& game) {
+  for (NetRole* role : game.roles()) {
+    RootObject* root = role->isServer ? nullptr : role->getRoot();
+    auto* story = root ? dynamic_cast<OverlayStack*>(root->getSharedOverlay()) : nullptr;
+    if (story && story->currentScene()) return true;
+  }
+  return false;
+}
+
 void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
                             const std::function<bool()>& done) {
   using Clock = std::chrono::steady_clock;
@@ -174,6 +188,10 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
       const double t = game.time() - keysFrom;
       for (const HeldKey& k : keys_)
         if (t >= k.from && t < k.to) held.push_back(k.code);
+      // A player skips each scene of a story break by a press of fire: down
+      // one frame, up the next, for as long as a scene is on the screen.
+      tappedFire_ = skipStory_ && !tappedFire_ && storyShowing(game);
+      if (tappedFire_) held.push_back(keyCode("fire"));
       game.holdKeys(held);
     }
     game.frame();

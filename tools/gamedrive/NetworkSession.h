@@ -16,7 +16,7 @@ class NetRole;
 //   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
 //        [--end-after-leaves L] [--instant-kill]
 //   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--accept-within W]
-//        [--input KEY@FROM-TO,...]
+//        [--input KEY@FROM-TO,...] [--skip-story]
 //
 // A host listens (port 0 picks one, written to FILE) for up to N players (1
 // to 4, default 4); with --name its own player joins through a client in the
@@ -24,7 +24,9 @@ class NetRole;
 // have come and every one of them has left again. A join asks the server until it is accepted, for at most W
 // seconds (default S: a busy machine may need longer); KEY (left,
 // right, up, down, fire, missile or escape) is held from FROM to TO seconds
-// after the acceptance. Both run S seconds (default 10) from listening or
+// after the acceptance. With --skip-story the join skips every scene of
+// the story breaks as a player would: fire is pressed for one frame and let
+// go the next for as long as a scene is on its screen. Both run S seconds (default 10) from listening or
 // being accepted.
 //
 // After every network tick of each role: "ROLE tick N objects K ids H" (ROLE
@@ -56,6 +58,8 @@ class NetworkSession {
   };
   bool fail(const std::string& why);
   bool parseInput(const std::string& list);
+  // Whether a client of the game shows a scene of a story break.
+  static bool storyShowing(HeadlessGame& game);
   int runHost(HeadlessGame& game);
   int runJoin(HeadlessGame& game);
   // Frames paced by the wall clock until `seconds` of game time have passed
@@ -76,5 +80,8 @@ class NetworkSession {
   // How long a join asks before it gives up; below 0, as long as the run.
   double acceptWithin_ = -1.0;
   std::vector<HeldKey> keys_;
+  bool skipStory_ = false;
+  // Fire was held by the skipping in the frame before.
+  bool tappedFire_ = false;
   std::string error_;
 };

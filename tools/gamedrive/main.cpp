@@ -25,7 +25,7 @@ int usage() {
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
                "[--seconds S] [--end-after-leaves L] [--instant-kill]\n"
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
-               "[--accept-within W] [--input KEY@FROM-TO,...]\n"
+               "[--accept-within W] [--input KEY@FROM-TO,...] [--skip-story]\n"
                "       gamedrive solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N] "
                "[--until-stage N] [--instant-kill]\n");
   return 2;

@@ -11,6 +11,7 @@
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/StoryScenes.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -34,7 +35,7 @@ std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scen
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   // TODO(story): each type's other scenes as their classes come:
-  //  1 CutsceneGalaxy (see below), CutsceneStoryStart, CutsceneStationReveal
+  //  1 CutsceneStoryStart, CutsceneStationReveal (after CutsceneGalaxy)
   //  2 CutsceneBeamFight, CutsceneSolarSystem, CutsceneHungryHero
   //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
   //  6 CutsceneComets            7 CutsceneConstruction   8 CutsceneMemories
@@ -48,9 +49,7 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
     KEZ_LOG("Story break %d: the story's resources are not loaded; no scenes.", int(type));
     return list;
   }
-  // TODO(story): type 1 opens with CutsceneGalaxy (built, and played by the
-  // input script) once the end-to-end games that start without skipping a
-  // story (gamedrive_host_join, net_lan_chat) skip it.
+  if (type == 1) list.push_back(new CutsceneGalaxy());
   if (type >= 3 && type <= 12) {
     // Type t plays before planet t - 1: the trip from chapter t - 2 to the next.
     const int32_t chapter = type - 2;

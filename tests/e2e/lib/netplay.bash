@@ -76,6 +76,13 @@ wait 20 ContextNetManager::ContextNetManager(): Starting net manager
 EOF
 }
 
+# After "Play!": the opening story break clicked away as a player would, a
+# click a scene (a click with no story on the screen does nothing in a game).
+story_clicks() {
+  echo "frames 50"
+  for _ in 1 2 3 4; do printf 'click\nframes 20\n'; done
+}
+
 # The status lines of a log, in order, each after the one before.
 expect_status() {  # log, line...
   local log=$1

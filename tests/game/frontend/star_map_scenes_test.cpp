@@ -223,7 +223,10 @@ TEST_F(StarMapTest, TheGalaxyTimelineFiresEachRowOnceInOrder) {
 TEST_F(StarMapTest, TheStoryBreaksListTheirBuiltScenes) {
   for (int32_t type = 1; type <= OverlayStack::LAST_TYPE; ++type) {
     std::vector<Context*> scenes = OverlayStack::scenesOfType(type);
-    if (type >= 3 && type <= 12) {
+    if (type == 1) {
+      ASSERT_FALSE(scenes.empty());
+      EXPECT_NE(dynamic_cast<CutsceneGalaxy*>(scenes[0]), nullptr);
+    } else if (type >= 3 && type <= 12) {
       ASSERT_FALSE(scenes.empty()) << type;
       auto* map = dynamic_cast<CutsceneChapterMap*>(scenes[0]);
       ASSERT_NE(map, nullptr) << type;
