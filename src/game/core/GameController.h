@@ -205,6 +205,17 @@ class GameController : public Context {
   WaveEnemyB* createGeometry(int32_t count, int32_t maxActive, float size);
   WaveEnemyB* createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows, int32_t columns);
   WaveEnemyB* createHuddle(int32_t count, int32_t second, int32_t members, float radius);
+  // Mines that cross the field upwards and fire across it: one bugle each,
+  // or (wide) a pair back to back.
+  WaveEnemyA* createMinefield(int32_t count, float minInterval, float maxInterval, float speed, float delayLow,
+                              float delayHigh, float fireValue);
+  WaveEnemyA* createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed, float delayLow,
+                                  float delayHigh, float fireValue);
+  WaveEnemyA* createCloseEncounters(int32_t count, float minInterval, float maxInterval, float speedLow,
+                                    float speedHigh);
+  WaveEnemyA* createEggshipsBehind(int32_t count, float minInterval, float maxInterval, float speedLow,
+                                   float speedHigh);
+  WaveEnemyA* createEggshipFlyBy(int32_t count, float interval, float speed, bool banner);
 
   // Server, solo games: the medals a won wave (and planet) earned.
   void awardMedals(bool planetDone);

@@ -15,7 +15,10 @@
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/WaveKit.h"
+#include "game/enemies/Bugle.h"
+#include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
@@ -47,6 +50,11 @@ enum Text : int32_t {
   TEXT_GEOMETRY = 701,
   TEXT_SQUARE_DANCE = 702,
   TEXT_HUDDLE = 703,
+  TEXT_CAUTION = 706,
+  TEXT_MINEFIELD = 707,
+  TEXT_CLOSE_ENCOUNTERS = 709,
+  TEXT_EGGSHIPS_BEHIND = 710,
+  TEXT_EGGSHIP_FLY_BY = 711,
 };
 
 NetRole* role() { return global ? global->netRole : nullptr; }
@@ -128,6 +136,37 @@ constexpr float HUDDLE_X_DRAW = 1.5f;
 constexpr float HUDDLE_X_SHIFT = 0.75f;
 constexpr float HUDDLE_Y_BASE = 0.1f;
 constexpr float HUDDLE_Y_SPAN = 0.6f;
+
+// Minefield, wide: the two bugles of a mine, back to back, each firing
+// outwards from its side of the pair (x in the mine's frame, and the side
+// the bugle faces), so that one mine sweeps the whole width.
+struct WideMineBugle {
+  float offset;
+  int32_t side;
+};
+constexpr WideMineBugle WIDE_MINE_BUGLES[] = {{-44.0f, -1}, {44.0f, 1}};
+
+// Eggships from behind: the five points of the climb (y in halves of the
+// height) and how far each point sways towards the middle of the field, in
+// units of the ship's own sway draw (25 to 125): in, back to its line, in
+// again. Each point's tangent is (0, EGGSHIP_CLIMB_TANGENT).
+struct ClimbPoint {
+  float y, sway;
+};
+constexpr ClimbPoint EGGSHIP_CLIMB[] = {{-1.3f, 0.0f}, {-0.6f, 1.0f}, {0.0f, 0.0f}, {0.6f, 1.0f}, {1.3f, 0.0f}};
+constexpr float EGGSHIP_CLIMB_TANGENT = 100.0f;
+
+// Eggship fly-by: in at the top corner of the ship's side (1.3 W s, 1.3 H),
+// round the far side of the centre at EGGSHIP_SWING units and out at the
+// bottom corner of the same side (1.3 W s, -1.3 H). The swing point lies at
+// the angle (draw - pi / 4) from the far side's horizontal, so the draw of
+// 0 .. pi / 2 puts it anywhere within 45 degrees of level with the centre.
+// The tangents' lengths (units) of the entry, the swing and the exit.
+constexpr float EGGSHIP_SWING = 200.0f;
+constexpr float EGGSHIP_CORNER = 1.3f;
+constexpr float EGGSHIP_SWING_SKEW = 0.7853982f;
+constexpr float EGGSHIP_ENTRY_TANGENT = 400.0f;
+constexpr float EGGSHIP_SWING_TANGENT = 300.0f;
 
 // The skin of wandering group g: 0, 3, ... 21, then 1, 4, ... 22, then 2, ...
 int32_t wanderingSkin(int32_t g) { return (3 * g) % 24 + (g / 8) % 3; }
@@ -393,6 +432,146 @@ WaveEnemyB* GameController::createHuddle(int32_t count, int32_t second, int32_t 
     top->attachObject(huddle);
     skin += 3;
     if (skin >= 24) skin = 1;
+  }
+  return top;
+}
+
+namespace {
+// A bugle of the minefields: made, constructed with its first delay, fire
+// interval and side, activated.
+Bugle* bugle(WaveKit& kit, double firstDelay, double interval, int32_t side) {
+  auto* b = new Bugle();
+  kit.adopt(b);
+  b->construct(firstDelay, interval, side);
+  b->netActivate();
+  return b;
+}
+
+// "Caution:" and the minefield's warning, and the danger zone along the
+// bottom of the field.
+void minefieldTexts(GameController* gc) {
+  gc->setMessage(1, TEXT_CAUTION, {}, TEXT_SECONDS);
+  gc->setMessage(2, TEXT_MINEFIELD, {}, TEXT_SECONDS);
+  gc->showZoneBanner(Vector3(0.0f, -0.9f * H, 0.0f), 0.8f * W, false);
+}
+}  // namespace
+
+WaveEnemyA* GameController::createMinefield(int32_t count, float minInterval, float maxInterval, float speed,
+                                            float delayLow, float delayHigh, float fireValue) {
+  minefieldTexts(this);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t sideDraw = r->netRandom.getI(2);
+    const int32_t side = sideDraw == 0 ? 1 : -1;
+    const float across = r->netRandom.getF(0.9f);
+    const float x = -float(side) * across * W;
+    const float delay = r->netRandom.getF(delayHigh - delayLow);
+    Bugle* mine = bugle(kit, double(delayLow + delay), double(fireValue), side);
+    removeWhenDone(mine);
+    place(mine, x, -1.2f * H, 0.0f, 0.0f);
+    kit.toTarget(mine, speed, false, Vector3(x, 1.2f * H, 0.0f));
+    top->attachObject(mine);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed,
+                                                float delayLow, float delayHigh, float fireValue) {
+  minefieldTexts(this);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
+  for (int32_t i = 0; i < count; ++i) {
+    EnemyGroup* mine = kit.group();
+    removeWhenDone(mine);
+    const float across = r->netRandom.getF(1.6f);
+    const float x = (across - 0.8f) * W;
+    place(mine, x, -1.2f * H, 0.0f, 0.0f);
+    kit.toTarget(mine, speed, false, Vector3(x, 1.2f * H, 0.0f));
+    for (const WideMineBugle& at : WIDE_MINE_BUGLES) {
+      const float delay = r->netRandom.getF(delayHigh - delayLow);
+      Bugle* b = bugle(kit, double(delayLow + delay), double(fireValue), at.side);
+      place(b, at.offset, 0.0f, 0.0f, 1.0f);
+      mine->addMember(b);
+    }
+    top->attachObject(mine);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createCloseEncounters(int32_t count, float minInterval, float maxInterval,
+                                                  float speedLow, float speedHigh) {
+  titled(this, TEXT_CLOSE_ENCOUNTERS);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
+  for (int32_t i = 0; i < count; ++i) {
+    const float across = r->netRandom.getF(1.25f);
+    const float u = across - 0.5f;
+    const int32_t size = int32_t(r->netRandom.getI(FlyingSaucer::SIZE_COUNT));
+    auto* saucer = new FlyingSaucer();
+    kit.adopt(saucer);
+    saucer->construct(size);
+    saucer->netActivate();
+    removeWhenDone(saucer);
+    place(saucer, u * W, -1.2f * H, 0.0f, 0.0f);
+    const float speed = speedLow + float(size) * (speedHigh - speedLow) * 0.25f;
+    kit.toTarget(saucer, speed, false, Vector3(u * W, 1.2f * H, 0.0f));
+    top->attachObject(saucer);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createEggshipsBehind(int32_t count, float minInterval, float maxInterval,
+                                                 float speedLow, float speedHigh) {
+  titled(this, TEXT_EGGSHIPS_BEHIND);
+  showZoneBanner(Vector3(0.0f, -0.9f * H, 0.0f), 0.8f * W, false);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
+  for (int32_t i = 0; i < count; ++i) {
+    const float across = r->netRandom.getF(1.6f);
+    const float x = (across - 0.8f) * W;
+    const float swayDraw = r->netRandom.getF(100.0f);
+    const float sway = 25.0f + swayDraw;
+    const float speedDraw = r->netRandom.getF(speedHigh - speedLow);
+    const float speed = speedLow + speedDraw;
+    // Towards the middle of the field.
+    const float inwards = x < 0.0f ? 1.0f : -1.0f;
+    EggShip* ship = kit.made<EggShip>();
+    removeWhenDone(ship);
+    auto at = [&](const ClimbPoint& p) {
+      return PathPoint{x + inwards * sway * p.sway, p.y * H, 0.0f, EGGSHIP_CLIMB_TANGENT};
+    };
+    kit.bezier(ship, speed, false,
+               {at(EGGSHIP_CLIMB[0]), at(EGGSHIP_CLIMB[1]), at(EGGSHIP_CLIMB[2]), at(EGGSHIP_CLIMB[3]),
+                at(EGGSHIP_CLIMB[4])});
+    top->attachObject(ship);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createEggshipFlyBy(int32_t count, float interval, float speed, bool banner) {
+  titled(this, TEXT_EGGSHIP_FLY_BY);
+  if (banner) showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
+  for (int32_t i = 0; i < count; ++i) {
+    const float s = i % 2 == 0 ? 1.0f : -1.0f;
+    const float a = r->netRandom.getF(HALF_PI_F);
+    const float b = a - EGGSHIP_SWING_SKEW;
+    const float cb = std::cos(b), sb = std::sin(b);
+    EggShip* ship = kit.made<EggShip>();
+    removeWhenDone(ship);
+    kit.bezier(ship, speed, false,
+               {{EGGSHIP_CORNER * s * W, EGGSHIP_CORNER * H, -s * EGGSHIP_ENTRY_TANGENT, 0.0f},
+                {-s * EGGSHIP_SWING * cb, EGGSHIP_SWING * sb, -s * EGGSHIP_SWING_TANGENT * sb,
+                 -EGGSHIP_SWING_TANGENT * cb},
+                {EGGSHIP_CORNER * s * W, -EGGSHIP_CORNER * H, s * EGGSHIP_ENTRY_TANGENT, 0.0f}});
+    top->attachObject(ship);
   }
   return top;
 }

@@ -141,17 +141,21 @@ void GameController::createWave(WaveEnemyA* container) {
         top = createSquareDance(whole(a[0]), whole(a[1]), a[2], whole(a[3]), whole(a[4]));
         break;
       case Script::Huddle: top = createHuddle(whole(a[0]), whole(a[1]), whole(a[2]), a[3]); break;
-      // TODO(waves): the scripts of the rockets, mines, balloons, saucers and
-      // egg ships once their enemy classes are built; until then their
-      // stages hold only the empty container.
+      case Script::Minefield:
+        top = createMinefield(whole(a[0]), a[1], a[2], a[3], a[4], a[5], a[6]);
+        break;
+      case Script::MinefieldWide:
+        top = createMinefieldWide(whole(a[0]), a[1], a[2], a[3], a[4], a[5], a[6]);
+        break;
+      case Script::CloseEncounters: top = createCloseEncounters(whole(a[0]), a[1], a[2], a[3], a[4]); break;
+      case Script::EggshipsBehind: top = createEggshipsBehind(whole(a[0]), a[1], a[2], a[3], a[4]); break;
+      case Script::EggshipFlyBy: top = createEggshipFlyBy(whole(a[0]), a[1], a[2], a[3] != 0.0f); break;
+      // TODO(waves): the scripts of the rockets and balloons once their enemy
+      // classes are built; until then their stages hold only the empty
+      // container.
       case Script::MissileStrike:
       case Script::MissileStorm:
-      case Script::Minefield:
-      case Script::MinefieldWide:
       case Script::BalloonPop:
-      case Script::CloseEncounters:
-      case Script::EggshipsBehind:
-      case Script::EggshipFlyBy:
         break;
     }
     if (top && container) container->attachObject(top);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,19 @@
 #include "game/core/Global.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
+#include "game/core/MovementToTarget.h"
 #include "game/core/WaveKit.h"
+#include "game/enemies/Bugle.h"
+#include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
 #include "game/enemies/ZorbletVariant.h"
 #include "game/frontend/ContextBackground.h"
+#include "game/net/NetRandom.h"
 #include "game/net/NetRole.h"
 #include "game/net/NetText.h"
 #include "game/net/RoleFlagScope.h"
@@ -154,6 +160,55 @@ int32_t sineWaveZorblets(int32_t count, float span) {
   return total;
 }
 
+// The shared draws of one generator, in order: "I n" or "F max".
+struct DrawLog {
+  explicit DrawLog(NetRandom* watched) {
+    generator() = watched;
+    log().clear();
+    NetRandom::drawnI = [](NetRandom* g, uint32_t n, uint32_t) {
+      if (g == generator()) log().push_back("I " + std::to_string(n));
+    };
+    NetRandom::drawnF = [](NetRandom* g, float max, float) {
+      if (g == generator()) log().push_back("F " + Kez::format("%g", double(max)));
+    };
+  }
+  ~DrawLog() {
+    NetRandom::drawnI = nullptr;
+    NetRandom::drawnF = nullptr;
+    generator() = nullptr;
+  }
+  static NetRandom*& generator() {
+    static NetRandom* g = nullptr;
+    return g;
+  }
+  static std::vector<std::string>& log() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  // `pattern` repeated `times` times.
+  static std::vector<std::string> repeated(const std::vector<std::string>& pattern, int times) {
+    std::vector<std::string> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), pattern.begin(), pattern.end());
+    return out;
+  }
+};
+
+// Every role's shared generator stands at the same place.
+void expectSameDraws(WaveWorld& w) {
+  const std::vector<NetRole*> roles = w.game.roles();
+  for (NetRole* r : roles) {
+    EXPECT_EQ(r->netRandom.index, roles.front()->netRandom.index);
+    EXPECT_EQ(r->netRandom.state[0], roles.front()->netRandom.state[0]);
+  }
+}
+
+// The first movement an enemy's driver holds.
+template <class T>
+T* firstMovement(Enemy* e) {
+  MovementDriver* d = e->getMovementDriver();
+  return d ? dynamic_cast<T*>(d->getActiveMovement()) : nullptr;
+}
+
 }  // namespace
 
 TEST(WaveBuild, EveryRowOfTheStageTableBuildsItsScriptAlikeOnEveryMachine) {
@@ -201,6 +256,156 @@ TEST(WaveBuild, EveryRowOfTheStageTableBuildsItsScriptAlikeOnEveryMachine) {
     } else {
       EXPECT_EQ(WaveWorld::texts(1), std::vector<std::string>(runs, waveText(row.stage)));
     }
+  }
+}
+
+TEST(WaveBuild, MineSaucerAndEggshipStagesBuildAlikeWithTheirDrawsInOrder) {
+  // stage, line 1 and line 2, the enemies by class, the plain groups (the
+  // wide mines), and the shared draws of one item.
+  struct Row {
+    int32_t stage;
+    std::string line1;
+    int32_t title;
+    size_t bugles, saucers, eggships, mines;
+    std::vector<std::string> draws;
+    int itemCount;
+  };
+  const std::vector<Row> rows = {
+      {15, text(706), 707, 12, 0, 0, 0, {"I 2", "F 0.9", "F 2.5"}, 12},
+      {72, text(706), 707, 40, 0, 0, 20, {"F 1.6", "F 2.5", "F 2.5"}, 20},
+      {23, waveText(23), 709, 0, 20, 0, 0, {"F 1.25", "I 4"}, 20},
+      {78, waveText(78), 709, 0, 35, 0, 0, {"F 1.25", "I 4"}, 35},
+      {112, waveText(112), 709, 0, 40, 0, 0, {"F 1.25", "I 4"}, 40},
+      {53, waveText(53), 710, 0, 0, 25, 0, {"F 1.6", "F 100", "F 100"}, 25},
+      {25, waveText(25), 711, 0, 0, 18, 0, {"F 1.5708"}, 18},
+      {85, waveText(85), 711, 0, 0, 24, 0, {"F 1.5708"}, 24},
+  };
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  for (const Row& row : rows) {
+    SCOPED_TRACE("stage " + std::to_string(row.stage));
+    shownOnClient().clear();
+    const int32_t planet = (row.stage - 1) / 10 + 1, wave = (row.stage - 1) % 10;
+    DrawLog draws(&w.server()->netRandom);
+    const int32_t first = w.buildWave(planet, wave, row.stage);
+    EXPECT_EQ(DrawLog::log(), DrawLog::repeated(row.draws, row.itemCount));
+    expectSameDraws(w);
+    w.expectSameEverywhere(first);
+    EXPECT_EQ(WaveWorld::ofClass<Bugle>(w.client(), first).size(), row.bugles);
+    EXPECT_EQ(WaveWorld::ofClass<FlyingSaucer>(w.client(), first).size(), row.saucers);
+    EXPECT_EQ(WaveWorld::ofClass<EggShip>(w.client(), first).size(), row.eggships);
+    size_t mines = 0;
+    for (EnemyGroup* g : WaveWorld::ofClass<EnemyGroup>(w.client(), first))
+      if (!dynamic_cast<WaveEnemyA*>(g) && !dynamic_cast<WaveEnemyB*>(g)) ++mines;
+    EXPECT_EQ(mines, row.mines);
+    EXPECT_EQ(WaveWorld::texts(1), std::vector<std::string>{row.line1});
+    EXPECT_EQ(WaveWorld::texts(2), std::vector<std::string>{text(row.title)});
+  }
+}
+
+TEST(WaveBuild, MinesFireAcrossTheFieldFromTheSideTheyFace) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  const int32_t first = w.buildScript([](GameController* gc) {
+    return gc->createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f);
+  });
+  const auto mines = WaveWorld::ofClass<Bugle>(w.client(), first);
+  ASSERT_EQ(mines.size(), 12u);
+  for (Bugle* b : mines) {
+    // A bugle facing right stands left of the middle and fires over it.
+    auto* climb = firstMovement<MovementToTarget>(b);
+    ASSERT_NE(climb, nullptr);
+    EXPECT_LE(climb->end.x * float(b->side), 0.0f);
+    EXPECT_LE(std::fabs(climb->end.x), 0.9f * 400.0f);
+    EXPECT_NEAR(climb->end.y, 1.2f * 300.0f, 0.5f);
+    EXPECT_NEAR(climb->speedParam, 100.0f, 0.1f);
+    EXPECT_NEAR(b->fireInterval, 3.0, 1e-3);
+  }
+  // The wide mines: two bugles 88 apart, back to back, in one group each.
+  const int32_t wide = w.buildScript([](GameController* gc) {
+    return gc->createMinefieldWide(3, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f);
+  });
+  w.game.runSeconds(0.5);
+  int inPlay = 0;
+  for (EnemyGroup* g : WaveWorld::ofClass<EnemyGroup>(w.client(), wide)) {
+    // Queues, and mines still waiting in theirs, aside.
+    if (dynamic_cast<WaveEnemyA*>(g) || g->bCollisionExempt) continue;
+    ++inPlay;
+    std::vector<Bugle*> pair;
+    for (Bugle* b : WaveWorld::ofClass<Bugle>(w.client(), wide))
+      if (b->kezParent() == g) pair.push_back(b);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_NEAR(pair[1]->position.x - pair[0]->position.x, 88.0f, 0.5f);
+    EXPECT_NEAR(pair[0]->position.x, g->position.x - 44.0f, 0.5f);
+    EXPECT_EQ(pair[0]->side, -1);
+    EXPECT_EQ(pair[1]->side, 1);
+  }
+  EXPECT_GE(inPlay, 1);
+}
+
+TEST(WaveBuild, BiggerSaucersFlyFaster) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  const int32_t first = w.buildScript([](GameController* gc) {
+    return gc->createCloseEncounters(40, 0.25f, 2.5f, 100.0f, 300.0f);
+  });
+  std::set<int32_t> sizes;
+  for (FlyingSaucer* f : WaveWorld::ofClass<FlyingSaucer>(w.client(), first)) {
+    sizes.insert(f->sizeIndex);
+    auto* flight = firstMovement<MovementToTarget>(f);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_NEAR(flight->speedParam, 100.0f + 50.0f * float(f->sizeIndex), 0.2f);
+    // Straight up from below the field to above it, within -0.5 W .. 0.75 W.
+    EXPECT_NEAR(flight->end.y, 360.0f, 0.5f);
+    EXPECT_GE(flight->end.x, -200.5f);
+    EXPECT_LT(flight->end.x, 300.5f);
+  }
+  EXPECT_EQ(sizes, (std::set<int32_t>{0, 1, 2, 3}));
+}
+
+TEST(WaveBuild, EggshipsClimbFromBehindAndFlyRoundTheCentre) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  const int32_t behind = w.buildScript([](GameController* gc) {
+    return gc->createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f);
+  });
+  for (EggShip* e : WaveWorld::ofClass<EggShip>(w.client(), behind)) {
+    auto* path = firstMovement<MovementBezier>(e);
+    ASSERT_NE(path, nullptr);
+    const Vector3 from = path->path.evaluateScaled(0.0f, nullptr), to = path->path.evaluateScaled(1.0f, nullptr);
+    EXPECT_NEAR(from.y, -390.0f, 0.5f);
+    EXPECT_NEAR(to.y, 390.0f, 0.5f);
+    EXPECT_NEAR(from.x, to.x, 0.5f);
+    EXPECT_LT(std::fabs(from.x), 320.5f);
+    // The sway bends the climb towards the middle, never past the edge.
+    for (float f = 0.0f; f <= 1.0f; f += 0.05f) EXPECT_LT(std::fabs(path->path.evaluateScaled(f, nullptr).x), 400.0f);
+    EXPECT_GE(path->speedParam, 99.9f);
+    EXPECT_LT(path->speedParam, 200.1f);
+  }
+  const int32_t flyBy = w.buildScript([](GameController* gc) { return gc->createEggshipFlyBy(8, 2.0f, 150.0f, true); });
+  const auto ships = WaveWorld::ofClass<EggShip>(w.client(), flyBy);
+  ASSERT_EQ(ships.size(), 8u);
+  for (size_t i = 0; i < ships.size(); ++i) {
+    auto* path = firstMovement<MovementBezier>(ships[i]);
+    ASSERT_NE(path, nullptr);
+    const float s = i % 2 == 0 ? 1.0f : -1.0f;
+    const Vector3 from = path->path.evaluateScaled(0.0f, nullptr), to = path->path.evaluateScaled(1.0f, nullptr);
+    EXPECT_NEAR(from.x, 520.0f * s, 0.5f);
+    EXPECT_NEAR(from.y, 390.0f, 0.5f);
+    EXPECT_NEAR(to.x, 520.0f * s, 0.5f);
+    EXPECT_NEAR(to.y, -390.0f, 0.5f);
+    // Round the far side of the centre: the closest point of the flight lies
+    // about 200 from it, on the other side.
+    float nearest = 1e9f, nearestX = 0.0f;
+    for (float f = 0.0f; f <= 1.0f; f += 0.01f) {
+      const Vector3 p = path->path.evaluateScaled(f, nullptr);
+      if (std::hypot(p.x, p.y) < nearest) {
+        nearest = std::hypot(p.x, p.y);
+        nearestX = p.x;
+      }
+    }
+    EXPECT_NEAR(nearest, 200.0f, 30.0f);
+    EXPECT_LT(nearestX * s, 0.0f);
   }
 }
 
@@ -407,6 +612,15 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
       {"geometry", [](GameController* gc) { return gc->createGeometry(10, 3, 100.0f); }, 5.0},
       {"square_dance", [](GameController* gc) { return gc->createSquareDance(10, 3, 100.0f, 3, 3); }, 5.0},
       {"huddle", [](GameController* gc) { return gc->createHuddle(10, 3, 5, 50.0f); }, 5.0},
+      {"minefield", [](GameController* gc) { return gc->createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f); },
+       6.0},
+      {"minefield_wide",
+       [](GameController* gc) { return gc->createMinefieldWide(20, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f); }, 6.0},
+      {"close_encounters",
+       [](GameController* gc) { return gc->createCloseEncounters(20, 0.25f, 2.5f, 100.0f, 300.0f); }, 4.0},
+      {"eggships_behind",
+       [](GameController* gc) { return gc->createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f); }, 6.0},
+      {"eggship_fly_by", [](GameController* gc) { return gc->createEggshipFlyBy(18, 2.0f, 150.0f, true); }, 7.0},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.name);
@@ -421,9 +635,11 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
     const std::string path = keep ? std::string(keep) + "/" + name : sandbox.dir().file(name);
     ASSERT_TRUE(w.game.screenshot(w.client(), path)) << w.game.lastError();
     const std::vector<uint32_t> pixels = backBufferPixels(*kez->pKezGraphics->dxDevice);
-    // Every zorblet in the field shows a lit pixel near its place.
+    // Every enemy in the field (groups and queues aside) shows a lit pixel
+    // near its place.
     int inField = 0, drawn = 0;
-    for (Zorblet* z : WaveWorld::ofClass<Zorblet>(w.client(), first)) {
+    for (Enemy* z : WaveWorld::ofClass<Enemy>(w.client(), first)) {
+      if (dynamic_cast<EnemyGroup*>(z)) continue;
       if (z->bCollisionExempt || std::fabs(z->position.x) > 380.0f || std::fabs(z->position.y) > 280.0f) continue;
       ++inField;
       const int cx = int(z->position.x + 400.5f), cy = int(300.5f - z->position.y);
