@@ -32,7 +32,6 @@ using PathPoint = WaveKit::PathPoint;
 // The field's halves, the same on every machine.
 constexpr float W = GameField::HALF_WIDTH;
 constexpr float H = GameField::HALF_HEIGHT;
-constexpr float PI_F = 3.1415927f;
 constexpr float TWO_PI_F = 6.2831855f;
 constexpr float HALF_PI_F = 1.5707964f;
 constexpr float TEXT_SECONDS = 3.0f;
