@@ -65,6 +65,8 @@
 
 #include "HeadlessGame.h"
 #include "StaticTarget.h"
+#include "engine/Camera.h"
+#include "engine/Context.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
@@ -881,6 +883,24 @@ void makeEffect(HeadlessGame& game, Lab& lab, const Options::Effect& e,
   }
 }
 
+// Every client draws its world once (unseen), as its screen would each frame:
+// the camera's test is what ends the effects that leave the view. The lab's
+// roles draw otherwise only for pictures.
+void drawClients(HeadlessGame& game) {
+  if (!kez) return;
+  Context view;
+  Context* previous = kez->currentContext;
+  kez->currentContext = &view;
+  view.camera->tick(0.0, 0.0);
+  for (int i = 0; i < game.clientCount(); ++i) {
+    Client& c = game.client(i);
+    game.withRole(&c, [&] {
+      if (RootObject* root = c.getRoot()) root->render();
+    });
+  }
+  kez->currentContext = previous;
+}
+
 // Presses fire for every client's own player as the pattern says.
 void pressFire(HeadlessGame& game, const Options& o, bool released, double stintTime, double framePeriod) {
   if (released || o.fire == Options::NONE) return;
@@ -1209,6 +1229,7 @@ int main(int argc, char** argv) {
           pressMissile(game, o, f * frame, frame);
           enemyFire();
           game.frame();
+          if (!o.effects.empty()) drawClients(game);
           lab.poll();
           if (f + 1 == voicesAt) lab.voices();
           if (o.screenshots > 0 && shot < o.screenshots && f + 1 >= (shot + 1) * frames / (o.screenshots + 1)) {
@@ -1228,6 +1249,7 @@ int main(int argc, char** argv) {
     const int frames = int(RELEASE_SECONDS / frame + 0.5);
     for (int f = 0; f < frames; ++f) {
       game.frame();
+      if (!o.effects.empty()) drawClients(game);
       lab.poll();
     }
     lab.stats("last");

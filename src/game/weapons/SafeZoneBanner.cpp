@@ -1,6 +1,6 @@
 #include "game/weapons/SafeZoneBanner.h"
 
-#include "game/frontend/FrontendServices.h"
+#include "game/net/NetText.h"
 
 SafeZoneBanner::SafeZoneBanner(float x, float y, float z, float radius)
-    : WarningStrip(x, y, z, radius, COLOUR, menuText(TEXT_ID)) {}
+    : WarningStrip(x, y, z, radius, COLOUR, netText(TEXT_ID)) {}
