@@ -20,7 +20,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
-    {"_04fb24f8", "_051ea89e"},   // Comet
     {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
@@ -36,7 +35,6 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0012", "_534846fa"},   // Lasergun1
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
-    {"_a71ad4fb", "_051ea89e"},   // Asteroid
     {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
     {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
     {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
@@ -61,7 +59,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_10617509", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
-    {"_1e782ee0", "RPC"},
     {"_1fabfd8c", "RPC"},
     {"_24d26320", "RPC"},
     {"_25d86410", "RPC"},
@@ -87,7 +84,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_937b0f0c", "RPC"},
     {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
-    {"_9af6a423", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_ae74ace9", "RPC"},
@@ -101,7 +97,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_bb71ba30", "RPC"},
     {"_c33f4d74", "RPC"},
     {"_cd0f90d5", "RPC"},
-    {"_cde750be", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d7ffdddb", "RPC"},
     {"_d876c9c4", "RPC"},
@@ -113,7 +108,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},
     {"_ea667e07", "RPC"},
-    {"_eeb19941", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
     {"_f2bbac1d", "RPC"},

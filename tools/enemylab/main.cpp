@@ -11,6 +11,9 @@
 // a group kind once, filled with --count zorblets. Player i's ship waits,
 // without input, at x = 200 i - 500 on the bottom of its area. The run is one
 // wave (its statistics start at the spawn); all times count from the spawn.
+// Kinds whose recipe names a place (Asteroid type,x,y,speed,heading,size;
+// Comet x,y,speed,heading,scale) make --count copies 100 units apart along x,
+// centred on it.
 //
 // Options:
 //   --players N (1)   --count N (8)   --seconds S (10)   --dt S (0.015)
@@ -65,8 +68,10 @@
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/Asteroid.h"
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/Bugle.h"
+#include "game/enemies/Comet.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/FlyingSaucer.h"
@@ -264,6 +269,10 @@ void sway(NetRole* r, MovementDriver* d, const Vector3& at) {
   queueLeg(r, d, at.x + 100.0f, at.y);
 }
 
+// The i-th of `count` copies of a recipe that names a place: spread 100
+// units apart along x, centred on the place (one copy stands on it).
+float spreadX(double x, int i, int count) { return float(x + 100.0 * (double(i) - double(count - 1) * 0.5)); }
+
 // A registered enemy of class T: construct, register, `setUp` (its construct
 // calls), activate.
 template <class T>
@@ -332,6 +341,23 @@ const std::map<std::string, Builder>& builders() {
                return static_cast<Enemy*>(z);
              },
              false);
+       }},
+      // Recipes in the order of the construct call's arguments.
+      {"Asteroid",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         for (int i = 0; i < count; ++i)
+           layer->netAddChild(made<Asteroid>(r, [&](Asteroid* e) {
+             e->construct(int32_t(arg(k, 0, 0)), spreadX(arg(k, 1, 0), i, count), float(arg(k, 2, 300)), 0.0f,
+                          float(arg(k, 3, 100)), float(arg(k, 4, -HALF_PI)), int32_t(arg(k, 5, 1)));
+           }));
+       }},
+      {"Comet",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         for (int i = 0; i < count; ++i)
+           layer->netAddChild(made<Comet>(r, [&](Comet* e) {
+             e->construct(spreadX(arg(k, 0, 0), i, count), float(arg(k, 1, -400)), 0.0f, float(arg(k, 2, 150)),
+                          float(arg(k, 3, HALF_PI)), float(arg(k, 4, 0.7)));
+           }));
        }},
       {"EnemyGroup",
        [](NetRole* r, KezBase* layer, const Kind&, int count) {
@@ -431,7 +457,8 @@ std::string builtKind(const std::string& name) {
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},
-      {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"}};
+      {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"},
+      {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();

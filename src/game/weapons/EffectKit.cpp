@@ -63,3 +63,16 @@ void EffectKit::addToEffectLayer(const std::function<KezBase*()>& make) {
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   if (KezBase* effect = make()) layer->append(effect);
 }
+
+void EffectKit::addToLayer(int layer, bool first, const std::function<KezBase*()>& make) {
+  NetRole* role = global ? global->netRole : nullptr;
+  if (!role || role->isServer || layer < 0 || layer >= GameController::LAYER_COUNT) return;
+  GameController* gc = GameController::current();
+  KezBase* into = gc ? gc->getLayer(GameController::Layer(layer)) : nullptr;
+  if (!into) return;
+  RoleFlagScope clientSide(role->bExecutesOnServer, 0);
+  KezBase* effect = make();
+  if (!effect) return;
+  if (first) into->prepend(effect);
+  else into->append(effect);
+}

@@ -53,4 +53,8 @@ class EffectKit {
   // layer. On a server, without a role or without a game nothing is made
   // (and nothing drawn from the generator).
   static void addToEffectLayer(const std::function<KezBase*()>& make);
+  // The same into layer `layer` of the game controller: put first (drawn
+  // beneath the rest of the layer) when `first`, else appended. The ground
+  // effects drawn beneath the enemies are the banner layer's plain children.
+  static void addToLayer(int layer, bool first, const std::function<KezBase*()>& make);
 };
