@@ -20,7 +20,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
-    {"_1f838ac1", "_051ea89e"},   // Present
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
@@ -86,7 +85,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_95df4d5c", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
-    {"_ae74ace9", "RPC"},
     {"_aef123e3", "RPC"},
     {"_b143e96e", "RPC"},
     {"_b3f3f81f", "RPC"},

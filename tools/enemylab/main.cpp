@@ -12,8 +12,8 @@
 // without input, at x = 200 i - 500 on the bottom of its area. The run is one
 // wave (its statistics start at the spawn); all times count from the spawn.
 // Kinds whose recipe names a place (Asteroid type,x,y,speed,heading,size;
-// Comet x,y,speed,heading,scale) make --count copies 100 units apart along x,
-// centred on it.
+// Comet x,y,speed,heading,scale; Present x,y,speed,heading,size) make
+// --count copies 100 units apart along x, centred on it.
 //
 // Options:
 //   --players N (1)   --count N (8)   --seconds S (10)   --dt S (0.015)
@@ -76,6 +76,7 @@
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/FryingPan.h"
+#include "game/enemies/Present.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
@@ -359,6 +360,14 @@ const std::map<std::string, Builder>& builders() {
                           float(arg(k, 3, HALF_PI)), float(arg(k, 4, 0.7)));
            }));
        }},
+      {"Present",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         for (int i = 0; i < count; ++i)
+           layer->netAddChild(made<Present>(r, [&](Present* e) {
+             e->construct(spreadX(arg(k, 0, 0), i, count), float(arg(k, 1, 0)), 0.0f, float(arg(k, 2, 50)),
+                          float(arg(k, 3, -HALF_PI)), float(arg(k, 4, 1)));
+           }));
+       }},
       {"EnemyGroup",
        [](NetRole* r, KezBase* layer, const Kind&, int count) {
          auto* g = made<EnemyGroup>(r, [](EnemyGroup* e) { e->construct(); });
@@ -458,7 +467,7 @@ std::string builtKind(const std::string& name) {
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},
       {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"},
-      {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"}};
+      {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"},      {"_1f838ac1", "Present"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();
