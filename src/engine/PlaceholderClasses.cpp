@@ -23,12 +23,10 @@ ClassInfo g_gameClasses[] = {
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_534846fa", "_051ea89e"},   // TentacleEnemy
-    {"_538a925c", "_051ea89e"},   // ZorbletBalloon
     {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
     {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
     {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
     {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
-    {"_86bb21da", "_c757c1a8"},   // RocketVariant
     {"_88651375", "_051ea89e"},   // RaygunEnemy
     {"_97fe0011", "_534846fa"},   // Lasergun0
     {"_97fe0012", "_534846fa"},   // Lasergun1
@@ -40,9 +38,7 @@ ClassInfo g_gameClasses[] = {
     {"_b7af9f8c", "_051ea89e"},   // BossZorblet
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
-    {"_c757c1a8", "_051ea89e"},   // Rocket
     {"_e3d1d041", "_405bf20b"},   // BossUfo
-    {"_e427e1bf", "_051ea89e"},   // Scooter
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
@@ -51,7 +47,6 @@ ClassInfo g_gameClasses[] = {
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
-    {"_06f85967", "RPC"},
     {"_0e1e59cb", "RPC"},
     {"_0e27c047", "RPC"},
     {"_0f06c51e", "RPC"},
@@ -60,17 +55,13 @@ ClassInfo g_remoteCallClasses[] = {
     {"_18d7c44d", "RPC"},
     {"_1fabfd8c", "RPC"},
     {"_24d26320", "RPC"},
-    {"_25d86410", "RPC"},
     {"_35d5b449", "RPC"},
     {"_43037790", "RPC"},
     {"_5777d269", "RPC"},
-    {"_5fa81e97", "RPC"},
     {"_63b6b8f1", "RPC"},
     {"_6532bc93", "RPC"},
     {"_6946f8a7", "RPC"},
-    {"_6953e5c2", "RPC"},
     {"_6d7880f5", "RPC"},
-    {"_78f9e2a2", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
     {"_84ea9662", "RPC"},
@@ -81,12 +72,10 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
     {"_937b0f0c", "RPC"},
-    {"_947ad47f", "RPC"},
     {"_95df4d5c", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_aef123e3", "RPC"},
-    {"_b143e96e", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b4a92ef6", "RPC"},
     {"_b6e8a52b", "RPC"},
@@ -97,13 +86,11 @@ ClassInfo g_remoteCallClasses[] = {
     {"_cd0f90d5", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d7ffdddb", "RPC"},
-    {"_d876c9c4", "RPC"},
     {"_d91d220a", "RPC"},
     {"_dda994e4", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
     {"_e6fd6309", "RPC"},
-    {"_e86c699d", "RPC"},
     {"_e96caf33", "RPC"},
     {"_ea667e07", "RPC"},
     {"_ef2b03fd", "RPC"},

@@ -91,7 +91,7 @@ PY
 convert "$work/shots/0002.bmp" "$work/zorblets.png" 2>/dev/null && cp "$work/zorblets.png" "${QMX_PICTURES:-$work}/" 2>/dev/null
 
 # A kind that is not built, and a wrong option, are refused.
-"$LAB" _538a925c >/dev/null 2>&1
+"$LAB" _a276be48 >/dev/null 2>&1
 [ $? -eq 2 ] || fail "an unbuilt kind accepted"
 "$LAB" --players 5 Zorblet >/dev/null 2>&1
 [ $? -eq 2 ] || fail "five players accepted"

@@ -13,7 +13,9 @@
 // wave (its statistics start at the spawn); all times count from the spawn.
 // Kinds whose recipe names a place (Asteroid type,x,y,speed,heading,size;
 // Comet x,y,speed,heading,scale; Present x,y,speed,heading,size) make
-// --count copies 100 units apart along x, centred on it.
+// --count copies 100 units apart along x, centred on it. ZorbletBalloon:STAGE
+// hangs in the rows; RocketVariant:SPEED starts above the field nose down,
+// spread across it; Rocket and Scooter circle in the rows.
 //
 // Options:
 //   --players N (1)   --count N (8)   --seconds S (10)   --dt S (0.015)
@@ -63,6 +65,7 @@
 #include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
+#include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementToTarget.h"
 #include "game/core/PlayerInfo.h"
@@ -77,10 +80,14 @@
 #include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/FryingPan.h"
 #include "game/enemies/Present.h"
+#include "game/enemies/Rocket.h"
+#include "game/enemies/RocketVariant.h"
+#include "game/enemies/Scooter.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
+#include "game/enemies/ZorbletBalloon.h"
 #include "game/enemies/ZorbletVariant.h"
 #include "game/net/Client.h"
 #include "game/net/NetRandom.h"
@@ -274,6 +281,22 @@ void sway(NetRole* r, MovementDriver* d, const Vector3& at) {
 // units apart along x, centred on the place (one copy stands on it).
 float spreadX(double x, int i, int count) { return float(x + 100.0 * (double(i) - double(count - 1) * 0.5)); }
 
+// Flies the driver round a circle of radius 60 about `at`, anticlockwise
+// from its right-hand point, at 100 units a second, for ever: every heading
+// in turn.
+void circle(NetRole* r, MovementDriver* d, const Vector3& at) {
+  constexpr float R = 60.0f, K = 0.5523f * R;
+  d->setPlacement(Vector3(at.x + R, at.y, 0.0f), HALF_PI, 0.0f);
+  d->setLoop(true);
+  auto* path = new MovementBezier();
+  r->registerObject(path, 0);
+  path->setSpeed(100.0f, false);
+  path->netActivate();
+  const float px[5] = {R, 0.0f, -R, 0.0f, R}, py[5] = {0.0f, R, 0.0f, -R, 0.0f};
+  for (int i = 0; i < 5; ++i) path->addPoint(at.x + px[i], at.y + py[i], -py[i] / R * K, px[i] / R * K);
+  d->netAddChild(path);
+}
+
 // A registered enemy of class T: construct, register, `setUp` (its construct
 // calls), activate.
 template <class T>
@@ -367,6 +390,41 @@ const std::map<std::string, Builder>& builders() {
              e->construct(spreadX(arg(k, 0, 0), i, count), float(arg(k, 1, 0)), 0.0f, float(arg(k, 2, 50)),
                           float(arg(k, 3, -HALF_PI)), float(arg(k, 4, 1)));
            }));
+       }},
+      // Hanging in rows from the recipe's starting stage, swaying.
+      {"ZorbletBalloon",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         inRows(r, layer, count, [&] {
+           return made<ZorbletBalloon>(r, [&](ZorbletBalloon* e) { e->construct(int32_t(arg(k, 0, 0))); });
+         });
+       }},
+      // No wave makes plain rockets or scooters: they circle in rows.
+      {"Rocket",
+       [](NetRole* r, KezBase* layer, const Kind&, int count) {
+         for (int i = 0; i < count; ++i) {
+           Rocket* e = made<Rocket>(r, [](Rocket* x) { x->construct(); });
+           circle(r, e->getMovementDriver(), nextSlot());
+           layer->netAddChild(e);
+         }
+       }},
+      {"Scooter",
+       [](NetRole* r, KezBase* layer, const Kind&, int count) {
+         for (int i = 0; i < count; ++i) {
+           Scooter* e = made<Scooter>(r, [](Scooter* x) { x->construct(); });
+           circle(r, e->getMovementDriver(), nextSlot());
+           layer->netAddChild(e);
+         }
+       }},
+      // Evenly spaced above the field, nose down, all at once, at the
+      // recipe's speed.
+      {"RocketVariant",
+       [](NetRole* r, KezBase* layer, const Kind& k, int count) {
+         for (int i = 0; i < count; ++i) {
+           RocketVariant* e = made<RocketVariant>(r, [&](RocketVariant* x) { x->construct(float(arg(k, 0, 250))); });
+           const float u = count > 1 ? 1.8f * float(i) / float(count - 1) - 0.9f : 0.0f;
+           e->getMovementDriver()->setPlacement(Vector3(u * 400.0f, 1.3f * 300.0f, 0.0f), 4.712389f, 0.0f);
+           layer->netAddChild(e);
+         }
        }},
       {"EnemyGroup",
        [](NetRole* r, KezBase* layer, const Kind&, int count) {
@@ -467,7 +525,9 @@ std::string builtKind(const std::string& name) {
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},
       {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"},
-      {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"},      {"_1f838ac1", "Present"}};
+      {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"},      {"_1f838ac1", "Present"},
+      {"_538a925c", "ZorbletBalloon"}, {"_c757c1a8", "Rocket"}, {"_86bb21da", "RocketVariant"},
+      {"_e427e1bf", "Scooter"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();

@@ -104,20 +104,26 @@ void zorbletWings(Canvas& c, int frame, int frames) {
 }
 
 void zorbletBalloon(Canvas& c, int stage) {
-  // A balloon that grows with the stage; the last stage is a burst rag.
-  float cx = cxOf(c), grow = 0.55f + 0.09f * float(stage);
-  float r = c.w * 0.4f * std::min(1.0f, grow);
-  float cy = r + 4;
-  c.line(cx, cy + r, cx + 4, float(c.h) - 4, 1.0f, rgb(0xE0E0E0));
-  if (stage >= 5) {
-    for (int k = 0; k < 7; k++) {
-      float a = k * 0.9f;
-      c.line(cx, cy, cx + r * std::cos(a), cy + r * std::sin(a), 3, rgb(0xFF4060));
-    }
-    return;
+  // A zorblet hanging low in the cell (where its hit sphere sits) from a
+  // bunch of 5 - stage balloons; the last stage has none left.
+  float cx = cxOf(c), by = float(c.h) - 18.0f, br = 13.0f;
+  int balloons = std::max(0, 5 - stage);
+  static const Color TINTS[5] = {rgb(0xFF4060), rgb(0x40A0FF), rgb(0xFFD020), rgb(0x50E070), rgb(0xC060FF)};
+  for (int k = 0; k < balloons; k++) {
+    // Spread on an arc above the body, the middle one highest.
+    float u = balloons == 1 ? 0.0f : float(k) / float(balloons - 1) * 2.0f - 1.0f;
+    float x = cx + u * (c.w * 0.3f), y = 14.0f + std::fabs(u) * 8.0f, r = 10.0f;
+    c.line(x, y + r, cx, by - br, 0.8f, rgb(0xE0E0E0));
+    c.ball(x, y, r, TINTS[k]);
+    c.polygon({{x - 3, y + r - 1}, {x + 3, y + r - 1}, {x, y + r + 4}}, shade(TINTS[k], 0.7f));
   }
-  c.ball(cx, cy, r, rgb(0xFF4060));
-  c.polygon({{cx - 4, cy + r - 1}, {cx + 4, cy + r - 1}, {cx, cy + r + 5}}, rgb(0xC02040));
+  c.ball(cx, by, br, ZORB[0]);
+  c.ellipse(cx, by + br * 0.35f, br * 0.55f, br * 0.45f, withAlpha(shade(ZORB[0], 1.35f), 0.9f));
+  for (int s = -1; s <= 1; s += 2) {
+    c.circle(cx + s * br * 0.33f, by - br * 0.22f, br * 0.22f, WHITE);
+    c.circle(cx + s * br * 0.3f, by - br * 0.18f, br * 0.11f, rgb(0x101018));
+  }
+  c.polygon({{cx - br * 0.16f, by + br * 0.02f}, {cx + br * 0.16f, by + br * 0.02f}, {cx, by + br * 0.32f}}, rgb(0xFF9A20));
 }
 
 // The player's ship seen from above, pointing up, banked by `bank` in [-1, 1].

@@ -183,7 +183,9 @@ void Zorblet::onHit(float x, float y, float z, bool killed) {
   }
 }
 
-void Zorblet::onFire(float x, float y, float z, int32_t) {
+void Zorblet::onFire(float x, float y, float z, int32_t) { dropEgg(x, y, z); }
+
+void Zorblet::dropEgg(float x, float y, float z) {
   NetRole* r = role();
   GameController* gc = controller();
   KezBase* layer = gc ? gc->getLayer(GameController::ENEMY_SHOT_LAYER) : nullptr;

@@ -36,6 +36,9 @@ class Zorblet : public Enemy {
   void onHit(float x, float y, float z, bool killed) override;
   // An egg under the same id on every machine.
   void onFire(float x, float y, float z, int32_t value) override;
+  // The egg of a fire event at (x, y, z), dropped straight down; every
+  // machine runs it (one shared draw) so the egg has the same id everywhere.
+  static void dropEgg(float x, float y, float z);
   void onDestroyed(KezBase* attacker) override;
 
   // The first body skin of the game's planet.
