@@ -281,11 +281,12 @@ void sway(NetRole* r, MovementDriver* d, const Vector3& at) {
 // units apart along x, centred on the place (one copy stands on it).
 float spreadX(double x, int i, int count) { return float(x + 100.0 * (double(i) - double(count - 1) * 0.5)); }
 
-// Flies the driver round a circle of radius 60 about `at`, anticlockwise
-// from its right-hand point, at 100 units a second, for ever: every heading
-// in turn.
-void circle(NetRole* r, MovementDriver* d, const Vector3& at) {
+// Flies the driver round a circle of radius 60 about a point 100 units below
+// `slot`, anticlockwise from its right-hand point, at 100 units a second, for
+// ever: every heading in turn.
+void circle(NetRole* r, MovementDriver* d, const Vector3& slot) {
   constexpr float R = 60.0f, K = 0.5523f * R;
+  const Vector3 at(slot.x, slot.y - 100.0f, 0.0f);
   d->setPlacement(Vector3(at.x + R, at.y, 0.0f), HALF_PI, 0.0f);
   d->setLoop(true);
   auto* path = new MovementBezier();
