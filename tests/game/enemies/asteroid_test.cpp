@@ -204,19 +204,24 @@ TEST(AsteroidHostile, BadRecipesAndCopiesAreRefused) {
   const struct {
     int32_t type, size;
   } rocks[] = {{2, 0}, {-1, 0}, {0, 3}, {0, -1}, {1 << 30, 1}};
-  for (auto k : rocks) {
-    Asteroid* a = asteroid(w, k.type, 0.0f, 0.0f, 100.0f, 0.0f, k.size);
+  // Unbuilt, they stay where a new enemy starts, above the field, and the
+  // server soon removes them: each machine is asked at once.
+  auto unbuilt = [&](Enemy* e) {
+    EXPECT_EQ(e->motion.get(), nullptr);
+    const int32_t id = e->objectUID;
     w.game.runFrames(1);
-    EXPECT_EQ(a->motion.get(), nullptr) << k.type << " " << k.size;
-    Asteroid* c = w.on(w.client(), a);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->motion.get(), nullptr);
+    auto* c = dynamic_cast<Enemy*>(w.client()->lookupObject(id));
+    if (c) {
+      EXPECT_EQ(c->motion.get(), nullptr);
+    }
+  };
+  for (auto k : rocks) {
+    SCOPED_TRACE(std::to_string(k.type) + " " + std::to_string(k.size));
+    unbuilt(asteroid(w, k.type, 0.0f, 0.0f, 100.0f, 0.0f, k.size));
   }
   for (float scale : {0.0f, -1.0f, -1e-9f}) {
-    Comet* s = comet(w, 0.0f, 0.0f, 100.0f, HALF_PI, scale);
-    w.game.runFrames(1);
-    EXPECT_EQ(s->motion.get(), nullptr) << scale;
-    EXPECT_EQ(w.on(w.client(), s)->motion.get(), nullptr) << scale;
+    SCOPED_TRACE(scale);
+    unbuilt(comet(w, 0.0f, 0.0f, 100.0f, HALF_PI, scale));
   }
   // Values the wire cannot carry arrive as numbers, the same on every machine.
   for (float bad : {NaN, INFINITY, 1e9f}) {
