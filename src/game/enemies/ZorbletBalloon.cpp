@@ -16,6 +16,7 @@
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
+#include "game/weapons/Feather.h"
 #include "game/weapons/SmokeEmitter.h"
 
 KEZ_IMPLEMENT_CLASS(ZorbletBalloon, "_538a925c", Enemy);
@@ -163,8 +164,13 @@ void ZorbletBalloon::onDestroyed(KezBase* attacker) {
   EffectKit::addToEffectLayer([&]() -> KezBase* {
     return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f, 50.0f, 0.0f, TWO_PI, 1.0, 2.0, 1.0f, 2.0f, 0xFFFFFFFF);
   });
-  // TODO(feather): with detail 1 or more, a feather at the balloon's place
-  // (two local draws, as the zorblet's), once the feather effect is on main.
+  if (getDetailLevelOption() >= 1) {
+    EffectKit::addToEffectLayer([&]() -> KezBase* {
+      const float r2 = EffectKit::random();  // the distance's draw comes first
+      const float r1 = EffectKit::random();
+      return new Feather(at.x, at.y, at.z, TWO_PI * r1, 25.0f * (1.0f + r2));
+    });
+  }
   playOneOfSix("zorbDie", at, 0.0f, 0.2f);
 }
 

@@ -258,3 +258,13 @@ TEST(AsteroidHostile, BadRecipesAndCopiesAreRefused) {
   EXPECT_EQ(w.client()->objectCount(), objects);
   EXPECT_EQ(w.client()->quitReason, 0);
 }
+
+// Every sheet these enemies draw is found after the engine's start-up, the
+// rows the loader does not list among them, with the frames they use.
+TEST(AsteroidSetUp, TheirSheetsLoad) {
+  EngineEnemyWorld w;
+  ASSERT_TRUE(w.started);
+  for (const char* name : {"asteroid:40", "asteroidLava:40", "comet:0", "cometTail:0", "present:1", "rocket:0",
+                           "scooter:15", "zorbletBalloon:5"})
+    EXPECT_NE(GameObject::findSkin(name), nullptr) << name;
+}

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/GameServices.h"
 #include "game/core/MovementDriver.h"
 #include "game/enemies/ZorbletBalloon.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/Feather.h"
 #include "support/EnemyWorld.h"
 #include "support/PeerPackets.h"
 
@@ -156,4 +158,30 @@ TEST(ZorbletBalloonHostile, StagesOutsideTheirRangeAreRefused) {
     EXPECT_EQ(c->stage, 2) << bad;
   }
   EXPECT_EQ(w.client()->quitReason, 0);
+}
+
+// Its real death sheds a feather on clients at the richer detail (none at
+// detail 0, none on the server); a pop sheds none.
+TEST(ZorbletBalloonStages, ItsDeathShedsAFeatherOnClients) {
+  const int32_t saved = getDetailLevelOption();
+  for (int detail : {0, 1}) {
+    EnemyWorld w;
+    ASSERT_TRUE(w.started);
+    setDetailLevelOption(detail);
+    ZorbletBalloon* b = balloon(w, 4);
+    w.game.runFrames(2);
+    auto feathers = [&](NetRole* r) {
+      int n = 0;
+      for (KezBase* c = w.layer(r, GameController::EFFECT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+        n += dynamic_cast<Feather*>(c) != nullptr;
+      return n;
+    };
+    hitEverywhere(w, b, b->hitPoints);  // the last balloon pops
+    w.game.runFrames(1);
+    EXPECT_EQ(feathers(w.client()), 0);
+    hitEverywhere(w, b, b->hitPoints);  // falling: the real death
+    EXPECT_EQ(feathers(w.client()), detail >= 1 ? 1 : 0) << detail;
+    EXPECT_EQ(feathers(w.server()), 0);
+  }
+  setDetailLevelOption(saved);
 }
