@@ -10,8 +10,13 @@
 #include "game/core/Configuration.h"
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
 #include "game/frontend/CutsceneGalaxy.h"
+#include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneSolarSystem.h"
+#include "game/frontend/CutsceneStationReveal.h"
+#include "game/frontend/CutsceneStoryStart.h"
 #include "game/frontend/StoryScenes.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -35,8 +40,6 @@ std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scen
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   // TODO(story): each type's other scenes as their classes come:
-  //  1 CutsceneStoryStart, CutsceneStationReveal (after CutsceneGalaxy)
-  //  2 CutsceneBeamFight, CutsceneSolarSystem, CutsceneHungryHero
   //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
   //  6 CutsceneComets            7 CutsceneConstruction   8 CutsceneMemories
   //  9 CutsceneWarpChase        10 CutsceneAlmostComplete 11 CutsceneWindshield
@@ -49,7 +52,16 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
     KEZ_LOG("Story break %d: the story's resources are not loaded; no scenes.", int(type));
     return list;
   }
-  if (type == 1) list.push_back(new CutsceneGalaxy());
+  if (type == 1) {
+    list.push_back(new CutsceneGalaxy());
+    list.push_back(new CutsceneStoryStart());
+    list.push_back(new CutsceneStationReveal());
+  }
+  if (type == 2) {
+    list.push_back(new CutsceneBeamFight());
+    list.push_back(new CutsceneSolarSystem());
+    list.push_back(new CutsceneHungryHero());
+  }
   if (type >= 3 && type <= 12) {
     // Type t plays before planet t - 1: the trip from chapter t - 2 to the next.
     const int32_t chapter = type - 2;

@@ -6,8 +6,13 @@
 #include "engine/Kez.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
+#include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
 #include "game/frontend/CutsceneGalaxy.h"
+#include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneSolarSystem.h"
+#include "game/frontend/CutsceneStationReveal.h"
+#include "game/frontend/CutsceneStoryStart.h"
 
 namespace {
 
@@ -43,6 +48,12 @@ Context* galaxy(const std::vector<std::string>& args, std::string& problem) {
   return noArguments(args, problem) ? new CutsceneGalaxy() : nullptr;
 }
 
+// A scene made without arguments.
+template <class Scene>
+Context* plain(const std::vector<std::string>& args, std::string& problem) {
+  return noArguments(args, problem) ? new Scene() : nullptr;
+}
+
 // CHAPTER MUSIC: the chapter just completed and the name of a music stream.
 // A chapter outside the map is the scene's own to hold; the number itself
 // must be one.
@@ -63,6 +74,11 @@ Context* chapterMap(const std::vector<std::string>& args, std::string& problem) 
 const SceneRow SCENES[] = {
     {"CutsceneChapterMap", &chapterMap},
     {"CutsceneGalaxy", &galaxy},
+    {"CutsceneStoryStart", &plain<CutsceneStoryStart>},
+    {"CutsceneStationReveal", &plain<CutsceneStationReveal>},
+    {"CutsceneBeamFight", &plain<CutsceneBeamFight>},
+    {"CutsceneSolarSystem", &plain<CutsceneSolarSystem>},
+    {"CutsceneHungryHero", &plain<CutsceneHungryHero>},
 };
 
 // Installed before main: the script's maker is a plain pointer, set here once.
@@ -73,7 +89,8 @@ const bool installed = (InputScript::sceneMaker = &makeStoryScene, true);
 bool storyResourcesLoaded() {
   static const char* const NEEDED[] = {"musicTheme", "musicVesk",     "galaxy:0",   "glint:0",     "ladder",
                                        "mapMarker:0", "spaceship360:0", "exhaustSpaceship:0", "speechBubble:1",
-                                       "pop",         "speechBeep",     "fontLarge",  "fontSmallOutline"};
+                                       "pop",         "speechBeep",     "fontLarge",  "fontSmallOutline",
+                                       "fontMedium"};
   if (!kez || !kez->resourceManager) return false;
   for (const char* name : NEEDED)
     if (!kez->resourceManager->find(name, false)) return false;
