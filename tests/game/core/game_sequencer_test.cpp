@@ -177,7 +177,9 @@ TEST(GameSequencer, TheOpeningStageRunsToThePlanetOneWithItsTextsAndNoSave) {
     EXPECT_EQ(w.gc(r)->getBackground()->objectUID, w.gc(w.server())->getBackground()->objectUID);
     EXPECT_EQ(w.gc(r)->getHud()->objectUID, w.gc(w.server())->getHud()->objectUID);
   }
-  ASSERT_TRUE(w.untilEntered(GameController::STATE_PLANET_TITLE, 20000, 2));
+  // The opening's two story breaks play whole here (nobody skips them):
+  // nearly 290 s of scenes before planet 1's title.
+  ASSERT_TRUE(w.untilEntered(GameController::STATE_PLANET_TITLE, 40000, 2));
   // Arrival, intro, arrival in the system, title, then the boss wave of the
   // opening stage, its win, the results, the jump and planet 1.
   // The client joins a game in state 1 and receives its story whole.
