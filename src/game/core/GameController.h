@@ -193,6 +193,14 @@ class GameController : public Context {
   void startBonusWave(WaveEnemyA* container);
   void startCometWave(WaveEnemyA* container);
   void startMeteorWave(WaveEnemyA* container);
+  // Fields of `count` rocks (kind 0) or lava rocks (1), comet showers and
+  // present showers: one item enters every seconds / count, from outside the
+  // field, travelling along `angle`.
+  WaveEnemyA* createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin, float speedMax,
+                                  float seconds);
+  WaveEnemyA* createCometShower(int32_t count, float angle, float speed, float sizeMin, float sizeMax,
+                                float seconds);
+  WaveEnemyA* createPresentShower(int32_t count, float angle, float speedMin, float speedMax, float seconds);
 
   // ---- Stage scripts (the stage table's waves). Texts, then the enemies.
   EnemyGroup* createGreatBall(int32_t circles, int32_t refills);
@@ -216,6 +224,13 @@ class GameController : public Context {
   WaveEnemyA* createEggshipsBehind(int32_t count, float minInterval, float maxInterval, float speedLow,
                                    float speedHigh);
   WaveEnemyA* createEggshipFlyBy(int32_t count, float interval, float speed, bool banner);
+  // Homing rockets released one every `interval`: from above the field, left
+  // to right (strike), or from both sides in turn (storm).
+  WaveEnemyA* createMissileStrike(int32_t count, float interval, float rocketValue);
+  WaveEnemyA* createMissileStorm(int32_t count, float interval, float rocketValue);
+  // Balloon zorblets drifting across the field from either side.
+  WaveEnemyA* createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh, int32_t stageLow,
+                               int32_t stageHigh);
 
   // Server, solo games: the medals a won wave (and planet) earned.
   void awardMedals(bool planetDone);

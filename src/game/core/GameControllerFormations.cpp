@@ -10,7 +10,10 @@
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/WaveKit.h"
+#include "game/enemies/Asteroid.h"
+#include "game/enemies/Comet.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/Present.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/Zorblet.h"
@@ -185,22 +188,140 @@ WaveEnemyB* GameController::buildFormation(int32_t count, int32_t maxActive) {
   return hunters;
 }
 
+namespace {
+// The rectangle just outside the field that asteroids, comets and presents
+// start on (minimum x, maximum y, maximum x, minimum y).
+const float EXTENDED[4] = {-50.0f - W, H + 50.0f, W + 50.0f, -50.0f - H};
+
+constexpr float HALF_PI_F = 1.5707964f;
+constexpr float PI_F = 3.1415927f;
+constexpr float F275_6 = float(275.0 / 6.0);
+constexpr float F250_9 = float(250.0 / 9.0);
+constexpr float F200_9 = float(200.0 / 9.0);
+constexpr float F20_9 = float(20.0 / 9.0);
+constexpr float F11_360 = float(11.0 / 360.0);
+constexpr float F1_12 = float(1.0 / 12.0);
+constexpr float F100_3 = float(100.0 / 3.0);
+constexpr float F550_9 = float(550.0 / 9.0);
+constexpr float F9PI_8 = float(9.0 * M_PI / 8.0);
+constexpr float F3PI_4 = float(3.0 * M_PI / 4.0);
+constexpr float F11PI_8 = float(11.0 * M_PI / 8.0);
+constexpr float FPI_4 = float(M_PI / 4.0);
+
+// A field's queue: its items enter one every seconds / count, the first at
+// once; a field of no items keeps an empty queue (no interval from a
+// division by zero).
+WaveEnemyA* fieldQueue(WaveKit& kit, int32_t count, float seconds) {
+  const float interval = count > 0 ? seconds / float(count) : 0.0f;
+  return kit.timedQueue(0.0, double(interval), double(interval));
+}
+
+// The start of a field's item at `d` along the line across the travel
+// direction; one inside the extended rectangle is moved back to its edge
+// behind the travel direction.
+Vector3 fieldStart(float c, float s, float d, float angle) {
+  Vector3 start(c * d, s * d, 0.0f);
+  const bool inside = EXTENDED[0] <= start.x && start.x < EXTENDED[2] && EXTENDED[3] < start.y && start.y <= EXTENDED[1];
+  if (inside) {
+    const Vector3 out = vectorToAreaEdge(start.x, start.y, start.z, angle + PI_F, EXTENDED);
+    start = Vector3(start.x + out.x, start.y + out.y, start.z + out.z);
+  }
+  return start;
+}
+}  // namespace
+
+WaveEnemyA* GameController::createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin,
+                                                float speedMax, float seconds) {
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* field = fieldQueue(kit, count, seconds);
+  const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
+  for (int32_t i = 0; i < count; ++i) {
+    const float sizeDraw = r->netRandom.getF(1.0f);
+    const int32_t size = sizeDraw <= 0.6f ? 0 : sizeDraw <= 0.9f ? 1 : 2;
+    const float along = r->netRandom.getF(2.0f);
+    const Vector3 start = fieldStart(c, s, along * 500.0f - 500.0f, angle);
+    const float pace = r->netRandom.getF(0.5f);
+    const float t = 0.5f * float(size) + pace;
+    const float speed = speedMin + (speedMax - speedMin) * t;
+    auto* rock = new Asteroid();
+    kit.adopt(rock);
+    rock->construct(kind, start.x, start.y, start.z, speed, angle, size);
+    rock->netActivate();
+    field->attachObject(rock);
+  }
+  return field;
+}
+
+WaveEnemyA* GameController::createCometShower(int32_t count, float angle, float speed, float sizeMin, float sizeMax,
+                                              float seconds) {
+  // Comets always fall upwards through the field, whatever the angle.
+  (void)angle;
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* shower = fieldQueue(kit, count, seconds);
+  for (int32_t i = 0; i < count; ++i) {
+    const float sizeDraw = r->netRandom.getF(sizeMax - sizeMin);
+    const float size = sizeMin + sizeDraw;
+    const float across = r->netRandom.getF(1.8f);
+    const float x = WIDTH * (across - 0.9f) * 0.5f;
+    const float y = -256.0f - H;
+    auto* comet = new Comet();
+    kit.adopt(comet);
+    comet->construct(x, y, 0.0f, speed, HALF_PI_F, size);
+    comet->netActivate();
+    shower->attachObject(comet);
+  }
+  return shower;
+}
+
+WaveEnemyA* GameController::createPresentShower(int32_t count, float angle, float speedMin, float speedMax,
+                                                float seconds) {
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* shower = fieldQueue(kit, count, seconds);
+  const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
+  for (int32_t i = 0; i < count; ++i) {
+    const float scaleDraw = r->netRandom.getF(0.65f);
+    const float scale = 0.35f + scaleDraw;
+    const float speedDraw = r->netRandom.getF(speedMax - speedMin);
+    const float speed = speedMin + speedDraw;
+    const float along = r->netRandom.getF(2.0f);
+    const Vector3 start = fieldStart(c, s, along * 500.0f - 500.0f, angle);
+    auto* present = new Present();
+    kit.adopt(present);
+    present->construct(start.x, start.y, start.z, speed, angle, scale);
+    present->netActivate();
+    shower->attachObject(present);
+  }
+  return shower;
+}
+
 void GameController::startAsteroidWave(WaveEnemyA* container) {
-  // TODO(waves): the asteroid field once the asteroid class is built.
-  (void)container;
+  const float draw = role()->netRandom.getF(F3PI_4);
+  const float p = float(planet);
+  WaveEnemyA* field = createAsteroidField(0, 60, F9PI_8 + draw, 25.0f * p + 50.0f, F275_6 * p + 150.0f, 15.0f);
+  if (container) container->attachObject(field);
 }
 
 void GameController::startBonusWave(WaveEnemyA* container) {
-  // TODO(waves): the present shower once the present class is built.
-  (void)container;
+  const float draw = role()->netRandom.getF(FPI_4);
+  const float p = float(planet);
+  WaveEnemyA* shower = createPresentShower(60, F11PI_8 + draw, F250_9 * p + 150.0f, 50.0f * p + 150.0f, 15.0f);
+  if (container) container->attachObject(shower);
 }
 
 void GameController::startCometWave(WaveEnemyA* container) {
-  // TODO(waves): the comet shower once the comet class is built.
-  (void)container;
+  const float w = float(wave);
+  const int32_t n = int32_t(F20_9 * w + 20.0f);
+  WaveEnemyA* shower =
+      createCometShower(n, HALF_PI_F, F200_9 * w + 150.0f, 0.4f - F11_360 * w, 1.0f - F1_12 * w, 12.0f);
+  if (container) container->attachObject(shower);
 }
 
 void GameController::startMeteorWave(WaveEnemyA* container) {
-  // TODO(waves): the meteor field once the asteroid class is built.
-  (void)container;
+  const float draw = role()->netRandom.getF(F2PI);
+  const float w = float(wave);
+  WaveEnemyA* field = createAsteroidField(1, 60, draw, F100_3 * w + 50.0f, F550_9 * w + 150.0f, 15.0f);
+  if (container) container->attachObject(field);
 }

@@ -19,10 +19,12 @@
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/FlyingSaucer.h"
+#include "game/enemies/RocketVariant.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
+#include "game/enemies/ZorbletBalloon.h"
 #include "game/net/NetRole.h"
 #include "game/net/NetText.h"
 
@@ -49,8 +51,11 @@ enum Text : int32_t {
   TEXT_GEOMETRY = 701,
   TEXT_SQUARE_DANCE = 702,
   TEXT_HUDDLE = 703,
+  TEXT_INBOUND_MISSILE_STRIKE = 704,
+  TEXT_TAKE_COVER = 705,
   TEXT_CAUTION = 706,
   TEXT_MINEFIELD = 707,
+  TEXT_BALLOON_POP = 708,
   TEXT_CLOSE_ENCOUNTERS = 709,
   TEXT_EGGSHIPS_BEHIND = 710,
   TEXT_EGGSHIP_FLY_BY = 711,
@@ -168,6 +173,25 @@ constexpr float EGGSHIP_ENTRY_TANGENT = 400.0f;
 constexpr float EGGSHIP_SWING_TANGENT = 300.0f;
 
 // The skin of wandering group g: 0, 3, ... 21, then 1, 4, ... 22, then 2, ...
+// Balloon pop: a slow drift across the field from x = -1.1 W s to the other
+// side, rising and sinking a little over the drawn height; x and the
+// tangents' x in halves of the width (times -s, so s = 1 starts on the
+// left), y and the tangents' y in halves of the height above that height.
+constexpr PathPoint BALLOON_DRIFT[] = {
+    {1.1f, 0.0f, -0.3f, 0.0f},
+    {0.5f, 0.1f, -0.3f, 0.0f},
+    {0.0f, 0.0f, -0.3f, 0.0f},
+    {-0.5f, 0.1f, -0.3f, 0.0f},
+    {-1.1f, 0.0f, -0.3f, 0.0f},
+};
+constexpr int32_t BALLOON_LAST_STARTING_STAGE = 4;
+
+// Missiles: the strike's rockets point straight down; each rocket of the
+// storm turns a further pi / 30 from its side's first heading.
+constexpr float MISSILE_DOWN = 4.712389f;
+constexpr float QUARTER_PI_F = 0.7853982f;
+constexpr float MISSILE_STORM_STEP = 0.10471976f;
+
 int32_t wanderingSkin(int32_t g) { return (3 * g) % 24 + (g / 8) % 3; }
 
 // The angles and places that follow from the wave's own sizes.
@@ -184,6 +208,21 @@ namespace {
 void titled(GameController* gc, int32_t title) {
   gc->setMessage(1, 0, Kez::format(netText(TEXT_WAVE_NUMBER).c_str(), int(gc->stage)), TEXT_SECONDS);
   gc->setMessage(2, title, {}, TEXT_SECONDS);
+}
+
+// The missile waves' texts: the warning and the advice, no wave number.
+void missileTexts(GameController* gc) {
+  gc->setMessage(2, TEXT_INBOUND_MISSILE_STRIKE, {}, TEXT_SECONDS);
+  gc->setMessage(3, TEXT_TAKE_COVER, {}, TEXT_SECONDS);
+}
+
+// A homing rocket of the given speed, made and activated on this machine.
+RocketVariant* homingRocket(WaveKit& kit, float speed) {
+  auto* rocket = new RocketVariant();
+  kit.adopt(rocket);
+  rocket->construct(speed);
+  rocket->netActivate();
+  return rocket;
 }
 
 // The wandering groups of the geometry and the square dance: `count`
@@ -571,6 +610,65 @@ WaveEnemyA* GameController::createEggshipFlyBy(int32_t count, float interval, fl
                  -EGGSHIP_SWING_TANGENT * cb},
                 {EGGSHIP_CORNER * s * W, -EGGSHIP_CORNER * H, s * EGGSHIP_ENTRY_TANGENT, 0.0f}});
     top->attachObject(ship);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createMissileStrike(int32_t count, float interval, float rocketValue) {
+  missileTexts(this);
+  WaveKit kit(role());
+  WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
+  for (int32_t i = 0; i < count; ++i) {
+    RocketVariant* rocket = homingRocket(kit, rocketValue);
+    place(rocket, (1.8f * spread(i, count) - 0.9f) * W, 1.3f * H, MISSILE_DOWN, 0.0f);
+    top->attachObject(rocket);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createMissileStorm(int32_t count, float interval, float rocketValue) {
+  missileTexts(this);
+  WaveKit kit(role());
+  WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
+  for (int32_t i = 0; i < count; ++i) {
+    const float s = i % 2 == 0 ? 1.0f : -1.0f;
+    RocketVariant* rocket = homingRocket(kit, rocketValue);
+    const float angle = HALF_PI_F + s * (QUARTER_PI_F + float(i) * MISSILE_STORM_STEP);
+    place(rocket, 1.3f * s * W, (0.75f - 0.1f * float(i)) * H, angle, 0.0f);
+    top->attachObject(rocket);
+  }
+  return top;
+}
+
+WaveEnemyA* GameController::createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh,
+                                             int32_t stageLow, int32_t stageHigh) {
+  titled(this, TEXT_BALLOON_POP);
+  NetRole* r = role();
+  WaveKit kit(r);
+  WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
+  // A range of no stages (a row with its ends the wrong way round) draws
+  // from none: the generator then gives 0 without a draw, on every machine.
+  const int32_t stages = std::max(stageHigh - stageLow + 1, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t sideDraw = r->netRandom.getI(2);
+    const float s = sideDraw == 0 ? 1.0f : -1.0f;
+    const uint32_t stageDraw = r->netRandom.getI(uint32_t(stages));
+    // A balloon starts with at least one balloon left.
+    const int32_t startingStage = std::clamp(stageLow + int32_t(stageDraw), 0, BALLOON_LAST_STARTING_STAGE);
+    const float heightDraw = r->netRandom.getF(1.0f);
+    const float y = (heightDraw - 0.25f) * H;
+    const float speedDraw = r->netRandom.getF(speedHigh - speedLow);
+    const float speed = speedLow + speedDraw;
+    auto* balloon = new ZorbletBalloon();
+    kit.adopt(balloon);
+    balloon->construct(startingStage);
+    balloon->netActivate();
+    removeWhenDone(balloon);
+    auto at = [&](const PathPoint& p) { return PathPoint{-s * p.x * W, y + p.y * H, -s * p.tx * W, p.ty * H}; };
+    kit.bezier(balloon, speed, false,
+               {at(BALLOON_DRIFT[0]), at(BALLOON_DRIFT[1]), at(BALLOON_DRIFT[2]), at(BALLOON_DRIFT[3]),
+                at(BALLOON_DRIFT[4])});
+    top->attachObject(balloon);
   }
   return top;
 }

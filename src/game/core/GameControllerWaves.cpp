@@ -150,12 +150,10 @@ void GameController::createWave(WaveEnemyA* container) {
       case Script::CloseEncounters: top = createCloseEncounters(whole(a[0]), a[1], a[2], a[3], a[4]); break;
       case Script::EggshipsBehind: top = createEggshipsBehind(whole(a[0]), a[1], a[2], a[3], a[4]); break;
       case Script::EggshipFlyBy: top = createEggshipFlyBy(whole(a[0]), a[1], a[2], a[3] != 0.0f); break;
-      // TODO(waves): the scripts of the rockets and balloons once their enemy
-      // classes are built; until then their stages hold only the empty
-      // container.
-      case Script::MissileStrike:
-      case Script::MissileStorm:
+      case Script::MissileStrike: top = createMissileStrike(whole(a[0]), a[1], a[2]); break;
+      case Script::MissileStorm: top = createMissileStorm(whole(a[0]), a[1], a[2]); break;
       case Script::BalloonPop:
+        top = createBalloonPop(whole(a[0]), a[1], a[2], a[3], whole(a[4]), whole(a[5]));
         break;
     }
     if (top && container) container->attachObject(top);

@@ -21,14 +21,19 @@
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementToTarget.h"
 #include "game/core/WaveKit.h"
+#include "game/enemies/Asteroid.h"
 #include "game/enemies/Bugle.h"
+#include "game/enemies/Comet.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/FlyingSaucer.h"
+#include "game/enemies/Present.h"
+#include "game/enemies/RocketVariant.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
+#include "game/enemies/ZorbletBalloon.h"
 #include "game/enemies/ZorbletVariant.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/net/NetRandom.h"
@@ -650,5 +655,262 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
     }
     EXPECT_GT(inField, 0);
     EXPECT_EQ(drawn, inField);
+  }
+}
+
+namespace {
+// A wave starter of (planet, wave) into a new container in the wave layer
+// of every machine; returns the first id it gave.
+int32_t buildStarter(WaveWorld& w, void (GameController::*starter)(WaveEnemyA*), int32_t planet, int32_t wave) {
+  const int32_t firstId = w.server()->nextUID;
+  EXPECT_TRUE(w.everywhere([&](NetRole* r, GameController* gc) {
+    gc->planet = planet;
+    gc->wave = wave;
+    gc->stage = 1 + (planet - 1) * 10 + wave;
+    WaveKit kit(r);
+    WaveEnemyA* container = kit.timedQueue(0.0, 0.001, 0.001);
+    (gc->*starter)(container);
+    gc->getLayer(GameController::WAVE_LAYER)->netAddChild(container);
+  }));
+  return firstId;
+}
+
+float speedOf(const Vector3& v) { return std::hypot(v.x, v.y); }
+
+// The field's queue: the second timed queue made (the first is the container).
+WaveEnemyA* fieldQueueOf(NetRole* r, int32_t first) {
+  const auto queues = WaveWorld::ofClass<WaveEnemyA>(r, first);
+  return queues.size() > 1 ? queues[1] : nullptr;
+}
+}  // namespace
+
+TEST(WaveBuild, CometWavesGrowWithTheWave) {
+  // wave, comets, their speed, the release interval, the sizes' range.
+  struct Case {
+    int32_t wave;
+    size_t comets;
+    float speed;
+    double interval;
+    float sizeMin, sizeMax;
+  };
+  const std::vector<Case> cases = {
+      {0, 20, 150.0f, 12.0 / 20.0, 0.4f, 1.0f},
+      {4, 28, 150.0f + 4.0f * 200.0f / 9.0f, 12.0 / 28.0, 0.4f - 4.0f * 11.0f / 360.0f, 1.0f - 4.0f / 12.0f},
+      {8, 37, 327.78f, 12.0 / 37.0, 0.4f - 8.0f * 11.0f / 360.0f, 1.0f - 8.0f / 12.0f},
+  };
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("wave " + std::to_string(c.wave));
+    DrawLog draws(&w.server()->netRandom);
+    const int32_t first = buildStarter(w, &GameController::startCometWave, 5, c.wave);
+    w.expectSameEverywhere(first);
+    expectSameDraws(w);
+    // Size, then place, for each comet; nothing drawn for the angle.
+    ASSERT_EQ(DrawLog::log().size(), 2 * c.comets);
+    EXPECT_EQ(DrawLog::log()[1], "F 1.8");
+    const auto comets = WaveWorld::ofClass<Comet>(w.client(), first);
+    ASSERT_EQ(comets.size(), c.comets);
+    WaveEnemyA* queue = fieldQueueOf(w.server(), first);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_NEAR(queue->minReleaseDelay, c.interval, 1e-3);
+    EXPECT_NEAR(queue->maxReleaseDelay, c.interval, 1e-3);
+    for (Comet* comet : comets) {
+      // Straight up from below the field, within 0.9 of its half-width.
+      EXPECT_NEAR(speedOf(comet->velocity), c.speed, 0.5f);
+      EXPECT_NEAR(comet->velocity.x, 0.0f, 0.5f);
+      EXPECT_GT(comet->velocity.y, 0.0f);
+      EXPECT_NEAR(comet->position.y, -556.0f, 0.5f);
+      EXPECT_LE(std::fabs(comet->position.x), 360.5f);
+    }
+  }
+}
+
+TEST(WaveBuild, AsteroidAndPresentFieldsStartOutsideTheFieldAndCrossIt) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  // The asteroid wave of planet 3 through the wave build, the meteors of
+  // planet 10 and the presents of planet 4 through their starters.
+  {
+    DrawLog draws(&w.server()->netRandom);
+    const int32_t first = w.buildWave(3, 5, 26);
+    w.expectSameEverywhere(first);
+    expectSameDraws(w);
+    // The angle, then size, place and pace of each rock.
+    ASSERT_EQ(DrawLog::log().size(), 1u + 3u * 60u);
+    EXPECT_EQ(DrawLog::log()[0], "F 2.35619");
+    EXPECT_EQ(std::vector<std::string>(DrawLog::log().begin() + 1, DrawLog::log().begin() + 4),
+              (std::vector<std::string>{"F 1", "F 2", "F 0.5"}));
+    const auto rocks = WaveWorld::ofClass<Asteroid>(w.client(), first);
+    ASSERT_EQ(rocks.size(), 60u);
+    for (Asteroid* a : rocks) {
+      SCOPED_TRACE("rock " + std::to_string(a->objectUID));
+      EXPECT_EQ(a->rockType, 0);
+      // Outside the field or on the edge 50 beyond it, and heading in: the
+      // angle lies between 9 pi / 8 and 15 pi / 8 (down and to either side).
+      EXPECT_TRUE(std::fabs(a->position.x) >= 449.5f || std::fabs(a->position.y) >= 349.5f) << a->position.x << ","
+                                                                                             << a->position.y;
+      EXPECT_LT(a->velocity.y, 0.0f);
+      // 25 x 3 + 50 at the least; a big rock's pace reaches 1.5 of the span.
+      const float lo = 125.0f, hi = float(275.0 / 6.0) * 3.0f + 150.0f;
+      EXPECT_GE(speedOf(a->velocity), lo - 0.5f);
+      EXPECT_LE(speedOf(a->velocity), lo + 1.5f * (hi - lo) + 0.5f);
+    }
+  }
+  {
+    const int32_t first = buildStarter(w, &GameController::startMeteorWave, 10, 8);
+    w.expectSameEverywhere(first);
+    const auto rocks = WaveWorld::ofClass<Asteroid>(w.client(), first);
+    ASSERT_EQ(rocks.size(), 60u);
+    for (Asteroid* a : rocks) EXPECT_EQ(a->rockType, 1);
+  }
+  {
+    DrawLog draws(&w.server()->netRandom);
+    const int32_t first = buildStarter(w, &GameController::startBonusWave, 4, 8);
+    w.expectSameEverywhere(first);
+    ASSERT_EQ(DrawLog::log().size(), 1u + 3u * 60u);
+    EXPECT_EQ(DrawLog::log()[0], "F 0.785398");
+    const float lo = float(250.0 / 9.0) * 4.0f + 150.0f, hi = 50.0f * 4.0f + 150.0f;
+    EXPECT_EQ(std::vector<std::string>(DrawLog::log().begin() + 1, DrawLog::log().begin() + 4),
+              (std::vector<std::string>{"F 0.65", Kez::format("F %g", double(hi - lo)), "F 2"}));
+    const auto presents = WaveWorld::ofClass<Present>(w.client(), first);
+    ASSERT_EQ(presents.size(), 60u);
+    for (Present* p : presents) {
+      EXPECT_TRUE(std::fabs(p->position.x) >= 449.5f || std::fabs(p->position.y) >= 349.5f);
+      EXPECT_GE(speedOf(p->velocity), lo - 0.5f);
+      EXPECT_LE(speedOf(p->velocity), hi + 0.5f);
+      EXPECT_LT(p->velocity.y, 0.0f);
+    }
+  }
+}
+
+TEST(WaveBuild, AFieldLineWhollyOutsideTheExtendedFieldKeepsItsStarts) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  // Travelling up (pi / 2), the start line is horizontal through the middle:
+  // its starts within the extended field move down to its edge 50 below the
+  // field; those beyond its sides already lie outside and stay where they are.
+  const int32_t first =
+      w.buildScript([](GameController* gc) { return gc->createAsteroidField(0, 30, 1.5707964f, 100.0f, 200.0f, 15.0f); });
+  for (Asteroid* a : WaveWorld::ofClass<Asteroid>(w.client(), first)) {
+    if (std::fabs(a->position.x) < 450.0f) {
+      EXPECT_NEAR(a->position.y, -350.0f, 0.5f);
+    } else {
+      // Beyond the sides: left on the line itself.
+      EXPECT_NEAR(a->position.y, 0.0f, 0.5f);
+    }
+  }
+  // The line's points are -500 .. 500 along it: some of the 30 lie beyond
+  // the side edges.
+  size_t beyond = 0;
+  for (Asteroid* a : WaveWorld::ofClass<Asteroid>(w.client(), first))
+    if (std::fabs(a->position.x) >= 450.0f) ++beyond;
+  EXPECT_GT(beyond, 0u);
+}
+
+TEST(WaveBuild, RocketAndBalloonStagesBuildAlikeWithTheirDrawsInOrder) {
+  struct Row {
+    int32_t stage;
+    std::string line1;
+    int32_t line2;
+    std::vector<std::string> line3;
+    size_t rockets, balloons;
+    std::vector<std::string> draws;
+    int itemCount;
+  };
+  const std::vector<Row> rows = {
+      {3, waveText(3), 708, {}, 0, 20, {"I 2", "I 2", "F 1", "F 25"}, 20},
+      {55, waveText(55), 708, {}, 0, 30, {"I 2", "I 4", "F 1", "F 50"}, 30},
+      {108, waveText(108), 708, {}, 0, 50, {"I 2", "I 2", "F 1", "F 100"}, 50},
+      {5, "", 704, {text(705)}, 12, 0, {}, 0},
+      {73, "", 704, {text(705)}, 16, 0, {}, 0},
+  };
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  for (const Row& row : rows) {
+    SCOPED_TRACE("stage " + std::to_string(row.stage));
+    shownOnClient().clear();
+    const int32_t planet = (row.stage - 1) / 10 + 1, wave = (row.stage - 1) % 10;
+    DrawLog draws(&w.server()->netRandom);
+    const int32_t first = w.buildWave(planet, wave, row.stage);
+    EXPECT_EQ(DrawLog::log(), DrawLog::repeated(row.draws, row.itemCount));
+    expectSameDraws(w);
+    w.expectSameEverywhere(first);
+    EXPECT_EQ(WaveWorld::ofClass<RocketVariant>(w.client(), first).size(), row.rockets);
+    EXPECT_EQ(WaveWorld::ofClass<ZorbletBalloon>(w.client(), first).size(), row.balloons);
+    EXPECT_EQ(WaveWorld::texts(1), row.line1.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.line1});
+    EXPECT_EQ(WaveWorld::texts(2), std::vector<std::string>{text(row.line2)});
+    EXPECT_EQ(WaveWorld::texts(3), row.line3);
+    for (ZorbletBalloon* b : WaveWorld::ofClass<ZorbletBalloon>(w.client(), first)) {
+      EXPECT_GE(b->stage, 0);
+      EXPECT_LE(b->stage, 4);
+    }
+  }
+}
+
+TEST(WaveBuild, MissilesStandAboveAndBesideTheFieldAimedAsTheirScriptSays) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  const int32_t strike = w.buildScript([](GameController* gc) { return gc->createMissileStrike(12, 0.5f, 250.0f); });
+  const auto rockets = WaveWorld::ofClass<RocketVariant>(w.client(), strike);
+  ASSERT_EQ(rockets.size(), 12u);
+  for (size_t i = 0; i < rockets.size(); ++i) {
+    MovementDriver* d = rockets[i]->getMovementDriver();
+    ASSERT_NE(d, nullptr);
+    // Evenly from -0.9 W to 0.9 W, left to right, above the field, pointing down.
+    EXPECT_NEAR(d->localPosition.x, (1.8f * float(i) / 11.0f - 0.9f) * 400.0f, 0.5f);
+    EXPECT_NEAR(d->localPosition.y, 390.0f, 0.5f);
+    EXPECT_NEAR(d->angle, 4.712389f, 1e-3f);
+    EXPECT_NEAR(rockets[i]->speed, 250.0f, 0.5f);
+  }
+  const int32_t storm = w.buildScript([](GameController* gc) { return gc->createMissileStorm(16, 0.25f, 300.0f); });
+  const auto stormRockets = WaveWorld::ofClass<RocketVariant>(w.client(), storm);
+  ASSERT_EQ(stormRockets.size(), 16u);
+  for (size_t i = 0; i < stormRockets.size(); ++i) {
+    MovementDriver* d = stormRockets[i]->getMovementDriver();
+    const float s = i % 2 == 0 ? 1.0f : -1.0f;
+    EXPECT_NEAR(d->localPosition.x, 520.0f * s, 0.5f);
+    EXPECT_NEAR(d->localPosition.y, (0.75f - 0.1f * float(i)) * 300.0f, 0.5f);
+    EXPECT_NEAR(d->angle, 1.5707964f + s * (0.7853982f + float(i) * 0.10471976f), 1e-3f);
+  }
+}
+
+TEST(WaveBuild, RocketBalloonAndFieldBuildersOfOneOrNoItemKeepEveryPositionANumber) {
+  WaveWorld w;
+  ASSERT_TRUE(w.started);
+  const std::vector<std::function<Enemy*(GameController*)>> scripts = {
+      [](GameController* gc) { return gc->createMissileStrike(1, 0.5f, 250.0f); },
+      [](GameController* gc) { return gc->createMissileStrike(0, 0.5f, 250.0f); },
+      [](GameController* gc) { return gc->createMissileStorm(1, 0.5f, 250.0f); },
+      [](GameController* gc) { return gc->createAsteroidField(0, 0, 1.0f, 100.0f, 200.0f, 15.0f); },
+      [](GameController* gc) { return gc->createCometShower(0, 1.0f, 150.0f, 0.4f, 1.0f, 12.0f); },
+      [](GameController* gc) { return gc->createPresentShower(0, 4.0f, 150.0f, 200.0f, 15.0f); },
+      [](GameController* gc) { return gc->createPresentShower(1, 4.0f, 150.0f, 200.0f, 15.0f); },
+      // A stage range the wrong way round draws nothing for the stage.
+      [](GameController* gc) { return gc->createBalloonPop(1, 1.0f, 50.0f, 75.0f, 4, 3); },
+  };
+  std::vector<int32_t> firsts;
+  for (const auto& s : scripts) firsts.push_back(w.buildScript(s));
+  expectSameDraws(w);
+  // One rocket of a strike stands at the first place, -0.9 W.
+  const auto one = WaveWorld::ofClass<RocketVariant>(w.client(), firsts[0]);
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_NEAR(one[0]->getMovementDriver()->localPosition.x, -360.0f, 0.5f);
+  // The empty fields keep queues with a number for their interval.
+  for (WaveEnemyA* q : WaveWorld::ofClass<WaveEnemyA>(w.server(), firsts[0])) {
+    EXPECT_TRUE(std::isfinite(q->minReleaseDelay));
+    EXPECT_TRUE(std::isfinite(q->maxReleaseDelay));
+  }
+  const auto balloons = WaveWorld::ofClass<ZorbletBalloon>(w.client(), firsts[7]);
+  ASSERT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(balloons[0]->stage, 4);
+  for (int f = 0; f < 200; ++f) {
+    w.game.frame();
+    for (NetRole* r : w.game.roles())
+      for (Enemy* e : WaveWorld::ofClass<Enemy>(r, firsts[0])) {
+        ASSERT_TRUE(finite(e->position)) << "frame " << f;
+        MovementDriver* d = e->getMovementDriver();
+        ASSERT_TRUE(!d || finite(d->worldPosition)) << "frame " << f;
+      }
   }
 }
