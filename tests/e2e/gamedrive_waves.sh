@@ -31,9 +31,9 @@ PY
 
 # ---- a join to a host ----
 # The host has no player of its own: the game starts when Alice comes, and its
-# first wave starts some 20 s later.
+# first wave starts some 20 s later. Alice skips the story as a player would.
 start_host --max-players 2 --seconds 120 --end-after-leaves 1 --instant-kill
-run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 40 --accept-within 60
+run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 40 --accept-within 60 --skip-story
 alicerc=$?
 wait $hostpid; hostrc=$?
 [ $hostrc -eq 0 ] || fail "host exit status $hostrc"
