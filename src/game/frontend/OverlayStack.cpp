@@ -10,13 +10,20 @@
 #include "game/core/Configuration.h"
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
+#include "game/frontend/CutsceneAlmostComplete.h"
+#include "game/frontend/CutsceneArrival.h"
+#include "game/frontend/CutsceneAsteroidNap.h"
 #include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneConstruction.h"
+#include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
+#include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/StoryScenes.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -39,11 +46,9 @@ bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TY
 std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scenesOfType;
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
-  // TODO(story): each type's other scenes as their classes come:
+  // TODO(story): the other scenes of types 3-6 and 9 as their classes come:
   //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
-  //  6 CutsceneComets            7 CutsceneConstruction   8 CutsceneMemories
-  //  9 CutsceneWarpChase        10 CutsceneAlmostComplete 11 CutsceneWindshield
-  // 12 CutsceneAsteroidNap      13 CutsceneArrival, CutsceneCountdown
+  //  6 CutsceneComets            9 CutsceneWarpChase
   // 14 (after a won mission) none.
   std::vector<Context*> list;
   // Without the loader's resources (headless runners, games in tests) there
@@ -68,6 +73,19 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
     const bool veskMusic = type == 4 || type == 7 || type == 10;
     auto* music = dynamic_cast<SoundStream*>(kez->resourceManager->find(veskMusic ? "musicVesk" : "musicTheme", true));
     list.push_back(new CutsceneChapterMap(chapter, music));
+  }
+  // After the chapter map of the later breaks, and the last break's two.
+  switch (type) {
+    case 7: list.push_back(new CutsceneConstruction()); break;
+    case 8: list.push_back(new CutsceneMemories()); break;
+    case 10: list.push_back(new CutsceneAlmostComplete()); break;
+    case 11: list.push_back(new CutsceneWindshield()); break;
+    case 12: list.push_back(new CutsceneAsteroidNap()); break;
+    case 13:
+      list.push_back(new CutsceneArrival());
+      list.push_back(new CutsceneCountdown());
+      break;
+    default: break;
   }
   return list;
 }

@@ -6,13 +6,20 @@
 #include "engine/Kez.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
+#include "game/frontend/CutsceneAlmostComplete.h"
+#include "game/frontend/CutsceneArrival.h"
+#include "game/frontend/CutsceneAsteroidNap.h"
 #include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneConstruction.h"
+#include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
+#include "game/frontend/CutsceneWindshield.h"
 
 namespace {
 
@@ -79,6 +86,14 @@ const SceneRow SCENES[] = {
     {"CutsceneBeamFight", &plain<CutsceneBeamFight>},
     {"CutsceneSolarSystem", &plain<CutsceneSolarSystem>},
     {"CutsceneHungryHero", &plain<CutsceneHungryHero>},
+    // The later chapter breaks and the last one.
+    {"CutsceneAlmostComplete", &plain<CutsceneAlmostComplete>},
+    {"CutsceneArrival", &plain<CutsceneArrival>},
+    {"CutsceneAsteroidNap", &plain<CutsceneAsteroidNap>},
+    {"CutsceneConstruction", &plain<CutsceneConstruction>},
+    {"CutsceneCountdown", &plain<CutsceneCountdown>},
+    {"CutsceneMemories", &plain<CutsceneMemories>},
+    {"CutsceneWindshield", &plain<CutsceneWindshield>},
 };
 
 // Installed before main: the script's maker is a plain pointer, set here once.

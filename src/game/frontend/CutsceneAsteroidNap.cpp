@@ -1,0 +1,97 @@
+#include "game/frontend/CutsceneAsteroidNap.h"
+
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "game/core/GameObject.h"
+#include "game/frontend/FrontendServices.h"
+#include "game/frontend/Spaceship360.h"
+#include "game/frontend/Starfield.h"
+#include "game/weapons/EffectKit.h"
+
+namespace {
+constexpr double MUSIC_FADE = 1.0;
+constexpr float QUARTER_TURN = EffectKit::PI / 4.0f;
+constexpr float IDLE = 0.25f;
+constexpr float FULL = 1.0f;
+
+enum class Act { Progress, Skid, Turn, Thrust, Settle, Say, Narrate };
+struct Row {
+  double at;
+  Act act;
+  float value;  // a target, a thrust, or the skid's frequency offset
+  float rate;   // of a target
+  int32_t textId;
+  double duration;
+};
+constexpr Row ROWS[] = {
+    {2.0, Act::Progress, 0.3f, 0.5f, 0, 0.0},
+    {3.5, Act::Skid, 0.0f, 0.0f, 0, 0.0},
+    {3.5, Act::Thrust, IDLE, 0.0f, 0, 0.0},
+    {5.0, Act::Turn, QUARTER_TURN, 4.0f, 0, 0.0},
+    {5.5, Act::Turn, -QUARTER_TURN, 2.0f, 0, 0.0},
+    {6.5, Act::Turn, 0.0f, 4.0f, 0, 0.0},
+    {7.5, Act::Settle, 0.0f, 0.0f, 0, 0.0},
+    {7.5, Act::Thrust, FULL, 0.0f, 0, 0.0},
+    {7.5, Act::Progress, 0.65f, 1.0f, 0, 0.0},
+    {8.0, Act::Thrust, IDLE, 0.0f, 0, 0.0},
+    {10.5, Act::Say, 0.0f, 0.0f, 567, 3.0},
+    {13.5, Act::Narrate, 0.0f, 0.0f, 568, 1.0},
+    {15.5, Act::Narrate, 0.0f, 0.0f, 569, 1.0},
+    {17.5, Act::Skid, -0.5f, 0.0f, 0, 0.0},
+    {17.5, Act::Thrust, FULL, 0.0f, 0, 0.0},
+    {17.5, Act::Progress, 1.0f, 0.75f, 0, 0.0},
+    {19.5, Act::Narrate, 0.0f, 0.0f, 570, 2.0},
+};
+}  // namespace
+
+CutsceneAsteroidNap::CutsceneAsteroidNap() {
+  const float hw = float(halfWidth()), hh = float(halfHeight());
+  path.addPoint(-0.75f * hw, -1.3f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
+  path.addPoint(0.25f * hw, 0.0f, 0.0f, 300.0f, 300.0f, 0.0f);
+  path.addPoint(-0.1f * hw, 0.0f, 0.0f, 400.0f, 0.0f, 0.0f);
+  path.addPoint(hw, 1.3f * hh, 0.0f, 200.0f, 200.0f, 0.0f);
+  progress.setValue(0.0f);
+  turn.setValue(0.0f);
+
+  bubbleLayer->append(new Starfield(false));
+  ship = new Spaceship360();
+  speaker = ship;
+  bubbleLayer->append(ship);
+  asteroid = new Renderable();
+  asteroid->setImage(EffectKit::frame("asteroid:40"));
+  asteroid->setPosition(-0.1f * hw, 0.0f, 0.0f);
+  asteroid->setScaleXY(1.5f);
+  bubbleLayer->append(asteroid);
+}
+
+void CutsceneAsteroidNap::tickContents(double time, double dt) {
+  asteroid->setAngle(asteroid->rotation.z + SPIN * float(dt));
+  turn.tick(time, dt);
+  progress.tick(time, dt);
+  float heading = 0.0f;
+  const Vector3 at = path.evaluateScaled(progress.value, &heading);
+  ship->setPosition(at.x, at.y, at.z);
+  ship->heading = heading + turn.value;
+
+  for (const Row& row : ROWS) {
+    if (!crossed(time, dt, row.at)) continue;
+    switch (row.act) {
+      case Act::Progress: progress.setTarget(row.value, row.rate); break;
+      case Act::Turn: turn.setTarget(row.value, row.rate); break;
+      case Act::Thrust: ship->thrust.setTarget(row.value, 0.0f); break;
+      case Act::Skid:
+        GameObject::playSound(EffectKit::sound("skid"), Vector3(float(halfWidth()), 0.0f, 0.0f), row.value,
+                              row.value);
+        break;
+      case Act::Settle: playMenuSound("loseClothing"); break;
+      case Act::Say: sayText(row.textId, row.duration, false); break;
+      case Act::Narrate: narrateText(row.textId, row.duration); break;
+    }
+  }
+  if (crossed(time, dt, COVER)) {
+    cover();
+    if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
+  }
+  if (crossed(time, dt, EXIT)) bFinished = 1;
+  ContextCutscene::tickContents(time, dt);
+}
