@@ -32,10 +32,6 @@ ClassInfo g_gameClasses[] = {
     {"_97fe0012", "_534846fa"},   // Lasergun1
     {"_97fe0013", "_534846fa"},   // Lasergun2
     {"_97fe0015", "_534846fa"},   // Lasergun4
-    {"_ada3914d", "_b7af9f8c"},   // BossZorbletVariant1
-    {"_ada3914e", "_b7af9f8c"},   // BossZorbletVariant2
-    {"_ada3914f", "_b7af9f8c"},   // BossZorbletVariant3
-    {"_b7af9f8c", "_051ea89e"},   // BossZorblet
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_e3d1d041", "_405bf20b"},   // BossUfo
@@ -48,8 +44,6 @@ ClassInfo g_gameClasses[] = {
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
     {"_0e1e59cb", "RPC"},
-    {"_0e27c047", "RPC"},
-    {"_0f06c51e", "RPC"},
     {"_10617509", "RPC"},
     {"_169841f1", "RPC"},
     {"_18d7c44d", "RPC"},
@@ -61,7 +55,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_63b6b8f1", "RPC"},
     {"_6532bc93", "RPC"},
     {"_6946f8a7", "RPC"},
-    {"_6d7880f5", "RPC"},
     {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
     {"_84ea9662", "RPC"},
@@ -82,7 +75,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
-    {"_c33f4d74", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d7ffdddb", "RPC"},
@@ -97,7 +89,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_ef6ab887", "RPC"},
     {"_f2bbac1d", "RPC"},
     {"_f4e3cd2e", "RPC"},
-    {"_f76dba52", "RPC"},
 };
 
 }  // namespace

@@ -73,6 +73,7 @@
 #include "game/core/RootObject.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/BossSphereShip.h"
+#include "game/enemies/BossZorblet.h"
 #include "game/enemies/Bugle.h"
 #include "game/enemies/Comet.h"
 #include "game/enemies/EggShip.h"
@@ -343,6 +344,19 @@ void inRows(NetRole* r, KezBase* layer, int count, const std::function<Enemy*()>
 
 const std::map<std::string, Builder>& builders() {
   static const std::map<std::string, Builder> table = {
+      // Bosses: one each, whatever --count, on their own entry path (x, 0 by default).
+      {"BossZorbletVariant1",
+       [](NetRole* r, KezBase* layer, const Kind& k, int) {
+         layer->netAddChild(made<BossZorbletVariant1>(r, [&](BossZorbletVariant1* e) { e->construct(float(arg(k, 0, 0))); }));
+       }},
+      {"BossZorbletVariant2",
+       [](NetRole* r, KezBase* layer, const Kind& k, int) {
+         layer->netAddChild(made<BossZorbletVariant2>(r, [&](BossZorbletVariant2* e) { e->construct(float(arg(k, 0, 0))); }));
+       }},
+      {"BossZorbletVariant3",
+       [](NetRole* r, KezBase* layer, const Kind& k, int) {
+         layer->netAddChild(made<BossZorbletVariant3>(r, [&](BossZorbletVariant3* e) { e->construct(float(arg(k, 0, 0))); }));
+       }},
       {"Enemy",
        [](NetRole* r, KezBase* layer, const Kind& k, int count) {
          const int32_t hp = int32_t(arg(k, 0, 100));
@@ -522,6 +536,9 @@ const std::map<std::string, Builder>& builders() {
 // The class name of a kind given by class or registered name, when it is built.
 std::string builtKind(const std::string& name) {
   static const std::map<std::string, std::string> keys = {
+      {"_ada3914d", "BossZorbletVariant1"},
+      {"_ada3914e", "BossZorbletVariant2"},
+      {"_ada3914f", "BossZorbletVariant3"},
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},

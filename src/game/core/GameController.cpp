@@ -33,6 +33,7 @@
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
 #include "game/enemies/BossSphereShip.h"
+#include "game/enemies/BossZorblet.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextGame.h"
@@ -110,6 +111,9 @@ enum Text : int32_t {
   TEXT_MISSILE_TIP = 787,
   TEXT_WHATS_THIS = 726,
   TEXT_MYSTERIOUS_SHIP = 727,
+  TEXT_SHOW_EM = 717,
+  TEXT_TWINS = 728,
+  TEXT_CLONES = 733,
 };
 
 // The bonus codes the sequencer hands out.
@@ -843,18 +847,53 @@ void GameController::saveProgress(int32_t type) {
 }
 
 void GameController::createBoss(WaveEnemyA* container) {
-  // TODO(bosses): each planet's texts and bosses as their classes are built;
-  // until then a boss wave holds only its empty container.
   NetRole* role = currentRole();
-  if (planet == 5) {
-    setMessage(2, TEXT_WHATS_THIS, {}, 3.0f);
-    setMessage(3, TEXT_MYSTERIOUS_SHIP, {}, 3.0f);
-    auto* boss = new BossSphereShip();
-    if (role) role->registerObject(boss, 0);
-    boss->construct();
+  // Each boss whole, one after the other from left to right: registered, set
+  // up by its construct call, activated, attached.
+  auto attach = [&](Enemy* boss) {
     boss->netActivate();
     container->attachObject(boss);
-    showZoneBanner(Vector3(0.0f, -0.4f * float(GameField::HEIGHT), 0.0f), 100.0f, false);
+  };
+  // Giant zorblets at the given fractions of the field's half width.
+  auto giantZorblets = [&](auto make, std::initializer_list<float> factors) {
+    for (float f : factors) {
+      BossZorblet* boss = make();
+      if (role) role->registerObject(boss, 0);
+      boss->construct(f * GameField::HALF_WIDTH);
+      attach(boss);
+    }
+  };
+  switch (planet) {
+    case 0: {
+      setMessage(2, TEXT_SHOW_EM, {}, 3.0f);
+      auto* boss = new BossZorbletVariant1();
+      if (role) role->registerObject(boss, 0);
+      boss->construct(0.0f);
+      attach(boss);
+      break;
+    }
+    case 5: {
+      setMessage(2, TEXT_WHATS_THIS, {}, 3.0f);
+      setMessage(3, TEXT_MYSTERIOUS_SHIP, {}, 3.0f);
+      auto* boss = new BossSphereShip();
+      if (role) role->registerObject(boss, 0);
+      boss->construct();
+      attach(boss);
+      showZoneBanner(Vector3(0.0f, -0.4f * float(GameField::HEIGHT), 0.0f), 100.0f, false);
+      break;
+    }
+    case 6:
+      setMessage(2, TEXT_TWINS, {}, 3.0f);
+      giantZorblets([] { return new BossZorbletVariant2(); }, {-0.5f, 0.5f});
+      break;
+    case 9:
+      setMessage(2, TEXT_CLONES, {}, 3.0f);
+      giantZorblets([] { return new BossZorbletVariant3(); }, {-0.75f, -0.25f, 0.25f, 0.75f});
+      break;
+    // TODO(bosses): the other planets' texts and bosses as their classes are
+    // built; until then their boss wave holds only its empty container.
+    default:
+      break;
   }
 }
 
