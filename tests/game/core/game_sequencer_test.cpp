@@ -21,6 +21,7 @@
 #include "game/net/Packet.h"
 #include "game/weapons/CollectiblePowerup.h"
 #include "platform/RecordingGraphicsDevice.h"
+#include "support/EnemyKiller.h"
 #include "support/NetTestKit.h"
 #include "support/RecordedDraws.h"
 #include "support/ShotGame.h"
@@ -178,8 +179,14 @@ TEST(GameSequencer, TheOpeningStageRunsToThePlanetOneWithItsTextsAndNoSave) {
     EXPECT_EQ(w.gc(r)->getHud()->objectUID, w.gc(w.server())->getHud()->objectUID);
   }
   // The opening's two story breaks play whole here (nobody skips them):
-  // nearly 290 s of scenes before planet 1's title.
-  ASSERT_TRUE(w.untilEntered(GameController::STATE_PLANET_TITLE, 40000, 2));
+  // nearly 290 s of scenes before planet 1's title. The opening stage's boss
+  // falls as soon as it is there.
+  ASSERT_TRUE(w.runUntil(
+      [&] {
+        killEveryEnemy(w.game);
+        return w.enteredCount(w.client(), GameController::STATE_PLANET_TITLE) >= 2;
+      },
+      40000));
   // Arrival, intro, arrival in the system, title, then the boss wave of the
   // opening stage, its win, the results, the jump and planet 1.
   // The client joins a game in state 1 and receives its story whole.
@@ -279,6 +286,8 @@ TEST(GameSequencer, TheLastWaveOfTheMissionPaysLivesAndMissilesThenEnds) {
   const size_t from = SequencerGame::entered().size();
   w.enterAt(12, 9, 119, GameController::STATE_WAVE_START);
   w.game.frame();
+  // The opening stage's boss, still in the world, leaves without points.
+  removeEveryEnemy(w.game);
   w.releaseWave();
   ASSERT_TRUE(w.runUntil([&] { return w.client()->quitReason == 3; }, 5000));
   EXPECT_EQ(w.statesOf(w.client(), from), (std::vector<int32_t>{5, 6, 7, 8, 9, 15, 16, 18}));
