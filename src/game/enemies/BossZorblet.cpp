@@ -21,6 +21,7 @@
 #include "game/weapons/BendQuad.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
+#include "game/weapons/Feather.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
 
@@ -304,10 +305,7 @@ void BossZorblet::onHit(float x, float y, float z, bool killed) {
       const float r2 = float(kezRand()) / 32768.0f;
       const float angle = a + PI * r2 + PI / 2.0f;
       const float distance = 50.0f + 150.0f * r1;
-      // TODO(feathers): a Feather(x, y, z, angle, distance) in the effect
-      // layer once the feather effect is on main.
-      (void)angle;
-      (void)distance;
+      EffectKit::addToEffectLayer([&]() -> KezBase* { return new Feather(x, y, z, angle, distance); });
     }
     lastFeatherTime = now;
   }
