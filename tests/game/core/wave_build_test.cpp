@@ -626,6 +626,9 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
       {"eggships_behind",
        [](GameController* gc) { return gc->createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f); }, 6.0},
       {"eggship_fly_by", [](GameController* gc) { return gc->createEggshipFlyBy(18, 2.0f, 150.0f, true); }, 7.0},
+      {"missile_strike", [](GameController* gc) { return gc->createMissileStrike(12, 0.5f, 250.0f); }, 3.0},
+      {"missile_storm", [](GameController* gc) { return gc->createMissileStorm(16, 0.25f, 300.0f); }, 2.5},
+      {"balloon_pop", [](GameController* gc) { return gc->createBalloonPop(20, 1.5f, 50.0f, 75.0f, 3, 4); }, 12.0},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.name);
