@@ -22,19 +22,9 @@ ClassInfo g_musicRecord("Music", "KezBase");
 ClassInfo g_gameClasses[] = {
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
-    {"_534846fa", "_051ea89e"},   // TentacleEnemy
-    {"_5e0bd8a2", "_e3d1d041"},   // BossUfoVariant1
-    {"_5e0bd8a3", "_e3d1d041"},   // BossUfoVariant2
-    {"_5e0bd8a4", "_e3d1d041"},   // BossUfoVariant3
-    {"_5e0bd8a5", "_e3d1d041"},   // BossUfoVariant4
     {"_88651375", "_051ea89e"},   // RaygunEnemy
-    {"_97fe0011", "_534846fa"},   // Lasergun0
-    {"_97fe0012", "_534846fa"},   // Lasergun1
-    {"_97fe0013", "_534846fa"},   // Lasergun2
-    {"_97fe0015", "_534846fa"},   // Lasergun4
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
-    {"_e3d1d041", "_405bf20b"},   // BossUfo
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
     {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
     {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
@@ -43,48 +33,34 @@ ClassInfo g_gameClasses[] = {
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
-    {"_0e1e59cb", "RPC"},
     {"_10617509", "RPC"},
     {"_169841f1", "RPC"},
-    {"_18d7c44d", "RPC"},
-    {"_1fabfd8c", "RPC"},
     {"_24d26320", "RPC"},
-    {"_35d5b449", "RPC"},
     {"_43037790", "RPC"},
-    {"_5777d269", "RPC"},
     {"_63b6b8f1", "RPC"},
-    {"_6532bc93", "RPC"},
     {"_6946f8a7", "RPC"},
-    {"_7c648fcb", "RPC"},
     {"_7fc2a4fc", "RPC"},
-    {"_84ea9662", "RPC"},
     {"_85f807fc", "RPC"},
     {"_87e6056d", "RPC"},
-    {"_88c1a48a", "RPC"},
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
-    {"_937b0f0c", "RPC"},
     {"_95df4d5c", "RPC"},
     {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
-    {"_aef123e3", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b4a92ef6", "RPC"},
-    {"_b6e8a52b", "RPC"},
     {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
     {"_cd0f90d5", "RPC"},
     {"_d0d9b0db", "RPC"},
     {"_d7ffdddb", "RPC"},
-    {"_d91d220a", "RPC"},
     {"_dda994e4", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
     {"_e6fd6309", "RPC"},
     {"_e96caf33", "RPC"},
-    {"_ea667e07", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
     {"_f2bbac1d", "RPC"},

@@ -33,12 +33,17 @@
 // Trace lines "ROLE TIME EVENT FIELDS" (ROLE S, C1..C4; CLASS the registered
 // name): spawn ID CLASS; remove ID CLASS; pos ID CLASS X Y ANGLE HP (every
 // period); hit ID DAMAGE HP; destroyed ID; stage ID N; fire ID X Y VALUE;
-// shot ID CLASS X Y ANGLE; loot ID CLASS TYPE; score PLAYER SCORE; bonus
+// shot ID CLASS X Y ANGLE; gun ID X Y ANGLE; loot ID CLASS TYPE; score PLAYER SCORE; bonus
 // PLAYER CODE VALUE; sound NAME; draw I N VALUE; draw F MAX VALUE.
 // Bugles (A,B,C: first delay, fire interval, side) stand at player 1's
 // height between the ships; each laser hit: laser BUGLE SPHERE CLASS PLAYER.
 // Frying pans (A,B,C: radius, speed, offset) circle player 1's ship, traced
 // like enemies (their hit points 0). The sphere ship is made once.
+// The saucers (BossUfoVariant1..4, no arguments) are made once each, with
+// their turrets. A lone gun (Lasergun0/1/2/4, A,B,C,D: x, y, base angle,
+// style) stands by itself, aims at player 1's ship at the spawn and then
+// fires once a second, each time aiming afresh. Each turret shot: gun ID X Y
+// ANGLE.
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds
@@ -74,6 +79,10 @@
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/BossZorblet.h"
+#include "game/enemies/BossUfoVariant1.h"
+#include "game/enemies/BossUfoVariant2.h"
+#include "game/enemies/BossUfoVariant3.h"
+#include "game/enemies/BossUfoVariant4.h"
 #include "game/enemies/Bugle.h"
 #include "game/enemies/Comet.h"
 #include "game/enemies/EggShip.h"
@@ -84,6 +93,10 @@
 #include "game/enemies/Rocket.h"
 #include "game/enemies/RocketVariant.h"
 #include "game/enemies/Scooter.h"
+#include "game/enemies/Lasergun0.h"
+#include "game/enemies/Lasergun1.h"
+#include "game/enemies/Lasergun2.h"
+#include "game/enemies/Lasergun4.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/WaveEnemyC.h"
@@ -342,6 +355,45 @@ void inRows(NetRole* r, KezBase* layer, int count, const std::function<Enemy*()>
   }
 }
 
+// One saucer with its turrets, made once however many are asked for.
+template <class T>
+void saucer(NetRole* r, KezBase* layer) {
+  layer->netAddChild(made<T>(r, [](T* e) { e->construct(); }));
+}
+
+// The lone guns' ids (alike on every role).
+std::vector<int32_t> loneGunIds;
+
+// `count` guns at (x, y) with the base angle and style of the kind's
+// arguments, each 60 units right of the one before.
+template <class T>
+void loneGuns(NetRole* r, KezBase* layer, const Kind& k, int count) {
+  for (int i = 0; i < count; ++i) {
+    const float x = float(arg(k, 0, 0.0)) + 60.0f * float(i);
+    T* gun = made<T>(r, [&](T* e) {
+      e->start(x, float(arg(k, 1, 100.0)), 0.0f, float(arg(k, 2, 4.712389)), arg(k, 3, 1.0) != 0.0);
+    });
+    layer->netAddChild(gun);
+    if (r->isServer) loneGunIds.push_back(gun->objectUID);
+  }
+}
+
+// The server's lone guns: each fires from its head (unless `aimOnly`), then
+// aims afresh at player 1's ship.
+void workLoneGuns(HeadlessGame& game, bool aimOnly) {
+  Server& s = game.server();
+  game.withRole(&s, [&] {
+    RoleFlagScope serverSide(s.bExecutesOnClient, 0);
+    PlayerObject* ship = firstShip(&s);
+    for (int32_t id : loneGunIds) {
+      auto* gun = dynamic_cast<TentacleEnemy*>(s.lookupObject(id));
+      if (!gun) continue;
+      if (!aimOnly) gun->netShoot(gun->position.x, gun->position.y, gun->position.z, gun->rotation.z);
+      if (ship) gun->aim(ship->position.x, ship->position.y, 0.0f, 1.0f);
+    }
+  });
+}
+
 const std::map<std::string, Builder>& builders() {
   static const std::map<std::string, Builder> table = {
       // Bosses: one each, whatever --count, on their own entry path (x, 0 by default).
@@ -486,6 +538,14 @@ const std::map<std::string, Builder>& builders() {
        [](NetRole* r, KezBase* layer, const Kind&, int) {
          layer->netAddChild(made<BossSphereShip>(r, [](BossSphereShip* e) { e->construct(); }));
        }},
+      {"BossUfoVariant1", [](NetRole* r, KezBase* layer, const Kind&, int) { saucer<BossUfoVariant1>(r, layer); }},
+      {"BossUfoVariant2", [](NetRole* r, KezBase* layer, const Kind&, int) { saucer<BossUfoVariant2>(r, layer); }},
+      {"BossUfoVariant3", [](NetRole* r, KezBase* layer, const Kind&, int) { saucer<BossUfoVariant3>(r, layer); }},
+      {"BossUfoVariant4", [](NetRole* r, KezBase* layer, const Kind&, int) { saucer<BossUfoVariant4>(r, layer); }},
+      {"Lasergun0", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun0>(r, layer, k, count); }},
+      {"Lasergun1", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun1>(r, layer, k, count); }},
+      {"Lasergun2", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun2>(r, layer, k, count); }},
+      {"Lasergun4", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun4>(r, layer, k, count); }},
       // They stand at player 1's height (its area's bottom) between the
       // ships' places (x -200, 0, 200 in turn), so player 1's ship is the
       // first on the line of those facing left (side -1).
@@ -545,7 +605,10 @@ std::string builtKind(const std::string& name) {
       {"_9b622c4c", "FlyingSaucer"}, {"_4763e572", "BossSphereShip"},
       {"_a71ad4fb", "Asteroid"},   {"_04fb24f8", "Comet"},      {"_1f838ac1", "Present"},
       {"_538a925c", "ZorbletBalloon"}, {"_c757c1a8", "Rocket"}, {"_86bb21da", "RocketVariant"},
-      {"_e427e1bf", "Scooter"}};
+      {"_e427e1bf", "Scooter"},
+      {"_5e0bd8a2", "BossUfoVariant1"}, {"_5e0bd8a3", "BossUfoVariant2"}, {"_5e0bd8a4", "BossUfoVariant3"},
+      {"_5e0bd8a5", "BossUfoVariant4"}, {"_97fe0011", "Lasergun0"},       {"_97fe0012", "Lasergun1"},
+      {"_97fe0013", "Lasergun2"},       {"_97fe0015", "Lasergun4"}};
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();
@@ -594,6 +657,9 @@ class Lab {
       current_->event(b, "laser", Kez::format("%d %d %s %d", b->objectUID, s->objectUID,
                                               o ? o->getClassInfo()->name.c_str() : "-", p ? p->playerID : -1));
     };
+    TentacleEnemy::shootRaised = [](TentacleEnemy* t, float x, float y, float angle) {
+      current_->event(t, "gun", Kez::format("%d %.3f %.3f %.4f", t->objectUID, x, y, angle));
+    };
     NetRandom::drawnI = [](NetRandom*, uint32_t n, uint32_t v) { current_->event(nullptr, "draw", Kez::format("I %u %u", n, v)); };
     NetRandom::drawnF = [](NetRandom*, float max, float v) { current_->event(nullptr, "draw", Kez::format("F %.6f %.6f", max, v)); };
   }
@@ -604,6 +670,7 @@ class Lab {
     Enemy::stageChanged = nullptr;
     Bullet::shotLaunched = nullptr;
     Bugle::laserHitRaised = nullptr;
+    TentacleEnemy::shootRaised = nullptr;
     PlayerInfo::bonusGiven = nullptr;
     GameObject::soundStarted = nullptr;
     NetRandom::drawnI = nullptr;
@@ -866,12 +933,17 @@ int main(int argc, char** argv) {
     } else {
       const int frames = int(o.seconds / o.dt + 0.5);
       size_t nextHit = 0;
-      double nextTrace = 0.0, nextShot = 0.0;
+      double nextTrace = 0.0, nextShot = 0.0, nextGunShot = 1.0;
       int shot = 0;
+      workLoneGuns(game, true);
       lab.poll(true);
       for (int f = 0; f < frames; ++f) {
         game.frame();
         const double since = double(f + 1) * o.dt;
+        if (since + 1e-9 >= nextGunShot) {
+          nextGunShot += 1.0;
+          workLoneGuns(game, false);
+        }
         while (nextHit < o.hits.size() && o.hits[nextHit].at <= since + 1e-9) {
           const Hit h = o.hits[nextHit++];
           // A hit makes objects on the server alone (loot), which it

@@ -1089,19 +1089,16 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
       return withAlpha(mix(rgb(0x2080FF), WHITE, nn), clamp01((1 - d) * 1.5f) * nn);
     });
   } else if (n == "tentacle") {
-    if (f == 0) {
-      c.paintAll([&](float x, float y) {
-        float u = x / c.w, half = 10 - 5 * u;
-        float d = std::fabs(y - cy);
-        if (d > half) return Color{};
-        bool ring = int(x / 10) % 2 == 0;
-        return shade(ring ? rgb(0x9040B0) : rgb(0xB060D0), 1.1f - d / half * 0.5f);
-      });
-    } else {
-      c.ball(cx, cy, 12, rgb(0x9040B0));
-      c.circle(cx + 4, cy, 5, rgb(0xFFE040));
-      c.circle(cx + 5, cy, 2.5f, BLACK);
-    }
+    // A ringed arm that thins towards its tip: purple, or green for the second.
+    const Color ringA = f == 0 ? rgb(0x9040B0) : rgb(0x308040);
+    const Color ringB = f == 0 ? rgb(0xB060D0) : rgb(0x50B060);
+    c.paintAll([&](float x, float y) {
+      float u = x / c.w, half = 10 - 5 * u;
+      float d = std::fabs(y - cy);
+      if (d > half) return Color{};
+      bool ring = int(x / 10) % 2 == 0;
+      return shade(ring ? ringA : ringB, 1.1f - d / half * 0.5f);
+    });
   } else if (n == "exhaustSpaceship") {
     c.glow(cx, cy, 15, PLAYER[f], 1, 1.3f);
     c.glow(cx, cy, 6, WHITE, 1, 1);

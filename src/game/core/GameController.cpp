@@ -33,6 +33,10 @@
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
 #include "game/enemies/BossSphereShip.h"
+#include "game/enemies/BossUfoVariant1.h"
+#include "game/enemies/BossUfoVariant2.h"
+#include "game/enemies/BossUfoVariant3.h"
+#include "game/enemies/BossUfoVariant4.h"
 #include "game/enemies/BossZorblet.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/frontend/ContextBackground.h"
@@ -114,6 +118,13 @@ enum Text : int32_t {
   TEXT_SHOW_EM = 717,
   TEXT_TWINS = 728,
   TEXT_CLONES = 733,
+  TEXT_UFO_ENCOUNTER = 718,
+  TEXT_UFO_FOOTNOTE = 719,
+  TEXT_UFO_SIGHTING = 724,
+  TEXT_UFO_HOSTILE = 725,
+  TEXT_CLOSE_ENCOUNTERS = 729,
+  TEXT_ZORBLET_KIND = 730,
+  TEXT_UFO_APPROACHING = 734,
 };
 
 // The bonus codes the sequencer hands out.
@@ -863,7 +874,32 @@ void GameController::createBoss(WaveEnemyA* container) {
       attach(boss);
     }
   };
+  // The one saucer of planets 1, 4, 7 and 10.
+  auto saucer = [&](auto* boss) {
+    if (role) role->registerObject(boss, 0);
+    boss->construct();
+    attach(boss);
+  };
   switch (planet) {
+    case 1:
+      setMessage(2, TEXT_UFO_ENCOUNTER, {}, 3.0f);
+      setMessage(9, TEXT_UFO_FOOTNOTE, {}, 5.0f);
+      saucer(new BossUfoVariant1());
+      break;
+    case 4:
+      setMessage(2, TEXT_UFO_SIGHTING, {}, 3.0f);
+      setMessage(3, TEXT_UFO_HOSTILE, {}, 3.0f);
+      saucer(new BossUfoVariant2());
+      break;
+    case 7:
+      setMessage(2, TEXT_CLOSE_ENCOUNTERS, {}, 3.0f);
+      setMessage(3, TEXT_ZORBLET_KIND, {}, 3.0f);
+      saucer(new BossUfoVariant3());
+      break;
+    case 10:
+      setMessage(2, TEXT_UFO_APPROACHING, {}, 3.0f);
+      saucer(new BossUfoVariant4());
+      break;
     case 0: {
       setMessage(2, TEXT_SHOW_EM, {}, 3.0f);
       auto* boss = new BossZorbletVariant1();

@@ -48,8 +48,8 @@ constexpr FrameRect RECTS_ladder[] = {{0, 0, 256, 16}, {0, 0, 16, 16}};
 // Player panel, left and right counter panels, heat gauge fill, bonus notice panel.
 constexpr FrameRect RECTS_hud[] = {
     {0, 0, 256, 32}, {0, 32, 256, 28}, {0, 60, 256, 28}, {0, 88, 76, 10}, {0, 100, 200, 24}};
-// The arm of a tentacle turret and its gun head.
-constexpr FrameRect RECTS_tentacle[] = {{0, 0, 128, 24}, {0, 24, 32, 32}};
+// The two arms of the tentacle turrets, of one size in two colours.
+constexpr FrameRect RECTS_tentacle[] = {{0, 0, 128, 24}, {0, 24, 128, 24}};
 
 // The underside of the giant egg: its lowest point, the bottom centre of the
 // image, is the point placed at the egg's position.
