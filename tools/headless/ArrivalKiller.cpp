@@ -13,11 +13,14 @@ namespace {
 void killBelow(KezBase* node, PlayerInfo* killer, std::set<int32_t>& done) {
   for (KezBase* c = node->firstKezChild(); c; c = c->nextKezSibling()) {
     auto* enemy = dynamic_cast<Enemy*>(c);
-    // Groups hold enemies; an exempt enemy still waits out of play.
-    if (enemy && !dynamic_cast<EnemyGroup*>(enemy) && !enemy->bCollisionExempt && !enemy->deleteMe &&
+    // Groups hold enemies, except a boss that is a group (it counts as an
+    // enemy itself): it goes whole, its members with it. An exempt enemy
+    // still waits out of play.
+    const bool boss = enemy && dynamic_cast<EnemyGroup*>(enemy) && enemy->counted;
+    if (enemy && (boss || !dynamic_cast<EnemyGroup*>(enemy)) && !enemy->bCollisionExempt && !enemy->deleteMe &&
         enemy->isValidUID() && done.insert(enemy->objectUID).second)
       enemy->destroyed(killer);
-    killBelow(c, killer, done);
+    if (!boss) killBelow(c, killer, done);
   }
 }
 }  // namespace

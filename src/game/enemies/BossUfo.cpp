@@ -50,12 +50,11 @@ BossUfo::BossUfo() {
   setLoot(0, 1.0f, 1);
   setLoot(5, 1.0f, 15);
   saucerFrames = EffectKit::sheet("bossUfo");
-  if (Sound* hum = findSound("ufoEngine")) engine = std::make_unique<SoundChannel>(hum);
   if (kez && (kez->debugLevel & 0x100)) saucer.colour = (saucer.colour & 0x00FFFFFFu) | (SEE_THROUGH_ALPHA << 24);
 }
 
 BossUfo::~BossUfo() {
-  if (engine && engineRunning) engine->stop();
+  if (engine) engine->stop();
 }
 
 // ---------------------------------------------------------------- set-up
@@ -79,10 +78,11 @@ void BossUfo::local_construct() {
     // Every machine runs this: each adds its own sphere.
     shapes.addChild(sphere);
   }
-  if (onClientRole(r) && !r->bSecondLocalPlayer && engine) {
+  Sound* hum = findSound("ufoEngine");
+  if (onClientRole(r) && !r->bSecondLocalPlayer && hum && !engine) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
+    engine = std::make_unique<SoundChannel>(hum);
     engine->play();
-    engineRunning = 1;
     // The run-time tools hear of the hum as of any other sound.
     if (soundStarted) soundStarted(engine->pSound, 0.0f, 0.0f);
   }
@@ -143,7 +143,7 @@ void BossUfo::tick(double time, double dt) {
   const int32_t frame = int32_t(float(frames - 1) * framePhase);
   Skin* picture = frame >= 0 && frame < frames ? saucerFrames->skins[size_t(frame)] : nullptr;
   saucer.setTransform(picture, &position, &rotation, &scale);
-  if (engine && engineRunning) engine->setPanFromScreenX(position);
+  if (engine) engine->setPanFromScreenX(position);
 }
 
 void BossUfo::render() {
@@ -153,7 +153,7 @@ void BossUfo::render() {
 
 void BossUfo::slideEngine(float factor, double seconds) {
   NetRole* r = role();
-  if (!onClientRole(r) || !engine || !engineRunning) return;
+  if (!onClientRole(r) || !engine) return;
   RoleFlagScope clientSide(r->bExecutesOnServer, 0);
   engine->slideFrequency(factor, seconds);
 }

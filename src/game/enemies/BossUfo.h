@@ -93,9 +93,8 @@ class BossUfo : public EnemyGroup {
   double lastRicochetTime = 0.0;
   Renderable saucer;
   Texture* saucerFrames = nullptr;
-  // The hum, on machines with the sound; started only where it may play.
+  // The hum: made and started only where it may play.
   std::unique_ptr<SoundChannel> engine;
-  uint8_t engineRunning = 0;
   // The time of the last tick (the clock of the ricochets' pause).
   double now = 0.0;
   // Volleys fired in the current cycle; replicated by the variants.

@@ -34,8 +34,6 @@
 #include "support/ShotGame.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
-
 template <class V>
 V* saucer(EnemyWorld& w) {
   return w.make<V>([](V* e) { e->construct(); });
@@ -426,10 +424,9 @@ TEST(BossUfoHum, OnlyWhereSoundsPlay) {
   w.client(1)->bSecondLocalPlayer = 1;
   BossUfo* b = variant(w, 3);
   w.game.runFrames(3);
-  EXPECT_EQ(b->engineRunning, 0);
-  ASSERT_TRUE(w.on(w.client(0), b)->engine);
-  EXPECT_EQ(w.on(w.client(0), b)->engineRunning, 1);
-  EXPECT_EQ(w.on(w.client(1), b)->engineRunning, 0);
+  EXPECT_FALSE(b->engine);
+  EXPECT_TRUE(w.on(w.client(0), b)->engine);
+  EXPECT_FALSE(w.on(w.client(1), b)->engine);
   // The saucer's picture follows the boss on the clients.
   BossUfo* seen = w.on(w.client(0), b);
   EXPECT_TRUE(seen->saucer.image);
