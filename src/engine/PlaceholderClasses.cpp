@@ -22,7 +22,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 ClassInfo g_gameClasses[] = {
     {"_1fd43737", "_405bf20b"},   // BossEgg
     {"_1fd43738", "_051ea89e"},   // BossVesk
-    {"_88651375", "_051ea89e"},   // RaygunEnemy
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
@@ -36,7 +35,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_10617509", "RPC"},
     {"_169841f1", "RPC"},
     {"_24d26320", "RPC"},
-    {"_43037790", "RPC"},
     {"_63b6b8f1", "RPC"},
     {"_6946f8a7", "RPC"},
     {"_7fc2a4fc", "RPC"},
@@ -63,7 +61,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_e96caf33", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
-    {"_f2bbac1d", "RPC"},
     {"_f4e3cd2e", "RPC"},
 };
 
