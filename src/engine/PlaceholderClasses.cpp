@@ -20,8 +20,6 @@ ClassInfo g_musicRecord("Music", "KezBase");
 
 // Game classes, under opaque keys; the comment names the class where it has a known name.
 ClassInfo g_gameClasses[] = {
-    {"_1fd43737", "_405bf20b"},   // BossEgg
-    {"_1fd43738", "_051ea89e"},   // BossVesk
     {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
     {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
     {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
@@ -33,8 +31,6 @@ ClassInfo g_gameClasses[] = {
 ClassInfo g_remoteCallClasses[] = {
     {"_054b4bc3", "RPC"},
     {"_10617509", "RPC"},
-    {"_169841f1", "RPC"},
-    {"_24d26320", "RPC"},
     {"_63b6b8f1", "RPC"},
     {"_6946f8a7", "RPC"},
     {"_7fc2a4fc", "RPC"},
@@ -44,7 +40,6 @@ ClassInfo g_remoteCallClasses[] = {
     {"_8c0d17b0", "RPC"},
     {"_8e2a2667", "RPC"},
     {"_95df4d5c", "RPC"},
-    {"_9f75addf", "RPC"},
     {"_9ff89875", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b4a92ef6", "RPC"},

@@ -32,6 +32,7 @@
 #include "game/core/PlayerObject.h"
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/BossEgg.h"
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/BossUfoVariant1.h"
 #include "game/enemies/BossUfoVariant2.h"
@@ -125,6 +126,8 @@ enum Text : int32_t {
   TEXT_CLOSE_ENCOUNTERS = 729,
   TEXT_ZORBLET_KIND = 730,
   TEXT_UFO_APPROACHING = 734,
+  TEXT_VESK_STAR = 736,
+  TEXT_YOU_WILL_PAY = 737,
 };
 
 // The bonus codes the sequencer hands out.
@@ -928,6 +931,15 @@ void GameController::createBoss(WaveEnemyA* container) {
       break;
     // TODO(bosses): the other planets' texts and bosses as their classes are
     // built; until then their boss wave holds only its empty container.
+    case 12: {
+      setMessage(2, TEXT_VESK_STAR, {}, 3.0f);
+      setMessage(3, TEXT_YOU_WILL_PAY, {}, 3.0f);
+      auto* egg = new BossEgg();
+      if (role) role->registerObject(egg, 0);
+      egg->construct();
+      attach(egg);
+      break;
+    }
     default:
       break;
   }
