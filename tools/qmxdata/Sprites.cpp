@@ -1198,8 +1198,9 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     c.glow(cx + 58, cy, 10, rgb(0x60FF80), 1);
     c.circle(cx + 40, cy - 6, 6, rgb(0x60FF80));
   } else if (n == "veskSurface") {
-    // The lower arc of a giant egg (radius 750) whose lowest point is the bottom centre.
-    float R = 750, ecx = cx, ecy = float(c.h) - R;
+    // The lower arc of a giant egg (radius 750) whose lowest point is the
+    // middle of the picture (the egg's frame starts there); below it, space.
+    float R = 750, ecx = cx, ecy = float(c.h) / 2 - R;
     c.fill([&](float x, float y) { return sdCircle(x, y, ecx, ecy, R); },
            [&](float x, float y) {
              float nn = fbm(x / 18, y / 18, 61, 4);

@@ -51,9 +51,11 @@ constexpr FrameRect RECTS_hud[] = {
 // The two arms of the tentacle turrets, of one size in two colours.
 constexpr FrameRect RECTS_tentacle[] = {{0, 0, 128, 24}, {0, 24, 128, 24}};
 
-// The underside of the giant egg: its lowest point, the bottom centre of the
-// image, is the point placed at the egg's position.
-constexpr FrameRect RECTS_veskSurface[] = {{0, 0, 768, 256, 0, -128}};
+// The underside of the giant egg. It hangs from its top centre, the point
+// placed at the egg's position (the top edge once it has slid in), so it
+// shows below that edge; the egg's frame starts at the picture's middle,
+// where the egg's lowest point and its hit disc's lowest point lie.
+constexpr FrameRect RECTS_veskSurface[] = {{0, 0, 768, 256, 0, 128}};
 // The pointer's frames (pressed more and more) with the arrow's tip, their
 // top left corner, as the point that follows the mouse.
 constexpr FrameRect RECTS_mousePointer[] = {
