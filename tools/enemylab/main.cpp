@@ -44,6 +44,9 @@
 // style) stands by itself, aims at player 1's ship at the spawn and then
 // fires once a second, each time aiming afresh. Each turret shot: gun ID X Y
 // ANGLE.
+// The egg boss is made once, with its four ray guns; its cracks trace as
+// stage events. A ray gun (A,B: xMin, xMax) is made once, alone; so is the
+// Vesk.
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds
@@ -77,7 +80,9 @@
 #include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
 #include "game/enemies/Asteroid.h"
+#include "game/enemies/BossEgg.h"
 #include "game/enemies/BossSphereShip.h"
+#include "game/enemies/BossVesk.h"
 #include "game/enemies/BossZorblet.h"
 #include "game/enemies/BossUfoVariant1.h"
 #include "game/enemies/BossUfoVariant2.h"
@@ -90,6 +95,7 @@
 #include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/FryingPan.h"
 #include "game/enemies/Present.h"
+#include "game/enemies/RaygunEnemy.h"
 #include "game/enemies/Rocket.h"
 #include "game/enemies/RocketVariant.h"
 #include "game/enemies/Scooter.h"
@@ -546,6 +552,22 @@ const std::map<std::string, Builder>& builders() {
       {"Lasergun1", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun1>(r, layer, k, count); }},
       {"Lasergun2", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun2>(r, layer, k, count); }},
       {"Lasergun4", [](NetRole* r, KezBase* layer, const Kind& k, int count) { loneGuns<Lasergun4>(r, layer, k, count); }},
+      // The egg boss slides in with its guns; one, however many are asked for.
+      {"BossEgg",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossEgg>(r, [](BossEgg* e) { e->construct(); }));
+       }},
+      // One gun on its own (no egg above it), roaming its stretch A..B.
+      {"RaygunEnemy",
+       [](NetRole* r, KezBase* layer, const Kind& k, int) {
+         const float lo = float(arg(k, 0, -100.0)), hi = float(arg(k, 1, 100.0));
+         layer->netAddChild(made<RaygunEnemy>(r, [&](RaygunEnemy* e) { e->construct(lo, hi); }));
+       }},
+      // The Vesk falls in on its own, as at the egg's burst.
+      {"BossVesk",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossVesk>(r, [](BossVesk* e) { e->construct(); }));
+       }},
       // They stand at player 1's height (its area's bottom) between the
       // ships' places (x -200, 0, 200 in turn), so player 1's ship is the
       // first on the line of those facing left (side -1).
@@ -608,7 +630,11 @@ std::string builtKind(const std::string& name) {
       {"_e427e1bf", "Scooter"},
       {"_5e0bd8a2", "BossUfoVariant1"}, {"_5e0bd8a3", "BossUfoVariant2"}, {"_5e0bd8a4", "BossUfoVariant3"},
       {"_5e0bd8a5", "BossUfoVariant4"}, {"_97fe0011", "Lasergun0"},       {"_97fe0012", "Lasergun1"},
-      {"_97fe0013", "Lasergun2"},       {"_97fe0015", "Lasergun4"}};
+      {"_97fe0013", "Lasergun2"},       {"_97fe0015", "Lasergun4"},
+      {"_1fd43737", "BossEgg"},
+      {"_88651375", "RaygunEnemy"},
+      {"_1fd43738", "BossVesk"},
+  };
   auto it = keys.find(name);
   const std::string cls = it != keys.end() ? it->second : name;
   return builders().count(cls) ? cls : std::string();
