@@ -289,6 +289,14 @@ TEST(GameSequencer, TheLastWaveOfTheMissionPaysLivesAndMissilesThenEnds) {
   // The opening stage's boss, still in the world, leaves without points.
   removeEveryEnemy(w.game);
   w.releaseWave();
+  // The boss wave's egg leaves unbeaten (its fight is for its own tests).
+  w.as(w.server(), [&] {
+    w.server()->bExecutesOnClient = 0;
+    std::vector<KezBase*> bosses;
+    for (KezBase* c = w.gc(w.server())->getLayer(GameController::WAVE_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+      bosses.push_back(c);
+    for (KezBase* c : bosses) w.root(w.server())->destroyObject(c);
+  });
   ASSERT_TRUE(w.runUntil([&] { return w.client()->quitReason == 3; }, 5000));
   EXPECT_EQ(w.statesOf(w.client(), from), (std::vector<int32_t>{5, 6, 7, 8, 9, 15, 16, 18}));
   for (NetRole* r : w.game.roles()) {
