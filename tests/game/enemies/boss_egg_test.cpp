@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Skin.h"
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/PlayerInfo.h"
@@ -26,6 +28,7 @@
 #include "game/weapons/CollectibleGift.h"
 #include "game/weapons/CollectiblePowerup.h"
 #include "support/EnemyWorld.h"
+#include "support/ShotGame.h"
 
 namespace {
 BossEgg* egg(EnemyWorld& w) {
@@ -284,4 +287,76 @@ TEST(BossEggWave, PlanetTwelveBringsIt) {
   }
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(ids[0], ids[1]);
+}
+
+namespace {
+// The egg with the engine started on the stand-in data: its pictures and
+// sounds are found.
+struct EngineEggWorld : DataSandbox, EnemyWorld {
+  EngineEggWorld() : EnemyWorld(EngineShotGame::engineOptions()) {}
+};
+
+// Sounds each role starts.
+struct Sounds {
+  static inline std::vector<std::pair<NetRole*, Sound*>> seen;
+  Sounds() {
+    seen.clear();
+    GameObject::soundStarted = [](Sound* s, float, float) { seen.emplace_back(global->netRole, s); };
+  }
+  ~Sounds() { GameObject::soundStarted = nullptr; }
+  static int count(NetRole* r, std::initializer_list<const char*> names) {
+    int n = 0;
+    for (auto& [role, s] : seen)
+      for (const char* name : names)
+        if (role == r && s == GameObject::findSound(name)) ++n;
+    return n;
+  }
+};
+}  // namespace
+
+// After a normal start-up the four pictures are there (the loader appends
+// them to its listed steps); the egg's underside hangs from its top centre.
+// With it the egg starts 1.5 picture heights above the top edge, and its
+// frame (disc and guns) starts at the picture's middle, 128 below its place.
+TEST(BossEggPictures, LoadedAfterStartUpAndTheShellHangsBelowItsPlace) {
+  EngineEggWorld w;
+  ASSERT_TRUE(w.started);
+  for (const char* name : {"veskRaygun:0", "veskSurface:0", "veskWhite:0", "veskVesk:0"})
+    EXPECT_NE(GameObject::findSkin(name), nullptr) << name;
+  Skin* shell = GameObject::findSkin("veskSurface:0");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_FLOAT_EQ(shell->height, 256.0f);
+  EXPECT_FLOAT_EQ(shell->origin.y, 128.0f);
+  BossEgg* e = egg(w);
+  w.game.runFrames(1);
+  EXPECT_NEAR(e->position.y, 300.0f + 384.0f, 3.0f);
+  w.game.runSeconds(10.5);
+  EXPECT_NEAR(e->position.y, 300.0f, 0.1f);
+  HitSphere* disc = e->firstShape();
+  ASSERT_NE(disc, nullptr);
+  EXPECT_NEAR(disc->position.y - disc->radius, 300.0f - 128.0f, 0.1f);
+}
+
+// Crack sounds on the clients only, at most one each half second however
+// fast the hits come, none for the hit that breaks the egg (that one plays
+// the shell's crack instead).
+TEST(BossEggSounds, CracksAtMostTwiceASecond) {
+  EngineEggWorld w;
+  ASSERT_TRUE(w.started);
+  BossEgg* e = egg(w);
+  w.game.runSeconds(1.0);
+  Sounds sounds;
+  const std::initializer_list<const char*> cracks = {"veskCrack1", "veskCrack2", "veskCrack3", "veskCrack4"};
+  for (int i = 0; i < 10; ++i) {
+    w.serverHit(e, 10);
+    w.game.runSeconds(0.1);
+  }
+  EXPECT_EQ(Sounds::count(w.server(), cracks), 0);
+  EXPECT_EQ(Sounds::count(w.client(), cracks), 2);
+  w.game.runSeconds(1.0);
+  w.serverHit(e, 1 << 30);
+  w.game.runFrames(3);
+  EXPECT_EQ(Sounds::count(w.client(), cracks), 2);
+  EXPECT_EQ(Sounds::count(w.client(), {"eggShellCrack"}), 1);
+  EXPECT_EQ(Sounds::count(w.server(), {"eggShellCrack"}), 0);
 }
