@@ -18,23 +18,9 @@ namespace {
 // A record only: no class returns it; it stays here for good.
 ClassInfo g_musicRecord("Music", "KezBase");
 
-// Game classes, under opaque keys; the comment names the class where it has a known name.
-ClassInfo g_gameClasses[] = {
-    {"_bec34fe1", "_051ea89e"},   // BossMotherZorblet
-    {"_c17a1ac9", "_b7af9f8c"},   // BossZorbletClothed
-    {"_f0bd742a", "_c17a1ac9"},   // BossZorbletClothedVariant1
-    {"_f0bd742b", "_c17a1ac9"},   // BossZorbletClothedVariant2
-    {"_f0bd742c", "_c17a1ac9"},   // BossZorbletClothedVariant3
-};
-
 // Remote-call messages.
 ClassInfo g_remoteCallClasses[] = {
-    {"_054b4bc3", "RPC"},
-    {"_10617509", "RPC"},
-    {"_63b6b8f1", "RPC"},
-    {"_6946f8a7", "RPC"},
     {"_7fc2a4fc", "RPC"},
-    {"_85f807fc", "RPC"},
     {"_87e6056d", "RPC"},
     {"_8a44d0ca", "RPC"},
     {"_8c0d17b0", "RPC"},
@@ -43,17 +29,13 @@ ClassInfo g_remoteCallClasses[] = {
     {"_9ff89875", "RPC"},
     {"_b3f3f81f", "RPC"},
     {"_b4a92ef6", "RPC"},
-    {"_b72a228f", "RPC"},
     {"_b7b4c672", "RPC"},
     {"_bb71ba30", "RPC"},
     {"_cd0f90d5", "RPC"},
-    {"_d0d9b0db", "RPC"},
     {"_d7ffdddb", "RPC"},
-    {"_dda994e4", "RPC"},
     {"_e1d7b2a7", "RPC"},
     {"_e3aa5702", "RPC"},
     {"_e6fd6309", "RPC"},
-    {"_e96caf33", "RPC"},
     {"_ef2b03fd", "RPC"},
     {"_ef6ab887", "RPC"},
     {"_f4e3cd2e", "RPC"},

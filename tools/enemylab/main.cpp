@@ -81,9 +81,11 @@
 #include "game/core/RootObject.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/BossEgg.h"
+#include "game/enemies/BossMotherZorblet.h"
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/BossVesk.h"
 #include "game/enemies/BossZorblet.h"
+#include "game/enemies/BossZorbletClothed.h"
 #include "game/enemies/BossUfoVariant1.h"
 #include "game/enemies/BossUfoVariant2.h"
 #include "game/enemies/BossUfoVariant3.h"
@@ -415,6 +417,22 @@ const std::map<std::string, Builder>& builders() {
        [](NetRole* r, KezBase* layer, const Kind& k, int) {
          layer->netAddChild(made<BossZorbletVariant3>(r, [&](BossZorbletVariant3* e) { e->construct(float(arg(k, 0, 0))); }));
        }},
+      {"BossZorbletClothedVariant1",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossZorbletClothedVariant1>(r, [](BossZorbletClothedVariant1* e) { e->construct(); }));
+       }},
+      {"BossZorbletClothedVariant2",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossZorbletClothedVariant2>(r, [](BossZorbletClothedVariant2* e) { e->construct(); }));
+       }},
+      {"BossZorbletClothedVariant3",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossZorbletClothedVariant3>(r, [](BossZorbletClothedVariant3* e) { e->construct(); }));
+       }},
+      {"BossMotherZorblet",
+       [](NetRole* r, KezBase* layer, const Kind&, int) {
+         layer->netAddChild(made<BossMotherZorblet>(r, [](BossMotherZorblet* e) { e->construct(); }));
+       }},
       {"Enemy",
        [](NetRole* r, KezBase* layer, const Kind& k, int count) {
          const int32_t hp = int32_t(arg(k, 0, 100));
@@ -621,6 +639,10 @@ std::string builtKind(const std::string& name) {
       {"_ada3914d", "BossZorbletVariant1"},
       {"_ada3914e", "BossZorbletVariant2"},
       {"_ada3914f", "BossZorbletVariant3"},
+      {"_f0bd742a", "BossZorbletClothedVariant1"},
+      {"_f0bd742b", "BossZorbletClothedVariant2"},
+      {"_f0bd742c", "BossZorbletClothedVariant3"},
+      {"_bec34fe1", "BossMotherZorblet"},
       {"_051ea89e", "Enemy"},      {"_1fba92f5", "Zorblet"},    {"_405bf20b", "EnemyGroup"}, {"_1549cdc2", "ZorbletVariant"},
       {"_a78b27bc", "WaveEnemyA"}, {"_9de66903", "WaveEnemyB"}, {"_2a0926e4", "WaveEnemyC"},
       {"_b72ce087", "EggShip"},    {"_04ec3e0f", "Bugle"},      {"_83c84a5e", "FryingPan"},

@@ -33,12 +33,14 @@
 #include "game/core/ProfileData.h"
 #include "game/core/RootObject.h"
 #include "game/enemies/BossEgg.h"
+#include "game/enemies/BossMotherZorblet.h"
 #include "game/enemies/BossSphereShip.h"
 #include "game/enemies/BossUfoVariant1.h"
 #include "game/enemies/BossUfoVariant2.h"
 #include "game/enemies/BossUfoVariant3.h"
 #include "game/enemies/BossUfoVariant4.h"
 #include "game/enemies/BossZorblet.h"
+#include "game/enemies/BossZorbletClothed.h"
 #include "game/enemies/WaveEnemyA.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/frontend/ContextGame.h"
@@ -128,6 +130,13 @@ enum Text : int32_t {
   TEXT_UFO_APPROACHING = 734,
   TEXT_VESK_STAR = 736,
   TEXT_YOU_WILL_PAY = 737,
+  TEXT_BLAST_FROM_THE_PAST = 720,
+  TEXT_MOTHER_ZORBLET_SHIP = 721,
+  TEXT_COLD_IN_SPACE = 722,
+  TEXT_TURN_UP_THE_HEAT = 723,
+  TEXT_HOT_IN_HERE = 731,
+  TEXT_JUST_ME = 732,
+  TEXT_HAT_ON = 735,
 };
 
 // The bonus codes the sequencer hands out.
@@ -877,8 +886,10 @@ void GameController::createBoss(WaveEnemyA* container) {
       attach(boss);
     }
   };
-  // The one saucer of planets 1, 4, 7 and 10.
-  auto saucer = [&](auto* boss) {
+  // The one boss of planets 1, 2, 3, 4, 7, 8, 10 and 11: a saucer, the
+  // mother zorblet or a clothed zorblet, set up by a construct call of no
+  // argument.
+  auto single = [&](auto* boss) {
     if (role) role->registerObject(boss, 0);
     boss->construct();
     attach(boss);
@@ -887,21 +898,31 @@ void GameController::createBoss(WaveEnemyA* container) {
     case 1:
       setMessage(2, TEXT_UFO_ENCOUNTER, {}, 3.0f);
       setMessage(9, TEXT_UFO_FOOTNOTE, {}, 5.0f);
-      saucer(new BossUfoVariant1());
+      single(new BossUfoVariant1());
+      break;
+    case 2:
+      setMessage(2, TEXT_BLAST_FROM_THE_PAST, {}, 3.0f);
+      setMessage(3, TEXT_MOTHER_ZORBLET_SHIP, {}, 3.0f);
+      single(new BossMotherZorblet());
+      break;
+    case 3:
+      setMessage(2, TEXT_COLD_IN_SPACE, {}, 3.0f);
+      setMessage(3, TEXT_TURN_UP_THE_HEAT, {}, 3.0f);
+      single(new BossZorbletClothedVariant1());
       break;
     case 4:
       setMessage(2, TEXT_UFO_SIGHTING, {}, 3.0f);
       setMessage(3, TEXT_UFO_HOSTILE, {}, 3.0f);
-      saucer(new BossUfoVariant2());
+      single(new BossUfoVariant2());
       break;
     case 7:
       setMessage(2, TEXT_CLOSE_ENCOUNTERS, {}, 3.0f);
       setMessage(3, TEXT_ZORBLET_KIND, {}, 3.0f);
-      saucer(new BossUfoVariant3());
+      single(new BossUfoVariant3());
       break;
     case 10:
       setMessage(2, TEXT_UFO_APPROACHING, {}, 3.0f);
-      saucer(new BossUfoVariant4());
+      single(new BossUfoVariant4());
       break;
     case 0: {
       setMessage(2, TEXT_SHOW_EM, {}, 3.0f);
@@ -925,12 +946,19 @@ void GameController::createBoss(WaveEnemyA* container) {
       setMessage(2, TEXT_TWINS, {}, 3.0f);
       giantZorblets([] { return new BossZorbletVariant2(); }, {-0.5f, 0.5f});
       break;
+    case 8:
+      setMessage(2, TEXT_HOT_IN_HERE, {}, 3.0f);
+      setMessage(3, TEXT_JUST_ME, {}, 3.0f);
+      single(new BossZorbletClothedVariant2());
+      break;
     case 9:
       setMessage(2, TEXT_CLONES, {}, 3.0f);
       giantZorblets([] { return new BossZorbletVariant3(); }, {-0.75f, -0.25f, 0.25f, 0.75f});
       break;
-    // TODO(bosses): the other planets' texts and bosses as their classes are
-    // built; until then their boss wave holds only its empty container.
+    case 11:
+      setMessage(2, TEXT_HAT_ON, {}, 3.0f);
+      single(new BossZorbletClothedVariant3());
+      break;
     case 12: {
       setMessage(2, TEXT_VESK_STAR, {}, 3.0f);
       setMessage(3, TEXT_YOU_WILL_PAY, {}, 3.0f);

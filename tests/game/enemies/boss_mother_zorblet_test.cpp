@@ -1,0 +1,201 @@
+// The mother zorblet: the cracks' alpha, the rings' angles and draws, eight
+// cracks and the ninth death alike on every machine, its glides, and stages
+// a peer may not send.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/core/MovementBezier.h"
+#include "game/core/MovementDriver.h"
+#include "game/core/PlayerInfo.h"
+#include "game/enemies/BossMotherZorblet.h"
+#include "game/net/NetRandom.h"
+#include "game/net/Packet.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/weapons/BulletPurpleBolt.h"
+#include "support/EnemyWorld.h"
+
+namespace {
+constexpr float TWO_PI = 6.2831855f;
+
+std::vector<BulletPurpleBolt*> bolts(EnemyWorld& w, NetRole* r) {
+  std::vector<BulletPurpleBolt*> all;
+  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+    if (auto* b = dynamic_cast<BulletPurpleBolt*>(c)) all.push_back(b);
+  return all;
+}
+
+BossMotherZorblet* mother(EnemyWorld& w) {
+  return w.make<BossMotherZorblet>([](BossMotherZorblet* b) { b->construct(); });
+}
+}  // namespace
+
+TEST(BossMotherZorbletTable, CrackAlphaByStage) {
+  const uint8_t alpha[] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
+  for (int32_t s = 0; s <= 8; ++s) EXPECT_EQ(BossMotherZorblet::crackAlpha(s), alpha[s]) << s;
+  EXPECT_EQ(BossMotherZorblet::crackAlpha(-1), 0);
+  EXPECT_EQ(BossMotherZorblet::crackAlpha(9), 0);
+}
+
+// stage + 1 bolts, evenly spread from the drawn start.
+TEST(BossMotherZorbletTable, RingAngles) {
+  const struct {
+    float start;
+    int32_t n;
+  } cases[] = {{0.0f, 1}, {1.0f, 2}, {0.5f, 4}, {6.0f, 9}};
+  for (auto k : cases) {
+    for (int32_t i = 0; i < k.n; ++i) {
+      const float a = BossMotherZorblet::boltAngle(k.start, i, k.n);
+      EXPECT_NEAR(a, k.start + TWO_PI * float(i) / float(k.n), 1e-5) << k.n << " " << i;
+      if (i > 0) {
+        EXPECT_NEAR(a - BossMotherZorblet::boltAngle(k.start, i - 1, k.n), TWO_PI / float(k.n), 1e-5);
+      }
+    }
+    EXPECT_EQ(BossMotherZorblet::boltAngle(k.start, 0, k.n), k.start);
+  }
+}
+
+TEST(BossMotherZorbletSetUp, ValuesAndEntry) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  BossMotherZorblet* b = mother(w);
+  w.game.runFrames(2);
+  EXPECT_EQ(b->hitPoints, 500);
+  EXPECT_EQ(b->basePoints, 50000);
+  EXPECT_EQ(b->minFireDelay, 2.0);
+  EXPECT_EQ(b->maxFireDelay, 2.0);
+  EXPECT_EQ(b->firstFireDelay, 0.0);
+  EXPECT_EQ(b->resistantMask, 4);
+  EXPECT_EQ(b->vulnerableMask, 8 | 16);
+  EXPECT_EQ(b->lootChance[1], 1.0f);
+  EXPECT_EQ(b->lootCount[1], 1);
+  EXPECT_EQ(b->cracks.colour >> 24, 0u);
+  BossMotherZorblet* c = w.on(w.client(), b);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->firstShape(), nullptr);
+  EXPECT_EQ(c->firstShape()->objectUID, b->firstShape()->objectUID);
+  EXPECT_EQ(c->firstShape()->radius, 90.0f);
+  // Four seconds from y = 450 to y = 150.
+  w.game.runSeconds(2.0);
+  EXPECT_NEAR(b->position.y, 300.0f, 20.0f);
+  EXPECT_EQ(c->position.y, b->position.y);
+}
+
+// Eight kills crack it with 1000 more hit points each time and no points; the
+// ninth kills it on every machine and clears the shots.
+TEST(BossMotherZorbletCracks, EightCracksThenTheDeath) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  BossMotherZorblet* b = mother(w);
+  w.game.runFrames(2);
+  BossMotherZorblet* c = w.on(w.client(), b);
+  const int32_t id = b->objectUID;
+  const int32_t score = w.player(w.server())->score;
+  for (int32_t kill = 1; kill <= 8; ++kill) {
+    w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
+    w.game.runFrames(2);
+    EXPECT_EQ(b->stage, kill);
+    EXPECT_EQ(c->stage, kill);
+    EXPECT_EQ(b->hitPoints, 1000 * kill + 500);
+    EXPECT_EQ(c->hitPoints, 1000 * kill + 500);
+    EXPECT_EQ(c->cracks.colour >> 24, BossMotherZorblet::crackAlpha(kill));
+    EXPECT_EQ(w.player(w.server())->score, score);
+  }
+  w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
+  w.game.runFrames(2);
+  for (NetRole* r : w.game.roles()) {
+    EXPECT_EQ(r->lookupObject(id), nullptr);
+    EXPECT_EQ(w.player(r)->score, score + 50000);
+  }
+}
+
+// stage + 1 purple bolts per ring, evenly spread from one shared start angle,
+// under the same ids on every machine.
+TEST(BossMotherZorbletRing, StagePlusOneBoltsFromOneSharedDraw) {
+  EnemyWorld w(2);
+  ASSERT_TRUE(w.started);
+  BossMotherZorblet* b = mother(w);
+  w.game.runFrames(2);
+  for (int32_t stage : {0, 3, 8}) {
+    w.as(w.server(), [&] {
+      RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+      w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->netDeleteChildren();
+      b->setStage(stage);
+    });
+    w.game.runFrames(1);
+    static std::vector<std::pair<float, float>> draws;
+    draws.clear();
+    NetRandom::drawnF = [](NetRandom*, float max, float v) { draws.push_back({max, v}); };
+    w.as(w.server(), [&] {
+      RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+      b->fire(0.0f, 100.0f, 0.0f, 0);
+    });
+    w.game.runFrames(1);
+    NetRandom::drawnF = nullptr;
+    ASSERT_EQ(draws.size(), 3u) << stage;
+    EXPECT_EQ(draws[0].first, TWO_PI);
+    EXPECT_EQ(draws[1], draws[0]);
+    EXPECT_EQ(draws[2], draws[0]);
+    std::vector<BulletPurpleBolt*> s = bolts(w, w.server());
+    ASSERT_EQ(s.size(), size_t(stage + 1)) << stage;
+    for (int32_t i = 0; i <= stage; ++i) {
+      EXPECT_NEAR(s[size_t(i)]->heading, BossMotherZorblet::boltAngle(draws[0].second, i, stage + 1), 2e-3) << i;
+      EXPECT_EQ(s[size_t(i)]->speed, 256.0f);
+    }
+    for (int c = 0; c < 2; ++c) {
+      std::vector<BulletPurpleBolt*> mine = bolts(w, w.client(c));
+      ASSERT_EQ(mine.size(), s.size());
+      for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(mine[i]->objectUID, s[i]->objectUID);
+    }
+  }
+}
+
+TEST(BossMotherZorbletRoam, GlidesStayInTheUpperField) {
+  const struct {
+    float r1, r2, x, y;
+  } cases[] = {{0.0f, 0.0f, -300.0f, 0.0f}, {0.5f, 0.5f, 0.0f, 100.0f}, {0.99997f, 0.99997f, 299.98f, 199.99f}};
+  for (auto k : cases) {
+    const Vector3 t = BossMotherZorblet::glideTarget(k.r1, k.r2);
+    EXPECT_NEAR(t.x, k.x, 0.01f);
+    EXPECT_NEAR(t.y, k.y, 0.01f);
+  }
+}
+
+TEST(BossMotherZorbletHostile, StagesOutsideTheTableAreRefused) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  BossMotherZorblet* b = mother(w);
+  w.game.runFrames(2);
+  Client* cl = w.client();
+  BossMotherZorblet* mine = w.on(cl, b);
+  ASSERT_NE(mine, nullptr);
+  auto deliver = [&](const std::function<void(Packet*)>& write) {
+    Packet out(8192);
+    w.as(w.server(), [&] { write(&out); });
+    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
+    w.as(cl, [&] { cl->processPacket(in.get()); });
+    return !in->failed();
+  };
+  for (int32_t bad : {-1, 9, 1 << 30}) {
+    BossMotherZorbletSetStageRPC m(b, bad);
+    EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
+    EXPECT_EQ(mine->stage, 0);
+    EXPECT_EQ(mine->hitPoints, 500);
+    EXPECT_FALSE(deliver([&](Packet* p) {
+      uint8_t code = NetRole::COPYOBJ;
+      p->doBits(&code, 2);
+      int32_t id = b->objectUID;
+      p->doUInt(&id);
+      const int32_t kept = b->stage;
+      b->stage = bad;
+      b->serialize(*p);
+      b->stage = kept;
+    })) << bad;
+    EXPECT_EQ(mine->stage, 0);
+  }
+  EXPECT_EQ(cl->quitReason, 0);
+}

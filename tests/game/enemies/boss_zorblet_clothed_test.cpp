@@ -1,0 +1,267 @@
+// The clothed giant zorblet: what it wears at each stage, which piece falls
+// from where, its variants, undressing kill by kill alike on every machine
+// until the real death, a late joiner's copy, the egg ring's shared draws,
+// and stages a peer may not send.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/PlayerInfo.h"
+#include "game/enemies/BossZorbletClothed.h"
+#include "game/enemies/Egg.h"
+#include "game/net/NetRandom.h"
+#include "game/net/Packet.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/weapons/TumblingCloth.h"
+#include "support/EnemyWorld.h"
+
+namespace {
+constexpr float TWO_PI = 6.2831855f;
+
+template <class T>
+T* clothed(EnemyWorld& w) {
+  return w.make<T>([](T* b) { b->construct(); });
+}
+
+size_t eggCount(EnemyWorld& w, NetRole* r) {
+  size_t n = 0;
+  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+    if (dynamic_cast<Egg*>(c)) ++n;
+  return n;
+}
+
+// The shown flags of the seven parts, in the order scarf, cap, pants, coat,
+// shirt, underwear, undershirt.
+std::string shown(const BossZorbletClothed& b) {
+  std::string s;
+  for (const Renderable* p : {&b.scarf, &b.cap, &b.pants, &b.coat, &b.shirt, &b.underwear, &b.undershirt})
+    s += p->bHidden ? '-' : 'x';
+  return s;
+}
+
+std::vector<TumblingPiece*> pieces(EnemyWorld& w, NetRole* r) {
+  std::vector<TumblingPiece*> all;
+  for (KezBase* c = w.layer(r, GameController::EFFECT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
+    if (auto* p = dynamic_cast<TumblingPiece*>(c)) all.push_back(p);
+  return all;
+}
+}  // namespace
+
+TEST(BossZorbletClothedTable, WhatItWearsAndWhatFallsAtEachStage) {
+  BossZorbletClothedVariant3 b;
+  const struct {
+    int32_t stage;
+    const char* parts;  // scarf, cap, pants, coat, shirt, underwear, undershirt
+    bool gloveFirst, gloveMirrored, bootFirst, bootMirrored;
+    const char* falls;
+    const Renderable* from;
+  } cases[] = {
+      {0, "xxxx---", true, true, true, true, nullptr, nullptr},
+      {1, "xxxx---", true, false, true, true, "bossClothesGloves_0:1", &b.wings[1]},
+      {2, "xxxx---", false, false, true, true, "bossClothesGloves_0:1", &b.wings[0]},
+      {3, "-xxx---", false, false, true, true, "bossClothesScarf_0:0", &b.scarf},
+      {4, "-xxx---", false, false, true, false, "bossClothesBoots_0:0", &b.feet[1]},
+      {5, "-xxx---", false, false, false, false, "bossClothesBoots_0:0", &b.feet[0]},
+      {6, "--xx---", false, false, false, false, "bossClothesCap_0:0", &b.cap},
+      {7, "---x-x-", false, false, false, false, "bossClothesPants_0:0", &b.pants},
+      {8, "----xx-", false, false, false, false, "bossClothesCoat_0:0", &b.coat},
+      {9, "-----xx", false, false, false, false, "bossClothesShirt_0:0", &b.shirt},
+      {10, "------x", false, false, false, false, "bossClothesUnderwear_0:0", &b.underwear},
+      {11, "-------", false, false, false, false, "bossClothesUndershirt_0:0", &b.undershirt},
+  };
+  for (const auto& k : cases) {
+    const BossZorbletClothed::Dress d = BossZorbletClothed::dressFor(k.stage);
+    EXPECT_EQ(d.gloves[0], k.gloveFirst) << k.stage;
+    EXPECT_EQ(d.gloves[1], k.gloveMirrored) << k.stage;
+    EXPECT_EQ(d.boots[0], k.bootFirst) << k.stage;
+    EXPECT_EQ(d.boots[1], k.bootMirrored) << k.stage;
+    b.stage = k.stage;
+    b.applyClothes();
+    EXPECT_EQ(shown(b), k.parts) << k.stage;
+    const char* falls = BossZorbletClothed::fallingPicture(k.stage);
+    EXPECT_EQ(falls ? std::string(falls) : std::string(), k.falls ? std::string(k.falls) : std::string()) << k.stage;
+    EXPECT_EQ(b.fallingFrom(k.stage), k.from) << k.stage;
+  }
+  EXPECT_EQ(BossZorbletClothed::fallingPicture(12), nullptr);
+  EXPECT_EQ(b.fallingFrom(-1), nullptr);
+}
+
+TEST(BossZorbletClothedTable, EachVariantSetsItsValues) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  const struct {
+    std::function<BossZorbletClothed*()> make;
+    const char* key;
+    int32_t pieces, step, points;
+    float legSpeed, eggMin, eggMax;
+    double min, max;
+  } cases[] = {
+      {[&] { return clothed<BossZorbletClothedVariant1>(w); }, "_f0bd742a", 7, 2000, 75000, 100, 100, 200, 4.0, 5.0},
+      {[&] { return clothed<BossZorbletClothedVariant2>(w); }, "_f0bd742b", 9, 2500, 300000, 150, 100, 250, 3.0, 4.0},
+      {[&] { return clothed<BossZorbletClothedVariant3>(w); }, "_f0bd742c", 11, 3000, 600000, 200, 100, 300, 2.0, 3.0},
+  };
+  const float loot[Enemy::LOOT_KINDS] = {1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1};
+  const int32_t counts[Enemy::LOOT_KINDS] = {1, 0, 0, 0, 0, 0, 1, 1, 1, 5, 10};
+  for (const auto& k : cases) {
+    BossZorbletClothed* b = k.make();
+    w.game.runFrames(2);
+    EXPECT_EQ(b->getClassInfo()->name, k.key);
+    EXPECT_EQ(b->piecesToLose, k.pieces);
+    EXPECT_EQ(b->hitPointsStep, k.step);
+    EXPECT_EQ(b->basePoints, k.points);
+    EXPECT_EQ(b->legSpeed, k.legSpeed);
+    EXPECT_EQ(b->eggSpeedMin, k.eggMin);
+    EXPECT_EQ(b->eggSpeedMax, k.eggMax);
+    EXPECT_EQ(b->firstFireDelay, 3.0);
+    EXPECT_EQ(b->minFireDelay, k.min);
+    EXPECT_EQ(b->maxFireDelay, k.max);
+    EXPECT_EQ(b->size, 1.0f);
+    // The clothed masks replace the giant zorblet's.
+    EXPECT_EQ(b->resistantMask, 2);
+    EXPECT_EQ(b->vulnerableMask, 4 | 16);
+    for (int i = 0; i < Enemy::LOOT_KINDS; ++i) {
+      EXPECT_EQ(b->lootChance[i], loot[i]) << k.key << " " << i;
+      EXPECT_EQ(b->lootCount[i], counts[i]) << k.key << " " << i;
+    }
+    EXPECT_EQ(b->hitPoints, 1000);
+    EXPECT_EQ(w.on(w.client(), b)->hitPoints, 1000);
+    EXPECT_EQ(b->stage, 0);
+  }
+}
+
+// Seven kills undress the first variant piece by piece on every machine with
+// 2000 more hit points each time, without points; the eighth kills it for
+// its 75000 points.
+TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  BossZorbletClothed* b = clothed<BossZorbletClothedVariant1>(w);
+  w.game.runFrames(2);
+  BossZorbletClothed* c = w.on(w.client(), b);
+  const int32_t id = b->objectUID;
+  const int32_t score = w.player(w.server())->score;
+  for (int32_t kill = 1; kill <= 7; ++kill) {
+    w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
+    w.game.runFrames(2);
+    EXPECT_EQ(b->stage, kill);
+    EXPECT_EQ(c->stage, kill);
+    EXPECT_EQ(b->hitPoints, 2000 * kill + 1000);
+    EXPECT_EQ(c->hitPoints, 2000 * kill + 1000);
+    EXPECT_EQ(shown(*c), shown(*b)) << kill;
+    EXPECT_EQ(w.player(w.server())->score, score);
+    // The piece of the table falls on the client, next to the boss; the
+    // server makes none.
+    const std::vector<TumblingPiece*> fallen = pieces(w, w.client());
+    ASSERT_EQ(fallen.size(), size_t(kill)) << kill;
+    EXPECT_EQ(fallen.back()->image, GameObject::findSkin(BossZorbletClothed::fallingPicture(kill))) << kill;
+    EXPECT_NEAR(fallen.back()->position.x, c->position.x, 40.0f) << kill;
+    EXPECT_NEAR(fallen.back()->position.y, c->position.y, 40.0f) << kill;
+    EXPECT_TRUE(pieces(w, w.server()).empty());
+  }
+  // Coat and underwear to the end.
+  EXPECT_EQ(shown(*b), "---x-x-");
+  w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
+  w.game.runFrames(2);
+  EXPECT_EQ(w.server()->lookupObject(id), nullptr);
+  EXPECT_EQ(w.client()->lookupObject(id), nullptr);
+  EXPECT_EQ(w.player(w.server())->score, score + 75000);
+  EXPECT_EQ(w.player(w.client())->score, score + 75000);
+}
+
+// A client that joins when the boss has lost five pieces shows it without
+// gloves, scarf and boots.
+TEST(BossZorbletClothedLateJoin, ShowsTheStageItJoinsAt) {
+  EnemyWorld w(WorldGame::options(1, 2));
+  ASSERT_TRUE(w.started);
+  BossZorbletClothed* b = clothed<BossZorbletClothedVariant2>(w);
+  w.game.runFrames(2);
+  for (int kill = 0; kill < 5; ++kill) w.serverHit(b, 1 << 30, 0);
+  w.game.runFrames(3);
+  ASSERT_EQ(b->stage, 5);
+  w.server()->maxNodes = 2;
+  Client& late = w.game.addClient();
+  for (int i = 0; i < 200 && !(late.root && w.on(&late, b)); ++i) w.game.frame();
+  BossZorbletClothed* c = w.on(&late, b);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->stage, 5);
+  EXPECT_EQ(c->hitPoints, 2500 * 5 + 1000);
+  EXPECT_EQ(shown(*c), "-xxx---");
+}
+
+// Ten eggs per fire event, each from two shared draws (speed, then heading),
+// alike on every machine; one sound.
+TEST(BossZorbletClothedEggs, ARingOfTenFromSharedDraws) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  BossZorbletClothed* b = clothed<BossZorbletClothedVariant3>(w);
+  w.game.runFrames(2);
+  static std::vector<std::pair<float, float>> draws;
+  draws.clear();
+  NetRandom::drawnF = [](NetRandom*, float max, float v) { draws.push_back({max, v}); };
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    b->fire(0.0f, 100.0f, 0.0f, 0);
+  });
+  ASSERT_EQ(draws.size(), 20u);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(draws[2 * i].first, 200.0f) << i;
+    EXPECT_EQ(draws[2 * i + 1].first, TWO_PI) << i;
+  }
+  std::vector<float> headings;
+  for (KezBase* e = w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->firstKezChild(); e; e = e->nextKezSibling())
+    if (auto* egg = dynamic_cast<Egg*>(e)) headings.push_back(egg->heading);
+  ASSERT_EQ(headings.size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(headings[i], draws[2 * i + 1].second, 2e-3) << i;
+  w.game.runFrames(1);
+  NetRandom::drawnF = nullptr;
+  ASSERT_EQ(draws.size(), 40u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(draws[20 + i], draws[i]) << i;
+  EXPECT_EQ(eggCount(w, w.client()), 10u);
+}
+
+TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  BossZorbletClothed* b = clothed<BossZorbletClothedVariant1>(w);
+  w.game.runFrames(2);
+  Client* cl = w.client();
+  BossZorbletClothed* mine = w.on(cl, b);
+  ASSERT_NE(mine, nullptr);
+  auto deliver = [&](const std::function<void(Packet*)>& write) {
+    Packet out(8192);
+    w.as(w.server(), [&] { write(&out); });
+    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
+    w.as(cl, [&] { cl->processPacket(in.get()); });
+    return !in->failed();
+  };
+  for (int32_t bad : {-1, 12, 1 << 30}) {
+    BossZorbletClothedSetClothesRPC m(b, bad);
+    EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
+    EXPECT_EQ(mine->stage, 0);
+    EXPECT_EQ(mine->hitPoints, 1000);
+    EXPECT_FALSE(deliver([&](Packet* p) {
+      uint8_t code = NetRole::COPYOBJ;
+      p->doBits(&code, 2);
+      int32_t id = b->objectUID;
+      p->doUInt(&id);
+      const int32_t kept = b->stage;
+      b->stage = bad;
+      b->serialize(*p);
+      b->stage = kept;
+    })) << bad;
+    EXPECT_EQ(mine->stage, 0);
+  }
+  // The server's own call with such a stage runs nowhere.
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    b->setClothes(12);
+  });
+  w.game.runFrames(1);
+  EXPECT_EQ(b->stage, 0);
+  EXPECT_EQ(mine->stage, 0);
+  EXPECT_EQ(cl->quitReason, 0);
+}
