@@ -9,6 +9,7 @@
 #include "engine/KezMath.h"
 #include "game/frontend/FrontendServices.h"
 #include "game/frontend/IntroAsteroid.h"
+#include "game/frontend/SceneMotion.h"
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/Starfield.h"
 #include "game/weapons/EffectKit.h"
@@ -20,27 +21,10 @@ constexpr float PI = EffectKit::PI;
 constexpr float IDLE = 0.25f;
 constexpr int32_t LINEAR = 0, EASE_OUT = 2, SINE_IN_OUT = 5;
 
-// Between `from` and `to` (in half views) over [start, start + 1 / rate).
-struct Motion {
-  double start, end;
-  float fromX, fromY, toX, toY;
-  double rate;
-  int32_t curve;
-};
-constexpr Motion CRUISE = {0.001, 4.001, -2, 0, 4, 0, 0.25, SINE_IN_OUT};
-constexpr Motion COAST = {4.001, 8.001, 4, 0, 8, 0, 0.25, LINEAR};
-constexpr Motion FALL = {6.001, 8.001, 9, 2, 8, 0, 0.5, LINEAR};
-constexpr Motion DRIFT = {8.001, 10.001, 8, 0, 9, 0, 0.5, EASE_OUT};
-
-// Sets `object` to the motion's place while the time is in its window.
-void run(const Motion& m, Renderable* object, double time) {
-  if (!object || time < m.start || time >= m.end) return;
-  const float hw = float(ContextCutscene::halfWidth()), hh = float(ContextCutscene::halfHeight());
-  Vector3 at;
-  interpolateVector(at, Vector3(m.fromX * hw, m.fromY * hh, 0.0f), Vector3(m.toX * hw, m.toY * hh, 0.0f),
-                    float((time - m.start) * m.rate), m.curve);
-  object->setPosition(at.x, at.y, at.z);
-}
+constexpr SceneMotion CRUISE = {0.001, 4.001, -2, 0, 4, 0, 0.25, SINE_IN_OUT};
+constexpr SceneMotion COAST = {4.001, 8.001, 4, 0, 8, 0, 0.25, LINEAR};
+constexpr SceneMotion FALL = {6.001, 8.001, 9, 2, 8, 0, 0.5, LINEAR};
+constexpr SceneMotion DRIFT = {8.001, 10.001, 8, 0, 9, 0, 0.5, EASE_OUT};
 
 enum class Act { Say, Narrate, Rumble, Pan };
 struct Row {
@@ -123,17 +107,17 @@ void CutsceneWindshield::swarm() {
 void CutsceneWindshield::tickContents(double time, double dt) {
   const float hw = float(halfWidth());
   if (crossed(time, dt, 0.001)) addCameraMove(4.0f * hw, 0.0f, 0.0f, 4.0, LINEAR);
-  run(CRUISE, ship, time);
+  CRUISE.run(ship, time);
   if (crossed(time, dt, 4.001)) addCameraMove(8.0f * hw, 0.0f, 0.0f, 4.0, LINEAR);
-  run(COAST, ship, time);
+  COAST.run(ship, time);
   if (crossed(time, dt, 6.001) && !asteroid) {
     asteroid = new IntroAsteroid(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
     asteroid->setAngle(PI);
     bubbleLayer->append(asteroid);
   }
-  run(FALL, asteroid, time);
+  FALL.run(asteroid, time);
   if (crossed(time, dt, IMPACT)) impact();
-  run(DRIFT, ship, time);
+  DRIFT.run(ship, time);
 
   for (const Row& row : LATER) {
     if (!crossed(time, dt, row.at)) continue;

@@ -15,6 +15,7 @@
 #include "game/frontend/CutsceneAsteroidNap.h"
 #include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneGalaxy.h"
@@ -48,7 +49,7 @@ std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scen
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   // TODO(story): the other scenes of types 3-6 and 9 as their classes come:
   //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
-  //  6 CutsceneComets            9 CutsceneWarpChase
+  //                              9 CutsceneWarpChase
   // 14 (after a won mission) none.
   std::vector<Context*> list;
   // Without the loader's resources (headless runners, games in tests) there
@@ -76,6 +77,7 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   }
   // After the chapter map of the later breaks, and the last break's two.
   switch (type) {
+    case 6: list.push_back(new CutsceneComets()); break;
     case 7: list.push_back(new CutsceneConstruction()); break;
     case 8: list.push_back(new CutsceneMemories()); break;
     case 10: list.push_back(new CutsceneAlmostComplete()); break;

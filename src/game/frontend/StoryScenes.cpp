@@ -11,6 +11,7 @@
 #include "game/frontend/CutsceneAsteroidNap.h"
 #include "game/frontend/CutsceneBeamFight.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneGalaxy.h"
@@ -90,6 +91,7 @@ const SceneRow SCENES[] = {
     {"CutsceneAlmostComplete", &plain<CutsceneAlmostComplete>},
     {"CutsceneArrival", &plain<CutsceneArrival>},
     {"CutsceneAsteroidNap", &plain<CutsceneAsteroidNap>},
+    {"CutsceneComets", &plain<CutsceneComets>},
     {"CutsceneConstruction", &plain<CutsceneConstruction>},
     {"CutsceneCountdown", &plain<CutsceneCountdown>},
     {"CutsceneMemories", &plain<CutsceneMemories>},

@@ -9,6 +9,7 @@
 #include "game/frontend/CutsceneArrival.h"
 #include "game/frontend/CutsceneAsteroidNap.h"
 #include "game/frontend/CutsceneChapterMap.h"
+#include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneMemories.h"
@@ -22,6 +23,7 @@ namespace {
 // What a scene is, in a word.
 std::string kindOf(const Context* scene) {
   if (auto* map = dynamic_cast<const CutsceneChapterMap*>(scene)) return "map " + std::to_string(map->chapter);
+  if (dynamic_cast<const CutsceneComets*>(scene)) return "comets";
   if (dynamic_cast<const CutsceneConstruction*>(scene)) return "construction";
   if (dynamic_cast<const CutsceneAlmostComplete*>(scene)) return "almost complete";
   if (dynamic_cast<const CutsceneCountdown*>(scene)) return "countdown";
@@ -49,6 +51,7 @@ TEST_F(LaterBreaksTest, EachLaterBreakListsItsScenesInOrder) {
     int32_t type;
     std::vector<std::string> scenes;
   } cases[] = {
+      {6, {"map 4", "comets"}},
       {7, {"map 5", "construction"}}, {8, {"map 6", "memories"}},      {10, {"map 8", "almost complete"}},
       {11, {"map 9", "windshield"}},  {12, {"map 10", "asteroid nap"}}, {13, {"arrival", "countdown"}},
   };
@@ -73,6 +76,7 @@ TEST_F(LaterBreaksTest, TheBreaksBeforePlanetsSixNineAndTwelvePlayTheirScenesInA
     std::vector<std::string> played;
     int32_t stage;  // of the station scene, -1 for none
   } cases[] = {
+      {6, {"map 4", "comets"}, -1},
       {7, {"map 5", "construction"}, 1},
       {10, {"map 8", "almost complete"}, 2},
       {13, {"arrival", "countdown"}, 3},
