@@ -12,7 +12,7 @@
 #include "../tools/headless/HeadlessClock.cpp"
 #include "../tools/headless/HeadlessGame.cpp"
 #include "../tools/headless/StaticTarget.cpp"
-#include "FuzzGame.h"
+#include "FuzzMessages.h"
 #include "game/core/GameController.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
@@ -76,24 +76,12 @@ struct BeamsUnderTest : SameDraws {
 void writeSeeds(const char* folder) {
   BeamsUnderTest w;
   Server& s = w.game.server();
-  int n = 0;
-  auto save = [&](const Packet& p) {
-    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(p.buffer, 1, size_t(p.size()), f);
-      std::fclose(f);
-    }
-  };
+  fuzzgame::SeedFolder seeds(folder);
   w.game.withRole(&s, [&] {
     PlayerObject* ship = w.ship();
     auto* gun = dynamic_cast<LaserWeapon*>(ship->getWeapon());
     auto* beam = gun ? dynamic_cast<BulletLaser*>(gun->firstKezChild()) : nullptr;
     HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
-    for (KezBase* o : std::initializer_list<KezBase*>{gun, beam, w.arc}) {
-      Packet copy(1024);
-      s.sendCopy(o, &copy);
-      save(copy);
-    }
     std::unique_ptr<RPC> calls[] = {
         std::make_unique<BulletLaserLaunchRPC>(beam, ship->owner.get(), Vector3(10, 5, 0), HALF_PI),
         std::make_unique<BulletLaserShowPulseRPC>(beam, true, 135.0f, 1.0f),
@@ -111,11 +99,7 @@ void writeSeeds(const char* folder) {
         std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::LIGHTNING, 20),
         std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::PLASMA, 3),
     };
-    for (auto& m : calls) {
-      Packet p(1024);
-      s.sendRPC(m.get(), &p);
-      save(p);
-    }
+    seeds.copiesAndCalls(s, {gun, beam, w.arc}, calls);
   });
 }
 }  // namespace
@@ -126,11 +110,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
-  BeamsUnderTest& w = fuzzgame::recycled<BeamsUnderTest>(50);
-  Client& c = w.game.client();
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
-  w.game.runFrames(3);
-  return 0;
+  return fuzzgame::runOnFirstClient<BeamsUnderTest>(data, size);
 }

@@ -12,7 +12,7 @@
 
 #include "../tools/headless/HeadlessClock.cpp"
 #include "../tools/headless/HeadlessGame.cpp"
-#include "FuzzGame.h"
+#include "FuzzMessages.h"
 #include "game/core/GameController.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/RootObject.h"
@@ -85,21 +85,8 @@ struct DriftersUnderTest : SameDraws {
 void writeSeeds(const char* folder) {
   DriftersUnderTest w;
   Server& s = w.server();
-  int n = 0;
-  auto save = [&](const Packet& p) {
-    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(p.buffer, 1, size_t(p.size()), f);
-      std::fclose(f);
-    }
-  };
+  fuzzgame::SeedFolder seeds(folder);
   w.game.withRole(&s, [&] {
-    for (KezBase* o : std::initializer_list<KezBase*>{w.rock, w.comet, w.present, w.balloon, w.rocket, w.homing,
-                                                      w.scooter}) {
-      Packet copy(1024);
-      s.sendCopy(o, &copy);
-      save(copy);
-    }
     std::unique_ptr<RPC> calls[] = {
         std::make_unique<AsteroidConstructRPC>(w.rock, 0, Vector3(10, 20, 0), 50.0f, 0.5f, 1),
         std::make_unique<CometConstructRPC>(w.comet, Vector3(-10, -20, 0), 80.0f, HALF_PI, 0.9f),
@@ -113,11 +100,7 @@ void writeSeeds(const char* folder) {
         std::make_unique<EnemyDestroyedRPC>(w.balloon, nullptr),
         std::make_unique<EnemyDestroyedRPC>(w.rock, nullptr),
     };
-    for (auto& m : calls) {
-      Packet p(1024);
-      s.sendRPC(m.get(), &p);
-      save(p);
-    }
+    seeds.copiesAndCalls(s, {w.rock, w.comet, w.present, w.balloon, w.rocket, w.homing, w.scooter}, calls);
   });
 }
 }  // namespace
@@ -128,11 +111,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
-  DriftersUnderTest& w = fuzzgame::recycled<DriftersUnderTest>(50);
-  Client& c = w.game.client();
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
-  w.game.runFrames(3);
-  return 0;
+  return fuzzgame::runOnFirstClient<DriftersUnderTest>(data, size);
 }

@@ -12,7 +12,7 @@
 
 #include "../tools/headless/HeadlessClock.cpp"
 #include "../tools/headless/HeadlessGame.cpp"
-#include "FuzzGame.h"
+#include "FuzzMessages.h"
 #include "game/core/GameController.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/PlayerInfo.h"
@@ -104,23 +104,11 @@ struct EnemiesUnderTest : SameDraws {
 void writeSeeds(const char* folder) {
   EnemiesUnderTest w;
   Server& s = w.server();
-  int n = 0;
-  auto save = [&](const Packet& p) {
-    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(p.buffer, 1, size_t(p.size()), f);
-      std::fclose(f);
-    }
-  };
+  fuzzgame::SeedFolder seeds(folder);
   w.game.withRole(&s, [&] {
     Zorblet* z = w.first;
     Egg* egg = w.egg();
     Zorblet* waiting = static_cast<Zorblet*>(w.queueA->getReserve()->firstKezChild());
-    for (KezBase* o : std::initializer_list<KezBase*>{z, w.group, w.queueA, w.queueB, w.wander, egg, w.coin}) {
-      Packet copy(1024);
-      s.sendCopy(o, &copy);
-      save(copy);
-    }
     std::unique_ptr<RPC> calls[] = {
         std::make_unique<EnemySetupMotionRPC>(z),
         std::make_unique<EnemySetHitPointsRPC>(z, 250),
@@ -153,11 +141,7 @@ void writeSeeds(const char* folder) {
     static_cast<EnemyHitRPC*>(calls[17].get())->target = z;
     static_cast<EnemyFireRPC*>(calls[18].get())->target = z;
     static_cast<EnemyDestroyedRPC*>(calls[19].get())->target = z;
-    for (auto& m : calls) {
-      Packet p(1024);
-      s.sendRPC(m.get(), &p);
-      save(p);
-    }
+    seeds.copiesAndCalls(s, {z, w.group, w.queueA, w.queueB, w.wander, egg, w.coin}, calls);
   });
 }
 }  // namespace
@@ -168,11 +152,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
-  EnemiesUnderTest& w = fuzzgame::recycled<EnemiesUnderTest>(50);
-  Client& c = w.game.client();
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
-  w.game.runFrames(3);
-  return 0;
+  return fuzzgame::runOnFirstClient<EnemiesUnderTest>(data, size);
 }

@@ -12,7 +12,7 @@
 #include "../tools/headless/HeadlessClock.cpp"
 #include "../tools/headless/HeadlessGame.cpp"
 #include "../tools/headless/StaticTarget.cpp"
-#include "FuzzGame.h"
+#include "FuzzMessages.h"
 #include "game/core/GameController.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/PlayerObject.h"
@@ -95,24 +95,12 @@ struct ShotsUnderTest : SameDraws {
 void writeSeeds(const char* folder) {
   ShotsUnderTest w;
   Server& s = w.game.server();
-  int n = 0;
-  auto save = [&](const Packet& p) {
-    std::string path = std::string(folder) + "/seed" + std::to_string(n++);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(p.buffer, 1, size_t(p.size()), f);
-      std::fclose(f);
-    }
-  };
+  fuzzgame::SeedFolder seeds(folder);
   w.game.withRole(&s, [&] {
     PlayerObject* ship = w.ship();
     Weapon* gun = ship->getWeapon();
     Bullet* shot = w.firstShot();
     HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
-    for (KezBase* o : std::initializer_list<KezBase*>{gun, shot, w.zigZag, w.purpleBolt, w.beam}) {
-      Packet copy(1024);
-      s.sendCopy(o, &copy);
-      save(copy);
-    }
     auto* shotDefault = dynamic_cast<BulletDefault*>(shot);
     auto* defaultGun = dynamic_cast<DefaultWeapon*>(gun);
     std::unique_ptr<RPC> calls[] = {
@@ -136,11 +124,7 @@ void writeSeeds(const char* folder) {
         std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, nullptr, Vector3(-50, 100, 0), 0.5f, 0.1f, 2.0),
         std::make_unique<BulletHitRPC>(w.beam, ship->firstShape()),
     };
-    for (auto& m : calls) {
-      Packet p(1024);
-      s.sendRPC(m.get(), &p);
-      save(p);
-    }
+    seeds.copiesAndCalls(s, {gun, shot, w.zigZag, w.purpleBolt, w.beam}, calls);
   });
 }
 }  // namespace
@@ -151,11 +135,5 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
-  ShotsUnderTest& w = fuzzgame::recycled<ShotsUnderTest>(50);
-  Client& c = w.game.client();
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
-  w.game.runFrames(3);
-  return 0;
+  return fuzzgame::runOnFirstClient<ShotsUnderTest>(data, size);
 }

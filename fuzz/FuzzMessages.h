@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the fuzz targets whose input is one whole message that a client
+// receives from its host in a game in progress: the seeds are the host's own
+// copies and calls, and each input is run by the first client, after which
+// the game goes on for a few frames.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "FuzzGame.h"
+#include "engine/KezBase.h"
+#include "game/net/Client.h"
+#include "game/net/Packet.h"
+#include "game/net/RPC.h"
+#include "game/net/Server.h"
+
+namespace fuzzgame {
+
+// Writes packets as the files "seed0", "seed1", ... of a folder.
+class SeedFolder {
+ public:
+  explicit SeedFolder(const char* folder) : folder_(folder) {}
+
+  void save(const Packet& p) {
+    const std::string path = folder_ + "/seed" + std::to_string(count_++);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(p.buffer, 1, size_t(p.size()), f);
+      std::fclose(f);
+    }
+  }
+
+  // In the server's role: a copy of each object as the host writes it, then
+  // one message of each call.
+  template <size_t N>
+  void copiesAndCalls(Server& s, std::initializer_list<KezBase*> objects, std::unique_ptr<RPC> (&calls)[N]) {
+    for (KezBase* o : objects) {
+      Packet copy(1024);
+      s.sendCopy(o, &copy);
+      save(copy);
+    }
+    for (auto& m : calls) {
+      Packet p(1024);
+      s.sendRPC(m.get(), &p);
+      save(p);
+    }
+  }
+
+ private:
+  std::string folder_;
+  int count_ = 0;
+};
+
+// The body of such a target: the first client of a `World` (a game made
+// afresh after 50 inputs) runs the input as one message.
+template <class World>
+int runOnFirstClient(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  World& w = recycled<World>(50);
+  Client& c = w.game.client();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
+  w.game.runFrames(3);
+  return 0;
+}
+
+}  // namespace fuzzgame
