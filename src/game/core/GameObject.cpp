@@ -226,6 +226,15 @@ void GameObject::checkPlayerCollisions() {
   }
 }
 
+HitSphere* GameObject::addHitSphere(const Vector3& centre, float radius) {
+  auto* sphere = new HitSphere();
+  if (NetRole* r = global ? global->netRole : nullptr) r->registerObject(sphere, 0);
+  sphere->configure(this, centre, radius);
+  sphere->netActivate();
+  shapes.addChild(sphere);
+  return sphere;
+}
+
 void GameObject::createShapeProxies(KezBase* layer) {
   if (!layer) return;
   for (KezBase* c = shapes.firstKezChild(); c; c = c->nextKezSibling())

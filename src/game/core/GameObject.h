@@ -92,6 +92,10 @@ class GameObject : public Renderable, public MovementParent {
   void createShapeProxies(KezBase* layer);
   // The first shape, or null.
   HitSphere* firstShape() const;
+  // A new sphere among the shapes, centred at `centre` in this object's frame.
+  // Every machine runs this for its copy and makes its own sphere, registered
+  // with the current role.
+  HitSphere* addHitSphere(const Vector3& centre, float radius);
 
   // Resources by name. Without an engine (tools and tests that run none)
   // there are none and the answer is null; with one, a missing name is fatal.

@@ -247,13 +247,7 @@ void PlayerObject::local_setPlayerInfo(PlayerInfo* player) {
   role->registerObject(list, 0);
   attachments.set(list);
 
-  auto* sphere = new HitSphere();
-  role->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(), SPHERE_RADIUS);
-  sphere->netActivate();
-  sphere->setPrimary(true);
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(), SPHERE_RADIUS)->setPrimary(true);
   setShapesActive(false);
   enterState(STATE_ENTERING);
 }

@@ -45,18 +45,13 @@ void Asteroid::local_construct(int32_t type, float x, float y, float z, float sp
   // keeps the nearest size, so no table is read outside its rows.
   if (size < 0) size = 0;
   if (size >= SIZES) size = SIZES - 1;
-  NetRole* r = role();
   setupMotion();
   rockType = type;
   sizeIndex = size;
   const int32_t h = HIT_POINTS[size];
   setHitPoints(scaleByPlanet(h, h / 4));
   const float s = SCALE[size];
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, 0.0f, 0.0f), 24.0f * s);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, 0.0f, 0.0f), 24.0f * s);
   this->heading = heading;
   headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
   velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);

@@ -89,12 +89,7 @@ void BossEgg::local_construct() {
   slide->netActivate();
   if (driver) driver->netAddChild(slide);
   setStage(0);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, DISC_RADIUS, 0.0f), DISC_RADIUS);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, DISC_RADIUS, 0.0f), DISC_RADIUS);
   for (int i = 0; i < 4; ++i) {
     auto* gun = new RaygunEnemy();
     if (r) r->registerObject(gun, 0);

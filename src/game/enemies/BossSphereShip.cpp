@@ -68,12 +68,7 @@ void BossSphereShip::local_construct() {
   entry->addPoint(0.0f, 0.75f * HEIGHT, 0.0f, 0.0f);
   entry->addPoint(0.0f, 0.25f * HEIGHT, 0.0f, 0.0f);
   if (driver) driver->netAddChild(entry);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(), 80.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(), 80.0f);
 }
 
 void BossSphereShip::fire(float x, float y, float z, int32_t value) {

@@ -71,12 +71,7 @@ void BossUfo::local_construct() {
     float x, radius;
   } spheres[] = {{0.0f, 40.0f}, {-55.0f, 25.0f}, {55.0f, 25.0f}};
   for (auto s : spheres) {
-    auto* sphere = new HitSphere();
-    if (r) r->registerObject(sphere, 0);
-    sphere->configure(this, Vector3(s.x, 0.0f, 0.0f), s.radius);
-    sphere->netActivate();
-    // Every machine runs this: each adds its own sphere.
-    shapes.addChild(sphere);
+    addHitSphere(Vector3(s.x, 0.0f, 0.0f), s.radius);
   }
   Sound* hum = findSound("ufoEngine");
   if (onClientRole(r) && !r->bSecondLocalPlayer && hum && !engine) {

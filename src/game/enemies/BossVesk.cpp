@@ -85,12 +85,7 @@ void BossVesk::local_construct() {
   entry->addPoint(0.0f, float(H / 2), 0.0f, -10.0f);
   entry->addPoint(0.0f, float(-H / 2), 0.0f, -300.0f);
   if (driver) driver->netAddChild(entry);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(15.0f, 0.0f, 0.0f), 120.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(15.0f, 0.0f, 0.0f), 120.0f);
 }
 
 // ---------------------------------------------------------------- tick and drawing

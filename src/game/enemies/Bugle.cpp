@@ -45,19 +45,13 @@ void Bugle::construct(double firstDelay, double interval, int32_t newSide) {
 }
 
 void Bugle::local_construct(double firstDelay, double interval, int32_t newSide) {
-  NetRole* r = role();
   setupMotion();
   fireInterval = std::max(interval, 0.0);
   side = newSide;
   heading = side == 1 ? 0.0f : EffectKit::PI;
   headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
   setHitPoints(scaleByPlanet(500, 150));
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(-15.0f, -12.0f, 0.0f), 25.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(-15.0f, -12.0f, 0.0f), 25.0f);
   local_setState(STATE_CHARGE, std::max(firstDelay, 0.0));
 }
 

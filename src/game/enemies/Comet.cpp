@@ -56,14 +56,9 @@ void Comet::construct(float x, float y, float z, float speed, float heading, flo
 }
 
 void Comet::local_construct(float x, float y, float z, float speed, float heading, float scale) {
-  NetRole* r = role();
   setupMotion();
   setHitPoints(HIT_POINTS);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, 0.0f, 0.0f), 100.0f * scale);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, 0.0f, 0.0f), 100.0f * scale);
   this->heading = heading;
   headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
   velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);

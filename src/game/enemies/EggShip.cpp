@@ -37,15 +37,9 @@ void EggShip::construct() {
 }
 
 void EggShip::local_construct() {
-  NetRole* r = role();
   setupMotion();
   setHitPoints(scaleByPlanet(1000, 200));
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(), 40.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(), 40.0f);
 }
 
 void EggShip::tick(double time, double dt) {

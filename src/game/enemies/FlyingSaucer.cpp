@@ -54,17 +54,11 @@ void FlyingSaucer::construct(int32_t size) {
 }
 
 void FlyingSaucer::local_construct(int32_t size) {
-  NetRole* r = role();
   setupMotion();
   sizeIndex = size;
   const Size& s = SIZES[size];
   setHitPoints(scaleByPlanet(s.hitPointBase, 100));
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(), 18.0f * s.scale);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(), 18.0f * s.scale);
   setScale(s.scale, s.scale, s.scale);
 }
 

@@ -47,13 +47,7 @@ void FryingPan::local_construct(PlayerInfo* player, float radius, float speed, f
   orbitRadius = radius;
   orbitSpeed = speed;
   orbitOffset = offset;
-  NetRole* role = currentRole();
-  auto* sphere = new HitSphere();
-  if (role) role->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(-14.0f, 0.0f, 0.0f), 22.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(-14.0f, 0.0f, 0.0f), 22.0f);
 }
 
 void FryingPan::setOrbitAngle(float angle) {

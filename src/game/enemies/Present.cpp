@@ -48,14 +48,9 @@ void Present::construct(float x, float y, float z, float speed, float heading, f
 }
 
 void Present::local_construct(float x, float y, float z, float speed, float heading, float size) {
-  NetRole* r = role();
   setupMotion();
   setHitPoints(100);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, 10.0f, 0.0f), 48.0f * size);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, 10.0f, 0.0f), 48.0f * size);
   this->heading = heading;
   headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
   velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);

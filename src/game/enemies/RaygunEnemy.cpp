@@ -55,12 +55,7 @@ void RaygunEnemy::local_construct(float newXMin, float newXMax) {
   const float startX = r ? r->netRandom.getF(xMax - xMin) : 0.0f;
   if (MovementDriver* driver = getMovementDriver())
     driver->setPlacement(Vector3(xMin + startX, ROAM_Y, 0.0f), 0.0f, 1.0f);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(48.0f, 0.0f, 0.0f), 24.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(48.0f, 0.0f, 0.0f), 24.0f);
   const float wait = r ? r->netRandom.getF(1.0f) : 0.0f;
   local_setState(STATE_MOVE, double(wait) + FIRST_DELAY_MIN);
 }

@@ -33,14 +33,9 @@ void Rocket::construct() {
 }
 
 void Rocket::local_construct() {
-  NetRole* r = role();
   setupMotion();
   setHitPoints(scaleByPlanet(100, 200));
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, 0.0f, 0.0f), 24.0f);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, 0.0f, 0.0f), 24.0f);
 }
 
 void Rocket::explode() {

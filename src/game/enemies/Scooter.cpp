@@ -40,14 +40,9 @@ void Scooter::construct() {
 }
 
 void Scooter::local_construct() {
-  NetRole* r = role();
   setupMotion();
   setHitPoints(100);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, -8.0f, 0.0f), 16.0f);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, -8.0f, 0.0f), 16.0f);
 }
 
 void Scooter::tick(double time, double dt) {

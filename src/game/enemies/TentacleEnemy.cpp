@@ -45,18 +45,12 @@ void TentacleEnemy::netShoot(float x, float y, float z, float angle) {
 }
 
 void TentacleEnemy::local_start(float x, float y, float z, float angle, bool styleSet) {
-  NetRole* r = role();
   setupMotion();
   style = styleSet ? 1 : 0;
   baseAngle = angle;
   // Weight 1: the base rides in the holder's frame once it is a member.
   if (MovementDriver* driver = getMovementDriver()) driver->setPlacement(Vector3(x, y, z), 0.0f, 1.0f);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(-16.0f, 0.0f, 0.0f), 16.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(-16.0f, 0.0f, 0.0f), 16.0f);
 }
 
 void TentacleEnemy::local_aim(float x, float y, float z, float turnRate) {

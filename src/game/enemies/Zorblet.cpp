@@ -85,12 +85,7 @@ void Zorblet::local_construct() {
   } else {
     setSkin(getSkinForLevel());
   }
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, -8.0f, 0.0f), 16.0f * size);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, -8.0f, 0.0f), 16.0f * size);
   const float phase = r ? r->netRandom.getF(1.0f) : 0.0f;
   flapPhase = phase;
 }

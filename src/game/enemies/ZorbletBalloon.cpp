@@ -66,15 +66,10 @@ void ZorbletBalloon::construct(int32_t startingStage) {
 }
 
 void ZorbletBalloon::local_construct(int32_t startingStage) {
-  NetRole* r = role();
   setupMotion();
   // The call refuses a start without a balloon; a direct call keeps one.
   setStage(startingStage < 0 ? 0 : startingStage >= MAXSTAGE ? MAXSTAGE - 1 : startingStage);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, -30.0f, 0.0f), 16.0f);
-  sphere->netActivate();
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, -30.0f, 0.0f), 16.0f);
 }
 
 void ZorbletBalloon::setStage(int32_t n) {

@@ -60,12 +60,7 @@ void EnergyPullObject::local_construct(PlayerInfo* player, float newLength, floa
   shapeBar();
   NetRole* role = currentRole();
   if (role) {
-    auto* sphere = new HitSphere();
-    role->registerObject(sphere, 0);
-    sphere->configure(this, bar->skinToLocal(bar->origin), SPHERE_RADIUS);
-    sphere->netActivate();
-    // Every machine runs this: each adds its own sphere.
-    shapes.addChild(sphere);
+    addHitSphere(bar->skinToLocal(bar->origin), SPHERE_RADIUS);
   }
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
