@@ -173,7 +173,7 @@ void Zorblet::onHit(float x, float y, float z, bool killed) {
   hitBounce.setTarget(0.0f, 0.0f);
   NetRole* r = role();
   if (r && !r->isServer && now - lastPluckTime > PLUCK_PAUSE) {
-    playOneOfSix("zorbPluck", Vector3(x, y, z), 0.0f, 0.2f);
+    playPluck(Vector3(x, y, z));
     lastPluckTime = now;
   }
 }
@@ -200,11 +200,16 @@ void Zorblet::dropEgg(float x, float y, float z) {
 
 void Zorblet::onDestroyed(KezBase* attacker) {
   Enemy::onDestroyed(attacker);
+  showDeath(position, 4);
+}
+
+void Zorblet::playPluck(const Vector3& at) { playOneOfSix("zorbPluck", at, 0.0f, 0.2f); }
+
+void Zorblet::showDeath(const Vector3& at, int32_t puffs) {
   NetRole* r = role();
   if (!r || r->isServer) return;
-  const Vector3 at = position;
   EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new SmokeEmitter(4, at.x, at.y, at.z, 10.0f, 50.0f, 0.0f, TWO_PI, 1.0, 2.0, 1.0f, 2.0f, 0xFFFFFFFF);
+    return new SmokeEmitter(puffs, at.x, at.y, at.z, 10.0f, 50.0f, 0.0f, TWO_PI, 1.0, 2.0, 1.0f, 2.0f, 0xFFFFFFFF);
   });
   if (getDetailLevelOption() >= 1) {
     EffectKit::addToEffectLayer([&]() -> KezBase* {

@@ -40,6 +40,11 @@ class Zorblet : public Enemy {
   // machine runs it (one shared draw) so the egg has the same id everywhere.
   static void dropEgg(float x, float y, float z);
   void onDestroyed(KezBase* attacker) override;
+  // Client roles only (both do nothing elsewhere): one of the six pluck
+  // sounds at a hit; a zorblet's end where it was, `puffs` puffs of smoke, a
+  // feather from Detail 1 up and one of the six cries.
+  static void playPluck(const Vector3& at);
+  static void showDeath(const Vector3& at, int32_t puffs);
 
   // The first body skin of the game's planet.
   static int32_t getSkinForLevel();

@@ -4,7 +4,6 @@
 
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
-#include "engine/KezRand.h"
 #include "engine/Texture.h"
 #include "game/core/GameField.h"
 #include "game/core/GameMath.h"
@@ -16,8 +15,6 @@
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
-#include "game/weapons/Feather.h"
-#include "game/weapons/SmokeEmitter.h"
 
 KEZ_IMPLEMENT_CLASS(ZorbletBalloon, "_538a925c", Enemy);
 KEZ_IMPLEMENT_CLASS(ZorbletBalloonConstructRPC, "_d876c9c4", RPC);
@@ -27,19 +24,10 @@ KEZ_IMPLEMENT_CLASS(ZorbletBalloonFireRPC, "_5fa81e97", RPC);
 KEZ_IMPLEMENT_CLASS(ZorbletBalloonDestroyedRPC, "_78f9e2a2", RPC);
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
 constexpr double PLUCK_PAUSE = 0.5;
 // It falls to 0.6 of the field's height below the centre, out of view.
 constexpr float FALL_TO_Y = -0.6f * float(GameField::HEIGHT);
 constexpr float FALL_SPEED = 100.0f;
-
-// Client roles only: one of "NAME1".."NAME6" (a local draw), positioned.
-void playOneOfSix(const char* name, const Vector3& at, float low, float high) {
-  NetRole* r = Enemy::role();
-  if (!r || r->isServer) return;
-  const int which = int(kezRand() % 6) + 1;
-  GameObject::playSound(GameObject::findSound(Kez::format("%s%d", name, which)), at, low, high);
-}
 }  // namespace
 
 ZorbletBalloon::ZorbletBalloon() {
@@ -133,7 +121,7 @@ void ZorbletBalloon::onHit(float x, float y, float z, bool killed) {
   hitBounce.setTarget(0.0f, 0.0f);
   NetRole* r = role();
   if (r && !r->isServer && stage < MAXSTAGE && now - lastPluckTime > PLUCK_PAUSE) {
-    playOneOfSix("zorbPluck", Vector3(x, y, z), 0.0f, 0.2f);
+    Zorblet::playPluck(Vector3(x, y, z));
     lastPluckTime = now;
   }
 }
@@ -153,20 +141,7 @@ void ZorbletBalloon::onDestroyed(KezBase* attacker) {
     return;
   }
   Enemy::onDestroyed(attacker);
-  NetRole* r = role();
-  if (!r || r->isServer) return;
-  const Vector3 at = position;
-  EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f, 50.0f, 0.0f, TWO_PI, 1.0, 2.0, 1.0f, 2.0f, 0xFFFFFFFF);
-  });
-  if (getDetailLevelOption() >= 1) {
-    EffectKit::addToEffectLayer([&]() -> KezBase* {
-      const float r2 = EffectKit::random();  // the distance's draw comes first
-      const float r1 = EffectKit::random();
-      return new Feather(at.x, at.y, at.z, TWO_PI * r1, 25.0f * (1.0f + r2));
-    });
-  }
-  playOneOfSix("zorbDie", at, 0.0f, 0.2f);
+  Zorblet::showDeath(position, 5);
 }
 
 // ---------------------------------------------------------------- replication
