@@ -91,6 +91,13 @@ class SoloProgress {
     std::set<int32_t> killed;
     for (int f = 0; f < maxFrames; ++f) {
       if (done()) return true;
+      if (game_->closed() || !global) {
+        // The game ended itself (its last screen gone): say how, not crash.
+        const std::string log = game_->logText();
+        ADD_FAILURE() << "the game closed after " << f << " frames; the log ends:\n"
+                      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+        return false;
+      }
       if (auto* server = dynamic_cast<Server*>(global->server)) killArrivals(*server, killed);
       if (f % 100 == 99) game_->mouseClick(game_->frame(), 0);
       hideBackdrop();
