@@ -1,6 +1,7 @@
 #include "game/frontend/CutsceneBeamFight.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
@@ -21,29 +22,27 @@ const Vector3 CutsceneBeamFight::FOCUS(0.0f, 70.0f, 0.0f);
 namespace {
 constexpr float PI = 3.14159265358979f;
 constexpr float HERO_Y = 70.0f;
-constexpr float WIDE = 2.0f;
 constexpr double MUSIC_FADE = 1.0;
-
-// The thin beams: when each fires, where it leaves the star and how high the
-// hum climbs with it.
-struct ThinBeam {
-  double at;
-  float dx, dy;
-  float factor;
-};
-constexpr ThinBeam THIN_BEAMS[] = {
-    {15.3, 115.0f, 115.0f, 0.5f}, {16.3, 103.0f, 44.0f, 0.6f}, {17.3, 42.0f, 166.0f, 0.7f},
-    {18.3, 11.0f, 50.0f, 0.8f},   {19.3, -25.0f, 130.0f, 0.9f},
-};
-constexpr float WIDE_FACTOR = 1.25f;
-
-Sound* beamHum() { return dynamic_cast<Sound*>(kez->resourceManager->find("veskBeamSound", true)); }
 
 Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
   Vector3 out;
   return interpolateVector(out, a, b, f, curve);
 }
 }  // namespace
+
+Sound* CutsceneBeamFight::beamHum() {
+  return dynamic_cast<Sound*>(kez->resourceManager->find("veskBeamSound", true));
+}
+
+TaperBeam* CutsceneBeamFight::fireBeam(KezBase* holder, const Vector3& from, const Vector3& to, float widthFactor,
+                                       SoundChannel& hum, float factor) {
+  auto* beam = new TaperBeam();
+  beam->widthFactor = widthFactor;
+  beam->setEnds(from, to);
+  holder->append(beam);
+  hum.setFrequency(factor, false);
+  return beam;
+}
 
 CutsceneBeamFight::CutsceneBeamFight() : beamChannel(beamHum()) {
   const int32_t hw = halfWidth();
@@ -82,14 +81,12 @@ void CutsceneBeamFight::tickContents(double time, double dt) {
     narrateText(502, 3.0);
   }
   if (crossed(time, dt, 14.0)) playMenuSound("veskBeamCharge");
-  for (const ThinBeam& b : THIN_BEAMS) {
-    if (!crossed(time, dt, b.at)) continue;
-    auto* beam = new TaperBeam();
-    beam->setEnds(star->position + Vector3(b.dx, b.dy, 0.0f), FOCUS);
-    bubbleLayer->append(beam);
-    beamChannel.setFrequency(b.factor, false);
-    if (b.at == FIRST_BEAM) beamChannel.play();
-    if (b.at == THIN_BEAMS[4].at) narrateText(503, 2.0);
+  for (size_t i = 0; i < std::size(THIN_BEAMS); ++i) {
+    const ThinBeam& b = THIN_BEAMS[i];
+    if (!crossed(time, dt, FIRST_BEAM + b.after)) continue;
+    fireBeam(bubbleLayer, star->position + Vector3(b.dx, b.dy, 0.0f), FOCUS, 1.0f, beamChannel, b.factor);
+    if (i == 0) beamChannel.play();
+    if (i == 4) narrateText(503, 2.0);
   }
   if (crossed(time, dt, PAN_OUT)) playMenuSound("loseClothing");
   // The pan grows out of the ship to 75 units in front of it; a long frame
@@ -100,13 +97,8 @@ void CutsceneBeamFight::tickContents(double time, double dt) {
     pan->setPosition(at.x, at.y, at.z);
     pan->setScale(f, f, 1.0f);
   }
-  if (crossed(time, dt, WIDE_BEAM) && pan) {
-    bigBeam = new TaperBeam();
-    bigBeam->widthFactor = WIDE;
-    bigBeam->setEnds(FOCUS, pan->position);
-    bubbleLayer->append(bigBeam);
-    beamChannel.setFrequency(WIDE_FACTOR, false);
-  }
+  if (crossed(time, dt, WIDE_BEAM) && pan)
+    bigBeam = fireBeam(bubbleLayer, FOCUS, pan->position, WIDE, beamChannel, WIDE_FACTOR);
   if (crossed(time, dt, 24.3)) addCameraMove(1.5f * float(hw), 0.0f, 0.0f, 5.0, INTERPOLATE_SINE_INOUT);
   if (time >= 24.3 && time < BLACK_HOLE) {
     const float f = 0.2f * (t - 24.3f);

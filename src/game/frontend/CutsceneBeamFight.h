@@ -5,6 +5,7 @@
 class IntroFryingPan;
 class IntroStar;
 class Renderable;
+class Sound;
 class Spaceship360;
 class TaperBeam;
 
@@ -33,6 +34,28 @@ class CutsceneBeamFight : public ContextCutscene {
   static constexpr double EXIT = 43.3;
   // Where the thin beams meet.
   static const Vector3 FOCUS;
+
+  // The thin beams as the star fires them facing right: seconds after the
+  // first, where each leaves the star and how high the hum climbs with it
+  // (times its own pitch). The pizza scene's star fires them mirrored.
+  struct ThinBeam {
+    double after;
+    float dx, dy;
+    float factor;
+  };
+  static constexpr ThinBeam THIN_BEAMS[] = {
+      {0.0, 115.0f, 115.0f, 0.5f}, {1.0, 103.0f, 44.0f, 0.6f}, {2.0, 42.0f, 166.0f, 0.7f},
+      {3.0, 11.0f, 50.0f, 0.8f},   {4.0, -25.0f, 130.0f, 0.9f},
+  };
+  // The wide beam's width factor, and the hum's pitch when it fires.
+  static constexpr float WIDE = 2.0f;
+  static constexpr float WIDE_FACTOR = 1.25f;
+  // The hum of the beams, "veskBeamSound".
+  static Sound* beamHum();
+  // A new beam of `widthFactor` from `from` to `to`, appended to `holder`;
+  // the hum then goes to `factor` times its own pitch.
+  static TaperBeam* fireBeam(KezBase* holder, const Vector3& from, const Vector3& to, float widthFactor,
+                             SoundChannel& hum, float factor);
 
   // The hum of the beams.
   SoundChannel beamChannel;

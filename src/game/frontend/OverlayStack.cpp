@@ -21,6 +21,7 @@
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
 #include "game/frontend/CutsceneMemories.h"
+#include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
@@ -48,7 +49,7 @@ std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scen
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   // TODO(story): the other scenes of types 3-6 and 9 as their classes come:
-  //  3 CutsceneFoodStop          4 CutscenePizza          5 CutsceneLostAgain
+  //  3 CutsceneFoodStop                                   5 CutsceneLostAgain
   //                              9 CutsceneWarpChase
   // 14 (after a won mission) none.
   std::vector<Context*> list;
@@ -77,6 +78,7 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   }
   // After the chapter map of the later breaks, and the last break's two.
   switch (type) {
+    case 4: list.push_back(new CutscenePizza()); break;
     case 6: list.push_back(new CutsceneComets()); break;
     case 7: list.push_back(new CutsceneConstruction()); break;
     case 8: list.push_back(new CutsceneMemories()); break;

@@ -17,6 +17,7 @@
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
 #include "game/frontend/CutsceneMemories.h"
+#include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
@@ -95,6 +96,7 @@ const SceneRow SCENES[] = {
     {"CutsceneConstruction", &plain<CutsceneConstruction>},
     {"CutsceneCountdown", &plain<CutsceneCountdown>},
     {"CutsceneMemories", &plain<CutsceneMemories>},
+    {"CutscenePizza", &plain<CutscenePizza>},
     {"CutsceneWindshield", &plain<CutsceneWindshield>},
 };
 

@@ -1,8 +1,12 @@
 // The comets scene: the hero's cruise, the four comets launched behind the
 // left edge of the view (their heights from the C generator, their sizes and
-// speed), the spin, the talk and the take-off; pictures of the overtaking and
-// the spin; the input script playing it to its end with its sounds.
+// speed), the spin, the talk and the take-off. The pizza scene: the saucer's
+// flights (both ends included), its mirrored bubbles, the mirrored beams to
+// the focal point, the blast at each Detail level, the group emptied without
+// the rest, and the hum stopped whenever the scene is skipped. Pictures of
+// both, and the input script playing each to its end with its sounds.
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,13 +14,23 @@
 #include "engine/Camera.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
+#include "engine/GameServices.h"
+#include "engine/KezAudio.h"
 #include "engine/KezRand.h"
 #include "engine/SpiralEffect.h"
 #include "game/frontend/CutsceneComets.h"
+#include "game/frontend/CutscenePizza.h"
 #include "game/frontend/IntroComet.h"
+#include "game/frontend/IntroSaucer.h"
+#include "game/frontend/IntroStar.h"
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/SpeechBubble.h"
 #include "game/frontend/Starfield.h"
+#include "game/frontend/TaperBeam.h"
+#include "game/weapons/EmitterParticle.h"
+#include "game/weapons/ExplosionEmitter.h"
+#include "game/weapons/SmokeEmitter.h"
+#include "game/weapons/Sparks.h"
 
 namespace {
 
@@ -263,6 +277,306 @@ TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
   drop(scene);
 }
 
+// ---- the pizza delivery ----
+
+// Ticks `scene` at each of `times` in turn, each frame a hair short of the
+// whole step, so that the time just left is not passed again by the
+// rounding of the difference; returns the last time.
+double tickAt(ContextCutscene& scene, double last, std::initializer_list<double> times) {
+  for (double t : times) {
+    scene.tickContents(t, last > 0.0 ? t - last - 1e-9 : t);
+    last = t;
+  }
+  return last;
+}
+
+std::vector<KezBase*> childrenOf(const KezBase* holder) {
+  std::vector<KezBase*> found;
+  for (KezBase* k = holder->firstKezChild(); k; k = k->nextKezSibling()) found.push_back(k);
+  return found;
+}
+
+TEST_F(CometsPizzaTest, ThePizzaStarStationAndGroupStandFarRightWithTheCameraGlidingThere) {
+  CutscenePizza scene;
+  const std::vector<KezBase*> layer = childrenOf(scene.bubbleLayer);
+  ASSERT_EQ(layer.size(), 4u);
+  EXPECT_NE(dynamic_cast<Starfield*>(layer[0]), nullptr);
+  EXPECT_EQ(layer[1], scene.star);
+  EXPECT_EQ(layer[2], scene.station);
+  EXPECT_EQ(layer[3], scene.group);
+  EXPECT_EQ(scene.star->position, Vector3(1800.0f, 0.0f, 0.0f));
+  EXPECT_EQ(scene.star->scale, Vector3(1.0f, 1.0f, 1.0f));  // facing left
+  EXPECT_EQ(scene.star->stageImage.image, frame("introVeskStar:2"));
+  EXPECT_EQ(scene.station->scale, Vector3(-1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(scene.station->image, frame("underConstruction:0"));
+  EXPECT_TRUE(childrenOf(scene.group).empty());
+  EXPECT_EQ(scene.saucer, nullptr);
+  EXPECT_EQ(scene.speaker, nullptr);
+  EXPECT_EQ(scene.music, nullptr);
+  const std::vector<CameraMoveCutscene*> moves = cameraMoves(scene);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0]->position.x, 1600.0f);
+  EXPECT_EQ(moves[0]->position.y, 0.0f);
+  EXPECT_EQ(moves[0]->duration, 20.0);
+  EXPECT_EQ(moves[0]->mode, 2);
+  // The station bobs by 4 units beside the star.
+  for (double t : {1.0, 2.5}) {
+    scene.tickContents(t, 0.01);
+    EXPECT_EQ(scene.station->position.x, 1640.0f) << t;
+    EXPECT_FLOAT_EQ(scene.station->position.y, -225.0f + 4.0f * std::cos(float(t))) << t;
+  }
+}
+
+TEST_F(CometsPizzaTest, TheSaucerArrivesHoversFleesAndIsCaughtExactlyAtTheEndOfItsFlight) {
+  CutscenePizza scene;
+  double last = tickAt(scene, 0.0, {19.99});
+  EXPECT_EQ(scene.saucer, nullptr);
+  struct Step {
+    double time;
+    float x;
+  } steps[] = {
+      {20.0, 1100.0f},  // both flights include their ends
+      {22.5, 1100.0f + 540.0f * 0.75f},
+      {25.0, 1640.0f},
+      {30.0, 1640.0f},  // hovering at the door
+      {45.3, 1640.0f},
+      {46.3, 1640.0f - 400.0f * 0.25f},
+      {47.3, 1240.0f},
+  };
+  for (const Step& s : steps) {
+    last = tickAt(scene, last, {s.time});
+    ASSERT_NE(scene.saucer, nullptr) << s.time;
+    EXPECT_EQ(scene.group->firstKezChild(), scene.saucer);
+    EXPECT_NEAR(scene.saucer->position.x, s.x, 0.01f) << s.time;
+    EXPECT_EQ(scene.saucer->position.y, -100.0f) << s.time;
+  }
+  // Exactly where the flight ends, and the wide beam with it.
+  EXPECT_EQ(scene.saucer->position, Vector3(3.1f * 400.0f, -100.0f, 0.0f));
+  auto* wide = dynamic_cast<TaperBeam*>(scene.group->lastChild);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->widthFactor, 2.0f);
+  EXPECT_EQ(wide->flareEnd->position, scene.saucer->position);
+
+  // A frame passing 47.3 s leaves the saucer short of the end; the wide beam
+  // still ends there, and the blast is where the saucer is.
+  CutscenePizza late;
+  last = tickAt(late, 0.0, {19.99, 20.0, 25.0, 45.3, 47.25});
+  const Vector3 leftAt = late.saucer->position;
+  EXPECT_GT(leftAt.x, 1240.0f + 1.0f);
+  tickAt(late, last, {47.32});
+  EXPECT_EQ(late.saucer->position, leftAt);
+  wide = dynamic_cast<TaperBeam*>(late.group->lastChild);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->flareEnd->position, Vector3(1240.0f, -100.0f, 0.0f));
+  int blasts = 0;
+  for (KezBase* k : childrenOf(late.bubbleLayer))
+    if (auto* blast = dynamic_cast<ExplosionEmitter*>(k)) {
+      ++blasts;
+      ASSERT_NE(blast->firstKezChild(), nullptr);
+      EXPECT_EQ(dynamic_cast<EmitterParticle*>(blast->firstKezChild())->start, leftAt);
+    }
+  EXPECT_EQ(blasts, 1);
+}
+
+TEST_F(CometsPizzaTest, TheStarFiresTheBeamFightsBeamsMirroredIntoTheFocalPoint) {
+  CutscenePizza scene;
+  tickAt(scene, 0.0, {19.99, 20.0, 42.29, 42.3, 43.3, 44.3, 45.3, 46.3});
+  std::vector<TaperBeam*> beams;
+  for (KezBase* k : childrenOf(scene.group))
+    if (auto* b = dynamic_cast<TaperBeam*>(k)) beams.push_back(b);
+  const Vector3 leaves[] = {{-115, 115, 0}, {-103, 44, 0}, {-42, 166, 0}, {-11, 50, 0}, {25, 130, 0}};
+  ASSERT_EQ(beams.size(), std::size(leaves));
+  for (size_t i = 0; i < beams.size(); ++i) {
+    EXPECT_EQ(beams[i]->widthFactor, 1.0f) << i;
+    EXPECT_EQ(beams[i]->flareStart->position, scene.star->position + leaves[i]) << i;
+    EXPECT_EQ(beams[i]->flareEnd->position, Vector3(1600.0f, 70.0f, 0.0f)) << i;
+  }
+  // The star's part moved and glows.
+  EXPECT_EQ(scene.star->partOffset.end, Vector3(-46.0f, -75.0f, 0.0f));
+  EXPECT_EQ(scene.star->partTint.end, 1.0f);
+}
+
+TEST_F(CometsPizzaTest, TheBlastHasSmokeAndSparksOnlyFromDetailOneButAlwaysItsFireBangAndShake) {
+  const int32_t detail = getDetailLevelOption();
+  for (int32_t level : {0, 1}) {
+    setDetailLevelOption(level);
+    CutscenePizza scene;
+    const double last = tickAt(scene, 0.0, {19.99, 20.0, 25.0, 45.3, 47.29});
+    const int bangs = sounds("explosionPlayer");
+    CameraBlend* camera = scene.getCameraBlend();
+    tickAt(scene, last, {47.3});
+    const Vector3 at = scene.saucer->position;
+    int smoke = 0, sparks = 0, fire = 0;
+    for (KezBase* k : childrenOf(scene.bubbleLayer)) {
+      if (dynamic_cast<SmokeEmitter*>(k)) {
+        ++smoke;
+        EXPECT_EQ(k->count(), 15u);
+        EXPECT_EQ(dynamic_cast<EmitterParticle*>(k->firstKezChild())->start, at);
+      }
+      if (auto* s = dynamic_cast<Sparks*>(k)) {
+        ++sparks;
+        EXPECT_EQ(s->count(), 20u);
+        EXPECT_EQ(s->size, 2.0f);
+        EXPECT_EQ(s->position, at);
+      }
+      if (dynamic_cast<ExplosionEmitter*>(k)) {
+        ++fire;
+        EXPECT_EQ(k->count(), 10u);
+        EXPECT_EQ(dynamic_cast<EmitterParticle*>(k->firstKezChild())->start, at);
+      }
+    }
+    EXPECT_EQ(smoke, level) << level;
+    EXPECT_EQ(sparks, level) << level;
+    EXPECT_EQ(fire, 1) << level;
+    EXPECT_EQ(sounds("explosionPlayer"), bangs + 1) << level;
+    EXPECT_EQ(camera->shakeAmplitude, 0.05) << level;
+    EXPECT_EQ(camera->shakeDuration, 1.5) << level;
+    EXPECT_EQ(camera->shakeElapsed, 0.0) << level;
+  }
+  setDetailLevelOption(detail);
+}
+
+TEST_F(CometsPizzaTest, EmptyingTheGroupTakesTheSaucerAndBeamsAndNothingElse) {
+  CutscenePizza scene;
+  const double last = tickAt(scene, 0.0, {19.99, 20.0, 25.0, 42.3, 43.3, 44.3, 45.3, 46.3, 47.3, 47.79});
+  EXPECT_EQ(childrenOf(scene.group).size(), 7u);  // the saucer and six beams
+  std::vector<KezBase*> others;
+  for (KezBase* k : childrenOf(scene.bubbleLayer))
+    if (k != scene.group) others.push_back(k);
+  EXPECT_GE(others.size(), 6u);  // starfield, star, station and the blast's three
+  tickAt(scene, last, {47.8});
+  EXPECT_TRUE(childrenOf(scene.group).empty());
+  EXPECT_EQ(scene.saucer, nullptr);
+  std::vector<KezBase*> after;
+  for (KezBase* k : childrenOf(scene.bubbleLayer))
+    if (k != scene.group) after.push_back(k);
+  EXPECT_EQ(after, others);
+  // Nothing falls due on a saucer that is gone.
+  tickAt(scene, 47.8, {49.8, 51.8, 55.8});
+  EXPECT_EQ(scene.star->partTint.end, 0.0f);
+}
+
+TEST_F(CometsPizzaTest, ThePizzaTalksThroughMirroredSaucerBubblesAndEnds) {
+  CutscenePizza scene;
+  const double dt = 0.02;
+  std::vector<double> bubbles, narrations;
+  double coveredAt = -1.0, endedAt = -1.0;
+  game.screens()->fadeEffect->target = 0.0f;
+  for (int frame = 1; frame * dt < 60.0; ++frame) {
+    const double t = frame * dt;
+    const int before = sounds("speechBeep");
+    scene.line1->showMessage("", 1.0);
+    scene.tickContents(t, dt);
+    if (sounds("speechBeep") > before) {
+      bubbles.push_back(t);
+      SpeechBubble* bubble = nullptr;
+      for (KezBase* k : childrenOf(scene.bubbleLayer))
+        if (auto* b = dynamic_cast<SpeechBubble*>(k)) bubble = b;
+      ASSERT_NE(bubble, nullptr) << t;
+      ASSERT_NE(scene.saucer, nullptr) << t;
+      EXPECT_EQ(bubble->scale, Vector3(-1.0f, 1.0f, 1.0f)) << t;
+      EXPECT_EQ(bubble->position, scene.saucer->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
+      EXPECT_EQ(scene.speaker, nullptr) << t;
+    }
+    if (scene.line1->count() > 0) narrations.push_back(t);
+    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
+    if (scene.bFinished) {
+      endedAt = t;
+      break;
+    }
+  }
+  auto firstFrames = [&](const std::vector<double>& got, std::vector<double> want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_GE(got[i], want[i] - 1e-9) << i;
+      EXPECT_LT(got[i], want[i] + dt) << i;
+    }
+  };
+  firstFrames(bubbles, {27.0, 34.0, 42.3});
+  firstFrames(narrations, {2.0, 6.0, 51.8});
+  firstFrames({coveredAt, endedAt}, {55.8, 57.8});
+}
+
+// Skipping the scene (the story break deletes it) at any moment leaves the
+// beams' hum stopped.
+TEST_F(CometsPizzaTest, ThePizzasHumStopsWheneverItIsSkipped) {
+  struct Case {
+    double skipAt;
+    bool humming;
+  } cases[] = {{5.0, false}, {42.0, false}, {42.4, true}, {47.5, true}, {50.0, false}};
+  // Nothing but the test pulls the mixer.
+  kez->audio->holdDevice(true);
+  for (const Case& c : cases) {
+    auto* scene = new CutscenePizza();
+    const uint32_t channel = scene->beamChannel.channel;
+    for (double t = 0.05; t <= c.skipAt + 1e-9; t += 0.05) scene->tickContents(t, 0.05);
+    EXPECT_EQ(kez->audio->getMixer().channelIsActive(channel) == BASS_ACTIVE_PLAYING, c.humming) << c.skipAt;
+    delete scene;
+    EXPECT_EQ(kez->audio->getMixer().channelIsActive(channel), BASS_ACTIVE_STOPPED) << c.skipAt;
+  }
+  kez->audio->holdDevice(false);
+}
+
+TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) {
+  auto* scene = new CutscenePizza();
+  play(scene, 30.0);
+  ASSERT_EQ(game.screens()->getTop(), scene);
+  const std::string doorPath = shotNext("pizza_30s.bmp");
+  game.runFrames(1);
+  const Picture door(doorPath);
+  ASSERT_TRUE(door.ok);
+  Vector3 camera = scene->getCameraBlend()->position;
+  EXPECT_NEAR(camera.x, 1600.0f, 0.5f);
+  ASSERT_NE(scene->saucer, nullptr);
+  const Vector3 saucer = scene->saucer->position;
+  EXPECT_GT(litAt(door, saucer.x, saucer.y, camera.x, camera.y, 20, 10), 150);
+  EXPECT_GT(litAt(door, scene->star->position.x, 0.0f, camera.x, camera.y, 40, 40), 1500);
+  const Vector3 station = scene->station->position;
+  EXPECT_GT(litAt(door, station.x, station.y, camera.x, camera.y, 40, 40), 1500);
+
+  play(scene, 46.0);
+  ASSERT_EQ(game.screens()->getTop(), scene);
+  const std::string beamsPath = shotNext("pizza_46s.bmp");
+  game.runFrames(1);
+  const Picture beams(beamsPath);
+  ASSERT_TRUE(beams.ok);
+  camera = scene->getCameraBlend()->position;
+  int beamsSeen = 0;
+  for (KezBase* k : childrenOf(scene->group))
+    if (auto* b = dynamic_cast<TaperBeam*>(k))
+      beamsSeen += litAt(beams, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
+  EXPECT_EQ(beamsSeen, 4);  // the fifth comes at 46.3 s
+  play(scene, 46.5);
+  ASSERT_EQ(game.screens()->getTop(), scene);
+  const std::string fivePath = shotNext("pizza_46.5s.bmp");
+  game.runFrames(1);
+  const Picture five(fivePath);
+  ASSERT_TRUE(five.ok);
+  camera = scene->getCameraBlend()->position;
+  beamsSeen = 0;
+  for (KezBase* k : childrenOf(scene->group))
+    if (auto* b = dynamic_cast<TaperBeam*>(k))
+      beamsSeen += litAt(five, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
+  EXPECT_EQ(beamsSeen, 5);
+
+  play(scene, 47.4);
+  ASSERT_EQ(game.screens()->getTop(), scene);
+  const std::string blastPath = shotNext("pizza_47.4s.bmp");
+  game.runFrames(1);
+  const Picture blast(blastPath);
+  ASSERT_TRUE(blast.ok);
+  camera = scene->getCameraBlend()->position;
+  int bright = 0;
+  const Vector3 at = scene->saucer->position;
+  for (int y = -30; y <= 30; ++y)
+    for (int x = -30; x <= 30; ++x) {
+      const uint32_t p = blast.at(int(at.x - camera.x) + x, int(at.y - camera.y) + y);
+      bright += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 100;
+    }
+  EXPECT_GT(bright, 200);
+  drop(scene);
+}
+
 TEST(CometsPizzaScript, TheScriptPlaysTheCometsToTheirEndWithTheirSounds) {
   struct Heard {
     const char* name;
@@ -281,6 +595,29 @@ TEST(CometsPizzaScript, TheScriptPlaysTheCometsToTheirEndWithTheirSounds) {
     EXPECT_TRUE(ScriptedScene::firstFrameAfter(comets.sounds[i].at, cometSounds[i].at))
         << i << " at " << comets.sounds[i].at;
     EXPECT_DOUBLE_EQ(comets.sounds[i].pitch, 1.0) << i;
+  }
+}
+
+TEST(CometsPizzaScript, TheScriptPlaysThePizzaToItsEndWithItsSounds) {
+  struct Heard {
+    const char* name;
+    double at, pitch;
+  };
+  ScriptedScene pizza("CutscenePizza");
+  EXPECT_EQ(pizza.state, InputScript::State::Finished);
+  EXPECT_TRUE(pizza.started);
+  EXPECT_TRUE(ScriptedScene::firstFrameAfter(pizza.endedAt, 57.8)) << pizza.endedAt;
+  const Heard pizzaSounds[] = {
+      {"saucerEngine", 20.0, 1.0},   {"doorBell", 25.0, 1.0},      {"speechBeep", 27.0, 1.0},
+      {"speechBeep", 34.0, 1.0},     {"veskBeamCharge", 41.0, 1.0}, {"veskBeamSound", 42.3, 0.5},
+      {"speechBeep", 42.3, 1.0},     {"saucerEngine", 45.3, 1.5},  {"explosionPlayer", 47.3, 1.0},
+  };
+  ASSERT_EQ(pizza.sounds.size(), std::size(pizzaSounds));
+  for (size_t i = 0; i < pizza.sounds.size(); ++i) {
+    EXPECT_EQ(pizza.sounds[i].name, pizzaSounds[i].name) << i;
+    EXPECT_TRUE(ScriptedScene::firstFrameAfter(pizza.sounds[i].at, pizzaSounds[i].at))
+        << i << " at " << pizza.sounds[i].at;
+    EXPECT_NEAR(pizza.sounds[i].pitch, pizzaSounds[i].pitch, 1e-3) << i;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneMemories.h"
+#include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/IntroStar.h"
 #include "game/frontend/OverlayStack.h"
@@ -23,6 +24,7 @@ namespace {
 // What a scene is, in a word.
 std::string kindOf(const Context* scene) {
   if (auto* map = dynamic_cast<const CutsceneChapterMap*>(scene)) return "map " + std::to_string(map->chapter);
+  if (dynamic_cast<const CutscenePizza*>(scene)) return "pizza";
   if (dynamic_cast<const CutsceneComets*>(scene)) return "comets";
   if (dynamic_cast<const CutsceneConstruction*>(scene)) return "construction";
   if (dynamic_cast<const CutsceneAlmostComplete*>(scene)) return "almost complete";
@@ -51,6 +53,7 @@ TEST_F(LaterBreaksTest, EachLaterBreakListsItsScenesInOrder) {
     int32_t type;
     std::vector<std::string> scenes;
   } cases[] = {
+      {4, {"map 2", "pizza"}},
       {6, {"map 4", "comets"}},
       {7, {"map 5", "construction"}}, {8, {"map 6", "memories"}},      {10, {"map 8", "almost complete"}},
       {11, {"map 9", "windshield"}},  {12, {"map 10", "asteroid nap"}}, {13, {"arrival", "countdown"}},
