@@ -519,11 +519,13 @@ void textPanel(Canvas& c, const std::string& a, const std::string& b, Color fill
   }
 }
 
-// A round boss creature made of the common enemy's look, larger.
-void bigZorblet(Canvas& c, Color body, float hurt) {
+// A round boss creature made of the common enemy's look, larger. Without its
+// face when the face is a part of its own (the giant zorblet's head).
+void bigZorblet(Canvas& c, Color body, float hurt, bool face = true) {
   float cx = cxOf(c), cy = cyOf(c) + c.h * 0.05f, r = std::min(c.w, c.h) * 0.4f;
   c.ball(cx, cy, r, body);
   c.ellipse(cx, cy + r * 0.4f, r * 0.6f, r * 0.4f, withAlpha(shade(body, 1.4f), 0.9f));
+  if (!face) return;
   for (int s = -1; s <= 1; s += 2) {
     c.circle(cx + s * r * 0.35f, cy - r * 0.25f, r * 0.2f, WHITE);
     c.circle(cx + s * r * 0.32f, cy - r * 0.2f, r * 0.1f, rgb(0x101018));
@@ -540,25 +542,73 @@ void bigZorblet(Canvas& c, Color body, float hurt) {
   }
 }
 
+// The giant zorblet's face, drawn over its body: eyes, brows and beak, more
+// hurt with each frame (bruises, squinting, then crossed-out eyes).
+void bossFace(Canvas& c, float hurt) {
+  float cx = cxOf(c), cy = cyOf(c);
+  for (int s = -1; s <= 1; s += 2) {
+    float ex = cx + s * 20.0f, ey = cy - 6.0f;
+    if (hurt >= 1.0f) {
+      c.line(ex - 8, ey - 8, ex + 8, ey + 8, 2.2f, rgb(0x101018));
+      c.line(ex - 8, ey + 8, ex + 8, ey - 8, 2.2f, rgb(0x101018));
+    } else {
+      c.ellipse(ex, ey, 12, 12 * (1.0f - 0.6f * hurt), WHITE);
+      c.circle(ex - s * 2.0f, ey + 2, 6 * (1.0f - 0.4f * hurt), rgb(0x101018));
+    }
+    // Angry brows, drooping as it hurts.
+    c.line(ex - s * 12.0f, ey - 16 + 6 * hurt, ex + s * 10.0f, ey - 22 + 12 * hurt, 2.4f, rgb(0x402010));
+  }
+  c.polygon({{cx - 11, cy + 6}, {cx + 11, cy + 6}, {cx, cy + 24}}, rgb(0xFF9A20));
+  if (hurt > 0) {
+    Rng g(7);
+    for (int k = 0; k < int(hurt * 8); k++) {
+      float x = cx + g.range(-40, 40), y = cy + g.range(-34, 34);
+      c.circle(x, y, g.range(3, 6), withAlpha(rgb(0x8050A0), 0.6f));
+    }
+  }
+}
+
+// The giant zorblet's foot, in the body's frame: a leg under the body's right
+// side ending in three toes (the other foot is its mirror image).
+void bossFoot(Canvas& c) {
+  float cx = cxOf(c), cy = cyOf(c);
+  Color k = rgb(0xFF9A20);
+  c.line(cx + 28, cy + 56, cx + 32, cy + 70, 3.5f, k);
+  for (int t = -1; t <= 1; t++) c.line(cx + 32, cy + 70, cx + 32 + t * 12.0f, cy + 77, 2.5f, k);
+}
+
+// The clothed boss's pieces. The overlays are drawn in their own cells; their
+// side files place them on the body when drawn at the boss's origin. Frame 0
+// of the gloves is a whole wing in its glove (it replaces the wing's strip),
+// frame 1 the glove alone (the falling piece); boots replace the feet.
 void clothing(Canvas& c, const std::string& piece, int frame) {
   float cx = cxOf(c), cy = cyOf(c), w = float(c.w), h = float(c.h);
   if (piece == "gloves") {
     Color g = rgb(0xE03030);
-    float s = frame ? -1.0f : 1.0f;
-    c.ellipse(cx, cy + 4, 16, 18, g);
-    c.ellipse(cx + s * 16, cy - 2, 7, 10, g);
-    for (int k = 0; k < 3; k++) c.ellipse(cx - 9 + 9 * k, cy - 16, 4.5f, 9, g);
-    c.box(cx, cy + 22, 14, 5, 2, rgb(0xFFFFFF));
+    if (frame == 0) {
+      c.polygon({{4, cy}, {w - 40, 8}, {w - 46, cy}, {w - 40, h - 8}, {w * 0.5f, h - 4}, {w * 0.25f, cy + 14}}, rgb(0xF0F0F8));
+      float gx = w - 30;
+      c.ellipse(gx, cy, 22, 20, g);
+      for (int k = 0; k < 3; k++) c.ellipse(gx + 18, cy - 12 + 12 * k, 8, 5, g);
+      c.box(gx - 22, cy, 5, 16, 2, rgb(0xFFFFFF));
+    } else {
+      c.ellipse(cx, cy + 4, 16, 18, g);
+      c.ellipse(cx + 16, cy - 2, 7, 10, g);
+      for (int k = 0; k < 3; k++) c.ellipse(cx - 9 + 9 * k, cy - 16, 4.5f, 9, g);
+      c.box(cx, cy + 22, 14, 5, 2, rgb(0xFFFFFF));
+    }
   } else if (piece == "scarf") {
     Color s = rgb(0x30A0E0);
-    c.box(cx, cy - 10, w * 0.42f, 10, 8, s);
-    c.box(cx + 28, cy + 14, 10, 18, 4, s);
-    for (int k = 0; k < 5; k++) c.box(cx - w * 0.35f + k * w * 0.17f, cy - 10, 4, 10, 0, rgb(0xFFFFFF));
+    c.box(cx, cy - 10, w * 0.42f, 8, 7, s);
+    c.box(cx + 30, cy + 12, 9, 18, 4, s);
+    for (int k = 0; k < 5; k++) c.box(cx - w * 0.35f + k * w * 0.17f, cy - 10, 4, 8, 0, rgb(0xFFFFFF));
   } else if (piece == "boots") {
+    // A boot in the body's frame, where the foot stands.
+    Color b = rgb(0x603818);
     float s = frame ? -1.0f : 1.0f;
-    c.box(cx - s * 4, cy - 8, 12, 18, 3, rgb(0x603818));
-    c.ellipse(cx + s * 6, cy + 14, 22, 10, rgb(0x603818));
-    c.box(cx - s * 4, cy - 24, 13, 3, 1, rgb(0xF0F0F0));
+    c.box(cx - s * 2, cy - 6, 9, 14, 3, b);
+    c.ellipse(cx + s * 6, cy + 12, 16, 8, b);
+    c.box(cx - s * 2, cy - 20, 10, 3, 1, rgb(0xF0F0F0));
   } else if (piece == "cap") {
     c.ellipse(cx, cy + 6, w * 0.38f, h * 0.38f, rgb(0x2040C0));
     c.box(cx, cy + 14, w * 0.45f, 6, 3, rgb(0x2040C0));
@@ -567,27 +617,29 @@ void clothing(Canvas& c, const std::string& piece, int frame) {
   } else if (piece == "pants") {
     Color p = rgb(0x30507A);
     c.box(cx, cy - h * 0.3f, w * 0.42f, h * 0.12f, 3, p);
-    c.polygon({{cx - w * 0.42f, cy - h * 0.3f}, {cx - 2, cy - h * 0.3f}, {cx - 4, cy + h * 0.45f}, {cx - w * 0.38f, cy + h * 0.45f}}, p);
-    c.polygon({{cx + w * 0.42f, cy - h * 0.3f}, {cx + 2, cy - h * 0.3f}, {cx + 4, cy + h * 0.45f}, {cx + w * 0.38f, cy + h * 0.45f}}, p);
+    // Short legs, so the boots show below them.
+    c.polygon({{cx - w * 0.42f, cy - h * 0.3f}, {cx - 2, cy - h * 0.3f}, {cx - 4, cy + h * 0.1f}, {cx - w * 0.4f, cy + h * 0.1f}}, p);
+    c.polygon({{cx + w * 0.42f, cy - h * 0.3f}, {cx + 2, cy - h * 0.3f}, {cx + 4, cy + h * 0.1f}, {cx + w * 0.4f, cy + h * 0.1f}}, p);
     c.box(cx, cy - h * 0.36f, w * 0.42f, 3, 0, rgb(0x5A3010));
   } else if (piece == "coat") {
+    // Open in front, so the face stays in sight.
     Color k = rgb(0x8A2030);
-    c.polygon({{cx - w * 0.3f, 8}, {cx + w * 0.3f, 8}, {cx + w * 0.46f, h - 6}, {cx - w * 0.46f, h - 6}}, k);
-    c.line(cx, 10, cx, h - 8, 1.2f, shade(k, 0.6f));
-    for (int b = 0; b < 4; b++) c.circle(cx + 6, 30 + b * 28.0f, 3.5f, rgb(0xFFD040));
-    c.polygon({{cx - 20, 8}, {cx, 40}, {cx + 20, 8}}, rgb(0xF0E8D8));
+    for (int s = -1; s <= 1; s += 2) {
+      c.polygon({{cx + s * 36.0f, 14}, {cx + s * 70.0f, 24}, {cx + s * w * 0.47f, h - 6}, {cx + s * 30.0f, h - 6}, {cx + s * 40.0f, 90}}, k);
+      c.polygon({{cx + s * 36.0f, 14}, {cx + s * 52.0f, 18}, {cx + s * 42.0f, 60}}, rgb(0xF0E8D8));
+      for (int b = 0; b < 3; b++) c.circle(cx + s * 38.0f, 100 + b * 20.0f, 3.5f, rgb(0xFFD040));
+    }
   } else if (piece == "shirt") {
     Color k = rgb(0x40A060);
-    c.polygon({{cx - w * 0.28f, 6}, {cx + w * 0.28f, 6}, {cx + w * 0.46f, 30}, {cx + w * 0.34f, 40}, {cx + w * 0.3f, h - 6}, {cx - w * 0.3f, h - 6}, {cx - w * 0.34f, 40}, {cx - w * 0.46f, 30}}, k);
-    for (int s = 0; s < 6; s++) c.box(cx, 14 + s * 18.0f, w * 0.3f, 2, 0, shade(k, 1.3f));
+    c.polygon({{cx - w * 0.3f, 30}, {cx - 14, 30}, {cx, 46}, {cx + 14, 30}, {cx + w * 0.3f, 30}, {cx + w * 0.46f, 52}, {cx + w * 0.34f, 62}, {cx + w * 0.3f, h - 6}, {cx - w * 0.3f, h - 6}, {cx - w * 0.34f, 62}, {cx - w * 0.46f, 52}}, k);
+    for (int s = 0; s < 4; s++) c.box(cx, 58 + s * 18.0f, w * 0.3f, 2, 0, shade(k, 1.3f));
   } else if (piece == "underwear") {
     c.polygon({{cx - w * 0.42f, 8}, {cx + w * 0.42f, 8}, {cx + w * 0.3f, h - 6}, {cx + 10, h - 14}, {cx - 10, h - 14}, {cx - w * 0.3f, h - 6}}, rgb(0xF0F0F8));
     for (int k = 0; k < 6; k++) c.circle(cx - 36 + k * 14.0f, 24 + (k % 2) * 12.0f, 4, rgb(0xFF6090));
   } else if (piece == "undershirt") {
-    c.polygon({{cx - w * 0.2f, 6}, {cx + w * 0.2f, 6}, {cx + w * 0.36f, 24}, {cx + w * 0.34f, h - 6}, {cx - w * 0.34f, h - 6}, {cx - w * 0.36f, 24}}, rgb(0xF8F8F0));
-    c.ellipse(cx, 8, 14, 8, withAlpha(rgb(0x000000), 0));
-  } else {  // naked
-    bigZorblet(c, rgb(0xFFD8B0), 0);
+    c.polygon({{cx - w * 0.2f, 16}, {cx - 16, 16}, {cx, 30}, {cx + 16, 16}, {cx + w * 0.2f, 16}, {cx + w * 0.36f, 32}, {cx + w * 0.34f, h - 6}, {cx - w * 0.34f, h - 6}, {cx - w * 0.36f, 32}}, rgb(0xF8F8F0));
+  } else {  // naked: the body under the clothes, its face a part of its own
+    bigZorblet(c, rgb(0xFFD8B0), 0, false);
   }
 }
 
@@ -1136,10 +1188,10 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
   } else if (n == "zorbletBalloon") {
     zorbletBalloon(c, f);
   } else if (n == "zorbletBoss") {
-    if (f == 0) bigZorblet(c, rgb(0xF4F4F4), 0);
-    else bigZorblet(c, rgb(0xFFB0B0), 0.5f);
+    if (f == 0) bigZorblet(c, rgb(0xF4F4F4), 0, false);
+    else bossFoot(c);
   } else if (n == "zorbletBossHead") {
-    bigZorblet(c, rgb(0xF4F4F4), float(f) / float(row.frames - 1));
+    bossFace(c, float(f) / float(row.frames - 1));
   } else if (n == "zorbletBossWing") {
     c.polygon({{4, cy}, {float(c.w) - 4, 6}, {float(c.w) - 12, cy}, {float(c.w) - 4, float(c.h) - 8}, {float(c.w) * 0.6f, float(c.h) - 4}, {float(c.w) * 0.3f, cy + 14}}, rgb(0xF0F0F8));
     for (int k = 0; k < 4; k++) c.line(10, cy, float(c.w) - 14 - k * 8.0f, 10 + k * 14.0f, 0.8f, rgb(0xB0B8C8));

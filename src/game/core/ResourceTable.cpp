@@ -56,6 +56,19 @@ constexpr FrameRect RECTS_tentacle[] = {{0, 0, 128, 24}, {0, 24, 128, 24}};
 // shows below that edge; the egg's frame starts at the picture's middle,
 // where the egg's lowest point and its hit disc's lowest point lie.
 constexpr FrameRect RECTS_veskSurface[] = {{0, 0, 768, 256, 0, 128}};
+// The clothed zorblet boss's pieces are drawn at the boss's origin: each
+// overlay's origin lies where the boss's origin falls in it, so it covers its
+// part of the body (the "_0" names reset the origin for the falling pieces).
+// Gloves: a whole wing in its glove (the wing strip's picture), then the glove alone.
+constexpr FrameRect RECTS_bossGloves[] = {{0, 0, 128, 64}, {128, 0, 64, 64}};
+constexpr FrameRect RECTS_bossBoots[] = {{0, 0, 64, 64, 32, 68}, {64, 0, 64, 64, -32, 68}};
+constexpr FrameRect RECTS_bossScarf[] = {{0, 0, 128, 64, 0, 40}};
+constexpr FrameRect RECTS_bossCap[] = {{0, 0, 96, 64, 0, -62}};
+constexpr FrameRect RECTS_bossPants[] = {{0, 0, 128, 96, 0, 48}};
+constexpr FrameRect RECTS_bossCoat[] = {{0, 0, 192, 160, 0, 8}};
+constexpr FrameRect RECTS_bossShirt[] = {{0, 0, 160, 128, 0, 44}};
+constexpr FrameRect RECTS_bossUnderwear[] = {{0, 0, 128, 64, 0, 60}};
+constexpr FrameRect RECTS_bossUndershirt[] = {{0, 0, 128, 96, 0, 48}};
 // The pointer's frames (pressed more and more) with the arrow's tip, their
 // top left corner, as the point that follows the mouse.
 constexpr FrameRect RECTS_mousePointer[] = {
@@ -175,24 +188,24 @@ constexpr ResourceRow TABLE[] = {
     sheet("zorbletBoss", "gfx/zorbletboss.tga", 2, 192, 160, 1, 0, nullptr, true),
     sheet("zorbletBossHead", "gfx/zorbletbosshead.tga", 4, 96, 96, 2, 0, nullptr, true),
     sheet("zorbletBossWing", "gfx/zorbletbosswing.tga", 1, 128, 64, 1, 2, nullptr, true),
-    sheet("bossClothesGloves", "gfx/bossclothes_gloves.tga", 2, 64, 64, 2, 2, nullptr, true),
-    sheet("bossClothesGloves_0", "gfx/bossclothes_gloves.tga", 2, 64, 64, 2, 2, "1:r", true),
-    sheet("bossClothesScarf", "gfx/bossclothes_scarf.tga", 1, 128, 64, 1, 0, nullptr, true),
-    sheet("bossClothesScarf_0", "gfx/bossclothes_scarf.tga", 1, 128, 64, 1, 0, "0:r", true),
-    sheet("bossClothesBoots", "gfx/bossclothes_boots.tga", 2, 64, 64, 2, 0, nullptr, true),
-    sheet("bossClothesBoots_0", "gfx/bossclothes_boots.tga", 2, 64, 64, 2, 0, "0:r", true),
-    sheet("bossClothesCap", "gfx/bossclothes_cap.tga", 1, 96, 64, 1, 0, nullptr, true),
-    sheet("bossClothesCap_0", "gfx/bossclothes_cap.tga", 1, 96, 64, 1, 0, "0:r", true),
-    sheet("bossClothesPants", "gfx/bossclothes_pants.tga", 1, 128, 96, 1, 0, nullptr, true),
-    sheet("bossClothesPants_0", "gfx/bossclothes_pants.tga", 1, 128, 96, 1, 0, "0:r", true),
-    sheet("bossClothesCoat", "gfx/bossclothes_coat.tga", 1, 192, 160, 1, 0, nullptr, true),
-    sheet("bossClothesCoat_0", "gfx/bossclothes_coat.tga", 1, 192, 160, 1, 0, "0:r", true),
-    sheet("bossClothesShirt", "gfx/bossclothes_shirt.tga", 1, 160, 128, 1, 0, nullptr, true),
-    sheet("bossClothesShirt_0", "gfx/bossclothes_shirt.tga", 1, 160, 128, 1, 0, "0:r", true),
-    sheet("bossClothesUnderwear", "gfx/bossclothes_underwear.tga", 1, 128, 64, 1, 0, nullptr, true),
-    sheet("bossClothesUnderwear_0", "gfx/bossclothes_underwear.tga", 1, 128, 64, 1, 0, "0:r", true),
-    sheet("bossClothesUndershirt", "gfx/bossclothes_undershirt.tga", 1, 128, 96, 1, 0, nullptr, true),
-    sheet("bossClothesUndershirt_0", "gfx/bossclothes_undershirt.tga", 1, 128, 96, 1, 0, "0:r", true),
+    rectSheet("bossClothesGloves", "gfx/bossclothes_gloves.tga", 2, nullptr, RECTS_bossGloves),
+    rectSheet("bossClothesGloves_0", "gfx/bossclothes_gloves.tga", 2, "1:r", RECTS_bossGloves),
+    rectSheet("bossClothesScarf", "gfx/bossclothes_scarf.tga", 0, nullptr, RECTS_bossScarf),
+    rectSheet("bossClothesScarf_0", "gfx/bossclothes_scarf.tga", 0, "0:r", RECTS_bossScarf),
+    rectSheet("bossClothesBoots", "gfx/bossclothes_boots.tga", 0, nullptr, RECTS_bossBoots),
+    rectSheet("bossClothesBoots_0", "gfx/bossclothes_boots.tga", 0, "0:r", RECTS_bossBoots),
+    rectSheet("bossClothesCap", "gfx/bossclothes_cap.tga", 0, nullptr, RECTS_bossCap),
+    rectSheet("bossClothesCap_0", "gfx/bossclothes_cap.tga", 0, "0:r", RECTS_bossCap),
+    rectSheet("bossClothesPants", "gfx/bossclothes_pants.tga", 0, nullptr, RECTS_bossPants),
+    rectSheet("bossClothesPants_0", "gfx/bossclothes_pants.tga", 0, "0:r", RECTS_bossPants),
+    rectSheet("bossClothesCoat", "gfx/bossclothes_coat.tga", 0, nullptr, RECTS_bossCoat),
+    rectSheet("bossClothesCoat_0", "gfx/bossclothes_coat.tga", 0, "0:r", RECTS_bossCoat),
+    rectSheet("bossClothesShirt", "gfx/bossclothes_shirt.tga", 0, nullptr, RECTS_bossShirt),
+    rectSheet("bossClothesShirt_0", "gfx/bossclothes_shirt.tga", 0, "0:r", RECTS_bossShirt),
+    rectSheet("bossClothesUnderwear", "gfx/bossclothes_underwear.tga", 0, nullptr, RECTS_bossUnderwear),
+    rectSheet("bossClothesUnderwear_0", "gfx/bossclothes_underwear.tga", 0, "0:r", RECTS_bossUnderwear),
+    rectSheet("bossClothesUndershirt", "gfx/bossclothes_undershirt.tga", 0, nullptr, RECTS_bossUndershirt),
+    rectSheet("bossClothesUndershirt_0", "gfx/bossclothes_undershirt.tga", 0, "0:r", RECTS_bossUndershirt),
     sheet("bossClothesNaked", "gfx/bossclothes_naked.tga", 1, 192, 160, 1, 0, nullptr, true),
     sheet("bossUfo", "gfx/bossufo.tga", 6, 128, 64, 2, 0, nullptr, true),
     sheet("lasergun", "gfx/lasergun.tga", 5, 48, 48, 5, 0, nullptr, true),

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "game/core/PlayerInfo.h"
+#include "engine/Skin.h"
 #include "game/enemies/BossZorbletClothed.h"
 #include "game/enemies/Egg.h"
 #include "game/net/NetRandom.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/TumblingCloth.h"
-#include "support/EnemyWorld.h"
+#include "support/EngineEnemyWorld.h"
 
 namespace {
 constexpr float TWO_PI = 6.2831855f;
@@ -264,4 +265,52 @@ TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
   EXPECT_EQ(b->stage, 0);
   EXPECT_EQ(mine->stage, 0);
   EXPECT_EQ(cl->quitReason, 0);
+}
+
+// On the stand-in data every overlay is drawn at the boss's origin and sits
+// on its part of the body (the body's ball: centre (0, -8), radius 64): the
+// cap above it, the scarf at the neck, pants and underwear low, the boot at
+// the first foot's side, low. The falling copies are centred on their
+// picture; the glove on the wing is a whole wing of the wing's size.
+TEST(BossZorbletClothedPictures, OverlaysSitOnTheBodyAndFallingCopiesAreCentred) {
+  EngineEnemyWorld w;
+  ASSERT_TRUE(w.started);
+  // The centre of a picture drawn at the origin.
+  auto centre = [](Skin* s) { return Vector3(-s->origin.x, -s->origin.y, 0.0f); };
+  const struct {
+    const char* name;
+    float xMin, xMax, yMin, yMax;
+  } cases[] = {
+      {"bossClothesCap", -10, 10, 40, 80},        {"bossClothesScarf", -10, 10, -50, -20},
+      {"bossClothesPants", -10, 10, -70, -30},    {"bossClothesCoat", -10, 10, -20, 0},
+      {"bossClothesShirt", -10, 10, -60, -20},    {"bossClothesUnderwear", -10, 10, -80, -40},
+      {"bossClothesUndershirt", -10, 10, -60, -30}, {"bossClothesBoots", 20, 50, -80, -50},
+  };
+  for (const auto& k : cases) {
+    Skin* worn = GameObject::findSkin(std::string(k.name) + ":0");
+    Skin* falling = GameObject::findSkin(std::string(k.name) + "_0:0");
+    ASSERT_NE(worn, nullptr) << k.name;
+    ASSERT_NE(falling, nullptr) << k.name;
+    const Vector3 c = centre(worn);
+    EXPECT_GE(c.x, k.xMin) << k.name;
+    EXPECT_LE(c.x, k.xMax) << k.name;
+    EXPECT_GE(c.y, k.yMin) << k.name;
+    EXPECT_LE(c.y, k.yMax) << k.name;
+    EXPECT_EQ(falling->origin.x, 0.0f) << k.name;
+    EXPECT_EQ(falling->origin.y, 0.0f) << k.name;
+    EXPECT_EQ(falling->width, worn->width) << k.name;
+  }
+  Skin* wing = GameObject::findSkin("zorbletBossWing:0");
+  Skin* gloved = GameObject::findSkin("bossClothesGloves:0");
+  Skin* glove = GameObject::findSkin("bossClothesGloves_0:1");
+  ASSERT_TRUE(wing && gloved && glove);
+  EXPECT_EQ(gloved->width, wing->width);
+  EXPECT_EQ(gloved->height, wing->height);
+  EXPECT_EQ(glove->origin.x, 0.0f);
+  EXPECT_EQ(glove->origin.y, 0.0f);
+  // The feet are pictures of their own in the body's frame, not a second body.
+  Skin* body = GameObject::findSkin("zorbletBoss:0");
+  Skin* foot = GameObject::findSkin("zorbletBoss:1");
+  ASSERT_TRUE(body && foot);
+  EXPECT_EQ(foot->width, body->width);
 }
