@@ -47,6 +47,9 @@
 // The egg boss is made once, with its four ray guns; its cracks trace as
 // stage events. A ray gun (A,B: xMin, xMax) is made once, alone; so is the
 // Vesk.
+// The zorblet bosses are made once each: the giant zorblet's variants
+// (A: the entry's x, 0 by default), the clothed ones and the mother zorblet
+// (no arguments); the clothes lost and the cracks trace as stage events.
 //
 // The last line of the output compares the server with every client: the
 // ids, classes and values of each kind of event in order (places and sounds

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "game/core/MovementBezier.h"
+#include "game/core/MovementDriver.h"
 #include "game/core/PlayerInfo.h"
 #include "engine/Skin.h"
+#include "game/enemies/BossMotherZorblet.h"
 #include "game/enemies/BossZorbletClothed.h"
 #include "game/enemies/Egg.h"
+#include "game/enemies/WaveEnemyA.h"
 #include "game/net/NetRandom.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
@@ -313,4 +317,64 @@ TEST(BossZorbletClothedPictures, OverlaysSitOnTheBodyAndFallingCopiesAreCentred)
   Skin* foot = GameObject::findSkin("zorbletBoss:1");
   ASSERT_TRUE(body && foot);
   EXPECT_EQ(foot->width, body->width);
+}
+
+// The boss waves of the zorblet planets: the giant zorblets enter at their
+// fractions of the field's half width (the field's, whatever the window),
+// the mother and the clothed bosses alone at the centre; each under one id
+// on every machine.
+TEST(ZorbletBossWave, PlanetsBringTheirZorblets) {
+  const struct {
+    int planet;
+    const char* key;
+    std::vector<float> xs;
+  } cases[] = {
+      {0, "_ada3914d", {0.0f}},
+      {2, "_bec34fe1", {0.0f}},
+      {3, "_f0bd742a", {0.0f}},
+      {6, "_ada3914e", {-200.0f, 200.0f}},
+      {8, "_f0bd742b", {0.0f}},
+      {9, "_ada3914f", {-300.0f, -100.0f, 100.0f, 300.0f}},
+      {11, "_f0bd742c", {0.0f}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.planet);
+    EnemyWorld w;
+    ASSERT_TRUE(w.started);
+    for (NetRole* r : w.game.roles()) w.controller(r)->planet = k.planet;
+    for (NetRole* r : w.game.roles())
+      w.as(r, [&] {
+        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
+        auto* container = new WaveEnemyA();
+        r->registerObject(container, 0);
+        container->construct(0.0, 0.001, 0.001);
+        container->netActivate();
+        w.controller(r)->createBoss(container);
+        w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
+      });
+    w.game.runFrames(2);
+    std::vector<std::vector<int32_t>> ids;
+    for (NetRole* r : w.game.roles()) {
+      ids.emplace_back();
+      std::vector<float> xs;
+      for (int32_t id : r->sortedIds()) {
+        auto* b = dynamic_cast<Enemy*>(r->lookupObject(id));
+        if (!b || (!dynamic_cast<BossZorblet*>(b) && !dynamic_cast<BossMotherZorblet*>(b))) continue;
+        EXPECT_EQ(b->getClassInfo()->name, k.key);
+        ids.back().push_back(id);
+        // The entry from above the field's top (y 450 of its 600).
+        MovementDriver* d = b->getMovementDriver();
+        auto* entry = d ? dynamic_cast<MovementBezier*>(d->firstKezChild()) : nullptr;
+        ASSERT_NE(entry, nullptr);
+        float heading = 0.0f;
+        const Vector3 start = entry->path.evaluateScaled(0.0f, &heading);
+        EXPECT_NEAR(start.y, 450.0f, 0.01f);
+        xs.push_back(start.x);
+      }
+      ASSERT_EQ(xs.size(), k.xs.size());
+      for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], k.xs[i], 0.01f) << i;
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], ids[1]);
+  }
 }
