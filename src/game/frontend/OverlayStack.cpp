@@ -18,6 +18,7 @@
 #include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
+#include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
 #include "game/frontend/CutsceneMemories.h"
@@ -25,6 +26,7 @@
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
+#include "game/frontend/CutsceneWarpChase.h"
 #include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/StoryScenes.h"
 #include "game/net/NetLog.h"
@@ -78,10 +80,12 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   }
   // After the chapter map of the later breaks, and the last break's two.
   switch (type) {
+    case 3: list.push_back(new CutsceneFoodStop()); break;
     case 4: list.push_back(new CutscenePizza()); break;
     case 6: list.push_back(new CutsceneComets()); break;
     case 7: list.push_back(new CutsceneConstruction()); break;
     case 8: list.push_back(new CutsceneMemories()); break;
+    case 9: list.push_back(new CutsceneWarpChase()); break;
     case 10: list.push_back(new CutsceneAlmostComplete()); break;
     case 11: list.push_back(new CutsceneWindshield()); break;
     case 12: list.push_back(new CutsceneAsteroidNap()); break;

@@ -14,6 +14,7 @@
 #include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
+#include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
 #include "game/frontend/CutsceneMemories.h"
@@ -21,6 +22,7 @@
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
+#include "game/frontend/CutsceneWarpChase.h"
 #include "game/frontend/CutsceneWindshield.h"
 
 namespace {
@@ -95,8 +97,10 @@ const SceneRow SCENES[] = {
     {"CutsceneComets", &plain<CutsceneComets>},
     {"CutsceneConstruction", &plain<CutsceneConstruction>},
     {"CutsceneCountdown", &plain<CutsceneCountdown>},
+    {"CutsceneFoodStop", &plain<CutsceneFoodStop>},
     {"CutsceneMemories", &plain<CutsceneMemories>},
     {"CutscenePizza", &plain<CutscenePizza>},
+    {"CutsceneWarpChase", &plain<CutsceneWarpChase>},
     {"CutsceneWindshield", &plain<CutsceneWindshield>},
 };
 

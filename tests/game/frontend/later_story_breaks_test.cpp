@@ -1,6 +1,6 @@
 // The later story breaks: which scenes each of them lists after its chapter
-// map, the last break's two, and the breaks before planets 6, 9 and 12
-// playing them in a game, one after another as each is skipped.
+// map, the last break's two, and some of them (before planets 2, 6, 9 and
+// 12) playing them in a game, one after another as each is skipped.
 #include <string>
 #include <vector>
 
@@ -12,8 +12,10 @@
 #include "game/frontend/CutsceneComets.h"
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
+#include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutscenePizza.h"
+#include "game/frontend/CutsceneWarpChase.h"
 #include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/IntroStar.h"
 #include "game/frontend/OverlayStack.h"
@@ -33,6 +35,8 @@ std::string kindOf(const Context* scene) {
   if (dynamic_cast<const CutsceneWindshield*>(scene)) return "windshield";
   if (dynamic_cast<const CutsceneAsteroidNap*>(scene)) return "asteroid nap";
   if (dynamic_cast<const CutsceneArrival*>(scene)) return "arrival";
+  if (dynamic_cast<const CutsceneFoodStop*>(scene)) return "food stop";
+  if (dynamic_cast<const CutsceneWarpChase*>(scene)) return "warp chase";
   return scene ? "other" : "none";
 }
 
@@ -53,8 +57,8 @@ TEST_F(LaterBreaksTest, EachLaterBreakListsItsScenesInOrder) {
     int32_t type;
     std::vector<std::string> scenes;
   } cases[] = {
-      {4, {"map 2", "pizza"}},
-      {6, {"map 4", "comets"}},
+      {3, {"map 1", "food stop"}},    {4, {"map 2", "pizza"}},         {6, {"map 4", "comets"}},
+      {9, {"map 7", "warp chase"}},
       {7, {"map 5", "construction"}}, {8, {"map 6", "memories"}},      {10, {"map 8", "almost complete"}},
       {11, {"map 9", "windshield"}},  {12, {"map 10", "asteroid nap"}}, {13, {"arrival", "countdown"}},
   };
@@ -67,7 +71,7 @@ TEST_F(LaterBreaksTest, EachLaterBreakListsItsScenesInOrder) {
   }
 }
 
-TEST_F(LaterBreaksTest, TheBreaksBeforePlanetsSixNineAndTwelvePlayTheirScenesInAGame) {
+TEST_F(LaterBreaksTest, TheLaterBreaksPlayTheirScenesInAGame) {
   local = new LocalGame(NetRole::GAME_LOCAL, 1);
   game.screens()->push(local);
   ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients[0], 0) != nullptr; }, 600));
@@ -79,6 +83,7 @@ TEST_F(LaterBreaksTest, TheBreaksBeforePlanetsSixNineAndTwelvePlayTheirScenesInA
     std::vector<std::string> played;
     int32_t stage;  // of the station scene, -1 for none
   } cases[] = {
+      {3, {"map 1", "food stop"}, -1},
       {6, {"map 4", "comets"}, -1},
       {7, {"map 5", "construction"}, 1},
       {10, {"map 8", "almost complete"}, 2},
