@@ -21,6 +21,7 @@
 #include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneSolarSystem.h"
@@ -82,6 +83,7 @@ std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
   switch (type) {
     case 3: list.push_back(new CutsceneFoodStop()); break;
     case 4: list.push_back(new CutscenePizza()); break;
+    case 5: list.push_back(new CutsceneLostAgain()); break;
     case 6: list.push_back(new CutsceneComets()); break;
     case 7: list.push_back(new CutsceneConstruction()); break;
     case 8: list.push_back(new CutsceneMemories()); break;

@@ -17,6 +17,7 @@
 #include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneHungryHero.h"
+#include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneSolarSystem.h"
@@ -98,6 +99,7 @@ const SceneRow SCENES[] = {
     {"CutsceneConstruction", &plain<CutsceneConstruction>},
     {"CutsceneCountdown", &plain<CutsceneCountdown>},
     {"CutsceneFoodStop", &plain<CutsceneFoodStop>},
+    {"CutsceneLostAgain", &plain<CutsceneLostAgain>},
     {"CutsceneMemories", &plain<CutsceneMemories>},
     {"CutscenePizza", &plain<CutscenePizza>},
     {"CutsceneWarpChase", &plain<CutsceneWarpChase>},

@@ -180,8 +180,8 @@ TEST_F(FoodStopWarpChaseTest, FoodStopPicturesShowTheHeroOutRightAndBackByTheSig
   // Right of the sign, still in view, on his way out.
   EXPECT_GT(hero.x, 100.0f);
   EXPECT_LT(hero.x, 380.0f);
-  EXPECT_GT(litAt(out, 0.0f, 0.0f, 0.0f, 0.0f, 40, 40), 1500);  // the sign
-  EXPECT_GT(litAt(out, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
+  EXPECT_GT(brightAt(out, 0.0f, 0.0f, 0.0f, 0.0f, 40, 40), 1500);  // the sign
+  EXPECT_GT(brightAt(out, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
 
   play(scene, 22.0);
   ASSERT_EQ(game.screens()->getTop(), scene);
@@ -192,8 +192,8 @@ TEST_F(FoodStopWarpChaseTest, FoodStopPicturesShowTheHeroOutRightAndBackByTheSig
   hero = scene->hero->position;
   EXPECT_LT(std::fabs(hero.x), 380.0f);  // back by the sign
   EXPECT_LT(std::fabs(hero.y), 280.0f);
-  EXPECT_GT(litAt(back, 0.0f, 0.0f, 0.0f, 0.0f, 40, 40), 1500);
-  EXPECT_GT(litAt(back, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
+  EXPECT_GT(brightAt(back, 0.0f, 0.0f, 0.0f, 0.0f, 40, 40), 1500);
+  EXPECT_GT(brightAt(back, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
   drop(scene);
 }
 
@@ -345,7 +345,7 @@ TEST_F(FoodStopWarpChaseTest, TheWarpChasePictureShowsTheHeroClimbingAsTheCamera
   EXPECT_LT(camera.y, 0.0f);
   EXPECT_LT(std::fabs(hero.x - camera.x), 380.0f);
   EXPECT_LT(std::fabs(hero.y - camera.y), 280.0f);
-  EXPECT_GT(litAt(shot, hero.x, hero.y, camera.x, camera.y, 16, 16), 100);
+  EXPECT_GT(brightAt(shot, hero.x, hero.y, camera.x, camera.y, 16, 16), 100);
   drop(scene);
 }
 

@@ -13,6 +13,7 @@
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/CutsceneFoodStop.h"
+#include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/CutscenePizza.h"
 #include "game/frontend/CutsceneWarpChase.h"
@@ -37,6 +38,7 @@ std::string kindOf(const Context* scene) {
   if (dynamic_cast<const CutsceneArrival*>(scene)) return "arrival";
   if (dynamic_cast<const CutsceneFoodStop*>(scene)) return "food stop";
   if (dynamic_cast<const CutsceneWarpChase*>(scene)) return "warp chase";
+  if (dynamic_cast<const CutsceneLostAgain*>(scene)) return "lost again";
   return scene ? "other" : "none";
 }
 
@@ -57,8 +59,8 @@ TEST_F(LaterBreaksTest, EachLaterBreakListsItsScenesInOrder) {
     int32_t type;
     std::vector<std::string> scenes;
   } cases[] = {
-      {3, {"map 1", "food stop"}},    {4, {"map 2", "pizza"}},         {6, {"map 4", "comets"}},
-      {9, {"map 7", "warp chase"}},
+      {3, {"map 1", "food stop"}},    {4, {"map 2", "pizza"}},         {5, {"map 3", "lost again"}},
+      {6, {"map 4", "comets"}},       {9, {"map 7", "warp chase"}},
       {7, {"map 5", "construction"}}, {8, {"map 6", "memories"}},      {10, {"map 8", "almost complete"}},
       {11, {"map 9", "windshield"}},  {12, {"map 10", "asteroid nap"}}, {13, {"arrival", "countdown"}},
   };
