@@ -51,10 +51,7 @@ bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TY
 std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scenesOfType;
 
 std::vector<Context*> OverlayStack::scenesOfType(int32_t type) {
-  // TODO(story): the other scenes of types 3-6 and 9 as their classes come:
-  //  3 CutsceneFoodStop                                   5 CutsceneLostAgain
-  //                              9 CutsceneWarpChase
-  // 14 (after a won mission) none.
+  // Type 14 (after a won mission) has no scenes.
   std::vector<Context*> list;
   // Without the loader's resources (headless runners, games in tests) there
   // is nothing to show a story with.

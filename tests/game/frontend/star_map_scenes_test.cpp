@@ -17,6 +17,7 @@
 #include "engine/VertexBuffer.h"
 #include "game/frontend/CutsceneChapterMap.h"
 #include "game/frontend/CutsceneGalaxy.h"
+#include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/FrontendServices.h"
 #include "game/frontend/Galaxy.h"
 #include "game/frontend/Ladder.h"
@@ -259,7 +260,13 @@ TEST_F(StarMapTest, AStoryBreakPlaysItsChapterMapInAGame) {
   game.runFrames(20);
   EXPECT_EQ(kez->audio->currentMusic, music("musicTheme"));
   EXPECT_GT(map->time, 0.2);
-  // A click skips it; its list is then empty and the break closes.
+  // A click skips it for the scene after it; a second click empties the
+  // list and the break closes.
+  game.mouseClick(game.frame(), 0);
+  ASSERT_TRUE(game.runUntil([&] { return !clientStack() || clientStack()->currentScene() != map; }, 50));
+  ASSERT_TRUE(clientStack());
+  EXPECT_NE(dynamic_cast<CutsceneLostAgain*>(clientStack()->currentScene()), nullptr);
+  game.runFrames(2);
   game.mouseClick(game.frame(), 0);
   ASSERT_TRUE(game.runUntil([&] { return !clientStack(); }, 200));
   EXPECT_EQ(local->server->getRoot()->getSharedOverlay(), nullptr);
