@@ -6,20 +6,7 @@
 # difficulty 2 deal 13 with the same hit; pictures of the rows; a kind that is
 # not built is refused; variants ramming three players' ships stay alike.
 set -u
-LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
-
-run() {
-  local name="$1"
-  shift
-  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
-  tail -n 1 "$work/$name.txt"
-  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 
 check() {
   python3 - "$@" <<'PY'

@@ -7,19 +7,7 @@
 # points; shot rockets and scooters. Every run: the server and the clients
 # agree. Pictures of each kind.
 set -u
-LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
-
-run() {
-  local name="$1"
-  shift
-  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
-  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || { tail -n 1 "$work/$name.txt"; fail "enemylab $*: the roles differ"; }
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 
 hits=()
 for t in 1 2 3 4 5 6; do hits+=(--hit "$t:100:2"); done

@@ -7,19 +7,7 @@
 # player 1's ship; the sphere ship's hit points and legs; with four players
 # the roles stay alike.
 set -u
-LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
-
-run() {
-  local name="$1"
-  shift
-  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
-  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 
 run eggship _b72ce087 --planet 3 --count 1 --seconds 10
 python3 - "$work/eggship.trace" <<'PY' || fail "egg ship"

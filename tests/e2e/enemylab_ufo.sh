@@ -7,19 +7,7 @@
 # 16 eggs in its first cycle; planet 10's fires 2 red beams, 2 thick lasers
 # and 8 eggs, its egg launchers taking turns. A lone gun fires once a second.
 set -u
-LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
-
-run() {
-  local name="$1"
-  shift
-  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
-  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 
 run one _5e0bd8a2 --players 4 --hit 1:100:2 --seconds 10
 python3 - "$work/one.trace" <<'PY' || fail "planet 1's saucer"
