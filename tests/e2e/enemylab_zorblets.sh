@@ -13,20 +13,7 @@
 # boss dressed and at stages 5 and 9; the mother cracked, and its splat.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-LAB="$QMX_BINARY_DIR/tools/enemylab/enemylab"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
-
-# A run whose roles must agree on every compared event.
-run() {
-  local name="$1"
-  shift
-  "$LAB" --trace "$work/$name.trace" "$@" >"$work/$name.txt" 2>&1 || { cat "$work/$name.txt"; fail "enemylab $* ended with $?"; }
-  tail -n 1 "$work/$name.txt" | grep -q "server and clients agree$" || fail "enemylab $*: the roles differ"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 kills() { for t in "$@"; do echo --kill "$t"; done; }
 
 # The giant zorblet of the opening stage, four players.

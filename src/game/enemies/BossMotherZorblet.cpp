@@ -81,12 +81,7 @@ void BossMotherZorblet::local_construct() {
   entry->addPoint(0.0f, 0.25f * h, 0.0f, 0.0f);
   if (MovementDriver* driver = getMovementDriver()) driver->netAddChild(entry);
   setStage(0);
-  auto* sphere = new HitSphere();
-  if (r) r->registerObject(sphere, 0);
-  sphere->configure(this, Vector3(0.0f, -25.0f, 0.0f), 90.0f);
-  sphere->netActivate();
-  // Every machine runs this: each adds its own sphere.
-  shapes.addChild(sphere);
+  addHitSphere(Vector3(0.0f, -25.0f, 0.0f), 90.0f);
 }
 
 void BossMotherZorblet::setStage(int32_t s) {

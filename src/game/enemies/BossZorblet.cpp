@@ -187,12 +187,7 @@ void BossZorblet::local_construct(float x) {
     float x, y, radius;
   } spheres[] = {{0.0f, -32.0f, 50.0f}, {64.0f, 0.0f, 32.0f}, {-64.0f, 0.0f, 32.0f}};
   for (const auto& s : spheres) {
-    auto* sphere = new HitSphere();
-    if (r) r->registerObject(sphere, 0);
-    sphere->configure(this, Vector3(s.x, s.y, 0.0f), s.radius * size);
-    sphere->netActivate();
-    // Every machine runs this: each adds its own sphere.
-    shapes.addChild(sphere);
+    addHitSphere(Vector3(s.x, s.y, 0.0f), s.radius * size);
   }
 }
 
