@@ -129,18 +129,34 @@ void zorbletBalloon(Canvas& c, int stage) {
 // The player's ship seen from above, pointing up, banked by `bank` in [-1, 1].
 // The player's ship leaning by `bank` (-1..1), its nose up, or to the right
 // with `noseRight` (the game turns that image a quarter to fly it upward).
-void playerShip(Canvas& c, float bank, Color accent, float scale = 1.0f, bool noseRight = false) {
+// `turn`: radians clockwise on the canvas from the nose-up design (used
+// without `noseRight`, which is a quarter turn of its own).
+void playerShip(Canvas& c, float bank, Color accent, float scale = 1.0f, bool noseRight = false, float turn = 0.0f) {
   float cx = cxOf(c), cy = cyOf(c), s = c.w / 56.0f * scale;
   float squeeze = 1 - 0.35f * std::fabs(bank);
-  // Offsets from the centre of the nose-up design, turned when the nose points right.
+  const float cs = std::cos(turn), sn = std::sin(turn);
+  // Offsets from the centre of the nose-up design, turned when the nose points right or by `turn`.
   auto P = [&](float x, float y) -> Pt {
     float dx = (x * squeeze + bank * 3) * s, dy = y * s;
-    return noseRight ? Pt{cx - dy, cy + dx} : Pt{cx + dx, cy + dy};
+    if (noseRight) return Pt{cx - dy, cy + dx};
+    if (turn == 0.0f) return Pt{cx + dx, cy + dy};
+    return Pt{cx + dx * cs - dy * sn, cy + dx * sn + dy * cs};
   };
   auto ellipse = [&](float x, float y, float rx, float ry, Color col) {
     Pt at = P(x, y);
-    if (noseRight) c.ellipse(at.x, at.y, ry * s, rx * s, col);
-    else c.ellipse(at.x, at.y, rx * s, ry * s, col);
+    if (noseRight) {
+      c.ellipse(at.x, at.y, ry * s, rx * s, col);
+    } else if (turn == 0.0f) {
+      c.ellipse(at.x, at.y, rx * s, ry * s, col);
+    } else {
+      const float reach = std::max(rx, ry) * s + 2;
+      c.fillColor(
+          [&](float px, float py) {
+            const float ox = px - at.x, oy = py - at.y;
+            return sdEllipse(ox * cs + oy * sn, -ox * sn + oy * cs, 0, 0, rx * s, ry * s);
+          },
+          col, at.x - reach, at.y - reach, at.x + reach, at.y + reach);
+    }
   };
   // Wings.
   c.polygon({P(-4, -2), P(-24, 14), P(-22, 19), P(-5, 13)}, shade(accent, 0.8f));
@@ -153,7 +169,7 @@ void playerShip(Canvas& c, float bank, Color accent, float scale = 1.0f, bool no
   Pt keel = P(0, 0);
   c.fill([&](float x, float y) { return sdPolygon(x, y, hull); },
          [&](float x, float y) {
-           float across = noseRight ? y - keel.y : x - keel.x;
+           float across = noseRight ? y - keel.y : (x - keel.x) * cs + (y - keel.y) * sn;
            float t = across / (8 * s);
            return mix(rgb(0xF0F4FA), rgb(0x8090A8), clamp01(0.5f + 0.5f * (t - bank * 0.5f)));
          });
@@ -1094,9 +1110,11 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     // Frame k leans by k / (frames - 1) one way; the game mirrors it for the other.
     playerShip(c, float(f) / float(row.frames - 1), PLAYER[0], 1.0f, true);
   } else if (n == "spaceship360") {
-    // Half a turn of the ship about its long axis.
-    float a = float(f) / float(row.frames) * PI;
-    playerShip(c, std::sin(a) * (std::cos(a) < 0 ? -1.0f : 1.0f), PLAYER[0], 0.85f * (0.6f + 0.4f * std::fabs(std::cos(a))));
+    // The story hero seen from above, half a turn of headings: frame 0 faces
+    // straight down, the middle one right, the last straight up; the game
+    // mirrors them for the headings that face left.
+    float heading = -PI / 2 + PI * float(f) / float(std::max(1, row.frames - 1));
+    playerShip(c, 0.0f, PLAYER[0], 0.85f, false, PI / 2 - heading);
   } else if (n == "bulletDefault") {
     softDot(c, f ? rgb(0xFFE060) : rgb(0x60C0FF), 8, 1.4f);
     c.circle(cx, cy, 2.5f, WHITE);
