@@ -74,21 +74,18 @@ class SceneTest : public ScreenTest {
     scene->bFinished = 1;
     game.runFrames(1);
   }
-  // Lit pixels in the box of half sizes (w, h) around a world point seen
-  // from a camera looking at (cx, cy) with an 800 x 600 view.
-  static int litAt(const Picture& p, float x, float y, float cx, float cy, int w, int h) {
-    return litAround(p, int(std::lround(x - cx)), int(std::lround(y - cy)), w, h);
-  }
-  // Pixels in that box whose brightest channel is at least half: a prop
-  // stands out of the star field by them, whose nebula lights every pixel
-  // dimly and whose stars are single dots.
-  static int brightAt(const Picture& p, float x, float y, float cx, float cy, int w, int h) {
+  // Pixels whose brightest channel is at least `level` (half by default), in the box of half
+  // sizes (w, h) around a world point seen from a camera looking at (cx, cy)
+  // with an 800 x 600 view: a prop stands out of the star field by them,
+  // whose nebula lights every pixel dimly and whose stars are single dots.
+  static int brightAt(const Picture& p, float x, float y, float cx, float cy, int w, int h,
+                      uint32_t level = 0x80) {
     const int px = int(std::lround(x - cx)), py = int(std::lround(y - cy));
     int n = 0;
     for (int dy = -h; dy <= h; ++dy)
       for (int dx = -w; dx <= w; ++dx) {
         const uint32_t c = p.at(px + dx, py + dy);
-        n += std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) >= 0x80u;
+        n += std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) >= level;
       }
     return n;
   }

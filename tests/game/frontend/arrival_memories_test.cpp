@@ -106,8 +106,8 @@ TEST_F(ArrivalMemoriesTest, TheArrivalPictureShowsTheRingedPlanet) {
   ASSERT_TRUE(shot.ok);
   const Vector3 camera = scene->getCameraBlend()->position;
   EXPECT_NEAR(camera.x, -600.0f, 0.5f);  // the pan ended at 13 s
-  EXPECT_GT(litAt(shot, -600.0f, -45.0f, camera.x, camera.y, 100, 40), 4000);  // the planet
-  EXPECT_GT(litAt(shot, -800.0f, 0.0f, camera.x, camera.y, 12, 12), 300);     // the Sun
+  EXPECT_GT(brightAt(shot, -600.0f, -45.0f, camera.x, camera.y, 100, 40), 4000);  // the planet
+  EXPECT_GT(brightAt(shot, -800.0f, 0.0f, camera.x, camera.y, 12, 12), 300);     // the Sun
   // The hero, left at 0.5 HW, is out of view.
   EXPECT_GT(scene->hero->position.x - camera.x, 400.0f);
   drop(scene);
@@ -194,8 +194,8 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesPictureShowsTheHeroAtTheBillboard) {
   const Vector3 hero = scene->hero->position, board = scene->billboard->position;
   EXPECT_LT(std::fabs(hero.x), 400.0f);
   EXPECT_LT(std::fabs(hero.y), 300.0f);
-  EXPECT_GT(litAt(shot, board.x, board.y, 0.0f, 0.0f, 100, 40), 4000);
-  EXPECT_GT(litAt(shot, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
+  EXPECT_GT(brightAt(shot, board.x, board.y, 0.0f, 0.0f, 100, 40), 4000);
+  EXPECT_GT(brightAt(shot, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
   drop(scene);
 }
 

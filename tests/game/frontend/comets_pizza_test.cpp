@@ -256,14 +256,16 @@ TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
     const Vector3 tail = c->tail.position;
     if (std::fabs(tail.x - camera.x) > 380.0f) continue;
     ++inView;
-    seen += litAt(overtaking, tail.x, tail.y, camera.x, camera.y, 6, 4) > 20;
+    // The tails glow at about a quarter of full brightness; the sky beside
+    // them stays below an eighth.
+    seen += brightAt(overtaking, tail.x, tail.y, camera.x, camera.y, 6, 4, 0x40) > 20;
   }
   EXPECT_GE(inView, 2);
   EXPECT_EQ(seen, inView);
   const IntroComet* largest = propsOf<IntroComet>(*scene).front();
-  EXPECT_GT(litAt(overtaking, largest->position.x, largest->position.y, camera.x, camera.y, 8, 8), 100);
+  EXPECT_GT(brightAt(overtaking, largest->position.x, largest->position.y, camera.x, camera.y, 8, 8), 100);
   Vector3 hero = scene->hero->position;
-  EXPECT_GT(litAt(overtaking, hero.x, hero.y, camera.x, camera.y, 12, 12), 100);
+  EXPECT_GT(brightAt(overtaking, hero.x, hero.y, camera.x, camera.y, 12, 12), 100);
 
   play(scene, 10.0);
   ASSERT_EQ(game.screens()->getTop(), scene);
@@ -273,7 +275,7 @@ TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
   ASSERT_TRUE(spin.ok);
   camera = scene->getCameraBlend()->position;
   hero = scene->hero->position;
-  EXPECT_GT(litAt(spin, hero.x, hero.y, camera.x, camera.y, 12, 12), 100);
+  EXPECT_GT(brightAt(spin, hero.x, hero.y, camera.x, camera.y, 12, 12), 100);
   drop(scene);
 }
 
@@ -529,10 +531,10 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
   EXPECT_NEAR(camera.x, 1600.0f, 0.5f);
   ASSERT_NE(scene->saucer, nullptr);
   const Vector3 saucer = scene->saucer->position;
-  EXPECT_GT(litAt(door, saucer.x, saucer.y, camera.x, camera.y, 20, 10), 150);
-  EXPECT_GT(litAt(door, scene->star->position.x, 0.0f, camera.x, camera.y, 40, 40), 1500);
+  EXPECT_GT(brightAt(door, saucer.x, saucer.y, camera.x, camera.y, 20, 10), 150);
+  EXPECT_GT(brightAt(door, scene->star->position.x, 0.0f, camera.x, camera.y, 40, 40), 1500);
   const Vector3 station = scene->station->position;
-  EXPECT_GT(litAt(door, station.x, station.y, camera.x, camera.y, 40, 40), 1500);
+  EXPECT_GT(brightAt(door, station.x, station.y, camera.x, camera.y, 40, 40), 1500);
 
   play(scene, 46.0);
   ASSERT_EQ(game.screens()->getTop(), scene);
@@ -544,7 +546,7 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
   int beamsSeen = 0;
   for (KezBase* k : childrenOf(scene->group))
     if (auto* b = dynamic_cast<TaperBeam*>(k))
-      beamsSeen += litAt(beams, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
+      beamsSeen += brightAt(beams, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
   EXPECT_EQ(beamsSeen, 4);  // the fifth comes at 46.3 s
   play(scene, 46.5);
   ASSERT_EQ(game.screens()->getTop(), scene);
@@ -556,7 +558,7 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
   beamsSeen = 0;
   for (KezBase* k : childrenOf(scene->group))
     if (auto* b = dynamic_cast<TaperBeam*>(k))
-      beamsSeen += litAt(five, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
+      beamsSeen += brightAt(five, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
   EXPECT_EQ(beamsSeen, 5);
 
   play(scene, 47.4);

@@ -178,8 +178,8 @@ TEST_F(StationSceneTest, PicturesShowTheStationAndItsSign) {
     EXPECT_NEAR(camera.x, scene->station->position.x, 0.5f) << c.file;
     EXPECT_NEAR(camera.y, 0.0f, 0.5f);
     const Vector3 station = scene->station->position, sign = scene->sign->position;
-    EXPECT_GT(litAt(shot, station.x, station.y, camera.x, camera.y, 40, 40), 1500) << c.file;
-    EXPECT_GT(litAt(shot, sign.x, sign.y, camera.x, camera.y, 60, 20), 1500) << c.file;
+    EXPECT_GT(brightAt(shot, station.x, station.y, camera.x, camera.y, 40, 40), 1500) << c.file;
+    EXPECT_GT(brightAt(shot, sign.x, sign.y, camera.x, camera.y, 60, 20), 1500) << c.file;
     drop(scene);
   }
 }

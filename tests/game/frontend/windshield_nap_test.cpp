@@ -25,6 +25,9 @@
 namespace {
 
 constexpr float PI = 3.1415927f;
+// The rocks are dim grey: the smallest of the swarm has 80 pixels of a
+// quarter's brightness in its box, the sky beside it at most 2.
+constexpr uint32_t ROCK = 0x40;
 
 // The platform generator, replayed beside the engine's to know each draw.
 struct ReplayRand {
@@ -256,10 +259,10 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheImpactAndTheSwarm) {
   ASSERT_TRUE(impact.ok);
   Vector3 camera = scene->getCameraBlend()->position;
   const Vector3 ship = scene->ship->position;
-  EXPECT_GT(litAt(impact, ship.x, ship.y, camera.x, camera.y, 30, 30), 300);
+  EXPECT_GT(brightAt(impact, ship.x, ship.y, camera.x, camera.y, 30, 30), 300);
   int fragmentsSeen = 0;
   for (IntroAsteroid* rock : asteroids(*scene))
-    fragmentsSeen += litAt(impact, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6) > 20;
+    fragmentsSeen += brightAt(impact, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6, ROCK) > 20;
   EXPECT_EQ(fragmentsSeen, 3);
 
   play(scene, 34.0);
@@ -274,7 +277,7 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheImpactAndTheSwarm) {
     const float x = rock->position.x - camera.x, y = rock->position.y - camera.y;
     if (std::fabs(x) > 380.0f || std::fabs(y) > 280.0f) continue;
     ++inView;
-    seen += litAt(swarm, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6) > 20;
+    seen += brightAt(swarm, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6, ROCK) > 20;
   }
   // Its front has just come into view on the right.
   EXPECT_GE(inView, 2);
