@@ -95,6 +95,7 @@ void KezBase::serialize(Packet& packet) {
       packetFail(packet);
       return;
     }
+    if (network) network->noteAdoption(child);
     // A child that is already linked moves here, so no list is ever corrupted.
     if (child->parent) child->parent->remove(child);
     append(child);

@@ -40,4 +40,9 @@ class ObjectNetwork {
     (void)child;
     return true;
   }
+
+  // Told just before a child list read from a peer moves `child` (from
+  // wherever it is linked) to a new parent, so that a copy refused half-way
+  // can put it back.
+  virtual void noteAdoption(KezBase* child) { (void)child; }
 };

@@ -46,6 +46,7 @@
 #include "game/frontend/ContextGame.h"
 #include "game/frontend/MessageDisplay.h"
 #include "game/frontend/OverlayStack.h"
+#include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/NetText.h"
@@ -270,6 +271,8 @@ void GameController::serialize(Packet& packet) {
 
   bool sound = !read[1] || dynamic_cast<ContextBlender*>(read[1]);
   for (int i = 3; i < 3 + LAYER_COUNT; ++i) sound = sound && read[i] != this && read[i] != read[1];
+  // The display is drawn on its own at times: never one that leads back here.
+  sound = sound && !drawingWouldLoop(this, read[2]);
   sound = sound && numbers[1] >= 0 && numbers[1] < PLANET_COUNT &&
           std::isfinite(progress[0]) && std::isfinite(progress[1]);
   if (!sound) {

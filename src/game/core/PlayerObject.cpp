@@ -17,6 +17,7 @@
 #include "game/core/InterpolatedValue.h"
 #include "game/core/PlayerInfo.h"
 #include "game/core/RootObject.h"
+#include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -194,9 +195,10 @@ void PlayerObject::serialize(Packet& packet) {
   bool overheated = bOverheated != 0;
   packet.doBool(&overheated);
   if (packet.mode != Packet::READ || packet.failed()) return;
-  // The ship holds and ends these: never itself or what holds it.
-  for (BasicLink* up = this; up && list; up = up->parent) {
-    if (up == list) {
+  // The ship draws and ends these: never one that draws the ship (itself,
+  // what holds it, or anything leading back to it).
+  for (const KezBase* drawn : {list, readWeapon.get(), readLauncher.get()}) {
+    if (drawingWouldLoop(this, drawn)) {
       packet.fail();
       return;
     }

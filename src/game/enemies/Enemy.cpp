@@ -12,6 +12,7 @@
 #include "game/core/PlayerInfo.h"
 #include "game/core/RootObject.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -371,8 +372,9 @@ void Enemy::serialize(Packet& packet) {
   int32_t hp = hitPoints;
   packet.doInt(&hp);
   if (packet.mode != Packet::READ || packet.failed()) return;
-  if ((list && list->getClassInfo() != &KezBase::classInfo) || (driver && !dynamic_cast<MovementDriver*>(driver))) {
-    NET_LOG("An enemy's copy names a carried-items list or driver of the wrong kind; refused.");
+  if ((list && list->getClassInfo() != &KezBase::classInfo) || (driver && !dynamic_cast<MovementDriver*>(driver)) ||
+      drawingWouldLoop(this, driver)) {
+    NET_LOG("An enemy's copy names a carried-items list or driver of the wrong kind, or a driver that draws the enemy; refused.");
     packet.fail();
     return;
   }

@@ -42,6 +42,13 @@ void OverlayPause::tickContents(double time, double dt) {
 }
 
 void OverlayPause::renderContents() {
+  if (bDrawing) return;
+  bDrawing = true;
+  renderMenu();
+  bDrawing = false;
+}
+
+void OverlayPause::renderMenu() {
   NetRole* role = global ? global->netRole : nullptr;
   RootObject* root = role ? role->getRoot() : nullptr;
   if (GameController* game = root ? root->getGameController() : nullptr) game->renderContext();

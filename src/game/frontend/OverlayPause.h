@@ -23,4 +23,11 @@ class OverlayPause : public ContextOverlay {
 
   MenuButton* resumeButton = nullptr;  // children
   MenuButton* quitButton = nullptr;
+
+ private:
+  void renderMenu();
+
+  // Set while the overlay draws: a game behind that leads back to the
+  // overlay is not drawn a second time.
+  bool bDrawing = false;
 };

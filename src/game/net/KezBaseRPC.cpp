@@ -1,8 +1,19 @@
 #include "game/net/KezBaseRPC.h"
 
+#include <unordered_set>
+#include <vector>
+
+#include "engine/ContextBlender.h"
 #include "engine/ObjectNetwork.h"
+#include "game/core/GameController.h"
 #include "game/core/Global.h"
+#include "game/core/PlayerObject.h"
 #include "game/core/RootObject.h"
+#include "game/enemies/Enemy.h"
+#include "game/frontend/ContextGame.h"
+#include "game/frontend/ContextOverlay.h"
+#include "game/frontend/OverlayPause.h"
+#include "game/net/AdoptionJournal.h"
 #include "game/net/NetRole.h"
 
 KEZ_IMPLEMENT_CLASS(KezBaseDeleteChildrenRPC, "_ae3f6255", RPC);
@@ -15,11 +26,28 @@ KEZ_IMPLEMENT_CLASS(KezBaseTimedSetRPC, "_7b13321b", RPC);
 namespace {
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
-// True when `o` is `node` or one of its ancestors.
-bool isSelfOrAncestor(const KezBase* o, const KezBase* node) {
-  for (const BasicLink* up = node; up; up = up->parent)
-    if (up == o) return true;
-  return false;
+// What an object draws (and ticks) besides its children: the objects it holds
+// a reference to and draws in its own turn.
+template <class Visit>
+void forEachDrawnReference(const KezBase* o, Visit&& visit) {
+  if (auto* root = dynamic_cast<const RootObject*>(o)) {
+    visit(root->sharedOverlay.get());
+    visit(root->chatInput);
+  } else if (dynamic_cast<const OverlayPause*>(o)) {
+    // The paused game behind the menu.
+    NetRole* role = currentRole();
+    RootObject* root = role ? role->getRoot() : nullptr;
+    visit(root ? root->getGameController() : nullptr);
+  } else if (auto* ship = dynamic_cast<const PlayerObject*>(o)) {
+    visit(ship->weapon.get());
+    visit(ship->launcher.get());
+    visit(ship->attachments.get());
+  } else if (auto* enemy = dynamic_cast<const Enemy*>(o)) {
+    visit(enemy->motion.get());
+  } else if (auto* game = dynamic_cast<const GameController*>(o)) {
+    // The second player's view at one computer draws the display alone.
+    visit(game->getHud());
+  }
 }
 
 bool isRoleOrRoot(const KezBase* o) {
@@ -96,9 +124,42 @@ class RoleObjectNetwork : public ObjectNetwork {
     }
   }
 
-  bool mayAdopt(const KezBase*, const KezBase* child) const override { return !isRoleOrRoot(child); }
+  bool mayAdopt(const KezBase* parent, const KezBase* child) const override {
+    return !isRoleOrRoot(child) && worldMayHold(parent, child) && !drawingWouldLoop(parent, child);
+  }
+
+  void noteAdoption(KezBase* child) override {
+    if (AdoptionJournal* journal = AdoptionJournal::current()) journal->note(child);
+  }
 };
 }  // namespace
+
+bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn) {
+  if (!holder || !drawn) return false;
+  std::vector<const KezBase*> todo{drawn};
+  std::unordered_set<const KezBase*> seen;
+  auto push = [&](const KezBase* o) {
+    if (o) todo.push_back(o);
+  };
+  while (!todo.empty()) {
+    const KezBase* o = todo.back();
+    todo.pop_back();
+    if (o == holder) return true;
+    if (!seen.insert(o).second) continue;
+    for (const KezBase* c = o->firstKezChild(); c; c = c->nextKezSibling()) push(c);
+    forEachDrawnReference(o, push);
+  }
+  return false;
+}
+
+bool worldMayHold(const KezBase* parent, const KezBase* child) {
+  if (!dynamic_cast<const Context*>(child)) return true;
+  if (dynamic_cast<const ContextOverlay*>(child)) return false;
+  if (dynamic_cast<const GameController*>(child)) return dynamic_cast<const RootObject*>(parent) != nullptr;
+  if (dynamic_cast<const ContextBlender*>(child) || dynamic_cast<const ContextGame*>(child))
+    return dynamic_cast<const GameController*>(parent) != nullptr;
+  return false;
+}
 
 void installObjectNetwork() {
   static RoleObjectNetwork network;
@@ -111,7 +172,7 @@ void KezBaseAddChildRPC::serialize(Packet* p) {
 }
 
 bool KezBaseAddChildRPC::isValid() const {
-  return target && child && !isRoleOrRoot(child) && !isSelfOrAncestor(child, target);
+  return target && child && !isRoleOrRoot(child) && worldMayHold(target, child) && !drawingWouldLoop(target, child);
 }
 
 void KezBaseAddChildRPC::execute() {

@@ -17,9 +17,22 @@ class KezBaseDeleteChildrenRPC : public TargetedRPC<KezBase> {
   void execute() override { target->deleteChildren(); }
 };
 
+// Whether `holder`, drawing `drawn` (as a child or through a reference it
+// holds), would come back to drawing itself: `holder` is `drawn` or is drawn,
+// directly or not, by `drawn`'s children or the objects it draws through its
+// references. Such a tree would never finish a frame.
+bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn);
+
+// Whether the replicated world may hold `child` under `parent`: screens and
+// overlays are not parts of the world, except the game's own sequencer under
+// the root and the sequencer's own three screens under it (the shared overlay
+// hangs from the root's reference, never from the tree).
+bool worldMayHold(const KezBase* parent, const KezBase* child);
+
 // netAddChild: the target's addChild. From a peer, the child must be an
-// object that is neither the role, the root, the target nor one of its
-// ancestors; a child that is linked elsewhere moves.
+// object that is neither the role nor the root, that the world may hold
+// under the target (worldMayHold) and that does not draw the target
+// (drawingWouldLoop); a child that is linked elsewhere moves.
 class KezBaseAddChildRPC : public TargetedRPC<KezBase> {
   KEZ_DECLARE_CLASS(KezBaseAddChildRPC)
  public:

@@ -10,6 +10,7 @@
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
 #include "game/core/RootObject.h"
+#include "game/net/AdoptionJournal.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetConnection.h"
 #include "game/net/NetLog.h"
@@ -222,7 +223,10 @@ void NetRole::processCommand(Packet* p, int code) {
         return;
       }
       // A copy that fails half-way would leave the object half overwritten
-      // (failed reads give zeros): its state before the copy is put back.
+      // (failed reads give zeros) and objects it named moved into its child
+      // list: its state before the copy is put back, and every object moved
+      // (by the copy or by reading that state back) returns to its place.
+      AdoptionJournal moved;
       Packet before(256);
       o->serialize(before);
       o->serialize(*p);
@@ -232,6 +236,7 @@ void NetRole::processCommand(Packet* p, int code) {
       }
       std::unique_ptr<Packet> restore(Packet::fromBytes(before.buffer, before.size()));
       o->serialize(*restore);
+      moved.undo();
       return;
     }
     case RPCCALL: {
