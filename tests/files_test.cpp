@@ -651,6 +651,19 @@ TEST(MemoryImageFile, BmpRowsArePaddedAndAlphaIsOpaque) {
   EXPECT_EQ(img.pixels, (std::vector<uint32_t>{0xFF445566, 0xFF112233}));
 }
 
+namespace {
+// `jpeg` with the size in its frame header replaced (the rest as it was).
+std::string jpegDeclaring(std::string jpeg, int width, int height) {
+  size_t sof = jpeg.find("\xFF\xC0");
+  if (sof == std::string::npos || sof + 9 > jpeg.size()) return {};
+  jpeg[sof + 5] = char(height >> 8);
+  jpeg[sof + 6] = char(height & 0xFF);
+  jpeg[sof + 7] = char(width >> 8);
+  jpeg[sof + 8] = char(width & 0xFF);
+  return jpeg;
+}
+}  // namespace
+
 TEST(MemoryImageFile, BadHeadersAreRefused) {
   std::string okTga = tga(2, 1, 8, {1, 2});
   std::string okBmp = bmp24(2, 2, {1, 2, 3, 4});
@@ -700,6 +713,17 @@ TEST(MemoryImageFile, BadHeadersAreRefused) {
       {"jpeg garbage", MemoryImageFile::FORMAT_JPG, "not a jpeg at all", "my_error_exit",
        "Not a JPEG file: starts with 0x6e 0x6f"},
       {"jpeg greyscale", MemoryImageFile::FORMAT_JPG, greyJpeg(), "MemoryImageFile::loadJPG", "Not implemented."},
+      // A few bytes may declare a frame that takes long to decode (a
+      // progressive one keeps every coefficient of it): refused from the
+      // header, far beyond any image of the game.
+      {"jpeg declaring 256x59650", MemoryImageFile::FORMAT_JPG, jpegDeclaring(jpeg, 256, 59650),
+       "MemoryImageFile::loadJPG", "JPEG size 256x59650 is too large."},
+      {"jpeg declaring 4096x4096", MemoryImageFile::FORMAT_JPG, jpegDeclaring(jpeg, 4096, 4096),
+       "MemoryImageFile::loadJPG", "JPEG size 4096x4096 is too large."},
+      {"tga of 4096x1025", MemoryImageFile::FORMAT_TGA, tga(4096, 1025, 8, {}), "MemoryImageFile::loadTGA",
+       "TGA size 4096x1025 is too large."},
+      {"tga of 4096x1024, pixels missing", MemoryImageFile::FORMAT_TGA, tga(4096, 1024, 8, {}),
+       "MemoryImageFile::loadTGA", "TGA of 4096x1024 needs 16777216 bytes of pixels but holds 0."},
   };
   for (const Case& c : cases) {
     MemoryImageFile::Decoded out;

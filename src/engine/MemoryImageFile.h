@@ -54,8 +54,11 @@ class MemoryImageFile : public MemoryFile {
   };
   static bool decode(Format format, const uint8_t* data, size_t length, Decoded& out, Failure& failure);
 
-  // Largest image accepted: 2^26 pixels (for example 8192 x 8192).
-  static constexpr uint64_t MAX_PIXELS = uint64_t(1) << 26;
+  // Largest image accepted: 2^22 pixels (for example 2048 x 2048), sixteen
+  // times the largest picture of the game's data (512 x 512), so that a few
+  // hostile bytes declaring a huge frame are refused from the header instead
+  // of costing seconds of decoding.
+  static constexpr uint64_t MAX_PIXELS = uint64_t(1) << 22;
 
   uint8_t hasAlpha = 0;
   int32_t width = 0;
