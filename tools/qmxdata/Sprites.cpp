@@ -553,7 +553,10 @@ void bigZorblet(Canvas& c, Color body, float hurt, bool face = true) {
     Rng g(7);
     for (int k = 0; k < int(hurt * 6); k++) {
       float a = g.range(0, 2 * PI), d = g.range(0, r * 0.8f);
-      c.line(cx + d * std::cos(a), cy + d * std::sin(a), cx + d * std::cos(a) + g.range(-8, 8), cy + d * std::sin(a) + g.range(-8, 8), 1.2f, rgb(0x503020));
+      // One draw per statement: the order in which a call's arguments are
+      // worked out differs between compilers, and the data must not.
+      float ex = g.range(-8, 8), ey = g.range(-8, 8);
+      c.line(cx + d * std::cos(a), cy + d * std::sin(a), cx + d * std::cos(a) + ex, cy + d * std::sin(a) + ey, 1.2f, rgb(0x503020));
     }
   }
 }
@@ -813,7 +816,12 @@ void galaxyDraw(Canvas& c) {
     return withAlpha(k, clamp01(v * 1.3f));
   });
   Rng g(3);
-  for (int k = 0; k < 300; k++) c.circle(g.range(0, float(c.w)), g.range(0, float(c.h)), g.range(0.3f, 1.1f), withAlpha(WHITE, g.range(0.3f, 1)));
+  for (int k = 0; k < 300; k++) {
+    // Draws in declarations, not as call arguments: compilers work out a
+    // call's arguments in different orders, and the data must not differ.
+    float x = g.range(0, float(c.w)), y = g.range(0, float(c.h)), r = g.range(0.3f, 1.1f), alpha = g.range(0.3f, 1);
+    c.circle(x, y, r, withAlpha(WHITE, alpha));
+  }
 }
 
 void logoFrame(Canvas& c, int frame) {
@@ -1235,7 +1243,8 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
       for (int k = 0; k < 14; k++) {
         float a = g.range(0, 2 * PI), d = g.range(10, 70);
         float x = cx + d * std::cos(a), y = cy + d * std::sin(a) * 0.9f;
-        c.line(x, y, x + g.range(-18, 18), y + g.range(-18, 18), 1.6f, rgb(0x402030));
+        float ex = g.range(-18, 18), ey = g.range(-18, 18);  // in order, not as call arguments
+        c.line(x, y, x + ex, y + ey, 1.6f, rgb(0x402030));
       }
     }
   } else if (n == "eggShip") {
