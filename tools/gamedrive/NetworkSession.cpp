@@ -268,6 +268,14 @@ int NetworkSession::runJoin(HeadlessGame& game) {
     std::fprintf(stderr, "gamedrive: the server at %s never accepted the join\n", server_.toString().c_str());
     return 1;
   }
-  runFor(game, seconds_, game.time());
+  const double acceptedAt = game.time();
+  // Quit reason 2: the connection to the server was lost.
+  const auto cutOff = [&client] { return client.getNodeCount() == 0 || client.quitReason == 2; };
+  runFor(game, seconds_, game.time(), cutOff);
+  if (cutOff()) {
+    std::fprintf(stderr, "gamedrive: lost the server at %s after %.1f s of play (quit reason %d)\n",
+                 server_.toString().c_str(), game.time() - acceptedAt, int(client.quitReason));
+    return 1;
+  }
   return 0;
 }

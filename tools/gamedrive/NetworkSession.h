@@ -37,7 +37,8 @@ class NetRole;
 // objects K ids H" per role. After each wave start "ROLE wave STAGE K H" as
 // `gamedrive solo` prints it; with --instant-kill the host destroys each
 // enemy as it comes into play, as if player 1 had shot it. Exit status 0 after a normal run, 1 when a join
-// was never accepted, 2 for a wrong command line.
+// was never accepted or lost its server (with a line saying when), 2 for a
+// wrong command line.
 class NetworkSession {
  public:
   // Reads the command's options (argv after "host" or "join"); false with

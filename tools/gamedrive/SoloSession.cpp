@@ -67,6 +67,23 @@ void SoloSession::stopWaveLines() {
   traced = nullptr;
 }
 
+std::string SoloSession::stoppedEarly(const Progress& p, int untilStage) {
+  if (p.reachedUntil) return {};
+  // The game's own end code: the mission's end and a game over share it.
+  constexpr int GAME_ENDED = 3;
+  // A won mission has played every stage, whatever --until-stage said.
+  if (p.quitReason == GAME_ENDED && p.missionWon) return {};
+  char where[160];
+  std::snprintf(where, sizeof where, "stopped at stage %d (sequencer state %d) after %.1f s of game time", p.stage,
+                p.state, p.seconds);
+  std::string why;
+  if (p.quitReason == GAME_ENDED) why = "game over";
+  else if (p.quitReason != 0) why = "the game quit with reason " + std::to_string(p.quitReason);
+  else why = "the run's time ran out";
+  if (untilStage >= 0) why += ", before the end of stage " + std::to_string(untilStage);
+  return std::string(where) + ": " + why;
+}
+
 bool SoloSession::fail(const std::string& why) {
   error_ = why;
   return false;
@@ -96,6 +113,8 @@ bool SoloSession::parse(const std::vector<std::string>& args) {
       return fail("unknown option " + option);
     }
   }
+  if (players_ == 2 && fromStage_ >= 0)
+    return fail("--from-stage: a two-player game always starts at stage 0");
   return true;
 }
 
@@ -148,20 +167,30 @@ int SoloSession::run() {
     return 1;
   }
   if (players_ == 2) game.client(1).bSecondLocalPlayer = 1;
-  // Stops after the wave results that reach the stage, on the server.
+  // Stops after the wave results that reach the stage, on the server, and
+  // notes how far the server's sequencer got.
   static int until = -1;
   static bool reached = false;
+  static Progress seen;
   until = untilStage_;
   reached = false;
+  seen = Progress();
   GameController::stateEntered = [](GameController* gc) {
     NetRole* role = global ? global->netRole : nullptr;
-    if (role && role->isServer && until >= 0 && gc->state == GameController::STATE_WAVE_RESULTS && gc->stage >= until)
-      reached = true;
+    if (!role || !role->isServer) return;
+    seen.stage = int(gc->stage);
+    seen.state = int(gc->state);
+    if (gc->state == GameController::STATE_MISSION_WON) seen.missionWon = true;
+    if (until >= 0 && gc->state == GameController::STATE_WAVE_RESULTS && gc->stage >= until) reached = true;
   };
   std::set<int32_t> killed;
+  int quitReason = 0;
   const auto over = [&] {
     for (NetRole* r : game.roles())
-      if (r->quitReason != 0) return true;
+      if (r->quitReason != 0) {
+        quitReason = r->quitReason;
+        return true;
+      }
     return reached;
   };
   while (!over() && game.time() < LONGEST_RUN) {
@@ -172,6 +201,11 @@ int SoloSession::run() {
   // results with the server.
   GameController::stateEntered = nullptr;
   stopWaveLines();
+  seen.reachedUntil = reached;
+  seen.quitReason = quitReason;
+  seen.seconds = game.time();
+  const std::string stop = stoppedEarly(seen, untilStage_);
+  if (!stop.empty()) std::fprintf(stderr, "gamedrive: %s\n", stop.c_str());
   global->profiles.save();
-  return 0;
+  return stop.empty() ? 0 : 1;
 }

@@ -18,13 +18,16 @@ class NetRole;
 //        [--until-stage N] [--instant-kill]
 //
 // --from-stage starts at that stage as a restored wave save would (the save
-// is written to the profile first); --until-stage stops after the results of
+// is written to the profile first; one player only); --until-stage stops after the results of
 // the wave that makes that stage (otherwise the run ends with the game);
 // --instant-kill destroys each enemy as it comes into play, as if player 1
 // had shot it down. The network layer's lines are printed as "log LINE".
 // After each wave start every role prints "ROLE wave STAGE K H" (ROLE S, C or
 // C2; K the objects registered in that wave start; H the 16 hex digits of
 // FNV-1a 64 over their lines "ID CLASSNAME\n" by ascending id).
+// Exit status 0 when the run reached --until-stage or the mission was won
+// and ended; otherwise 1 with a line saying where the run
+// stopped and why (game over, another quit reason, the time limit).
 class SoloSession {
  public:
   // Reads the options (argv after "solo"); false with error() set when they
@@ -36,6 +39,20 @@ class SoloSession {
   // The wave lines of every role of `game` from now on (until stopWaveLines).
   static void printWaveLines(HeadlessGame& game);
   static void stopWaveLines();
+
+  // How far a run got, as the server's sequencer saw it.
+  struct Progress {
+    int stage = 0;
+    int state = 0;
+    bool missionWon = false;    // the mission-won state was entered
+    bool reachedUntil = false;  // the results of --until-stage's wave came
+    int quitReason = 0;         // the first role's quit reason, 0 for none
+    double seconds = 0.0;       // game time played
+  };
+  // Empty when the run ended as asked (its --until-stage reached, or with no
+  // such stage the mission won and ended); otherwise the line that says where
+  // and why it stopped. `untilStage` is -1 when none was asked.
+  static std::string stoppedEarly(const Progress& p, int untilStage);
 
  private:
   bool fail(const std::string& why);

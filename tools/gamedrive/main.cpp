@@ -6,7 +6,8 @@
 //   gamedrive solo ...         a local game from its start on a driven clock
 //                              (see SoloSession.h)
 // Exit status: 0 when the run went as asked, 1 when it failed (a command of
-// the script, a join never accepted), 2 for a wrong command line.
+// the script, a join never accepted or cut off, a solo run stopped before
+// its end), 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <fstream>

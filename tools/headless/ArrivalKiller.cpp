@@ -17,9 +17,13 @@ void killBelow(KezBase* node, PlayerInfo* killer, std::set<int32_t>& done) {
     // enemy itself): it goes whole, its members with it. An exempt enemy
     // still waits out of play.
     const bool boss = enemy && dynamic_cast<EnemyGroup*>(enemy) && enemy->counted;
+    // One still here after its first kill (a boss that cracks, loses a
+    // layer or comes back) is shot again, as a player keeps firing at it.
     if (enemy && (boss || !dynamic_cast<EnemyGroup*>(enemy)) && !enemy->bCollisionExempt && !enemy->deleteMe &&
-        enemy->isValidUID() && done.insert(enemy->objectUID).second)
+        enemy->isValidUID()) {
+      done.insert(enemy->objectUID);
       enemy->destroyed(killer);
+    }
     if (!boss) killBelow(c, killer, done);
   }
 }
