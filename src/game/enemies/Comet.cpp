@@ -108,7 +108,7 @@ void Comet::onDestroyed(KezBase* attacker) {
     return new Sparks(count, at.x, at.y, at.z, 50.0f * s, 300.0f * s, 0.0f, TWO_PI, 0xFFC040FF, 1.0, 6.0f * s);
   });
   const int which = int(kezRand() % 4) + 1;
-  playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 1.0f);
+  playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 0.5f + 1.0f);
 }
 
 // ---------------------------------------------------------------- replication

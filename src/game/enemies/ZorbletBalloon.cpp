@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ErrorManager.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/Texture.h"
@@ -49,14 +50,19 @@ void ZorbletBalloon::showStage() {
 // ---------------------------------------------------------------- calls
 
 void ZorbletBalloon::construct(int32_t startingStage) {
+  // A start without a balloon made by this machine's own code is a fault of
+  // the program: it stops here, loudly, before anything is sent (a peer's
+  // such call is only dropped).
+  if (startingStage >= MAXSTAGE) local_construct(startingStage);
   ZorbletBalloonConstructRPC m(this, startingStage);
   m.run();
 }
 
 void ZorbletBalloon::local_construct(int32_t startingStage) {
+  KEZ_ASSERT(startingStage<MAXSTAGE);
   setupMotion();
-  // The call refuses a start without a balloon; a direct call keeps one.
-  setStage(startingStage < 0 ? 0 : startingStage >= MAXSTAGE ? MAXSTAGE - 1 : startingStage);
+  // The call refuses a stage below 0; a direct call starts at 0 then.
+  setStage(startingStage < 0 ? 0 : startingStage);
   addHitSphere(Vector3(0.0f, -30.0f, 0.0f), 16.0f);
 }
 
@@ -132,8 +138,9 @@ void ZorbletBalloon::onDestroyed(KezBase* attacker) {
   if (stage < MAXSTAGE && hitPoints > OVERKILL) {
     // A pop: no points, no loot, no removal; every machine moves on a stage.
     if (stage < MAXSTAGE - 1) {
+      // Offset and spread are both p: the pitch lies between p and 2p.
       const float pitch = 0.3125f * float(stage) - 0.25f;
-      playSound(findSound("balloonPop"), position, pitch, pitch);
+      playSound(findSound("balloonPop"), position, pitch, pitch + pitch);
     } else {
       playSound(findSound("balloonDeflate"), position, 0.0f, 0.35f);
     }
