@@ -91,6 +91,12 @@ void Zorblet::local_construct() {
 }
 
 void Zorblet::setSkin(int32_t n) {
+  // An unknown skin asked for by this machine's own code is a fault of the
+  // program: fatal here, before anything is sent (a peer's is only dropped).
+  if (n < 0 || n >= SKIN_COUNT) {
+    skin = n;
+    updateSkinEnum();
+  }
   ZorbletSetSkinRPC m(this, n);
   m.run();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/GameServices.h"
@@ -132,12 +133,28 @@ TEST(ZorbletBalloonStages, TheSwayStaysWithinOneTurn) {
   }
 }
 
-// A start without a balloon, or a stage outside 0..5, is dropped on every
+// The server's own code asking for a start without a balloon is a fault of
+// the program: the game stops with the fatal assertion, before sending it.
+TEST(ZorbletBalloonHostile, AServerMadeStartWithoutABalloonIsFatal) {
+  for (int32_t bad : {5, 6, 1 << 30}) {
+    EXPECT_EXIT(
+        {
+          EnemyWorld w;
+          if (!w.started) std::exit(3);
+          w.make<ZorbletBalloon>([&](ZorbletBalloon* e) { e->construct(bad); });
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(255), "Statement: startingStage<MAXSTAGE\n Function: ZorbletBalloon::local_construct\\(\\)")
+        << bad;
+  }
+}
+
+// A start below stage 0, or a stage outside 0..5, is dropped on every
 // machine; a copy with such a stage is refused.
 TEST(ZorbletBalloonHostile, StagesOutsideTheirRangeAreRefused) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  for (int32_t bad : {5, 6, -1, 1 << 30}) {
+  for (int32_t bad : {-1, -6}) {
     ZorbletBalloon* b = w.make<ZorbletBalloon>([&](ZorbletBalloon* e) { e->construct(bad); });
     w.game.runFrames(1);
     EXPECT_EQ(b->motion.get(), nullptr) << bad;

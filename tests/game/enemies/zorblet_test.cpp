@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -285,6 +286,23 @@ TEST(ZorbletLateJoin, TheCopyIsWhole) {
   }
   EXPECT_EQ(w.on(&late, all[2])->hitPoints, 900 - 100);
   EXPECT_EQ(w.on(&late, all[1])->skin, 7);
+}
+
+// The server's own code asking for an unknown skin is a fault of the
+// program: the game stops with the fatal error, before sending it.
+TEST(ZorbletHostile, AServerMadeUnknownSkinIsFatal) {
+  for (int32_t bad : {25, -1}) {
+    EXPECT_EXIT(
+        {
+          EnemyWorld w;
+          if (!w.started) std::exit(3);
+          Zorblet* z = zorblet(w);
+          w.as(w.server(), [&] { z->setSkin(bad); });
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(255), "Unknown skin\\.\n Function: Zorblet::updateSkinEnum\\(\\)")
+        << bad;
+  }
 }
 
 TEST(ZorbletHostile, SkinsAndLaunchesARefused) {
