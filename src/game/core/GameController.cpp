@@ -201,7 +201,10 @@ void (*GameController::waveStarted)(GameController*, int32_t) = nullptr;
 GameController::GameController() = default;
 
 // The layers and the world view are children: the object base deletes them.
-GameController::~GameController() = default;
+// The game's sounds end with it: the audio output starts afresh.
+GameController::~GameController() {
+  if (kez && kez->audio) kez->audio->restart();
+}
 
 GameController* GameController::current() {
   NetRole* role = currentRole();

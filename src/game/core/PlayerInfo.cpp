@@ -20,6 +20,8 @@
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/EffectKit.h"
+#include "game/weapons/PointsText.h"
 
 KEZ_IMPLEMENT_CLASS(PlayerInfo, "_42d74159", KezBase);
 KEZ_IMPLEMENT_CLASS(PlayerInfoConstructRPC, "_f61b8701", RPC);
@@ -42,6 +44,9 @@ constexpr int32_t BONUS_EXTRA_LIFE = 1, BONUS_EXTRA_MISSILE = 2, BONUS_WEAPON_SW
                   BONUS_EARLY_BIRD = 10, BONUS_MEDALS = 11;
 constexpr int TEXT_FIRST_WEAPON = 403;
 constexpr int TEXT_FIRST_BONUS = 410;
+// With unlockable option 2 the points a player gets rise green from the ship.
+constexpr uint32_t POINTS_TEXT_COLOUR = 0xFF00FF00;
+constexpr double POINTS_TEXT_SECONDS = 0.75;
 
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
@@ -384,9 +389,12 @@ void PlayerInfo::local_addScore(int32_t points) {
   if (role && role->isClient() && points > 0) {
     RoleFlagScope clientSide(role->bExecutesOnServer, 0);
     ProfileData* profile = currentProfile();
-    if (profile && profile->isOptionEnabled(2)) {
-      // TODO(weapons): the rising "+%d" (PointsText, green, scale 0.75) at the
-      // ship in the effect layer.
+    PlayerObject* ship = getShip();
+    if (profile && profile->isOptionEnabled(2) && ship) {
+      const Vector3 at = ship->position;
+      const std::string text = Kez::format("+%d", int(points));
+      EffectKit::addToEffectLayer(
+          [&]() -> KezBase* { return new PointsText(at.x, at.y, at.z, text, POINTS_TEXT_COLOUR, POINTS_TEXT_SECONDS); });
     }
   }
 }

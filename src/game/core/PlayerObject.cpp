@@ -20,10 +20,12 @@
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
+#include "game/net/NetText.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
 #include "game/weapons/MissileLauncherPlayer.h"
+#include "game/weapons/PointsText.h"
 #include "game/weapons/Ring.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
@@ -48,6 +50,18 @@ constexpr float BANK_RATE = 4.0f;
 constexpr int32_t RAM_DAMAGE = 5000;
 constexpr int32_t RAM_KIND = 1;
 constexpr float ARRIVAL_KICK = -256.0f;
+// Out of lives in a network game: "You have lost all your lives." and
+// "Press fire to play along...", on the player's own machine.
+constexpr int32_t TEXT_LOST_ALL_LIVES = 780;
+constexpr int32_t TEXT_PLAY_ALONG = 781;
+constexpr float OUT_TEXT_SECONDS = 10.0f;
+// "OVERHEAT!", orange, rising from the ship.
+constexpr int TEXT_OVERHEAT = 424;
+constexpr uint32_t OVERHEAT_TEXT_COLOUR = 0xFFFF8000;
+constexpr double OVERHEAT_TEXT_SECONDS = 1.5;
+// The cameras roll when the ship is hit, a shake dying away within a second.
+constexpr float HIT_SHAKE = 0.1f;
+constexpr float HIT_SHAKE_SECONDS = 1.0f;
 constexpr float EXHAUST_BELOW = 12.0f;
 constexpr float FLAME_LENGTH = 16.0f;
 // The registered names of the weapon and the launcher that a ship carries.
@@ -390,9 +404,10 @@ void PlayerObject::onStateEntered() {
       // Out of a solo game: the ship stays down.
       break;
     case STATE_OUT:
-      if (gc && gc->isWaveRunning()) {
-        // TODO(sequencer): texts 780 and 781 for 10 s on this player's
-        // machine (rpcBroadcastText).
+      // The server tells the player's own machine how to play along.
+      if (gc && gc->isWaveRunning() && player && role && role->isServer) {
+        gc->rpcBroadcastText(player->hostId, 2, TEXT_LOST_ALL_LIVES, {}, OUT_TEXT_SECONDS);
+        gc->rpcBroadcastText(player->hostId, 3, TEXT_PLAY_ALONG, {}, OUT_TEXT_SECONDS);
       }
       break;
     default:
@@ -419,8 +434,8 @@ int32_t PlayerObject::takeDamage(KezBase*, int32_t damage, int32_t, float, float
       return new ExplosionEmitter(10, at.x, at.y, at.z, 10.0f, 80.0f, 0.0f, EffectKit::TWO_PI, 1.0, 2.0, 1.5f, 2.5f,
                                   0xFFFFFFFF);
     });
-    // TODO(sequencer): the cameras' blend.
     playSound(findSound("explosionPlayer"), position);
+    if (GameController* gc = GameController::current()) gc->local_blendCameras(HIT_SHAKE, HIT_SHAKE_SECONDS);
   }
   return damage;
 }
@@ -502,9 +517,10 @@ void PlayerObject::local_setOverheated(bool flag) {
   NetRole* role = currentRole();
   if (!flag || !role || !role->isClient()) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
-  // TODO(weapons): the rising text 424 "OVERHEAT!" (PointsText, ARGB 255,
-  // 255, 128, 0, for 1.5 s) in the effect layer, once the headless runners
-  // load the fonts as the loading screen does.
+  const Vector3 at = position;
+  const std::string text = netText(TEXT_OVERHEAT);
+  EffectKit::addToEffectLayer(
+      [&]() -> KezBase* { return new PointsText(at.x, at.y, at.z, text, OVERHEAT_TEXT_COLOUR, OVERHEAT_TEXT_SECONDS); });
   playSound(findSound("overheat"), position);
 }
 

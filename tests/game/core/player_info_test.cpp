@@ -3,10 +3,14 @@
 // client's prediction and the player's part of a saved game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "game/core/Global.h"
 #include "game/net/Packet.h"
+#include "game/weapons/PointsText.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -260,5 +264,45 @@ TEST(PlayerInfo, SavedProgressComesBackThroughTheCalls) {
     EXPECT_EQ(q->food, 20);
     EXPECT_EQ(q->missiles, 7);
     EXPECT_EQ(q->extraLifeAt, 2000000);
+  }
+}
+
+namespace {
+// The rising texts of a role's effect layer, as "TEXT COLOUR DURATION".
+std::vector<std::string> risingTexts(WorldGame& w, NetRole* r) {
+  std::vector<std::string> all;
+  KezBase* layer = w.controller(r)->getLayer(GameController::EFFECT_LAYER);
+  for (KezBase* c = layer ? layer->firstKezChild() : nullptr; c; c = c->nextKezSibling())
+    if (auto* t = dynamic_cast<PointsText*>(c)) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%s %08X %.2f", t->text.c_str(), unsigned(t->colour), t->duration);
+      all.push_back(line);
+    }
+  return all;
+}
+}  // namespace
+
+// With unlockable option 2 on, the points a player gets rise green from its
+// ship on the clients; with it off, or for no points, nothing rises.
+TEST(PlayerInfo, PointsRiseFromTheShipWithTheOptionOn) {
+  const struct {
+    bool on;
+    int32_t points;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {true, 250, {"+250 FF00FF00 0.75"}},
+      {false, 250, {}},
+      {true, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.on) + " " + std::to_string(c.points));
+    WorldGame w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.untilFlying());
+    global->profiles.getCurrentProfile().enabled[2] = c.on ? 1 : 0;
+    onServer(w, [&](PlayerInfo* p) { p->addScore(c.points); });
+    EXPECT_EQ(risingTexts(w, w.client()), c.texts);
+    EXPECT_TRUE(risingTexts(w, w.server()).empty());
+    global->profiles.getCurrentProfile().enabled[2] = 0;
   }
 }

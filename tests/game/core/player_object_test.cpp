@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/CameraBlend.h"
+#include "engine/ContextBlender.h"
 #include "game/core/Global.h"
+#include "game/frontend/ContextBackground.h"
 #include "game/net/Packet.h"
+#include "game/weapons/PointsText.h"
 #include "game/weapons/Weapon.h"
 #include "support/WorldGame.h"
 
@@ -207,4 +213,109 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
   w.game.frame();
   EXPECT_EQ(w.ship(w.client())->getWeaponType(), 0);
   EXPECT_EQ(w.ship(w.client())->getWeaponLevel(), 4);
+}
+
+namespace {
+// The rising texts of a role's effect layer, as "TEXT COLOUR DURATION".
+std::vector<std::string> risingTexts(WorldGame& w, NetRole* r) {
+  std::vector<std::string> all;
+  KezBase* layer = w.controller(r)->getLayer(GameController::EFFECT_LAYER);
+  for (KezBase* c = layer ? layer->firstKezChild() : nullptr; c; c = c->nextKezSibling())
+    if (auto* t = dynamic_cast<PointsText*>(c)) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%s %08X %.2f", t->text.c_str(), unsigned(t->colour), t->duration);
+      all.push_back(line);
+    }
+  return all;
+}
+
+// Every message line shown, with the role that showed it.
+struct Shown {
+  NetRole* role;
+  int32_t line;
+  std::string text;
+  double seconds;
+};
+std::vector<Shown> shown;
+}  // namespace
+
+// An overheat puts an orange "OVERHEAT!" over the ship on the clients only.
+TEST(PlayerObject, OverheatRisesOverTheShipOnTheClients) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilFlying());
+  w.game.runSeconds(1.5);
+  EXPECT_TRUE(risingTexts(w, w.client()).empty());
+  w.as(w.server(), [&] { w.ship(w.server())->setHeat(0.0f); });
+  w.game.frame();
+  ASSERT_EQ(w.ship(w.client())->bOverheated, 1);
+  EXPECT_EQ(risingTexts(w, w.client()), std::vector<std::string>{"OVERHEAT! FFFF8000 1.50"});
+  EXPECT_TRUE(risingTexts(w, w.server()).empty());
+}
+
+// A hit that destroys the ship shakes both cameras of the clients.
+TEST(PlayerObject, AHitShakesTheCameras) {
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  ASSERT_TRUE(w.untilUnshielded());
+  GameController* gc = w.controller(w.client());
+  CameraBlend* blends[] = {gc->getWorld()->getCameraBlend(), gc->getBackground()->getCameraBlend()};
+  for (CameraBlend* b : blends) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->shakeAmplitude, 0.0);
+  }
+  PlayerObject* ship = w.ship(w.server());
+  w.as(w.server(), [&] { ship->netCollide(ship->firstShape(), ship->firstShape()); });
+  w.game.frame();
+  ASSERT_EQ(w.ship(w.client())->state, PlayerObject::STATE_DYING);
+  for (CameraBlend* b : blends) {
+    EXPECT_NEAR(b->shakeAmplitude, 0.1, 1e-6);
+    EXPECT_NEAR(b->shakeDuration, 1.0, 1e-6);
+  }
+}
+
+// A player out of lives in a network game is told, on its own machine
+// only and only while a wave runs, that it lost all its lives and may play
+// along.
+TEST(PlayerObject, APlayerOutOfLivesIsToldHowToPlayAlong) {
+  for (bool running : {true, false}) {
+    SCOPED_TRACE(running ? "wave running" : "between waves");
+    WorldGame w(WorldGame::options(2, 2));
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.untilUnshielded());
+    if (running) {
+      // A wave with something in it: an empty one would be won at once.
+      w.as(w.server(), [&] {
+        w.server()->bExecutesOnClient = 0;
+        auto* held = new KezBase();
+        w.server()->registerObject(held, 0);
+        w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
+      });
+      w.game.frame();
+      for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
+    }
+    shown.clear();
+    GameController::messageShown = [](int32_t line, const std::string& text, double seconds) {
+      shown.push_back({global->netRole, line, text, seconds});
+    };
+    PlayerObject* ship = w.ship(w.server());
+    w.as(w.server(), [&] {
+      w.player(w.server())->setLives(1);
+      ship->takeDamage(nullptr, 1, 1, 0, 0, 0, nullptr);
+    });
+    w.game.runSeconds(1.5);
+    GameController::messageShown = nullptr;
+    ASSERT_EQ(ship->state, PlayerObject::STATE_OUT);
+    std::vector<std::string> seen;
+    for (const Shown& s : shown)
+      if (s.text.find("lives") != std::string::npos || s.text.find("play along") != std::string::npos)
+        seen.push_back(w.game.label(s.role) + " " + std::to_string(s.line) + " " + s.text + " " +
+                       std::to_string(int(s.seconds)));
+    const std::string own = w.game.label(w.client(0));
+    const std::vector<std::string> expected =
+        running ? std::vector<std::string>{own + " 2 You have lost all your lives. 10",
+                                           own + " 3 Press fire to play along (your score won't increase). 10"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(seen, expected);
+  }
 }
