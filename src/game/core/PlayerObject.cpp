@@ -404,8 +404,8 @@ void PlayerObject::onStateEntered() {
       // Out of a solo game: the ship stays down.
       break;
     case STATE_OUT:
-      // The server tells the player's own machine how to play along.
-      if (gc && gc->isWaveRunning() && player && role && role->isServer) {
+      // The player's own machine tells it how to play along.
+      if (gc && gc->isWaveRunning() && player) {
         gc->rpcBroadcastText(player->hostId, 2, TEXT_LOST_ALL_LIVES, {}, OUT_TEXT_SECONDS);
         gc->rpcBroadcastText(player->hostId, 3, TEXT_PLAY_ALONG, {}, OUT_TEXT_SECONDS);
       }

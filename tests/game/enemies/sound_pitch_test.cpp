@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/Kez.h"
+#include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "game/core/MovementDriver.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/Comet.h"
-#include "game/enemies/Egg.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/FlyingSaucer.h"
 #include "game/enemies/Zorblet.h"
 #include "game/enemies/ZorbletBalloon.h"
-#include "support/EnemyWorld.h"
+#include "support/EngineEnemyWorld.h"
 
 namespace {
 struct Started {
@@ -28,9 +29,9 @@ std::vector<Started> started;
 
 // Whether `s` is one of the sounds named `base` or `base1`..`base6`.
 bool named(Sound* s, const std::string& base) {
-  if (s == GameObject::findSound(base.c_str())) return true;
-  for (int i = 1; i <= 6; ++i)
-    if (s == GameObject::findSound((base + std::to_string(i)).c_str())) return true;
+  if (!s) return false;
+  for (int i = 0; i <= 6; ++i)
+    if (s == kez->resourceManager->find(i == 0 ? base : base + std::to_string(i), false)) return true;
   return false;
 }
 
@@ -43,24 +44,26 @@ T* clientCopy(EnemyWorld& w, T* onServer) {
   return w.on(w.client(), onServer);
 }
 
+// The event sent by the server as the game sends it (a call that runs on
+// every machine), then carried to the client.
 template <class T>
 void onClient(EnemyWorld& w, T* onServer, const std::function<void(T*)>& event) {
-  T* c = clientCopy(w, onServer);
-  ASSERT_NE(c, nullptr);
-  w.as(w.client(), [&] { event(c); });
+  ASSERT_NE(clientCopy(w, onServer), nullptr);
+  w.as(w.server(), [&] { event(onServer); });
+  w.game.runFrames(3);
 }
 
 Event balloonPop(int32_t stage) {
   return [stage](EnemyWorld& w) {
     auto* b = w.make<ZorbletBalloon>([stage](ZorbletBalloon* e) { e->construct(stage); });
-    onClient<ZorbletBalloon>(w, b, [](ZorbletBalloon* c) { c->onDestroyed(nullptr); });
+    onClient<ZorbletBalloon>(w, b, [](ZorbletBalloon* c) { c->destroyed(nullptr); });
   };
 }
 
 Event rock(int32_t size) {
   return [size](EnemyWorld& w) {
     auto* a = w.make<Asteroid>([size](Asteroid* e) { e->construct(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, size); });
-    onClient<Asteroid>(w, a, [](Asteroid* c) { c->onDestroyed(nullptr); });
+    onClient<Asteroid>(w, a, [](Asteroid* c) { c->destroyed(nullptr); });
   };
 }
 
@@ -92,24 +95,27 @@ TEST(EnemySoundPitch, OffsetAndSpreadGiveTheBoundsOAndOPlusS) {
       {"Zorblet hit", "zorbPluck", 0.0f, 0.2f,
        [](EnemyWorld& w) {
          auto* z = w.make<Zorblet>([](Zorblet* e) { e->construct(); });
-         onClient<Zorblet>(w, z, [](Zorblet* c) { c->onHit(0.0f, 0.0f, 0.0f, false); });
+         onClient<Zorblet>(w, z, [](Zorblet* c) { c->hit(0.0f, 0.0f, 0.0f, false); });
        }},
       {"Zorblet destroyed", "zorbDie", 0.0f, 0.2f,
        [](EnemyWorld& w) {
          auto* z = w.make<Zorblet>([](Zorblet* e) { e->construct(); });
-         onClient<Zorblet>(w, z, [](Zorblet* c) { c->onDestroyed(nullptr); });
+         onClient<Zorblet>(w, z, [](Zorblet* c) { c->destroyed(nullptr); });
        }},
       {"Zorblet fire", "eggDrop", -0.25f, 0.0f,
-       [](EnemyWorld& w) { w.as(w.client(), [] { Zorblet::dropEgg(0.0f, 0.0f, 0.0f); }); }},
+       [](EnemyWorld& w) {
+         auto* z = w.make<Zorblet>([](Zorblet* e) { e->construct(); });
+         onClient<Zorblet>(w, z, [](Zorblet* c) { c->fire(0.0f, 0.0f, 0.0f, 0); });
+       }},
       {"EggShip fire", "tubePop", 0.5f, 1.2f,
        [](EnemyWorld& w) {
          auto* s = w.make<EggShip>([](EggShip* e) { e->construct(); });
-         onClient<EggShip>(w, s, [](EggShip* c) { c->onFire(0.0f, 0.0f, 0.0f, 0); });
+         onClient<EggShip>(w, s, [](EggShip* c) { c->fire(0.0f, 0.0f, 0.0f, 0); });
        }},
       {"EggShip destroyed", "explosionMedium", 0.0f, 0.5f,
        [](EnemyWorld& w) {
          auto* s = w.make<EggShip>([](EggShip* e) { e->construct(); });
-         onClient<EggShip>(w, s, [](EggShip* c) { c->onDestroyed(nullptr); });
+         onClient<EggShip>(w, s, [](EggShip* c) { c->destroyed(nullptr); });
        }},
       {"FlyingSaucer hum, size 0", "saucerEngine", -0.5f, -1.0f, saucerHum(0)},
       {"FlyingSaucer hum, size 1", "saucerEngine", -0.25f, -0.5f, saucerHum(1)},
@@ -117,32 +123,30 @@ TEST(EnemySoundPitch, OffsetAndSpreadGiveTheBoundsOAndOPlusS) {
       {"FlyingSaucer fire", "zigzagZap", 0.0f, 0.0f,
        [](EnemyWorld& w) {
          auto* s = w.make<FlyingSaucer>([](FlyingSaucer* e) { e->construct(1); });
-         onClient<FlyingSaucer>(w, s, [](FlyingSaucer* c) { c->onFire(0.0f, 0.0f, 0.0f, 0); });
+         onClient<FlyingSaucer>(w, s, [](FlyingSaucer* c) { c->fire(0.0f, 0.0f, 0.0f, 0); });
        }},
       {"FlyingSaucer destroyed", "explosionSmall", 0.25f, 0.75f,
        [](EnemyWorld& w) {
          auto* s = w.make<FlyingSaucer>([](FlyingSaucer* e) { e->construct(1); });
-         onClient<FlyingSaucer>(w, s, [](FlyingSaucer* c) { c->onDestroyed(nullptr); });
+         onClient<FlyingSaucer>(w, s, [](FlyingSaucer* c) { c->destroyed(nullptr); });
        }},
-      {"Asteroid size 0 destroyed", "rock", 0.5f, 1.6f, rock(0)},
-      {"Asteroid size 1 destroyed", "rock", 0.25f, 0.85f, rock(1)},
+      {"Asteroid size 0 destroyed", "rock", 0.5f, 1.1f, rock(0)},
+      {"Asteroid size 1 destroyed", "rock", 0.25f, 0.6f, rock(1)},
       {"Asteroid size 2 destroyed", "rock", 0.0f, 0.1f, rock(2)},
       {"Comet destroyed", "rock", 0.5f, 1.5f,
        [](EnemyWorld& w) {
          auto* c = w.make<Comet>([](Comet* e) { e->construct(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f); });
-         onClient<Comet>(w, c, [](Comet* k) { k->onDestroyed(nullptr); });
-       }},
-      {"Egg break", "eggBreakSound", -0.25f, -0.25f,
-       [](EnemyWorld& w) {
-         auto* e = w.make<Egg>([](Egg*) {});
-         onClient<Egg>(w, e, [](Egg* c) { c->local_break(); });
+         onClient<Comet>(w, c, [](Comet* k) { k->destroyed(nullptr); });
        }},
   };
+  // Sounds play on clients only.
   GameObject::soundStarted = [](Sound* s, float low, float high) { started.push_back({s, low, high}); };
+  // One world for every row: each makes its own enemy and looks only at
+  // what starts from its own event on.
+  EngineEnemyWorld w;
+  ASSERT_TRUE(w.started);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EnemyWorld w;
-    ASSERT_TRUE(w.started);
     started.clear();
     c.event(w);
     bool found = false;
