@@ -40,7 +40,7 @@ class ShipInTheProgram : public ::testing::Test {
     loadStandInResources({"spaceship", "networkPredictor", "speechBubble", "extraLife", "extraMissile", "bonusBeep",
                           "overheat", "explosionPlayer", "speechBeep", "messageBeep", "bulletDefault",
                           "defaultWeaponSound", "smoke", "explosion", "flareBig", "spark", "starfield",
-                          "starfieldHyperspace", "hud", "progressBoss", "fontSmall", "fontMedium", "fontLarge", "scoreboard", "overheatBeep",
+                          "starfieldHyperspace", "hud", "progressBoss", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge", "scoreboard", "overheatBeep",
                           "exhaustSpaceship", "circleBlur", "ring"});
     game.runFrames(1);
   }
