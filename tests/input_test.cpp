@@ -109,6 +109,48 @@ TEST_F(InputTest, KeysAreNewlyPressedInExactlyOneFrame) {
   EXPECT_EQ(input->firstNewKey(), DIK_RCONTROL);
 }
 
+// Fast typing: Shift and a letter going down between the same two frames give
+// the capital, whichever Shift, whichever comes first in the queue, and
+// whether Shift's code lies below the letter's (it is then the first new key).
+TEST_F(InputTest, ShiftAndALetterDownInOneFrameTypeTheCapital) {
+  frame();  // acquires the keyboard
+  const struct {
+    SDL_Scancode letter;
+    char capital;
+    SDL_Scancode shift;
+    bool shiftFirst;
+  } rounds[] = {
+      {SDL_SCANCODE_B, 'B', SDL_SCANCODE_LSHIFT, true},  {SDL_SCANCODE_O, 'O', SDL_SCANCODE_LSHIFT, false},
+      {SDL_SCANCODE_Z, 'Z', SDL_SCANCODE_LSHIFT, false}, {SDL_SCANCODE_M, 'M', SDL_SCANCODE_LSHIFT, true},
+      {SDL_SCANCODE_N, 'N', SDL_SCANCODE_RSHIFT, true},  {SDL_SCANCODE_A, 'A', SDL_SCANCODE_RSHIFT, false},
+      {SDL_SCANCODE_Q, 'Q', SDL_SCANCODE_LSHIFT, true},  {SDL_SCANCODE_X, 'X', SDL_SCANCODE_RSHIFT, true},
+      {SDL_SCANCODE_C, 'C', SDL_SCANCODE_LSHIFT, false}, {SDL_SCANCODE_V, 'V', SDL_SCANCODE_RSHIFT, false},
+  };
+  int capitals = 0;
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.capital);
+    if (r.shiftFirst) key(r.shift, true);
+    key(r.letter, true);
+    if (!r.shiftFirst) key(r.shift, true);
+    frame();
+    capitals += input->firstNewCharacter() == r.capital;
+    frame();  // held: nothing new
+    EXPECT_EQ(input->firstNewCharacter(), 0);
+    key(r.letter, false);
+    key(r.shift, false);
+    frame();
+  }
+  EXPECT_EQ(capitals, 10);
+  // Without Shift the letter is small; Shift alone types nothing.
+  key(SDL_SCANCODE_B, true);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), 'b');
+  key(SDL_SCANCODE_B, false);
+  key(SDL_SCANCODE_LSHIFT, true);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), 0);
+}
+
 // A key or button pressed and released between two frames (a quick tap while
 // typing a name) is down in exactly the next frame and up in the one after.
 TEST_F(InputTest, ATapBetweenTwoFramesIsDownForExactlyOneFrame) {

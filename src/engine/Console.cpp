@@ -97,7 +97,7 @@ void Console::tick(double, double) {
   }
   if (!bOpen) return;
 
-  char c = input->keyToAscii(input->firstNewKey());
+  char c = input->firstNewCharacter();
   if (c == 13) {
     std::string command = line;
     line.clear();

@@ -379,6 +379,13 @@ char KezInput::keyToAscii(int key) const {
   return usLayoutCharacter(key, shift);
 }
 
+char KezInput::firstNewCharacter() const {
+  for (int code = 1; code < 256; ++code)
+    if (isDown(keys[code]) && !isDown(previousKeys[code]))
+      if (char c = keyToAscii(code)) return c;
+  return 0;
+}
+
 bool KezInput::anyMouseButtonPressed() const {
   for (int b = 0; b < 4; ++b)
     if (isDown(mouseState.rgbButtons[b]) && !isDown(previousMouseState.rgbButtons[b])) return true;

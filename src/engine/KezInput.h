@@ -47,6 +47,11 @@ class KezInput : public RuntimeObject {
   // The character a keyboard code types (US layout, only the Shift keys
   // count); 0 for code 0, codes from 256 on, and keys that type nothing.
   char keyToAscii(int key) const;
+  // What was typed this frame: the character of the lowest new keyboard code
+  // that types one, Shift applied; 0 when none. Unlike
+  // keyToAscii(firstNewKey()), a Shift key going down in the same frame as a
+  // letter (fast typing) does not hide the letter but makes it a capital.
+  char firstNewCharacter() const;
   // True when a mouse button went down since the previous reading.
   bool anyMouseButtonPressed() const;
   // Hands the mouse between the game (acquire true) and the system cursor.

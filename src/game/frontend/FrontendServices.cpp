@@ -62,7 +62,7 @@ bool menuMousePressed() {
 
 char menuFirstNewChar() {
   KezInput* input = menuInput();
-  return input ? input->keyToAscii(input->firstNewKey()) : 0;
+  return input ? input->firstNewCharacter() : 0;
 }
 
 Context* menuContext() { return kez ? kez->currentContext : nullptr; }

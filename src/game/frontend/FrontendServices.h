@@ -43,7 +43,8 @@ void playMenuSound(const char* name);
 KezInput* menuInput();
 // A mouse button went down in this frame.
 bool menuMousePressed();
-// The character of the first key newly pressed in this frame (Shift applied), 0 when none.
+// The character typed in this frame (KezInput::firstNewCharacter: Shift applied,
+// even when Shift went down in the same frame), 0 when none.
 char menuFirstNewChar();
 // The screen being ticked or drawn, and the mouse in its world (origin at
 // the centre, y up); (0, 0, 0) outside a screen.
