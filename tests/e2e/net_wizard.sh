@@ -63,13 +63,13 @@ click
 frames 20
 # Main menu: Save the World; the game-type menu: In-house multiplayer and
 # Next, which opens the wizard while the network is not set up.
-key S
+type S
 frames 10
 pointer -200 0
 frames 2
 click
 frames 4
-key N
+type N
 frames 10
 pointer 300 -250
 frames 2

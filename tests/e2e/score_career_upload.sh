@@ -92,9 +92,9 @@ pointer 0 -250
 frames 2
 click
 frames 10
-key S
+type S
 frames 10
-key N
+type N
 frames 10
 pointer 222 164
 frames 2

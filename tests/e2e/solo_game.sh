@@ -87,11 +87,11 @@ click
 frames 4
 click
 frames 30
-key S
+type S
 frames 10
-key N
+type N
 frames 10
-key N
+type N
 wait 60 > Play!
 frames 50
 # The opening story break goes a scene a click.
@@ -166,11 +166,11 @@ click
 frames 4
 click
 frames 30
-key S
+type S
 frames 10
-key P
+type P
 frames 4
-key N
+type N
 wait 60 > Playback finished.
 frames 20
 pointer -300 -250

@@ -21,7 +21,7 @@ ContextConfirm::ContextConfirm() {
   noButton = new MenuButtonBack(0.0f, -50.0f, 0.0f, menuText(TEXT_NO), "");
   noButton->setValue(BUTTON_WIDTH);
   append(noButton);
-  assignMenuHotkeys(this);
+  assignMenuHotkeys(this, HotkeyCase::LOWER);
 }
 
 void ContextConfirm::renderContents() {

@@ -2,6 +2,7 @@
 
 #include "game/core/Global.h"
 #include "game/frontend/FrontendServices.h"
+#include "game/frontend/MenuHotkeys.h"
 
 MenuButton::MenuButton(float x, float y, float z, const std::string& caption, const std::string& helpText)
     : MenuItem(x, y, z, caption, helpText) {
@@ -17,7 +18,7 @@ void MenuButton::tick(double time, double dt) {
     onClick();
     return;
   }
-  if (hotkey != 0 && menuFirstNewChar() == hotkey) onClick();
+  if (hotkey != 0 && menuFirstNewChar() == hotkey && !menuLettersTaken(this)) onClick();
 }
 
 void MenuButton::onClick() {

@@ -5,6 +5,8 @@
 // it (or while it is forced highlighted) and on its hotkey, whether or not the
 // pointer is over it. The hotkey is compared exactly with the character the
 // first newly pressed key types, Shift applied: Shift+Y does not fire 'y'.
+// While a widget that takes typed letters has the pointer, the hotkey rests
+// (see MenuHotkeys.h).
 class MenuButton : public MenuItem {
  public:
   // The "button" panel, 256 units wide, caption centred on it.

@@ -60,13 +60,13 @@ click
 frames 4
 click
 frames 20
-key S
+type S
 frames 10
 pointer -200 $1
 frames 2
 click
 frames 4
-key N
+type N
 wait 20 Starting net manager for gametype
 frames 10
 pointer 300 -250

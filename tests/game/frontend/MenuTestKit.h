@@ -58,6 +58,13 @@ class MenuTest : public ::testing::Test {
   // A left click in the next frame (down in it, up in the one after).
   void clickNext() { game.mouseClick(game.frame(), 0); }
   void pressNext(int keyCode) { game.keyPress(game.frame(), keyCode); }
+  // The key with Shift held, both going down in the next frame (the way page
+  // hotkeys, which are capitals, are typed).
+  void pressShiftedNext(int keyCode) {
+    game.keyDown(game.frame(), InputCodes::DIK_LSHIFT);
+    game.keyPress(game.frame(), keyCode);
+    game.keyUp(game.frame() + 2, InputCodes::DIK_LSHIFT);
+  }
   // Number of "mouseClick" sounds started so far.
   int clickSounds() const {
     int n = 0;

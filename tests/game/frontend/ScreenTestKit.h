@@ -75,6 +75,12 @@ class ScreenTest : public MenuTest {
     pressNext(keyCode);
     game.runFrames(2);
   }
+  // A key pressed with Shift held (a page's hotkey) in the next frame, and
+  // three frames run.
+  void pressShifted(int keyCode) {
+    pressShiftedNext(keyCode);
+    game.runFrames(3);
+  }
   // Every log line's message (after the time column), in order.
   std::vector<std::string> logMessages() const {
     std::vector<std::string> messages;

@@ -49,14 +49,14 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   auto* menu = open(new ContextStartGame());
   game.runFrames(1);
   EXPECT_EQ(menu->entry, 0);
-  const char keys[ContextStartGame::ENTRY_COUNT] = {'f', 0, 'i', 0, 0, 'p'};
+  const char keys[ContextStartGame::ENTRY_COUNT] = {'F', 0, 'I', 0, 0, 'P'};
   for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
     EXPECT_EQ(menu->entryButtons[k]->getPosition()->x, -200.0f);
     EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(150 - 75 * k));
     EXPECT_EQ(menu->entryButtons[k]->caption, menuText(124 + 2 * k));
     EXPECT_EQ(menu->entryButtons[k]->hotkey, keys[k]) << k;
   }
-  EXPECT_EQ(menu->nextButton->hotkey, 'n');
+  EXPECT_EQ(menu->nextButton->hotkey, 'N');
   std::vector<std::string> labels = labelTexts(menu);
   ASSERT_EQ(labels.size(), 7u);
   EXPECT_EQ(labels[0], "Start Game");
@@ -79,7 +79,7 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   }
   for (int x : {-300, 0, 300}) EXPECT_GT(litAround(p, x, -250, 50, 10), 100) << x;
 
-  press(DIK_N);
+  pressShifted(DIK_N);
   EXPECT_EQ(topKind(), "solo");
   EXPECT_EQ(logLinesWith("ContextStartGame::tickContents(): Starting net manager"),
             std::vector<std::string>{"ContextStartGame::tickContents(): Starting net manager for gametype 0, bFriendsGame=0"});
@@ -203,26 +203,26 @@ TEST_F(SoloMenuTest, TheHardestLevelNeedsItsUnlockableAndLevelsFromTheFileAreHel
 
 TEST_F(SoloMenuTest, HotkeysChooseTheMissionAndLevelAndOpenTheCareerScreensOnceThePanelIsOpen) {
   ContextSoloGame* solo = openSolo(0, 1, 0, 0);
-  EXPECT_EQ(solo->continueButton->hotkey, 'c');
-  EXPECT_EQ(solo->rookieButton->hotkey, 'r');
-  EXPECT_EQ(solo->veteranButton->hotkey, 'v');
+  EXPECT_EQ(solo->continueButton->hotkey, 'C');
+  EXPECT_EQ(solo->rookieButton->hotkey, 'R');
+  EXPECT_EQ(solo->veteranButton->hotkey, 'V');
   EXPECT_EQ(solo->heroButton->hotkey, 0);
-  EXPECT_EQ(solo->nextButton->hotkey, 'n');
-  EXPECT_EQ(solo->medalsButton->hotkey, 'm');
+  EXPECT_EQ(solo->nextButton->hotkey, 'N');
+  EXPECT_EQ(solo->medalsButton->hotkey, 'M');
   EXPECT_EQ(solo->statisticsButton->hotkey, 0);
-  EXPECT_EQ(solo->unlockablesButton->hotkey, 'u');
+  EXPECT_EQ(solo->unlockablesButton->hotkey, 'U');
   EXPECT_EQ(solo->uploadButton->hotkey, 0);
   // 'v' does nothing while Continue is chosen; 's' chooses a new mission.
-  press(DIK_V);
+  pressShifted(DIK_V);
   EXPECT_EQ(profile().skillLevel, 0);
-  press(DIK_S);
+  pressShifted(DIK_S);
   EXPECT_EQ(solo->missionMode, 1);
-  press(DIK_V);
+  pressShifted(DIK_V);
   EXPECT_EQ(profile().skillLevel, 1);
-  press(DIK_C);
+  pressShifted(DIK_C);
   EXPECT_EQ(solo->missionMode, 0);
   // The career panel's buttons rest until it is opened.
-  press(DIK_U);
+  pressShifted(DIK_U);
   EXPECT_EQ(topKind(), "solo");
   pointAt(380, 280);
   game.runFrames(1);
@@ -233,10 +233,10 @@ TEST_F(SoloMenuTest, HotkeysChooseTheMissionAndLevelAndOpenTheCareerScreensOnceT
   game.runFrames(1);
   std::string openShot = shotNext("solo-career.bmp");
   game.runFrames(1);
-  press(DIK_U);
+  pressShifted(DIK_U);
   EXPECT_EQ(topKind(), "unlockables");
   closeTop();
-  press(DIK_M);
+  pressShifted(DIK_M);
   EXPECT_EQ(topKind(), "medals");
   closeTop();
   clickAt(222, 50);
@@ -274,8 +274,8 @@ TEST_F(SoloMenuTest, NextOnANewMissionGivesUpTheSavedOneAndStartsTheGameBelowThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.newMission);
     ContextSoloGame* solo = openSolo(1, 1, 0, 0);
-    if (c.newMission) press(DIK_S);
-    press(DIK_N);
+    if (c.newMission) pressShifted(DIK_S);
+    pressShifted(DIK_N);
     EXPECT_EQ(profile().hasSavegame[0], c.flagsAfter);
     EXPECT_EQ(profile().hasSavegame[1], c.flagsAfter);
     EXPECT_EQ(solo->bFinished, 1);

@@ -21,14 +21,14 @@ namespace {
 
 using HotkeyTest = MenuTest;
 
-TEST_F(HotkeyTest, EachButtonTakesItsCaptionsFirstLetterOrDigitUnlessTaken) {
+TEST_F(HotkeyTest, EachButtonTakesItsCaptionsFirstLetterOrDigitUpperCasedUnlessTaken) {
   auto button = [&](KezBase* parent, const std::string& caption) {
     auto* b = new MenuButton(0, 0, 0, caption, "");
     parent->append(b);
     return b;
   };
   MenuButton* yes = button(screen, "Yes");
-  MenuButton* year = button(screen, "year");  // 'y' is taken already
+  MenuButton* year = button(screen, "year");  // 'Y' is taken already
   auto* panel = new MenuToggle2(0, 0, 0, "More", 300, 300, false);
   screen->append(panel);
   MenuButton* inside = button(panel, "Options");
@@ -39,43 +39,61 @@ TEST_F(HotkeyTest, EachButtonTakesItsCaptionsFirstLetterOrDigitUnlessTaken) {
   screen->append(link);
   MenuButton* afterLink = button(screen, "Welcome");  // the link took nothing
   MenuButton* empty = button(screen, "");
+  MenuButton* wizard = button(screen, "Network Wizard...");
+  MenuButton* next = button(screen, "Next  \x07");  // the forward button picks first
   year->hotkey = 'q';  // whatever was set before is replaced
   assignMenuHotkeys(screen);
-  EXPECT_EQ(yes->hotkey, 'y');
+  EXPECT_EQ(yes->hotkey, 'Y');
   EXPECT_EQ(year->hotkey, 0);
-  EXPECT_EQ(inside->hotkey, 'o');
+  EXPECT_EQ(inside->hotkey, 'O');
   EXPECT_EQ(digit->hotkey, '2');
   EXPECT_EQ(back->hotkey, 0);
   EXPECT_EQ(accented->hotkey, 0);
   EXPECT_EQ(link->hotkey, 0);
-  EXPECT_EQ(afterLink->hotkey, 'w');
+  EXPECT_EQ(afterLink->hotkey, 'W');
   EXPECT_EQ(empty->hotkey, 0);
+  EXPECT_EQ(next->hotkey, 'N');
+  EXPECT_EQ(wizard->hotkey, 0);
 
-  // Y fires "Yes"; Shift+Y does not.
+  // A bare Y does not fire "Yes"; Shift+Y does.
   game.runFrames(1);
   pressNext(DIK_Y);
   game.runFrames(2);
-  EXPECT_TRUE(yes->wasClicked());
-  game.keyDown(game.frame(), DIK_RSHIFT);
-  game.keyPress(game.frame() + 1, DIK_Y);
-  game.keyUp(game.frame() + 3, DIK_RSHIFT);
-  game.runFrames(4);
   EXPECT_FALSE(yes->wasClicked());
+  pressShiftedNext(DIK_Y);
+  game.runFrames(4);
+  EXPECT_TRUE(yes->wasClicked());
+
+  // The confirmation box's rule: lower case, so a bare Y fires.
+  assignMenuHotkeys(screen, HotkeyCase::LOWER);
+  EXPECT_EQ(yes->hotkey, 'y');
+  EXPECT_EQ(next->hotkey, 'n');
+  EXPECT_EQ(wizard->hotkey, 0);
+  pressNext(DIK_Y);
+  game.runFrames(2);
+  EXPECT_TRUE(yes->wasClicked());
 }
 
-TEST_F(HotkeyTest, PagesWithAKeyRowOrATextFieldGetNone) {
+// A key row takes every key while the pointer is over it, so the page's
+// buttons do not fire then; elsewhere their hotkeys work.
+TEST_F(HotkeyTest, AKeyRowUnderThePointerKeepsTheLettersFromTheButtons) {
   int32_t key = 0;
-  char text[8] = "";
-  for (int kind = 0; kind < 2; ++kind) {
-    Context page;
-    auto* ok = new MenuButtonBack(0, 0, 0, "OK", "");
-    ok->hotkey = 'o';
-    page.append(ok);
-    if (kind == 0) page.append(new MenuKeyBinding(0, 100, 0, "Fire", "", &key));
-    else page.append(new MenuTextEntry(0, 100, 0, "Name", "", text, 7));
-    assignMenuHotkeys(&page);
-    EXPECT_EQ(ok->hotkey, 0) << kind;
-  }
+  auto* ok = new MenuButton(0, -200, 0, "OK", "");
+  screen->append(ok);
+  screen->append(new MenuKeyBinding(0, 100, 0, "Fire", "", &key));
+  assignMenuHotkeys(screen);
+  EXPECT_EQ(ok->hotkey, 'O');
+  pointAt(0, 100);
+  game.runFrames(2);
+  pressShiftedNext(DIK_O);
+  game.runFrames(4);
+  EXPECT_FALSE(ok->wasClicked());
+  EXPECT_TRUE(key == DIK_O || key == DIK_LSHIFT) << key;
+  pointAt(300, 250);
+  game.runFrames(2);
+  pressShiftedNext(DIK_O);
+  game.runFrames(4);
+  EXPECT_TRUE(ok->wasClicked());
 }
 
 // Values from hostile files tick and draw; the sanitizer build watches.

@@ -101,8 +101,8 @@ TEST_F(MainMenuTest, RowsInOrderWithTheirPlacesCaptionsAndHotkeys) {
     float width;
   };
   const Row buttons[] = {
-      {1, "Save the World", 0, -50, 's', 256}, {3, "Hall of Fame", 0, -100, 'h', 256},
-      {4, "Options...", 0, -150, 'o', 256},    {5, "Credits", 0, -200, 'c', 256},
+      {1, "Save the World", 0, -50, 'S', 256}, {3, "Hall of Fame", 0, -100, 'H', 256},
+      {4, "Options...", 0, -150, 'O', 256},    {5, "Credits", 0, -200, 'C', 256},
       {6, "Website", 300, -250, 0, 128},       {7, "\x02  Quit", -300, -250, 0, 128},
   };
   for (const Row& b : buttons) {
@@ -184,7 +184,7 @@ TEST_F(MainMenuTest, TheScreenshotKeyPicturesTheLogoOverTheStars) {
 TEST_F(MainMenuTest, EachButtonAndHotkeyOpensItsScreenAndTheMenuWorksAgainAfterIt) {
   struct Case {
     const char* name;
-    int key;  // 0: click at (x, y)
+    int key;  // with Shift (hotkeys are capitals); 0: click at (x, y)
     float x, y;
     bool startGame;     // a new game-type menu
     bool options;       // the kept options screen
@@ -198,8 +198,14 @@ TEST_F(MainMenuTest, EachButtonAndHotkeyOpensItsScreenAndTheMenuWorksAgainAfterI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(top(), global->mainMenu);
-    if (c.key) press(c.key);
-    else clickAt(c.x, c.y);
+    if (c.key) {
+      game->keyDown(game->frame(), DIK_LSHIFT);
+      press(c.key);
+      game->keyUp(game->frame(), DIK_LSHIFT);
+      game->runFrames(1);
+    } else {
+      clickAt(c.x, c.y);
+    }
     Context* opened = top();
     ASSERT_NE(opened, global->mainMenu);
     EXPECT_EQ(opened->prev, global->mainMenu);

@@ -51,8 +51,8 @@ TEST_F(NetManagerTest, SoloGameStartsPlaysWithoutPointerOrBackdropAndEndsOnTheCl
   EXPECT_EQ(m->secondClient, nullptr);
   EXPECT_EQ(m->bEscapable, 0);
   EXPECT_EQ(m->cancelButton->hotkey, 0);
-  EXPECT_EQ(m->tryAgainButton->hotkey, 't');
-  EXPECT_EQ(m->startAnywayButton->hotkey, 's');
+  EXPECT_EQ(m->tryAgainButton->hotkey, 'T');
+  EXPECT_EQ(m->startAnywayButton->hotkey, 'S');
   pointAt(380, 280);
   std::string waiting = shotNext("netmanager.bmp");
   game.runFrames(1);
@@ -205,7 +205,7 @@ TEST_F(NetManagerTest, DamagedRecordingsEndThePlaybackWhichCanBeTriedAgainOrCanc
     EXPECT_EQ(m->bShowMousePointer, 1);
     // Try again plays it from the start; Cancel goes back.
     const size_t again = logMessages().size();
-    press(DIK_T);
+    pressShifted(DIK_T);
     ASSERT_TRUE(untilState(m, ContextNetManager::STOPPED, 100));
     EXPECT_TRUE(logHasInOrder({"ContextNetManager::onStateChange(): State=7",
                                "MessageViewer::addMessage(): > Playback finished.",

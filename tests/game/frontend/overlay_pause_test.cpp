@@ -24,8 +24,8 @@ class PauseTest : public ScreenTest {
     loadStandInResources({"mousePointer"});
     menu = open(new ContextStartGame());
     game.runFrames(1);
-    press(DIK_N);
-    press(DIK_N);
+    pressShifted(DIK_N);
+    pressShifted(DIK_N);
     manager = dynamic_cast<ContextNetManager*>(game.screens()->getTop());
     ASSERT_TRUE(manager);
     ASSERT_TRUE(game.runUntil([&] { return manager->state == ContextNetManager::PLAYING && flying(); }, 600));

@@ -72,13 +72,20 @@ class SoloProgress {
     game_->keyPress(game_->frame(), code);
     game_->runFrames(3);
   }
+  // A page's hotkey: the key with Shift held.
+  void pressShifted(int code) {
+    game_->keyDown(game_->frame(), DIK_LSHIFT);
+    press(code);
+    game_->keyUp(game_->frame(), DIK_LSHIFT);
+    game_->runFrames(1);
+  }
 
   // From the game-type menu on top ('S' from the main menu opens it): the solo
   // entry, Next; the solo menu's choice (a saved mission goes on), Next.
   // True once the local client plays.
   bool startFromGameTypeMenu() {
-    press(DIK_N);
-    press(DIK_N);
+    pressShifted(DIK_N);
+    pressShifted(DIK_N);
     manager_ = dynamic_cast<ContextNetManager*>(game_->screens()->getTop());
     if (!manager_) return false;
     return game_->runUntil([&] { return manager_->state == ContextNetManager::PLAYING && manager_->isClientConnected(); },
@@ -147,7 +154,7 @@ TEST(SoloProgress, FromTheMenusIntoPlanetTwoThenOnFromTheSavedWaveOrThePlanet) {
   GameHarness& game = run.game();
   ASSERT_TRUE(game.runToMainMenu("Pilot"));
   game.runFrames(10);
-  run.press(DIK_S);
+  run.pressShifted(DIK_S);
   ASSERT_NE(dynamic_cast<ContextStartGame*>(game.screens()->getTop()), nullptr);
 
   // ---- a new mission into planet 2 ----

@@ -59,8 +59,11 @@ struct Road {
   std::function<void(GameHarness&)> steps[3];
 };
 
+// A page's hotkey: the key with Shift held.
 void press(GameHarness& game, int code) {
+  game.keyDown(game.frame(), DIK_LSHIFT);
   game.keyPress(game.frame(), code);
+  game.keyUp(game.frame() + 2, DIK_LSHIFT);
   game.runFrames(3);
 }
 
