@@ -108,8 +108,8 @@ T* widthOf(T* widget, int32_t width) {
 }
 
 // A page over the menu backdrop with its title.
-Context* newPage(int32_t title) {
-  Context* page = new Context();
+Context* newPage(int32_t title, Context* page = nullptr) {
+  if (!page) page = new Context();
   page->background = global->menuBackground;
   add(page, newMenuTitle(title));
   return page;
@@ -214,9 +214,21 @@ Context* buildControls() {
   return page;
 }
 
+// The Sound page. Its audio quality is heard from the next start on, so the
+// configuration (which stores the output rate in the settings file) is applied
+// whenever the page is left, by Back or Escape; otherwise the choice would wait
+// for some other page to apply it and take two restarts to be heard.
+class SoundPage : public Context {
+ public:
+  void onExit(bool popped) override {
+    Context::onExit(popped);
+    if (popped && global) global->applyConfiguration();
+  }
+};
+
 Context* buildSound() {
   Configuration& c = record();
-  Context* page = newPage(T_SOUND);
+  Context* page = newPage(T_SOUND, new SoundPage());
   add(page, new MenuValue(64.0f, 100.0f, 0.0f, menuText(T_AUDIO_QUALITY), menuText(T_AUDIO_QUALITY_HELP),
                           &c.audioQuality, 0, 2, T_AUDIO_QUALITIES));
   add(page, new MenuSlider(64.0f, 50.0f, 0.0f, menuText(T_SOUND_VOLUME), "", &c.soundVolume, 0, 24))
