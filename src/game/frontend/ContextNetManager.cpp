@@ -353,9 +353,10 @@ void ContextNetManager::onMatchReply() {
       setState(WAITING_FOR_HOST, 0.0, true);
     }
   }
-  // The registration stays alive while waiting; right after a match it
-  // tells the master server who hosts.
-  if (NetClock::now() > nextHeartbeat) sendHeartbeat(false, bHosting);
+  // The registration stays alive while waiting, a match included: this beat
+  // never claims a hosted game; the host says so once its game is playing and
+  // has room (the playing state's beat).
+  if (NetClock::now() > nextHeartbeat) sendHeartbeat(false, false);
 }
 
 // ---------------------------------------------------------------- states

@@ -189,7 +189,7 @@ TEST_F(MatchmakingTest, MalformedRepliesAreDroppedAndTheProgramRuns) {
   }
 }
 
-TEST_F(MatchmakingTest, HostMatchShowsThePeerHostsAndSendsTheRealHostingFlag) {
+TEST_F(MatchmakingTest, HostMatchShowsThePeerHostsAndItsBeatClaimsNoHostedGameYet) {
   ContextNetManager* m = openInternet(true);
   ASSERT_TRUE(untilState(m, ContextNetManager::WAITING_FOR_MATCH, 50));
   // A match naming no address or no port is not taken.
@@ -213,7 +213,7 @@ TEST_F(MatchmakingTest, HostMatchShowsThePeerHostsAndSendsTheRealHostingFlag) {
   master.pump();
   std::vector<std::string> beats = master.linesWith("heartbeat from ");
   ASSERT_EQ(beats.size(), before + 1);
-  EXPECT_NE(beats.back().find(" hosting=1 reply=0 "), std::string::npos) << beats.back();
+  EXPECT_NE(beats.back().find(" hosting=0 reply=0 "), std::string::npos) << beats.back();
   EXPECT_NE(beats.back().find(" friends=1 "), std::string::npos) << beats.back();
   std::string shot = shotNext("matched.bmp");
   game.runFrames(1);
