@@ -1,6 +1,7 @@
 // qmxdata: generates the game's stand-in data, the same bytes on every run.
-//   qmxdata --out FOLDER [--symbols FOLDER]   writes Qmxdemo.dat, Qmxdemo.cfg.static and
-//                                             the glyph archives Qmxdemo.dat.Japanese/.Korean
+//   qmxdata --out FOLDER [--symbols FOLDER]   writes Qmxdemo.dat, Qmxdemo.cfg.static, the
+//                                             glyph archives Qmxdemo.dat.Japanese/.Korean
+//                                             and the how-to-play page readme.htm
 //   qmxdata --sheet FILE.png                  writes a contact sheet of every sprite
 // Everything is drawn, rendered or synthesised here from the resource table.
 // --symbols names the folder of symbols_ja.txt and symbols_ko.txt; without it
@@ -26,6 +27,7 @@
 
 #include "Audio.h"
 #include "Canvas.h"
+#include "Readme.h"
 #include "Sprites.h"
 #include "Text.h"
 #include "engine/FileManager.h"
@@ -275,6 +277,8 @@ int generate(const fs::path& out, const fs::path& symbolDir) {
   // The edition file: the multi-language edition without the holiday look.
   writeFile(out / "Qmxdemo.cfg.static",
             textBytes("[Language]\r\nbMultilanguage=Yes\r\nsingleLanguage=0\r\n\r\n[Edition]\r\nbHoliday=No\r\n"));
+  // The page the help screen's "Documentation" opens.
+  writeFile(out / "readme.htm", textBytes(readmePage()));
   fs::remove_all(scratch);
   return 0;
 }

@@ -4,10 +4,9 @@
 
 class Context;
 
-// The screens that widgets open anew at every click. Each comes from one
-// function so that the screen's own issue only replaces the body; until then
-// each is a placeholder: an empty screen that Escape closes and that the
-// screen stack deletes when it leaves.
+// The screens that widgets open anew at every click, each made by one
+// function so that a widget needs only this header, not the screen's own. The
+// screen stack deletes each of them when it leaves.
 
 // The help screen (ContextHelp).
 Context* newContextHelp();

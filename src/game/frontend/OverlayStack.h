@@ -47,8 +47,9 @@ class OverlayStack : public ContextOverlay {
   // The scene being played, or null.
   Context* currentScene() const;
 
-  // The scenes of a stack type, in playing order, made anew; none for a type
-  // whose scenes are not made yet, and for 14.
+  // The scenes of a stack type (1 to 13), in playing order, made anew; none
+  // for 14 (after a won mission), for any other type, and when the story's
+  // resources are not loaded.
   static std::vector<Context*> scenesOfType(int32_t type);
   // What builds a type's scenes (scenesOfType unless a test plays its own).
   static std::vector<Context*> (*sceneMaker)(int32_t type);
