@@ -673,12 +673,20 @@ void laserGun(Canvas& c, int level) {
   c.glow(cx, cy, 10, t, 0.5f);
 }
 
+// The bubble's text is drawn light blue (0xFF80C0FF) over it, so the body is
+// dark with a light rim. The body fills the frame but for a one-pixel margin
+// and the bottom 12 rows, where the tail points down-left inside the mesh's
+// fixed left and bottom borders; the text block, centred 5 units above the
+// panel's middle, then sits in the middle of the body.
 void speechBubbleFrame(Canvas& c, int style) {
-  Color fill = style ? rgb(0xFFF4C0) : rgb(0xFFFFFF);
-  c.box(cxOf(c), cyOf(c) - 6, cxOf(c) - 3, cyOf(c) - 10, 12, withAlpha(BLACK, 0.9f));
-  c.box(cxOf(c), cyOf(c) - 6, cxOf(c) - 5, cyOf(c) - 12, 10, fill);
-  c.polygon({{14, float(c.h) - 20}, {34, float(c.h) - 20}, {10, float(c.h) - 2}}, withAlpha(BLACK, 0.9f));
-  c.polygon({{16, float(c.h) - 22}, {31, float(c.h) - 22}, {12, float(c.h) - 5}}, fill);
+  const float w = float(c.w), h = float(c.h);
+  const Color rim = rgb(0xE0E8F4);
+  const Color fill = style ? rgb(0x3A2452) : rgb(0x14284C);
+  const float bodyBottom = h - 13.0f;
+  c.box(w / 2, (1.0f + bodyBottom) / 2, w / 2 - 1, (bodyBottom - 1.0f) / 2, 10, rim);
+  c.box(w / 2, (1.0f + bodyBottom) / 2, w / 2 - 3, (bodyBottom - 1.0f) / 2 - 2, 8, fill);
+  c.polygon({{8, bodyBottom - 2}, {24, bodyBottom - 2}, {5, h - 1}}, rim);
+  c.polygon({{10, bodyBottom - 3}, {21, bodyBottom - 3}, {7.5f, h - 4}}, fill);
 }
 
 void flag(Canvas& c, int language) {

@@ -134,4 +134,53 @@ TEST_F(BubbleTest, BubblePicture) {
   EXPECT_EQ(litAround(picture, 260, 120, 4, 4), 0);
 }
 
+// The bubble's light-blue text reads on it: every pixel of the text lies
+// inside the bubble's body, which is dark, for both styles, one line, lines
+// broken by "|" and wrapped words.
+TEST_F(BubbleTest, TheTextStaysInsideTheDarkBody) {
+  const char* texts[] = {"Hi!", "Hello there!|Two lines here.|And a third one.",
+                         "Words wrapped at a third of the screen make a bubble of several lines."};
+  struct Placed {
+    SpeechBubble* bubble;
+    float x, y;
+  };
+  std::vector<Placed> placed;
+  for (int style : {0, 1})
+    for (int t = 0; t < 3; ++t) {
+      auto* b = new SpeechBubble(style);
+      const float x = style ? 20.0f : -390.0f, y = 180.0f - 190.0f * float(t);
+      b->setPosition(x, y, 0.0f);
+      b->layout(texts[t], 0.0);
+      screen->append(b);
+      placed.push_back({b, x, y});
+    }
+  game.runFrames(1);
+  const std::string shot = shotNext("bubble-text.bmp");
+  game.runFrames(1);
+  Picture picture(shot);
+  ASSERT_TRUE(picture.ok);
+  auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+  // The text's colour (0x80C0FF) and its blend with the body: strong blue
+  // well above red.
+  auto isText = [&](uint32_t p) { return channel(p, 0) > 140 && channel(p, 0) - channel(p, 16) > 70; };
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.bubble->lines.front());
+    const int w = int(p.bubble->image->width), h = int(p.bubble->image->height);
+    int inside = 0, outside = 0;
+    // The bubble's box and a margin of 12 around it.
+    for (int y = int(p.y) - 12; y <= int(p.y) + h + 12; ++y)
+      for (int x = int(p.x) - 12; x <= int(p.x) + w + 12; ++x) {
+        if (!isText(picture.at(x, y))) continue;
+        // The body: all but the bottom 12 rows (the tail) and a rim of 3.
+        const bool inBody = x >= int(p.x) + 3 && x <= int(p.x) + w - 3 && y >= int(p.y) + 13 && y <= int(p.y) + h - 3;
+        ++(inBody ? inside : outside);
+      }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // Left of the text, inside the body: dark.
+    const uint32_t body = picture.at(int(p.x) + 6, int(p.y) + 13 + (h - 16) / 2);
+    EXPECT_LT(channel(body, 16) + channel(body, 8) + channel(body, 0), 3 * 0x50) << std::hex << body;
+  }
+}
+
 }  // namespace
