@@ -270,6 +270,11 @@ void GameController::serialize(Packet& packet) {
   for (float& f : progress) doRawFloat(p, &f);
   int32_t more[4] = {music, reservedCounter, waveStats.damageTotal, waveStats.damageDone};
   for (int32_t& n : more) p->doInt(&n);
+  // The whole wave record follows: the wave-won state decides the clean
+  // sweep on every machine from its spawned and killed counts, so a machine
+  // that joins in the middle of a wave needs the counts made before it came.
+  CareerStats record = waveStats;
+  doStats(p, &record);
   if (p->mode != Packet::READ || p->failed()) return;
 
   bool sound = !read[1] || dynamic_cast<ContextBlender*>(read[1]);
@@ -277,7 +282,7 @@ void GameController::serialize(Packet& packet) {
   // The display is drawn on its own at times: never one that leads back here.
   sound = sound && !drawingWouldLoop(this, read[2]);
   sound = sound && numbers[1] >= 0 && numbers[1] < PLANET_COUNT &&
-          std::isfinite(progress[0]) && std::isfinite(progress[1]);
+          std::isfinite(progress[0]) && std::isfinite(progress[1]) && std::isfinite(record.flightTime);
   if (!sound) {
     p->fail();
     return;
@@ -291,6 +296,7 @@ void GameController::serialize(Packet& packet) {
   planetProgress = progress[1];
   music = more[0];
   reservedCounter = more[1];
+  waveStats = record;
   waveStats.damageTotal = more[2];
   waveStats.damageDone = more[3];
 }

@@ -37,10 +37,12 @@ class WaveEnemyB;
 // eleven pointers (background, world, hud, then the layers in the order of
 // Layer) as object references; stage, planet, wave, difficulty (signed
 // varints); stageProgress, planetProgress (4 raw bytes each); music,
-// reservedCounter, the wave's damageTotal and damageDone (signed varints).
+// reservedCounter, the wave's damageTotal and damageDone (signed varints);
+// then the whole wave record as its 96-byte image, so a machine that joins
+// during a wave counts on from the others' spawned and killed enemies.
 // From a peer: a world that is not a blending screen, a layer that is the
-// controller or the world, a planet outside 0..12 or a progress that is no
-// number fails the packet; the difficulty is held to 0..2.
+// controller or the world, a planet outside 0..12, a progress or a flight
+// time that is no number fails the packet; the difficulty is held to 0..2.
 class GameController : public Context {
   KEZ_DECLARE_CLASS(GameController)
  public:

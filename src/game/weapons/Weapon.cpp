@@ -136,16 +136,22 @@ void Weapon::serialize(Packet& packet) {
   GameObject::serialize(packet);
   int32_t word = int32_t(flags[0]) | int32_t(flags[1]) << 8;
   float gap = float(minPressGap);
+  int32_t copiedLevel = level;
   packet.doInt(&word);
   packet.doFloat16(&gap);
+  packet.doInt(&copiedLevel);
   if (packet.mode != Packet::READ || packet.failed()) return;
-  if (word < 0 || word > 0xFFFF || !std::isfinite(gap)) {
+  if (word < 0 || word > 0xFFFF || !std::isfinite(gap) || copiedLevel < -1) {
     packet.fail();
     return;
   }
   flags[0] = uint8_t(word & 0xFF);
   flags[1] = uint8_t(word >> 8);
   minPressGap = gap;
+  // Only the field: whatever the level built (beams, arcs) travels in the
+  // same snapshot as registered objects of its own, so building it again
+  // here would make objects the other machines do not hold.
+  level = copiedLevel;
 }
 
 KezBase* Weapon::shotLayer() {

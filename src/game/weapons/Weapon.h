@@ -18,8 +18,11 @@ class PlayerObject;
 // projectiles under the same ids. The level (0 up) picks each type's pattern.
 //
 // Replication, after the world object's part: the two flag bytes together as
-// one signed varint, then minPressGap as a 16-bit float. From a peer a flag
-// word beyond 16 bits or a gap that is not a finite number fails the packet.
+// one signed varint, minPressGap as a 16-bit float, then the level as a
+// signed varint, so a machine that joins later fires, counts power-ups and
+// scores with the same level as the others. From a peer a flag word beyond
+// 16 bits, a gap that is not a finite number or a level below -1 fails the
+// packet.
 class Weapon : public GameObject {
   KEZ_DECLARE_CLASS(Weapon)
  public:

@@ -143,6 +143,29 @@ TEST(ForkWeapon, TheCountTravelsInTheCopy) {
   }
 }
 
+TEST(ForkWeapon, TheLevelTravelsInTheCopyAndAHostileOneIsRefused) {
+  struct Case {
+    int32_t level;
+    bool accepted;
+  };
+  const Case cases[] = {{-1, true}, {0, true}, {7, true}, {INT_MAX, true}, {-2, false}, {INT_MIN, false}};
+  for (const Case& c : cases) {
+    ForkWeapon sent;
+    sent.level = c.level;
+    sent.shotCounter = 4;
+    Packet out(256);
+    sent.serialize(out);
+    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
+    ForkWeapon got;
+    got.level = 3;
+    got.serialize(*in);
+    EXPECT_EQ(in->failed(), !c.accepted) << c.level;
+    // Copying the level builds nothing: what a level builds travels apart.
+    EXPECT_EQ(got.firstKezChild(), nullptr) << c.level;
+    if (c.accepted) EXPECT_EQ(got.level, c.level);
+  }
+}
+
 TEST(ForkWeapon, ALateJoinerGoesOnWithTheSwing) {
   ShotGame w(WorldGame::options(1, 2));
   ASSERT_TRUE(w.flying);
@@ -158,13 +181,10 @@ TEST(ForkWeapon, ALateJoinerGoesOnWithTheSwing) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->shotCounter, 2);
   w.game.runFrames(5);
-  // The copy carries no level (it reaches a client only through setLevel),
-  // so the server sets it again before the third shot, which swings to the
-  // left on the late joiner too.
-  w.as(w.server(), [&] {
-    w.weapon(w.server())->setLevel(0);
-    w.weapon(w.server())->fireAt(0, -100, 0);
-  });
+  // The copy carries the level: the third shot swings to the left on the
+  // late joiner too.
+  EXPECT_EQ(copy->level, 0);
+  w.as(w.server(), [&] { w.weapon(w.server())->fireAt(0, -100, 0); });
   w.game.runFrames(3);
   std::vector<Bullet*> onServer = w.shots(w.server()), onLate = w.shots(&late);
   ASSERT_EQ(onServer.size(), 1u);
