@@ -60,7 +60,6 @@ BossUfo::~BossUfo() {
 // ---------------------------------------------------------------- set-up
 
 void BossUfo::local_construct() {
-  NetRole* r = role();
   EnemyGroup::local_construct();
   if (MovementDriver* driver = getMovementDriver()) {
     driver->setMode(MovementDriver::MODE_TILT_QUARTER);
@@ -73,6 +72,17 @@ void BossUfo::local_construct() {
   for (auto s : spheres) {
     addHitSphere(Vector3(s.x, 0.0f, 0.0f), s.radius);
   }
+  startHum();
+}
+
+void BossUfo::netPostReplicate() {
+  EnemyGroup::netPostReplicate();
+  // A machine that joins during the fight hears the saucer as the others do.
+  startHum();
+}
+
+void BossUfo::startHum() {
+  NetRole* r = role();
   Sound* hum = findSound("ufoEngine");
   if (onClientRole(r) && !r->bSecondLocalPlayer && hum && !engine) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);

@@ -49,6 +49,8 @@ class BossUfo : public EnemyGroup {
   // Set-up on every machine (each variant's construct call runs it first):
   // the group's, the driver above the top edge, the three spheres, the hum.
   void local_construct();
+  // A client that receives the saucer in its welcome starts the hum.
+  void netPostReplicate() override;
   // Every machine: the next curved leg at `rate` of its path a second, and
   // every turret turned towards its side of the bottom edge at the same
   // rate. Draws a, b, c, d, then L and R, always in this order.
@@ -115,6 +117,8 @@ class BossUfo : public EnemyGroup {
   // The engine's frequency slides to `factor` of its own over `seconds`, on
   // client roles only.
   void slideEngine(float factor, double seconds);
+  // The hum, once, where a world object's sounds play.
+  void startHum();
 };
 
 // The saucer's own construct call: registered, never sent (each variant has

@@ -439,6 +439,35 @@ TEST(BossUfoHum, OnlyWhereSoundsPlay) {
   kez->debugLevel = level;
 }
 
+// A client that joins during the fight starts the hum once, from its
+// welcome; the early client's hum is not started again.
+TEST(BossUfoHum, AClientJoiningTheFightHearsItOnce) {
+  struct EngineEnemyWorld : DataSandbox, EnemyWorld {
+    EngineEnemyWorld() : EnemyWorld(EngineShotGame::engineOptions(1, 2)) {}
+  } w;
+  ASSERT_TRUE(w.started);
+  static std::map<NetRole*, int> hums;
+  static Sound* hum = nullptr;
+  hums.clear();
+  hum = GameObject::findSound("ufoEngine");
+  ASSERT_TRUE(hum);
+  GameObject::soundStarted = [](Sound* s, float, float) {
+    if (s == hum) hums[global->netRole] += 1;
+  };
+  BossUfo* b = variant(w, 2);
+  w.game.runSeconds(2.0);
+  w.server()->maxNodes = 2;
+  Client& late = w.game.addClient();
+  for (int i = 0; i < 200 && !(late.root && w.on(&late, b)); ++i) w.game.frame();
+  ASSERT_TRUE(w.on(&late, b));
+  w.game.runSeconds(1.0);
+  GameObject::soundStarted = nullptr;
+  EXPECT_TRUE(w.on(&late, b)->engine);
+  EXPECT_EQ(hums[&late], 1);
+  EXPECT_EQ(hums[w.client(0)], 1);
+  EXPECT_EQ(hums[w.server()], 0);
+}
+
 // From a peer: references that are no turrets are passed over when aiming
 // and firing, and so are members that are no turrets when a leg turns them.
 TEST(BossUfoPeer, WhatIsNoTurretIsPassedOver) {
