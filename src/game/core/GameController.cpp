@@ -247,8 +247,6 @@ void GameController::emptyWaveStats() {
   waveStats.reset();
   countedKills = 0;
   mineKills = 0;
-  bestStreak = 0;
-  deaths = 0;
 }
 
 // ---------------------------------------------------------------- replication

@@ -298,12 +298,11 @@ class GameController : public Context {
   int32_t reservedCounter = 0;
   int32_t wavesPerPlanet[PLANET_COUNT] = {1, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 
-  // Counters of the running wave that the statistics record does not keep:
-  // emptied with waveStats, never saved or sent.
+  // Counters of the running wave that the statistics record does not keep
+  // (its lives lost and largest multi-kill are in waveStats): emptied with
+  // waveStats, never saved or sent; only the server reads them.
   int32_t countedKills = 0;
   int32_t mineKills = 0;
-  int32_t bestStreak = 0;
-  int32_t deaths = 0;
 
  private:
   void dropStaleProxies(KezBase& layer);

@@ -187,7 +187,7 @@ void PlayerInfo::tick(double time, double dt) {
       // The streak is over; mines' kills make no streak.
       if (!gc || gc->mineKills == 0) {
         if (kills > 3) giveBonus(BONUS_MULTI_KILL, kills);
-        if (gc) gc->bestStreak = std::max(gc->bestStreak, kills);
+        if (gc) gc->waveStats.largestMultikill = std::max(gc->waveStats.largestMultikill, kills);
       }
       kills = 0;
     }

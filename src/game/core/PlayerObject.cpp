@@ -398,7 +398,7 @@ void PlayerObject::onStateEntered() {
       setShapesActive(false);
       if (Weapon* w = getWeapon()) setWeapon(w->type, std::max(w->level - 5, w->level / 2));
       if (player) player->setLives(player->lives - 1);
-      if (gc) gc->deaths += 1;
+      if (gc) gc->waveStats.livesLost += 1;
       if (player && !player->bOut) netSetState(STATE_ENTERING, 1.0);
       else if (role && role->gameType != NetRole::GAME_LOCAL) netSetState(STATE_OUT, 1.0);
       // Out of a solo game: the ship stays down.

@@ -173,6 +173,12 @@ void BossUfo::onHit(float x, float y, float z, bool killed) {
 void BossUfo::onDestroyed(KezBase* attacker) {
   Enemy::onDestroyed(attacker);
   GameController* gc = controller();
+  // The turrets counted as spawned enemies of the wave, and they fall with
+  // the saucer: each counts as killed, so a wave shot clean stays clean.
+  if (gc)
+    for (KezBase* c = firstKezChild(); c; c = c->nextKezSibling())
+      if (auto* turret = dynamic_cast<Enemy*>(c))
+        if (turret->counted) gc->waveStats.enemiesKilled += 1;
   if (KezBase* shots = gc ? gc->getLayer(GameController::ENEMY_SHOT_LAYER) : nullptr) shots->netDeleteChildren();
   NetRole* r = role();
   if (!onClientRole(r)) return;

@@ -22,6 +22,7 @@
 #include "game/weapons/CollectiblePowerup.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/PointsText.h"
+#include "game/weapons/SuperMine.h"
 
 KEZ_IMPLEMENT_CLASS(Enemy, "_051ea89e", GameObject);
 KEZ_IMPLEMENT_CLASS(EnemySetupMotionRPC, "_d138fa06", RPC);
@@ -227,11 +228,13 @@ void Enemy::onDestroyed(KezBase* attacker) {
     player->addScore(calcPoints());
     player->registerKill();
   }
-  if (counted)
-    if (GameController* gc = controller()) {
-      gc->waveStats.enemiesKilled += 1;
-      gc->countedKills += 1;
-    }
+  GameController* gc = controller();
+  // A mine's kills make no streak bonus for the rest of the wave.
+  if (gc && dynamic_cast<SuperMine*>(attacker)) gc->mineKills += 1;
+  if (counted && gc) {
+    gc->waveStats.enemiesKilled += 1;
+    gc->countedKills += 1;
+  }
 }
 
 // ---------------------------------------------------------------- loot

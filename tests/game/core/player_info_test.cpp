@@ -115,7 +115,7 @@ TEST(PlayerInfo, KillStreaksAndTheEarlyKill) {
     EXPECT_EQ(w.player(w.client())->score, w.player(w.server())->score);
     EXPECT_EQ(w.player(w.server())->kills, 0);
   }
-  EXPECT_EQ(gc->bestStreak, 4);
+  EXPECT_EQ(gc->waveStats.largestMultikill, 4);
 }
 
 TEST(PlayerInfo, APlayerOutOfLivesScoresNoMore) {

@@ -85,7 +85,7 @@ TEST(PlayerObject, DiesOnlyWhileFlyingAndComesBackWithHalfItsWeapon) {
       EXPECT_EQ(w.ship(r)->getWeaponType(), 0);
       EXPECT_EQ(w.ship(r)->getWeaponLevel(), c.after) << "from " << c.level;
       EXPECT_EQ(w.player(r)->lives, lives - 1);
-      EXPECT_EQ(w.controller(r)->deaths, 5 - lives + 1);
+      EXPECT_EQ(w.controller(r)->waveStats.livesLost, 5 - lives + 1);
     }
     EXPECT_EQ(hit(), 0);  // dying: nothing
     lives -= 1;

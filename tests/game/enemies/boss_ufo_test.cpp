@@ -384,7 +384,7 @@ TEST(BossUfoCycle, LateJoinerAgreesOnTheVolleys) {
 }
 
 // When the saucer dies every enemy shot ends on every machine and its
-// turrets go with it; the clients show smoke and sparks.
+// turrets go with it, counted as killed; the clients show smoke and sparks.
 TEST(BossUfoDeath, ShotsEndAndTurretsGo) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
@@ -396,9 +396,15 @@ TEST(BossUfoDeath, ShotsEndAndTurretsGo) {
   std::vector<int32_t> turrets;
   for (ObjectRef* ref : gunsOf(b)) turrets.push_back(ref->get()->objectUID);
   const int32_t id = b->objectUID;
+  std::map<NetRole*, CareerStats> before;
+  for (NetRole* r : w.game.roles()) before[r] = w.controller(r)->waveStats;
   w.serverHit(b, 1 << 30);
   w.game.runFrames(3);
   for (NetRole* r : w.game.roles()) {
+    // The saucer and its turrets were counted in and are counted as killed.
+    const CareerStats& stats = w.controller(r)->waveStats;
+    EXPECT_EQ(before[r].enemiesSpawned, int32_t(turrets.size()) + 1) << w.game.label(r);
+    EXPECT_EQ(stats.enemiesKilled - before[r].enemiesKilled, int32_t(turrets.size()) + 1) << w.game.label(r);
     EXPECT_EQ(w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(), nullptr) << w.game.label(r);
     EXPECT_EQ(r->lookupObject(id), nullptr);
     for (int32_t t : turrets) EXPECT_EQ(r->lookupObject(t), nullptr);
