@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # gamedrive host and two gamedrive joins in separate processes on loopback
-# sockets, the second joining late: each client's world near its end (the ids
-# and classes of its registered objects) is one the host had after one of its
-# network ticks; the host's log has each player's join and leave; a joining
+# sockets, the second joining late: each client's world near its end (the hash
+# of the ids and classes of its registered objects: the 7th field of a tick
+# line, the 6th of a final line) is one the host had after one of its network
+# ticks; the host's log has each player's join and leave; a joining
 # client's ship held right and up goes to the corner of its area on the host
 # and never leaves the area. A join nobody accepts ends with exit status 1.
 # The joins may wait long for their acceptance and the host lasts until both
@@ -28,12 +29,12 @@ wait $hostpid; hostrc=$?
 # one of its last 50 ticks. A client that stops while a departure is still
 # on its way (a busy machine delays the host's next message) may end between
 # two of the host's worlds, so the final one alone cannot be required.
-grep '^S tick ' "$work/host/out.txt" | awk '{print $6}' | sort -u >"$work/host_worlds.txt"
+grep '^S tick ' "$work/host/out.txt" | awk '{print $7}' | sort -u >"$work/host_worlds.txt"
 for f in alice bob; do
   final=$(grep '^C final ' "$work/$f/out.txt" | awk '{print $6}')
   [ -n "$final" ] || fail "$f printed no final line"
   grep -q "^C tick " "$work/$f/out.txt" || fail "$f printed no tick"
-  { echo "$final"; grep '^C tick ' "$work/$f/out.txt" | tail -n 50 | awk '{print $6}'; } | sort -u >"$work/${f}_worlds.txt"
+  { echo "$final"; grep '^C tick ' "$work/$f/out.txt" | tail -n 50 | awk '{print $7}'; } | sort -u >"$work/${f}_worlds.txt"
   [ -n "$(comm -12 "$work/host_worlds.txt" "$work/${f}_worlds.txt")" ] ||
     fail "$f's final world $final and its last 50 are none of the host's"
 done
