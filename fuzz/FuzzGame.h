@@ -1,18 +1,24 @@
 #pragma once
 // Helpers of the fuzz targets that run whole games (headless roles on a
-// driven clock): the same draws at the start of every game, and a game made
-// afresh now and then.
+// driven clock): the same draws at the start of every game, a world made
+// once, and a client made afresh from it for every input.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "FuzzSupport.h"
+#include "../tools/headless/HeadlessGame.h"
 
+#include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
+#include "game/net/Client.h"
+#include "game/net/Packet.h"
+#include "game/net/Server.h"
 
 namespace fuzzgame {
 
@@ -41,18 +47,83 @@ inline void sameDraws(uint32_t seed) {
   kezSrand(seed);
 }
 
-// The game that the inputs run in: a fresh one after `limit` inputs, so what
-// earlier inputs did does not pile up.
-template <class Game>
-Game& recycled(int limit) {
-  static std::unique_ptr<Game> game;
-  static int uses = 0;
-  if (!game || ++uses > limit) {
-    game.reset();
-    game = std::make_unique<Game>();
-    uses = 0;
+// The world that the inputs meet, made once: it is never ticked again, so
+// every input finds it as it was made.
+template <class World>
+World& madeOnce() {
+  static std::unique_ptr<World> world = std::make_unique<World>();
+  return *world;
+}
+
+// The host's world as a client that joins late receives it (every object
+// under its id, then the state of each), taken once. Each input then runs in
+// a client made afresh from it: what an input did never reaches the next
+// one, and a finding shows with its own input alone.
+class HostSnapshot {
+ public:
+  // Takes `server`'s world now; the fresh clients stand for the machine of
+  // `like` (its player is theirs).
+  void take(HeadlessGame& game, Server& server, const Client& like) {
+    Packet p(NetRole::OUTGOING_SIZE);
+    p.mode = Packet::WRITE;
+    game.withRole(&server, [&] { server.sendAllObjects(&p); });
+    bytes.assign(p.buffer, p.buffer + p.size());
+    hostUID = like.hostUID;
+    gameType = like.gameType;
+    seed = uint32_t(bytes.size());
   }
-  return *game;
+  bool taken() const { return !bytes.empty(); }
+
+  // A client holding the world, with no connection (nothing it sends goes
+  // anywhere); the C generator starts from the same draws for every one.
+  std::unique_ptr<Client> join(HeadlessGame& game) const {
+    NetRole* previous = global->netRole;
+    auto c = std::make_unique<Client>(gameType);
+    global->netRole = previous;  // a role's constructor makes it current
+    c->hostUID = hostUID;
+    c->tickInterval = 0.0;
+    kezSrand(seed);
+    std::unique_ptr<Packet> p(Packet::fromBytes(bytes.data(), int(bytes.size())));
+    game.withRole(c.get(), [&] { c->processPacket(p.get()); });
+    if (p->failed() || !c->root) std::abort();  // the host's own world must load
+    return c;
+  }
+
+ private:
+  std::vector<uint8_t> bytes;
+  uint32_t hostUID = 0;
+  int32_t gameType = 0;
+  uint32_t seed = 0;
+};
+
+// `frames` frames of `role` alone (the host and every other role stand still),
+// drawn too when `draw` is set; the engine's frame clock is put back
+// afterwards, so the next input starts from the same clock.
+inline void runAlone(NetRole* role, int frames, double dt, bool draw) {
+  const int32_t frameCount = kez ? kez->frameCount : 0;
+  const double frameTime = kez ? kez->timer.frameTime : 0.0;
+  const double previousFrameTime = kez ? kez->timer.previousFrameTime : 0.0;
+  double time = frameTime;
+  for (int i = 0; i < frames; ++i) {
+    time += dt;
+    if (kez) {
+      kez->frameCount += 1;
+      kez->timer.previousFrameTime = kez->timer.frameTime;
+      kez->timer.frameTime += dt;
+    }
+    role->tick(time, dt);
+    if (draw) {
+      NetRole* previous = global->netRole;
+      global->netRole = role;
+      if (role->root) role->root->render();
+      global->netRole = previous;
+    }
+  }
+  if (kez) {
+    kez->frameCount = frameCount;
+    kez->timer.frameTime = frameTime;
+    kez->timer.previousFrameTime = previousFrameTime;
+  }
 }
 
 }  // namespace fuzzgame

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the fuzz targets whose input is one whole message that a client
 // receives from its host in a game in progress: the seeds are the host's own
-// copies and calls, and each input is run by the first client, after which
-// the game goes on for a few frames.
+// copies and calls, and each input is run by a client made afresh from the
+// host's world, after which that client goes on for a few frames.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,16 +53,19 @@ class SeedFolder {
   int count_ = 0;
 };
 
-// The body of such a target: the first client of a `World` (a game made
-// afresh after 50 inputs) runs the input as one message.
+// The body of such a target: a client made afresh from the host's world of
+// a `World` (made once, its snapshot taken then) runs the input as one
+// message, then three frames of its own.
 template <class World>
 int runOnFirstClient(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  World& w = recycled<World>(50);
-  Client& c = w.game.client();
+  static HostSnapshot snapshot;
+  World& w = madeOnce<World>();
+  if (!snapshot.taken()) snapshot.take(w.game, w.game.server(), w.game.client());
+  std::unique_ptr<Client> c = snapshot.join(w.game);
   std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(&c, [&] { c.processPacket(p.get()); });
-  w.game.runFrames(3);
+  w.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
+  runAlone(c.get(), 3, 0.015, false);
   return 0;
 }
 

@@ -126,14 +126,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  MotionGame& m = fuzzgame::recycled<MotionGame>(300);
-  Client* c = &m.game.client();
+  // A client made afresh from the host's world runs the input, then goes on
+  // for a frame, drawn.
+  static fuzzgame::HostSnapshot snapshot;
+  MotionGame& m = fuzzgame::madeOnce<MotionGame>();
+  if (!snapshot.taken()) snapshot.take(m.game, m.game.server(), m.game.client());
+  std::unique_ptr<Client> c = snapshot.join(m.game);
   std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  m.game.withRole(c, [&] { c->processPacket(p.get()); });
-  // The game goes on after every input, the client's world drawn too.
-  m.game.frame();
-  m.game.withRole(c, [&] {
-    if (c->root) c->root->render();
-  });
+  m.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
+  fuzzgame::runAlone(c.get(), 1, 0.015, true);
   return 0;
 }

@@ -1,7 +1,10 @@
 // Whole messages to a network game in progress (a host and two players, their
 // ships flying): the first byte picks the receiver (even: the first client,
 // as if from its host; odd: the host, as if from the first client), the rest
-// is the message. The receiver runs it, then the game goes on.
+// is the message. The receiver runs it, then the game goes on. Every input
+// meets the world as it was made: a client is made afresh from the host's
+// world for each message to the first client, a whole game for each message
+// to the host.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -114,19 +117,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  WorldUnderTest& w = fuzzgame::recycled<WorldUnderTest>(300);
-  const bool toServer = data[0] & 1;
-  NetRole* receiver = toServer ? static_cast<NetRole*>(&w.game.server()) : &w.first();
+  static fuzzgame::HostSnapshot snapshot;
+  // Made first, it holds the engine and the data that every game shares.
+  WorldUnderTest& made = fuzzgame::madeOnce<WorldUnderTest>();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
-  p->node = toServer ? w.firstOnServer() : nullptr;
-  w.game.withRole(receiver, [&] { receiver->processPacket(p.get()); });
-  // The game goes on after every input, each client's world drawn too.
-  w.game.frame();
-  for (int i = 0; i < w.game.clientCount(); ++i) {
-    Client* c = &w.game.client(i);
-    w.game.withRole(c, [&] {
-      if (c->root) c->root->render();
-    });
+  if (data[0] & 1) {
+    // To the host: a game of its own for this input, as the world is made.
+    WorldUnderTest w;
+    Server& s = w.game.server();
+    p->node = w.firstOnServer();
+    w.game.withRole(&s, [&] { s.processPacket(p.get()); });
+    // The game goes on, each client's world drawn too.
+    w.game.frame();
+    for (int i = 0; i < w.game.clientCount(); ++i) {
+      Client* c = &w.game.client(i);
+      w.game.withRole(c, [&] {
+        if (c->root) c->root->render();
+      });
+    }
+    return 0;
   }
+  // To the first client: a client made afresh from the host's world, which
+  // then goes on for a frame, drawn.
+  if (!snapshot.taken()) snapshot.take(made.game, made.game.server(), made.first());
+  std::unique_ptr<Client> c = snapshot.join(made.game);
+  made.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
+  fuzzgame::runAlone(c.get(), 1, 0.015, true);
   return 0;
 }

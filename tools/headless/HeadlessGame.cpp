@@ -92,12 +92,14 @@ bool HeadlessGame::loadResources() {
     global->root = new KezBase();
     ownsRoot_ = true;
   }
-  // Fonts too: a client's world may hold screens that write text (the pause);
-  // and the music, which the game's states start.
+  // The textures the start-up loads before the loader (the pause draws the
+  // mouse pointer); fonts too: a client's world may hold screens that write
+  // text (the pause); and the music, which the game's states start.
   using resources::Kind;
   for (const resources::ResourceRow& row : resources::manifest())
-    if (row.kind == Kind::Sprite || row.kind == Kind::Sample || row.kind == Kind::Music || row.kind == Kind::FontTexture ||
-        row.kind == Kind::Font || row.kind == Kind::FontRegistration)
+    if (row.kind == Kind::StartupTexture || row.kind == Kind::Sprite || row.kind == Kind::Sample ||
+        row.kind == Kind::Music || row.kind == Kind::FontTexture || row.kind == Kind::Font ||
+        row.kind == Kind::FontRegistration)
       Loader::loadWithoutScreen(row);
   return true;
 }

@@ -148,6 +148,7 @@ void Loader::loadFile(const ResourceRow& row) {
       registerResource(row.name, sound);
       break;
     }
+    case Kind::StartupTexture:
     case Kind::Sprite: {
       Texture* texture = new Texture(row.file, row.flags, D3DX_SF_UNKNOWN);
       registerTexture(row.name, texture);
