@@ -161,7 +161,12 @@ int SoloSession::run() {
   HeadlessGame game(o);
   prepareProfile();
   printWaveLines(game);
+  GameController::storyOpened = [](GameController*, int32_t type) {
+    NetRole* role = global ? global->netRole : nullptr;
+    if (traced && role) traced->trace("%s story %d", roleLabel(*traced, role).c_str(), int(type));
+  };
   if (!game.start()) {
+    GameController::storyOpened = nullptr;
     stopWaveLines();
     std::fprintf(stderr, "gamedrive: %s\n", game.lastError().c_str());
     return 1;
@@ -178,6 +183,7 @@ int SoloSession::run() {
   GameController::stateEntered = [](GameController* gc) {
     NetRole* role = global ? global->netRole : nullptr;
     if (!role || !role->isServer) return;
+    if (traced) traced->trace("S state %d %d", int(gc->stage), int(gc->state));
     seen.stage = int(gc->stage);
     seen.state = int(gc->state);
     if (gc->state == GameController::STATE_MISSION_WON) seen.missionWon = true;
@@ -197,6 +203,7 @@ int SoloSession::run() {
     if (instantKill_) killArrivals(game.server(), killed);
     game.frame();
   }
+  GameController::storyOpened = nullptr;
   // Every network tick is in the same frame: the clients have run the
   // results with the server.
   GameController::stateEntered = nullptr;

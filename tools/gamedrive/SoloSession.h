@@ -24,7 +24,9 @@ class NetRole;
 // had shot it down. The network layer's lines are printed as "log LINE".
 // After each wave start every role prints "ROLE wave STAGE K H" (ROLE S, C or
 // C2; K the objects registered in that wave start; H the 16 hex digits of
-// FNV-1a 64 over their lines "ID CLASSNAME\n" by ascending id).
+// FNV-1a 64 over their lines "ID CLASSNAME\n" by ascending id). The server
+// prints "S state STAGE STATE" for each state its sequencer enters and
+// "ROLE story TYPE" for each story break a role opens.
 // Exit status 0 when the run reached --until-stage or the mission was won
 // and ended; otherwise 1 with a line saying where the run
 // stopped and why (game over, another quit reason, the time limit).

@@ -196,6 +196,7 @@ void doStats(Packet* p, CareerStats* stats) {
 bool GameController::holdGames = false;
 void (*GameController::messageShown)(int32_t, const std::string&, double) = nullptr;
 void (*GameController::stateEntered)(GameController*) = nullptr;
+void (*GameController::storyOpened)(GameController*, int32_t) = nullptr;
 void (*GameController::waveStarted)(GameController*, int32_t) = nullptr;
 
 GameController::GameController() = default;
@@ -542,6 +543,7 @@ void GameController::local_construct() {
 
 void GameController::openStory(int32_t type) {
   NetRole* role = currentRole();
+  if (storyOpened) storyOpened(this, type);
   auto* story = new OverlayStack();
   role->registerObject(story, 0);
   story->rpcSetType(type);

@@ -254,6 +254,8 @@ class GameController : public Context {
   static void (*messageShown)(int32_t line, const std::string& text, double seconds);
   // Told of each state a machine's controller enters, before its entry runs.
   static void (*stateEntered)(GameController* controller);
+  // Told of each story break a machine's controller opens, with its type.
+  static void (*storyOpened)(GameController* controller, int32_t type);
   // Told at the end of each wave start, with the first network id the wave
   // start could give (the role's next id when it began).
   static void (*waveStarted)(GameController* controller, int32_t firstId);
