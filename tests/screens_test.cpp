@@ -246,6 +246,43 @@ TEST_F(ScreensTest, StackEntersExitsAndPopsInOrder) {
   EXPECT_FALSE(m.bEmpty);
 }
 
+TEST_F(ScreensTest, AScreenThatLeavesTheStackBehindItsBackIsNeverToldAnythingAgain) {
+  ContextManager m;
+  Screen a("A");
+  m.push(&a);
+  frame(m);
+
+  // Deleted by its owner while it is the entered top: the next tick enters the
+  // screen below and does not touch the deleted one.
+  auto* b = new Screen("B");
+  m.push(b);
+  frame(m);
+  ASSERT_EQ(m.lastEntered.get(), b);
+  delete b;
+  EXPECT_EQ(m.lastEntered.get(), nullptr);
+  calls.clear();
+  frame(m);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A+enter(0)"}));
+
+  // Removed by its owner (still alive): it gets no exit call, and the screen
+  // pushed next is entered.
+  Screen c("C");
+  m.remove(&a);
+  m.push(&c);
+  calls.clear();
+  frame(m);
+  EXPECT_EQ(calls, (std::vector<std::string>{"C+enter(1)"}));
+  EXPECT_EQ(m.lastEntered.get(), &c);
+
+  // Removed and pushed again before the next tick: still the entered top.
+  m.remove(&c);
+  m.push(&c);
+  calls.clear();
+  frame(m);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(c.ticks, 2);
+}
+
 TEST_F(ScreensTest, EscapeActsOncePerPressAndOnlyOnEscapableScreens) {
   ContextManager m;
   Screen a("A"), b("B");

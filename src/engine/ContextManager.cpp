@@ -35,6 +35,7 @@ ContextManager::ContextManager() {
 ContextManager::~ContextManager() {
   // The stacked screens belong to their owners: detach them, delete nothing.
   while (lastChild) remove(lastChild);
+  lastEntered.set(nullptr);
   delete graph;
   delete targetLine;
   delete pointerLayer;
@@ -72,7 +73,7 @@ void ContextManager::tickContents(double time, double dt) {
     if (!finished->bFinished) break;
     remove(finished);
     finished->onExit(true);
-    lastEntered = nullptr;
+    lastEntered.set(nullptr);
     if (finished->bDeleteWhenFinished) delete finished;
   }
 
@@ -83,12 +84,19 @@ void ContextManager::tickContents(double time, double dt) {
   }
 
   top = getTop();
-  if (top != lastEntered) {
-    if (lastEntered) lastEntered->onExit(false);
+  // A deleted screen reads null here; one removed by its owner is no longer
+  // ours to tell anything.
+  Context* entered = static_cast<Context*>(lastEntered.get());
+  if (entered && entered->parent != this) {
+    lastEntered.set(nullptr);
+    entered = nullptr;
+  }
+  if (top != entered) {
+    if (entered) entered->onExit(false);
     top->onEnter(top->bFirstEnter != 0);
     top->bFirstEnter = 0;
     if (fadeEffect) fadeEffect->target = 0.0f;
-    lastEntered = top;
+    lastEntered.set(top);
   }
 
   if (input) input->bReleaseMouseAtEdge = top->bShowMousePointer;

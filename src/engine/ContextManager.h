@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/Context.h"
+#include "engine/ObjectRef.h"
 
 class SpiralEffect;
 class VertexBuffer;
@@ -18,6 +19,8 @@ class VertexBuffer;
 //
 // The stacked screens belong to whoever pushed them: the destructor only
 // detaches those still on the stack. The two layers are the manager's own.
+// A screen that leaves the stack by any other path (removed or deleted by its
+// owner) is forgotten: it is not sent onExit, and the next top is entered.
 class ContextManager : public Context {
   KEZ_DECLARE_CLASS(ContextManager)
  public:
@@ -38,7 +41,10 @@ class ContextManager : public Context {
   KezBase* mousePointer = nullptr;  // null while the game provides none
   Context* fadeLayer = nullptr;
   SpiralEffect* fadeEffect = nullptr;
-  Context* lastEntered = nullptr;
+  // The screen that last received onEnter. A weak reference: a screen may be
+  // removed from the stack or deleted by its owner without passing through
+  // the pop in tickContents, and must never be told anything afterwards.
+  ObjectRef lastEntered;
   Context* top = nullptr;
   float fpsShown = 0.0f;
   double nextFpsUpdate = 0.0;
