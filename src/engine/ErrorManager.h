@@ -11,8 +11,13 @@ class ErrorManager : public RuntimeObject {
   KEZ_DECLARE_CLASS(ErrorManager)
 
  public:
+  // Also takes over the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+  // SIGILL): one arriving takes the file steps of the fatal path that are safe
+  // in a signal handler (the log line "Unhandled exception: signal N (NAME).",
+  // the log copied to the crash log) and ends the process. The destructor
+  // gives the signals back.
   ErrorManager();
-  virtual ~ErrorManager() = default;
+  virtual ~ErrorManager();
 
   // Never returns. Usable before the engine exists (then only the message is
   // shown). A fatal error raised while one is being handled ends the process at

@@ -1,5 +1,6 @@
 #include "engine/Logger.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -11,6 +12,12 @@
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(Logger, "Logger", Logger);
 
+namespace {
+std::atomic<int> g_logDescriptor{-1};
+}  // namespace
+
+int Logger::openLogDescriptor() { return g_logDescriptor.load(); }
+
 Logger::Logger() {
   path = getLogFilePath();
   std::string computer = SystemNames::computerName();
@@ -21,6 +28,8 @@ Logger::Logger() {
     std::fprintf(stderr, "qmxdemo: cannot write the log file %s (%s); the log goes to stderr.\n", path.c_str(),
                  std::strerror(errno));
     file = stderr;
+  } else {
+    g_logDescriptor = fileno(file);
   }
   log("Application: %s version %s", getAppName(), Kez::VERSION);
   log("Patch level: A");
@@ -34,7 +43,10 @@ Logger::Logger() {
 Logger::~Logger() { closeFile(); }
 
 void Logger::closeFile() {
-  if (file && file != stderr) std::fclose(file);
+  if (file && file != stderr) {
+    g_logDescriptor = -1;
+    std::fclose(file);
+  }
   file = nullptr;
 }
 

@@ -28,6 +28,10 @@ class Logger : public RuntimeObject {
   static std::string getLogFileName();
   static std::string getLogFilePath();
 
+  // The descriptor of the open log file, or -1 (no file, or only stderr).
+  // Read by the crash-signal handler, which may not touch the FILE object.
+  static int openLogDescriptor();
+
   const std::string& getPath() const { return path; }
   bool isOpen() const { return file != nullptr; }
 
