@@ -878,6 +878,7 @@ void GameController::saveProgress(int32_t type) {
   if (root && root->countPlayers() == 1)
     if (PlayerInfo* solo = root->findSoloPlayerInfo()) solo->serializeProgress(planetOnly ? 1 : 0, packet.get());
   global->profiles.getCurrentProfile().saveSavegamePacket(type, *packet);
+  global->saveUserFiles();  // the profile now names the saved game
   if (root) root->savegames[type] = std::move(packet);
 }
 
@@ -1048,6 +1049,7 @@ void GameController::endGame(bool won) {
     profile.hasSavegame[ProfileData::SAVEGAME_PLANET] = 0;
     if (getDifficulty() >= 1) profile.unlocked[0] = 1;
   }
+  global->saveUserFiles();
 }
 
 // ---------------------------------------------------------------- remote calls

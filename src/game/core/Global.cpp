@@ -1,6 +1,7 @@
 #include "game/core/Global.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "engine/Console.h"
 #include "engine/ContextManager.h"
@@ -44,6 +45,11 @@ Global::~Global() {
   shutdown();
   if (global == this) global = nullptr;
   // Then the members end: the record saves itself last.
+}
+
+void Global::saveUserFiles() {
+  profiles.save();
+  configuration.save();
 }
 
 void Global::shutdown() {
@@ -156,7 +162,16 @@ void Global::applyConfiguration() {
 
 bool Global::isScreenStackEmpty() const { return contextManager && contextManager->bEmpty; }
 
-bool crashReportExists() { return FileManager::fileExistsOnDisk(getCrashLogPath()); }
+bool crashReportExists() {
+  const std::string path = getCrashLogPath();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  // Something else under the crash log's name (a folder, say) can be neither
+  // read nor removed by the report: it is named in the log and not offered.
+  KEZ_LOG("The crash log %s is not a file; no error report is offered.", path.c_str());
+  return false;
+}
 
 std::string formatNumberGrouped(int64_t value) {
   std::string digits = std::to_string(value);

@@ -49,6 +49,11 @@ class Global {
   // The destructor runs it; the embedded members then save themselves.
   void shutdown();
 
+  // Writes the profiles file and then the record, each through a temporary
+  // file, so that what the player gained (a finished game, a hall-of-fame
+  // entry, a new or deleted player, changed options) survives a crash.
+  void saveUserFiles();
+
   // The data archive in the current folder: "./Qmxdemo.dat".
   static std::string getWadName();
 

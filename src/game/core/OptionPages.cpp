@@ -107,9 +107,19 @@ T* widthOf(T* widget, int32_t width) {
   return widget;
 }
 
+// An option page writes the record when it is left, so that changed options
+// outlive a crash.
+class OptionPage : public Context {
+ public:
+  void onExit(bool popped) override {
+    Context::onExit(popped);
+    if (popped && global) global->configuration.save();
+  }
+};
+
 // A page over the menu backdrop with its title.
 Context* newPage(int32_t title, Context* page = nullptr) {
-  if (!page) page = new Context();
+  if (!page) page = new OptionPage();
   page->background = global->menuBackground;
   add(page, newMenuTitle(title));
   return page;
@@ -218,11 +228,11 @@ Context* buildControls() {
 // configuration (which stores the output rate in the settings file) is applied
 // whenever the page is left, by Back or Escape; otherwise the choice would wait
 // for some other page to apply it and take two restarts to be heard.
-class SoundPage : public Context {
+class SoundPage : public OptionPage {
  public:
   void onExit(bool popped) override {
-    Context::onExit(popped);
     if (popped && global) global->applyConfiguration();
+    OptionPage::onExit(popped);
   }
 };
 

@@ -65,6 +65,7 @@ void ContextNewPlayer::tickContents(double time, double dt) {
   if (!okButton->disabled && ((okButton->hovered && menuMousePressed()) || c == ENTER)) {
     global->profiles.createProfile(name);
     global->configuration.inGameHelp = 1;
+    global->saveUserFiles();
     bFinished = 1;
   }
 }

@@ -67,13 +67,17 @@ void ContextPlayers::tickContents(double time, double dt) {
     bFinished = 1;
   } else if (deleteButton->wasClicked()) {
     profiles.deleteProfile(profiles.currentIndex);
+    global->saveUserFiles();
   } else if (doneButton->wasClicked()) {
     bFinished = 1;
   }
 
   if (menuMousePressed()) {
     const int32_t row = rowAt(mouseWorld.x, mouseWorld.y, profiles.countProfiles());
-    if (row >= 0) profiles.setCurrentIndex(row);
+    if (row >= 0) {
+      profiles.setCurrentIndex(row);
+      global->saveUserFiles();
+    }
   }
 }
 
