@@ -9,6 +9,8 @@
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
+#include "game/core/UserData.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -52,6 +54,9 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
   long pid = 0;
   switch (instance_.acquire(lockPath, pid, reason)) {
     case SingleInstance::Lock::TAKEN:
+      // No other copy writes in this folder: a temporary file of a save is
+      // what a killed run left behind.
+      removedLeftovers_ = PlatformFile::removeLeftoverTemporaryFiles(getUserDataPath(true), isWholeWrittenUserFile);
       return false;
     case SingleInstance::Lock::HELD:
       std::fprintf(stderr, "qmxdemo: already running for the user data folder %s (%s); this copy ends.\n",
@@ -89,6 +94,9 @@ bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
     global = new Global();
     global->initPreLoader();
+    for (const std::string& name : removedLeftovers_)
+      KEZ_LOG("Removed '%s', left over from a save that was interrupted.", name.c_str());
+    removedLeftovers_.clear();
     KEZ_LOG("Entering game loop.");
     if (const char* script = std::getenv("QMXDEMO_INPUT_SCRIPT"); script && *script)
       inputScript_ = InputScript::fromFile(script);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CMainFrame.h"
 #include "engine/InputScript.h"
@@ -32,6 +33,8 @@ class CkezDX8frameworkApp {
   static std::string pidText(long pid);
 
   SingleInstance instance_;
+  // Temporary files of an interrupted save removed at the start; logged once the log exists.
+  std::vector<std::string> removedLeftovers_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.
   std::unique_ptr<InputScript> inputScript_;

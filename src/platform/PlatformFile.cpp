@@ -1,6 +1,8 @@
 #include "platform/PlatformFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +91,30 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   return ok;
+}
+
+std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
+    const std::string& folder, const std::function<bool(const std::string&)>& isTarget) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    // mkostemp's suffix: six letters or digits after the target's own name.
+    constexpr size_t SUFFIX = 7;
+    if (name.size() <= SUFFIX || name[name.size() - SUFFIX] != '.') continue;
+    bool letters = true;
+    for (size_t i = name.size() - SUFFIX + 1; i < name.size(); ++i)
+      letters = letters && std::isalnum(static_cast<unsigned char>(name[i]));
+    if (!letters || !isTarget(name.substr(0, name.size() - SUFFIX))) continue;
+    struct stat st;
+    const std::string path = base + name;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {

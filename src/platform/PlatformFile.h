@@ -42,6 +42,11 @@ class PlatformFile {
   // then renamed over `path`, so the previous copy survives any failure. Returns
   // false (and leaves no temporary file) when anything fails.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
+  // Removes what an interrupted whole-file write left in `folder`: regular
+  // files named "<name>.XXXXXX" (the six letters or digits of the temporary
+  // name) whose <name> `isTarget` accepts. Returns the removed file names.
+  static std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
+                                                               const std::function<bool(const std::string&)>& isTarget);
   // Reads a whole file into `out`. False when it cannot be opened, is longer
   // than `limit` bytes or cannot be read whole.
   static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);

@@ -249,6 +249,13 @@ void Configuration::repair() {
   };
   terminate(tag, sizeof tag, "tag");
   terminate(version, sizeof version, "version");
-  terminate(countryCode, sizeof countryCode, "countryCode");
+  // Two capital letters or "--", then the terminator: anything else is no
+  // code and would be sent to the matchmaking server as it stands.
+  auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const bool none = countryCode[0] == '-' && countryCode[1] == '-';
+  if (!((none || (letter(countryCode[0]) && letter(countryCode[1]))) && countryCode[2] == 0)) {
+    repairs.note("Option countryCode was not a country code; now \"--\".");
+    std::memcpy(countryCode, "--\0\0", sizeof countryCode);
+  }
   terminate(gameKeyword, sizeof gameKeyword, "gameKeyword");
 }

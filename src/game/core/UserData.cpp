@@ -1,5 +1,6 @@
 #include "game/core/UserData.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,3 +53,15 @@ std::string getUserDataPathNoCreate() { return getUserDataProblem().empty() ? ge
 std::string getCrashLogPath() { return getUserDataPath(true) + "crash." + getAppName() + ".log"; }
 
 std::string getCrashScreenshotPath() { return getUserDataPath(true) + "crash." + getAppName() + ".jpg"; }
+
+bool isWholeWrittenUserFile(const std::string& name) {
+  const std::string app = getAppName();
+  if (name == getConfigFileName() || name == app + ".hst" || name == getProfileFileName()) return true;
+  const std::string savegame = getProfileFileName() + ".";
+  if (name.size() != savegame.size() + 9 || name.compare(0, savegame.size(), savegame) != 0) return false;
+  const char kind = name[savegame.size()];
+  if (kind != 'W' && kind != 'P') return false;
+  for (size_t i = savegame.size() + 1; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+  return true;
+}

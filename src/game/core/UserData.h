@@ -21,3 +21,8 @@ std::string getConfigFileName();
 // folder (created when missing); saved games are named after that path.
 std::string getProfileFileName();
 std::string getProfilePath();
+
+// True for the name of a file the program writes whole through a temporary
+// file in the user data folder: the settings file, the record, the profiles
+// file and the saved games beside it ("Qmxdemo.pro.W%08x", "Qmxdemo.pro.P%08x").
+bool isWholeWrittenUserFile(const std::string& name);

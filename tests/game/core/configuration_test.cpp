@@ -130,7 +130,8 @@ TEST_F(ConfigurationFile, SavedRecordComesBackByteForByteNoiseIncluded) {
 TEST_F(ConfigurationFile, ShortFileReplacesOnlyTheStart) {
   Bytes start(100);
   for (size_t i = 0; i < start.size(); ++i) start[i] = uint8_t(0x41 + i % 20);
-  start[31] = start[47] = start[87] = 0;  // terminated texts, so nothing is repaired
+  start[31] = start[47] = 0;  // terminated texts, so nothing is repaired
+  std::memcpy(start.data() + 84, "FR\0\0", 4);  // and a country code
   writeFile(path(), start);
   Configuration c;
   Bytes b = imageOf(c);
@@ -254,6 +255,12 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
        [](const Configuration& c) { return c.mapPosition == Vector3(0, 0, -1); }},
       {"infinite mapPosition", [](uint8_t* b) { RB::putF32(b, 836, std::numeric_limits<float>::infinity()); },
        [](const Configuration& c) { return c.mapPosition == Vector3(0, 0, -1); }},
+      {"country code of three 0xFF bytes", [](uint8_t* b) { std::memset(b + 84, 0xFF, 3); },
+       [](const Configuration& c) { return std::memcmp(c.countryCode, "--\0\0", 4) == 0; }},
+      {"country code in small letters", [](uint8_t* b) { std::memcpy(b + 84, "de\0\0", 4); },
+       [](const Configuration& c) { return std::memcmp(c.countryCode, "--\0\0", 4) == 0; }},
+      {"country code unterminated", [](uint8_t* b) { std::memcpy(b + 84, "DEU\0", 4); },
+       [](const Configuration& c) { return std::memcmp(c.countryCode, "--\0\0", 4) == 0; }},
       {"masterServer family 23", [](uint8_t* b) { b[800] = 23; b[804] = 10; },
        [](const Configuration& c) { return c.masterServer.getIP() == 0 && c.masterServer.getPort() == 0; }},
   };
@@ -276,6 +283,19 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
   writeFile(path(), b);
   Configuration c;
   EXPECT_EQ(c.repairs.takePending(), std::vector<std::string>{"Option maxFps was 0, outside 25 to 400; now 25."});
+}
+
+TEST_F(ConfigurationFile, ACountryCodeIsKept) {
+  Bytes b;
+  {
+    Configuration c;
+    b = imageOf(c);
+  }
+  std::memcpy(b.data() + 84, "DE\0\0", 4);
+  writeFile(path(), b);
+  Configuration c;
+  EXPECT_TRUE(c.repairs.takePending().empty());
+  EXPECT_EQ(std::string(c.countryCode), "DE");
 }
 
 TEST_F(ConfigurationFile, TerminatedTextsKeepTheirBytesAfterTheTerminator) {

@@ -3,6 +3,7 @@
 // Cancel at (-300, -250), Network Wizard... at (0, -250), Next at (300, -250).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,16 @@ TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
   EXPECT_FALSE(page->nextButton->disabled);
   EXPECT_TRUE(page->wizardButton->disabled);
   EXPECT_TRUE(web.requests().empty());
+}
+
+TEST_F(ErrorReportTest, ACrashLogThatIsNotAFileIsNotOffered) {
+  // A folder under the crash log's name could be neither sent nor removed:
+  // the report would come back at every start.
+  std::filesystem::create_directory(path(ContextErrorReport::CRASH_LOG));
+  EXPECT_FALSE(crashReportExists());
+  std::filesystem::remove(path(ContextErrorReport::CRASH_LOG));
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  EXPECT_TRUE(crashReportExists());
 }
 
 TEST_F(ErrorReportTest, EscapeStaysAndCancelDeletesTheFilesUnsent) {
