@@ -21,8 +21,12 @@ int32_t classIdOf5() {
   return 0;
 }
 
+std::unique_ptr<ReplHarness> harness;
 // The engine with the stand-in data beside the game, as on a player's
 // machine: a message may make a client build a screen, which draws with them.
+std::unique_ptr<HeadlessGame> engine;
+int uses = 0;
+
 std::unique_ptr<HeadlessGame> startEngine() {
   HeadlessGame::Options o;
   o.trace = nullptr;
@@ -30,6 +34,20 @@ std::unique_ptr<HeadlessGame> startEngine() {
   auto e = std::make_unique<HeadlessGame>(o);
   if (!e->startEngine()) std::abort();
   return e;
+}
+
+ReplHarness& game() {
+  // A fresh game now and then, so what earlier inputs built does not pile up.
+  if (!harness || ++uses > 500) {
+    engine.reset();
+    harness.reset();
+    harness = std::make_unique<ReplHarness>();
+    engine = startEngine();
+    harness->addClient();
+    harness->frames(8);
+    uses = 0;
+  }
+  return *harness;
 }
 }  // namespace
 
@@ -75,13 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static std::unique_ptr<HeadlessGame> engine = startEngine();
-  // A game of its own for every input, from the same draws, so each one
-  // stands alone.
-  kezSrand(1);
-  ReplHarness h;
-  h.addClient();
-  h.frames(8);
+  ReplHarness& h = game();
   NetRole* to = (data[0] & 1) ? static_cast<NetRole*>(h.server.get()) : h.clients[0].get();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (to == h.server.get() && h.server->getNodeCount() > 0) p->node = h.server->nodeAt(0);
