@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -590,6 +591,66 @@ TEST_F(FontCache, EveryTextOfTheStandInDataDraws) {
     EXPECT_LT(missing * 20, symbols) << missing << " of " << symbols;
   }
   EXPECT_EQ(glyphSets, 2);
+}
+
+// The German letters of the large font of the stand-in data (Windows-1252
+// codes), drawn in white on black: each one lights pixels that its letter
+// without the marks does not, so the dots stand clear of the letter instead of
+// being drawn into it; ß has a glyph of its own.
+TEST_F(FontPixels, LargeStandInFontShowsTheUmlauts) {
+  StandInFonts data("");
+  FontQuad* large = data.byName("fontLarge");
+  ASSERT_NE(large, nullptr);
+  GraphicsDevice& d = *kez->pKezGraphics->dxDevice;
+  auto lit = [&](const char* text) {
+    d.clear(nullptr, D3DCLEAR_TARGET, BLACK, 1.0f, 0);
+    d.beginScene();
+    large->drawTextAt(-100, 100, 0, WHITE, FontQuad::NO_CACHE, text);
+    d.endScene();
+    std::vector<uint32_t> px = shot();
+    std::vector<bool> on(px.size());
+    for (size_t i = 0; i < px.size(); ++i) on[i] = (px[i] & 0xFFFFFF) > 0x404040;
+    return on;
+  };
+  const struct {
+    const char* accented;
+    const char* plain;
+  } letters[] = {{"\xE4", "a"}, {"\xF6", "o"}, {"\xFC", "u"}, {"\xC4", "A"}, {"\xD6", "O"}, {"\xDC", "U"}, {"\xDF", ""}};
+  for (const auto& l : letters) {
+    SCOPED_TRACE(l.plain);
+    std::vector<bool> withMarks = lit(l.accented), without = lit(l.plain);
+    int added = 0;
+    for (size_t i = 0; i < withMarks.size(); ++i) added += withMarks[i] && !without[i];
+    EXPECT_GE(added, 8);
+  }
+}
+
+// Every single-byte symbol of every language's texts has a glyph in every font
+// that composes accents (the tiny font holds only the printable ASCII range).
+TEST_F(FontCache, EveryFontHoldsTheLettersOfEveryLanguage) {
+  Language language;
+  StandInFonts data("");
+  for (const resources::FontRow& row : resources::fonts()) {
+    if (!row.composeAccents) continue;
+    FontQuad* font = data.byName(row.name);
+    ASSERT_NE(font, nullptr);
+    std::set<int> missing;
+    for (int lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+      if (*language.getTextAt(Language::TEXT_GLYPH_SET, lang)) continue;
+      for (int id = 0; id < Language::TEXT_COUNT; ++id) {
+        const char* text = language.getTextAt(id, lang);
+        for (int32_t i = 0; text[i]; ++i) {
+          uint16_t s = FontQuad::nextChar(text, i);
+          if (s <= ' ' || s >= 256) continue;
+          const FontQuad::SymbolData* d = font->symbol(s);
+          if (!d || !d->pBaseQuad || d->pBaseQuad->width < 2.0f) missing.insert(s);
+        }
+      }
+    }
+    std::string list;
+    for (int s : missing) list += std::to_string(s) + " ";
+    EXPECT_TRUE(missing.empty()) << row.name << " lacks " << list;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -268,7 +269,16 @@ LineMetrics lineMetrics(const FontStyle& style) {
     descent = std::max(descent, b.height - b.top);
   }
   int pad = style.outline ? 1 : 0;
-  return LineMetrics{ascent + pad, ascent + descent + 2 * pad};
+  // An accent ends one row above its drop; the letter under it starts at the
+  // drop at the earliest, so a row stays free between them and neither hides
+  // the other.
+  int headroom = 0;
+  if (style.upperAccentDrop > 0 || style.lowerAccentDrop > 0) {
+    int capTop = pad + ascent - face.render('H').top;
+    int smallTop = pad + ascent - face.render('x').top;
+    headroom = std::max({0, style.upperAccentDrop - capTop, style.lowerAccentDrop - smallTop});
+  }
+  return LineMetrics{ascent + pad + headroom, ascent + descent + 2 * pad + headroom, headroom};
 }
 
 GlyphSheet buildLatinSheet(const FontStyle& style, int first, int last, bool compose) {
@@ -312,14 +322,15 @@ std::vector<GlyphSheet> buildCodepageSheets(const FontStyle& latinStyle, const s
                                             const std::vector<uint32_t>& codepoints) {
   LineMetrics m = lineMetrics(latinStyle);
   int ascent = m.ascent - (latinStyle.outline ? 1 : 0);
-  int inner = m.height - (latinStyle.outline ? 2 : 0);
-  // The largest size whose ideographs fit the line of the Latin font.
+  int inner = m.height - (latinStyle.outline ? 2 : 0) - m.headroom;
+  // The largest size whose ideographs fit the line of the Latin font (below
+  // the room kept for the accents).
   Face probe(cjkFile, 0, latinStyle.pixelSize);
   int size = latinStyle.pixelSize;
   for (; size > 6; size--) {
     Face f(cjkFile, 0, size);
     Face::Bitmap b = f.render(0x6F22);
-    if (b.top <= ascent && b.height - b.top <= inner - ascent + 1) break;
+    if (b.top <= ascent - m.headroom && b.height - b.top <= inner - (ascent - m.headroom) + 1) break;
   }
   Face face(cjkFile, 0, size);
   std::vector<GlyphImage> glyphs;

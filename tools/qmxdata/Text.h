@@ -64,10 +64,15 @@ struct FontStyle {
   std::string file;
   int pixelSize;
   bool outline;  // a dark one-pixel outline around white glyphs
+  // How far from a glyph cell's top the font draws the lower edge of an accent
+  // over a capital and over a small letter (0: the font composes no accents).
+  int upperAccentDrop = 0, lowerAccentDrop = 0;
 };
 // Line metrics shared by every glyph of a font (and by its code-page glyphs).
+// `headroom`: empty rows above the tallest glyph that give the composed
+// accents their place above the capitals and the small letters.
 struct LineMetrics {
-  int ascent, height;
+  int ascent, height, headroom;
 };
 LineMetrics lineMetrics(const FontStyle& style);
 

@@ -118,11 +118,20 @@ std::vector<resources::FrameRect> frameList(const ResourceRow& row) {
 }
 
 art::FontStyle fontStyle(const std::string& textureName) {
-  if (textureName == "fontTinyTex") return {"DejaVuSansCondensed.ttf", 9, false};
-  if (textureName == "fontSmallTex") return {"DejaVuSans.ttf", 11, false};
-  if (textureName == "fontSmallOutlineTex") return {"DejaVuSans-Bold.ttf", 11, true};
-  if (textureName == "fontMediumTex") return {"DejaVuSans-Bold.ttf", 16, false};
-  return {"DejaVuSans-Bold.ttf", 26, false};  // the large font's three textures
+  art::FontStyle style{"DejaVuSans-Bold.ttf", 26, false};  // the large font's three textures
+  if (textureName == "fontTinyTex") style = {"DejaVuSansCondensed.ttf", 9, false};
+  if (textureName == "fontSmallTex") style = {"DejaVuSans.ttf", 11, false};
+  if (textureName == "fontSmallOutlineTex") style = {"DejaVuSans-Bold.ttf", 11, true};
+  if (textureName == "fontMediumTex") style = {"DejaVuSans-Bold.ttf", 16, false};
+  // The font that draws from this texture places its composed accents at
+  // fixed drops from the cell's top: the glyphs leave them room there.
+  for (const resources::FontRow& font : resources::fonts())
+    for (int i = 0; i < font.sourceCount; i++)
+      if (textureName == font.sources[i].texture && font.composeAccents) {
+        style.upperAccentDrop = font.accentDropUpper;
+        style.lowerAccentDrop = font.accentDropLower;
+      }
+  return style;
 }
 
 // Symbol ranges of each font texture.
