@@ -10,7 +10,7 @@
 
 #include "game/core/Global.h"
 #include "game/net/Packet.h"
-#include "game/weapons/PointsText.h"
+#include "support/RisingTexts.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -267,20 +267,6 @@ TEST(PlayerInfo, SavedProgressComesBackThroughTheCalls) {
   }
 }
 
-namespace {
-// The rising texts of a role's effect layer, as "TEXT COLOUR DURATION".
-std::vector<std::string> risingTexts(WorldGame& w, NetRole* r) {
-  std::vector<std::string> all;
-  KezBase* layer = w.controller(r)->getLayer(GameController::EFFECT_LAYER);
-  for (KezBase* c = layer ? layer->firstKezChild() : nullptr; c; c = c->nextKezSibling())
-    if (auto* t = dynamic_cast<PointsText*>(c)) {
-      char line[96];
-      std::snprintf(line, sizeof line, "%s %08X %.2f", t->text.c_str(), unsigned(t->colour), t->duration);
-      all.push_back(line);
-    }
-  return all;
-}
-}  // namespace
 
 // With unlockable option 2 on, the points a player gets rise green from its
 // ship on the clients; with it off, or for no points, nothing rises.

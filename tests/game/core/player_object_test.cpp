@@ -14,8 +14,8 @@
 #include "game/core/Global.h"
 #include "game/frontend/ContextBackground.h"
 #include "game/net/Packet.h"
-#include "game/weapons/PointsText.h"
 #include "game/weapons/Weapon.h"
+#include "support/RisingTexts.h"
 #include "support/WorldGame.h"
 
 TEST(PlayerObject, RunsItsStatesWithTheirTimingsOnEveryMachine) {
@@ -216,17 +216,17 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
 }
 
 namespace {
-// The rising texts of a role's effect layer, as "TEXT COLOUR DURATION".
-std::vector<std::string> risingTexts(WorldGame& w, NetRole* r) {
-  std::vector<std::string> all;
-  KezBase* layer = w.controller(r)->getLayer(GameController::EFFECT_LAYER);
-  for (KezBase* c = layer ? layer->firstKezChild() : nullptr; c; c = c->nextKezSibling())
-    if (auto* t = dynamic_cast<PointsText*>(c)) {
-      char line[96];
-      std::snprintf(line, sizeof line, "%s %08X %.2f", t->text.c_str(), unsigned(t->colour), t->duration);
-      all.push_back(line);
-    }
-  return all;
+// A running wave with something in it (an empty one would be won at once),
+// on every role.
+void runAWave(WorldGame& w) {
+  w.as(w.server(), [&] {
+    w.server()->bExecutesOnClient = 0;
+    auto* held = new KezBase();
+    w.server()->registerObject(held, 0);
+    w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
+  });
+  w.game.frame();
+  for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
 }
 
 // Every message line shown, with the role that showed it.
@@ -283,17 +283,7 @@ TEST(PlayerObject, APlayerOutOfLivesIsToldHowToPlayAlong) {
     WorldGame w(WorldGame::options(2, 2));
     ASSERT_TRUE(w.started);
     ASSERT_TRUE(w.untilUnshielded());
-    if (running) {
-      // A wave with something in it: an empty one would be won at once.
-      w.as(w.server(), [&] {
-        w.server()->bExecutesOnClient = 0;
-        auto* held = new KezBase();
-        w.server()->registerObject(held, 0);
-        w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
-      });
-      w.game.frame();
-      for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
-    }
+    if (running) runAWave(w);
     shown.clear();
     GameController::messageShown = [](int32_t line, const std::string& text, double seconds) {
       shown.push_back({global->netRole, line, text, seconds});
