@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (g++, and clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer plus the fuzz targets), runs
-# every test in both builds, then runs each fuzz target briefly.
+# the unit tests in both builds and each end-to-end script in the build where
+# it tells most (see tests/CMakeLists.txt), then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 JOBS=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 FUZZ_SECONDS=${FUZZ_SECONDS:-5}
+# Each phase says how long it took, so a slow one shows where the time goes.
+phase_start=$SECONDS
+phase_done() { echo "== $1 took $((SECONDS - phase_start)) s"; phase_start=$SECONDS; }
 
 echo "== normal build (g++)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build build -j "$JOBS"
+phase_done "normal build"
 (cd build && ctest --output-on-failure -j "$JOBS")
+phase_done "normal tests"
 
 echo "== sanitizer build (clang, ASan+UBSan, fuzz targets)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DQMX_SANITIZE=ON -DQMX_FUZZ=ON -DQMX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
+phase_done "sanitizer build"
 # The leak checker's walk of dynamic TLS can trip over the blocks of the GL
 # driver's threads that are still alive at exit (it then dies with "Tracer
 # caught signal 11", depending on memory layout); our code keeps no heap roots
@@ -26,6 +33,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:su
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j "$JOBS")
+phase_done "sanitizer tests"
 
 echo "== fuzz targets, ${FUZZ_SECONDS}s each"
 shopt -s nullglob
@@ -39,4 +47,5 @@ for target in build-asan/fuzz/fuzz_*; do
     tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"; exit 1; }
   rm -rf "$corpus" "$corpus.out"
 done
+phase_done "fuzz runs"
 echo "test.sh: all builds, tests and fuzz runs passed"
