@@ -43,9 +43,11 @@ for target in build-asan/fuzz/fuzz_*; do
   corpus=$(mktemp -d)
   cp -r fuzz/corpus/"$name"/. "$corpus"/ 2>/dev/null || true
   echo "-- $name"
-  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" >"$corpus.out" 2>&1 || {
-    tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"; exit 1; }
-  rm -rf "$corpus" "$corpus.out"
+  # A user folder of its own, as for every test: the user's data is never touched.
+  mkdir -p "$corpus.user"
+  U3_APP_DATA_PATH="$corpus.user" "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" \
+    >"$corpus.out" 2>&1 || { tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"; exit 1; }
+  rm -rf "$corpus" "$corpus.out" "$corpus.user"
 done
 phase_done "fuzz runs"
 echo "test.sh: all builds, tests and fuzz runs passed"
