@@ -287,12 +287,36 @@ InputScript::State GameHarness::runScript(const std::string& path, int maxFrames
 
 std::string GameHarness::logText() const { return readWholeFile(dir_.path() + "/Qmxdemo.log"); }
 
-bool GameHarness::logHas(const std::string& line) const {
-  std::istringstream in(logText());
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    size_t tab = l.find('\t');
-    if ((tab == std::string::npos ? l : l.substr(tab + 1)) == line) return true;
+const std::vector<std::string>& GameHarness::logMessages() const {
+  std::ifstream in(dir_.path() + "/Qmxdemo.log", std::ios::binary);
+  if (!in) return logMessages_;
+  in.seekg(0, std::ios::end);
+  const uint64_t size = uint64_t(std::streamoff(in.tellg()));
+  if (size < logBytesRead_) {  // a new log was started: read it from its beginning
+    logMessages_.clear();
+    logPartialLine_.clear();
+    logBytesRead_ = 0;
   }
+  if (size == logBytesRead_) return logMessages_;
+  std::string fresh(size_t(size - logBytesRead_), '\0');
+  in.seekg(std::streamoff(logBytesRead_));
+  in.read(fresh.data(), std::streamsize(fresh.size()));
+  fresh.resize(size_t(in.gcount()));
+  logBytesRead_ += fresh.size();
+  logPartialLine_ += fresh;
+  size_t start = 0;
+  for (size_t end; (end = logPartialLine_.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string l = logPartialLine_.substr(start, end - start);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const size_t tab = l.find('\t');
+    logMessages_.push_back(tab == std::string::npos ? l : l.substr(tab + 1));
+  }
+  logPartialLine_.erase(0, start);
+  return logMessages_;
+}
+
+bool GameHarness::logHas(const std::string& line) const {
+  for (const std::string& m : logMessages())
+    if (m == line) return true;
   return false;
 }

@@ -162,6 +162,10 @@ class GameHarness {
   // A file in the user data folder (settings, screenshots).
   std::string userFile(const std::string& name) const { return dir_.path() + "/3.51/" + name; }
   std::string logText() const;
+  // The log's messages (after the time column, without line ends). Each call
+  // reads on from where the previous one stopped, so a test may poll the log
+  // every frame without reading it whole again each time.
+  const std::vector<std::string>& logMessages() const;
   // True when a log line's message (after the time column) equals `line`.
   bool logHas(const std::string& line) const;
 
@@ -187,4 +191,7 @@ class GameHarness {
   std::unique_ptr<InputScript> script_;
   std::map<int, std::vector<std::string>> pictures_;
   std::vector<SoundStart> sounds_;
+  mutable std::vector<std::string> logMessages_;
+  mutable std::string logPartialLine_;
+  mutable uint64_t logBytesRead_ = 0;
 };

@@ -82,15 +82,8 @@ class ScreenTest : public MenuTest {
     game.runFrames(3);
   }
   // Every log line's message (after the time column), in order.
-  std::vector<std::string> logMessages() const {
-    std::vector<std::string> messages;
-    std::istringstream in(game.logText());
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      size_t tab = l.find('\t');
-      messages.push_back(tab == std::string::npos ? l : l.substr(tab + 1));
-    }
-    return messages;
+  const std::vector<std::string>& logMessages() const {
+    return game.logMessages();
   }
   // The messages that contain `part`, in order.
   std::vector<std::string> logLinesWith(const std::string& part) const {
@@ -102,7 +95,7 @@ class ScreenTest : public MenuTest {
   // True when the log holds these messages in this order, others between
   // them, from the `from`-th message on.
   bool logHasInOrder(const std::vector<std::string>& lines, size_t from = 0) const {
-    std::vector<std::string> messages = logMessages();
+    const std::vector<std::string>& messages = logMessages();
     size_t next = 0;
     for (size_t i = from; i < messages.size() && next < lines.size(); ++i)
       if (messages[i] == lines[next]) ++next;

@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,29 +41,20 @@ class SoloProgress {
 
   GameHarness& game() { return *game_; }
 
-  // The log's messages since `from` (after the time column).
-  std::vector<std::string> messages(size_t from = 0) const {
-    std::vector<std::string> out;
-    std::istringstream in(game_->logText());
-    size_t n = 0;
-    for (std::string l; std::getline(in, l); ++n) {
-      if (n < from) continue;
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      size_t tab = l.find('\t');
-      out.push_back(tab == std::string::npos ? l : l.substr(tab + 1));
-    }
-    return out;
-  }
-  size_t lineCount() const { return messages().size(); }
+  size_t lineCount() const { return game_->logMessages().size(); }
   bool logged(const std::string& text, size_t from) const {
-    for (const std::string& m : messages(from))
-      if (m.find(text) != std::string::npos) return true;
+    const std::vector<std::string>& m = game_->logMessages();
+    for (size_t i = from; i < m.size(); ++i)
+      if (m[i].find(text) != std::string::npos) return true;
     return false;
   }
   // A message that ends with `end`.
   bool loggedEnding(const std::string& end, size_t from) const {
-    for (const std::string& m : messages(from))
+    const std::vector<std::string>& messages = game_->logMessages();
+    for (size_t i = from; i < messages.size(); ++i) {
+      const std::string& m = messages[i];
       if (m.size() >= end.size() && m.compare(m.size() - end.size(), end.size(), end) == 0) return true;
+    }
     return false;
   }
 

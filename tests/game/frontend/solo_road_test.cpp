@@ -40,15 +40,8 @@ int litAround(const Picture& p, int x, int y, int w, int h) {
 }
 
 // The log's messages (after the time column), in order.
-std::vector<std::string> logMessages(const GameHarness& game) {
-  std::vector<std::string> messages;
-  std::istringstream in(game.logText());
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    size_t tab = l.find('\t');
-    messages.push_back(tab == std::string::npos ? l : l.substr(tab + 1));
-  }
-  return messages;
+const std::vector<std::string>& logMessages(const GameHarness& game) {
+  return game.logMessages();
 }
 
 struct Road {
