@@ -45,16 +45,18 @@ TEST(BossMotherZorbletTable, RingAngles) {
   const struct {
     float start;
     int32_t n;
-  } cases[] = {{0.0f, 1}, {1.0f, 2}, {0.5f, 4}, {6.0f, 9}};
-  for (auto k : cases) {
-    for (int32_t i = 0; i < k.n; ++i) {
-      const float a = BossMotherZorblet::boltAngle(k.start, i, k.n);
-      EXPECT_NEAR(a, k.start + TWO_PI * float(i) / float(k.n), 1e-5) << k.n << " " << i;
-      if (i > 0) {
-        EXPECT_NEAR(a - BossMotherZorblet::boltAngle(k.start, i - 1, k.n), TWO_PI / float(k.n), 1e-5);
-      }
-    }
-    EXPECT_EQ(BossMotherZorblet::boltAngle(k.start, 0, k.n), k.start);
+    std::vector<float> angles;
+  } cases[] = {
+      {0.0f, 1, {0.0f}},
+      {1.0f, 2, {1.0f, 4.1415927f}},
+      {0.5f, 4, {0.5f, 2.0707963f, 3.6415927f, 5.2123890f}},
+      {6.0f, 9,
+       {6.0f, 6.6981317f, 7.3962634f, 8.0943951f, 8.7925268f, 9.4906585f, 10.1887902f, 10.8869219f, 11.5850536f}},
+  };
+  for (const auto& k : cases) {
+    ASSERT_EQ(k.angles.size(), size_t(k.n));
+    for (int32_t i = 0; i < k.n; ++i)
+      EXPECT_NEAR(BossMotherZorblet::boltAngle(k.start, i, k.n), k.angles[size_t(i)], 1e-5) << k.n << " " << i;
   }
 }
 

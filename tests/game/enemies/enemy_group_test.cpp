@@ -233,9 +233,14 @@ TEST(WaveEnemyCLegs, ConstructValuesAsTheWireCarriesThem) {
   w.game.runFrames(2);
   auto* cc = w.on(w.client(), c);
   ASSERT_NE(cc, nullptr);
-  EXPECT_EQ(cc->legSpeed, c->legSpeed);
-  EXPECT_EQ(cc->xMin, c->xMin);
-  EXPECT_EQ(cc->tangentLength == cc->tangentLength, c->tangentLength == c->tangentLength);
+  // The wire's 16-bit floats: 100.3 arrives as 100.25, 40.01 as 40, and a
+  // value that is no number as 0, on the server as on the client.
+  EXPECT_EQ(c->legSpeed, 100.25f);
+  EXPECT_EQ(cc->legSpeed, 100.25f);
+  EXPECT_EQ(c->xMin, 40.0f);
+  EXPECT_EQ(cc->xMin, 40.0f);
+  EXPECT_EQ(c->tangentLength, 0.0f);
+  EXPECT_EQ(cc->tangentLength, 0.0f);
 }
 
 // Members a peer may not add: the group itself, its holder, another group's

@@ -378,8 +378,17 @@ TEST_F(WindshieldNapTest, TheNapPictureShowsTheShipAsleepAgainstTheAsteroid) {
   ASSERT_TRUE(shot.ok);
   const Vector3 ship = scene->ship->position;
   EXPECT_LT(std::hypot(ship.x - scene->asteroid->position.x, ship.y - scene->asteroid->position.y), 80.0f);
-  EXPECT_GT(litAround(shot, -40, 0, 40, 40), 2500);  // the asteroid
-  EXPECT_GT(litAround(shot, int(ship.x), int(ship.y), 12, 12), 150);
+  // The nap's view does not move: world and view coordinates are alike.
+  const Vector3 rock = scene->asteroid->position;
+  const int rockSeen = brightAt(shot, rock.x, rock.y, 0, 0, 40, 40, ROCK);
+  const int shipSeen = brightAt(shot, ship.x, ship.y, 0, 0, 12, 12);
+  // The same boxes in the empty sky across the view.
+  const int skyBig = brightAt(shot, 250, -180, 0, 0, 40, 40, ROCK);
+  const int skySmall = brightAt(shot, 250, -180, 0, 0, 12, 12);
+  EXPECT_GT(rockSeen, 2500);
+  EXPECT_GT(shipSeen, 150);
+  EXPECT_LT(skyBig, 100);
+  EXPECT_LT(skySmall, 10);
   drop(scene);
 }
 

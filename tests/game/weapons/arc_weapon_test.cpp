@@ -237,7 +237,7 @@ TEST(ArcWeapons, AStrikeTakesTheNearestShapeInTheConeWithinReach) {
   // (The point travels as 16-bit floats.)
   EXPECT_NEAR(near->hits[0].at.x, p.x + d * std::cos(a), 0.05f);
   EXPECT_NEAR(near->hits[0].at.y, p.y + d * std::sin(a), 0.05f);
-  EXPECT_EQ(w.ship(w.server())->thrust, ArcWeapon::RECOIL);
+  EXPECT_EQ(w.ship(w.server())->thrust, -8.0f);
   EXPECT_EQ(ArcCalls::on(w.server(), ArcCalls::targets()), 1u);
   EXPECT_EQ(arc->targetShape(), near->sphere());
   EXPECT_EQ(arc->active, 1);
@@ -304,7 +304,7 @@ TEST(ArcWeapons, AWeaponWithoutArcsStillKicksTheShip) {
   w.setLevelAndCheck(-1, PLASMA, 0, {});
   const int32_t fired = w.stats(w.server()).shotsFired;
   w.serverCall([&] { w.weapon(w.server())->fire(); });
-  EXPECT_EQ(w.ship(w.server())->thrust, ArcWeapon::RECOIL);
+  EXPECT_EQ(w.ship(w.server())->thrust, -8.0f);
   EXPECT_EQ(w.stats(w.server()).shotsFired, fired);
 }
 

@@ -178,6 +178,7 @@ TEST(EnemyBolts, TheSweptTestCatchesAShipThatJumpedOverTheBolt) {
       {"only the previous place within reach", 200.0f, 5.0f, false},
       {"in reach now", 20.0f, 110.0f, true},
       {"standing just out of reach (radius 16 + margin 10)", 26.0f, 26.0f, false},
+      {"standing just within reach", 25.9f, 25.9f, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -185,8 +186,10 @@ TEST(EnemyBolts, TheSweptTestCatchesAShipThatJumpedOverTheBolt) {
     s.radius = 16.0f;
     s.position = Vector3(k.nowX, 0, 0);
     s.previousPosition = Vector3(k.previousX, 0, 0);
-    EXPECT_EQ(s.containsPointSwept(Vector3(0, 0, 0), EnemyBolt::HIT_MARGIN), k.hit);
+    EXPECT_EQ(s.containsPointSwept(Vector3(0, 0, 0), 10.0f), k.hit);
   }
+  // The margin the bolts test the ships' shapes with.
+  EXPECT_EQ(EnemyBolt::HIT_MARGIN, 10.0f);
 }
 
 TEST(EnemyBoltsHostile, LaunchesWithValuesThatAreNoNumbersAreRefused) {

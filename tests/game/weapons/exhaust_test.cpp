@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/KezRand.h"
+#include "game/frontend/MenuTestKit.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Exhaust.h"
 #include "game/weapons/ExhaustSpaceship.h"
+#include "support/StandInResources.h"
 
 namespace {
 constexpr float HALF_PI = 1.5707964f;
@@ -79,11 +82,30 @@ TEST(ExhaustSpaceship, FlameFlickersAboutItsThrust) {
   EXPECT_NEAR(flame.scale.x, 1.25f * 4.0f, 1e-3);
 }
 
-TEST(ExhaustSpaceship, ColourIndexOutsideThePlayersTakesTheFirstFrame) {
+// With the program running and the flame's frames loaded.
+class ExhaustSpaceshipFrames : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    loadStandInResources({"exhaustSpaceship", "circleBlur"});  // the flame and its particles
+  }
+};
+
+TEST_F(ExhaustSpaceshipFrames, ColourIndexOutsideThePlayersTakesTheFirstFrame) {
+  Skin* frames[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    frames[i] = EffectKit::frame("exhaustSpaceship:" + std::to_string(i));
+    ASSERT_NE(frames[i], nullptr) << i;
+  }
   ExhaustSpaceship flame;
-  // Without an engine the frames are null; the call must simply not fail.
-  for (int32_t i : {0, 3, 4, -1, 1000}) flame.colorizeExhaust(i);
-  SUCCEED();
+  EXPECT_EQ(flame.image, frames[0]);  // built in the first player's colour
+  const struct {
+    int32_t index, frame;
+  } cases[] = {{1, 1}, {3, 3}, {2, 2}, {4, 0}, {3, 3}, {-1, 0}, {3, 3}, {1000, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    flame.colorizeExhaust(c.index);
+    EXPECT_EQ(flame.image, frames[c.frame]) << c.index;
+  }
 }
 
 TEST(Exhaust, ParticlesLeaveTheNozzleFadeAndComeBack) {
@@ -103,13 +125,14 @@ TEST(Exhaust, ParticlesLeaveTheNozzleFadeAndComeBack) {
     EXPECT_GE(p.progress, 0.0f);
     EXPECT_LT(p.progress, 1.0f);
   }
-  const ExhaustParticle& first = trail.particles[0];
-  const float x0 = first.position.x, progress0 = first.progress, rate = first.rate;
+  // A particle half way through its life moves on and shows half its alpha.
+  ExhaustParticle& first = trail.particles[0];
+  first.progress = 0.5f;
+  const float x0 = first.position.x, rate = first.rate;
   trail.tick(0.01, 0.01);
-  if (progress0 + rate * 0.01f < 1.0f) {
-    EXPECT_NEAR(first.position.x, x0 + 2.0f, 1e-3);
-    EXPECT_EQ(first.colour >> 24, uint32_t(255.0f - 255.0f * progress0));
-  }
+  EXPECT_NEAR(first.position.x, x0 + 2.0f, 1e-3);
+  EXPECT_EQ(first.colour >> 24, 127u);
+  EXPECT_NEAR(first.progress, 0.5f + rate * 0.01f, 1e-6);
   // After a quarter second each has come back to the nozzle at least once.
   for (int i = 0; i < 30; ++i) trail.tick(0.01 * (i + 2), 0.01);
   for (const ExhaustParticle& p : trail.particles) {

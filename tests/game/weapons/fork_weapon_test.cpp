@@ -90,7 +90,7 @@ TEST(ForkWeapon, LevelTable) {
       ++count;
       for (NetRole* r : w.game.roles()) {
         EXPECT_EQ(static_cast<ForkWeapon*>(w.weapon(r))->shotCounter, count) << w.game.label(r);
-        EXPECT_EQ(w.ship(r)->thrust, ForkWeapon::RECOIL);
+        EXPECT_EQ(w.ship(r)->thrust, -16.0f);
       }
     }
   }

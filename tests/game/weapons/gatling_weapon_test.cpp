@@ -54,8 +54,8 @@ TEST(GatlingWeapon, LevelTableWithTheBreathingBarrels) {
   };
   for (const Case& c : cases) {
     fireAndCompare(w, Weapon::GATLING, c.level, c.shots);
-    EXPECT_EQ(w.ship(w.server())->thrust, GatlingWeapon::RECOIL);
-    EXPECT_EQ(w.ship(w.client())->thrust, GatlingWeapon::RECOIL);
+    EXPECT_EQ(w.ship(w.server())->thrust, -8.0f);
+    EXPECT_EQ(w.ship(w.client())->thrust, -8.0f);
   }
   EXPECT_EQ(static_cast<GatlingWeapon*>(w.weapon(w.client()))->shotCounter, 19);
 }
@@ -117,7 +117,7 @@ TEST(GatlingWeapon, SoundAndFlashOnClientsOnly) {
     EXPECT_EQ(w.layer(w.server(), GameController::EFFECT_LAYER)->firstChild, nullptr);
     auto* flash = dynamic_cast<Flare*>(w.layer(w.client(), GameController::EFFECT_LAYER)->firstKezChild());
     ASSERT_NE(flash, nullptr);
-    EXPECT_EQ(flash->colour, GatlingWeapon::FLASH_COLOUR);
+    EXPECT_EQ(flash->colour, 0xFF0080FFu);
     EXPECT_EQ(flash->size, 2.0f);
     EXPECT_EQ(flash->rate, 12.0);
     EXPECT_EQ(flash->position.x, 10.0f);

@@ -233,7 +233,7 @@ TEST(LaserWeapon, EveryBeamPulsesOnceAFullLengthFlashWithoutATarget) {
   w.fireOnce();
   EXPECT_EQ(pulses, 5);
   EXPECT_EQ(w.stats(w.server()).shotsFired, fired + 5);
-  EXPECT_EQ(w.ship(w.server())->thrust, LaserWeapon::RECOIL);
+  EXPECT_EQ(w.ship(w.server())->thrust, -8.0f);
   w.game.frame();
   EXPECT_EQ(flashesSeen, 5);
   const std::vector<Laser*> flashes = w.flashes(w.client());

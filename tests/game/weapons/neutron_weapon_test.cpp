@@ -53,8 +53,8 @@ TEST(NeutronWeapon, LevelTable) {
   for (const Case& c : cases) {
     fireAndCompare(w, Weapon::NEUTRON, c.level, c.shots);
     // Even a level that fires nothing kicks the ship on both machines.
-    EXPECT_EQ(w.ship(w.server())->thrust, NeutronWeapon::RECOIL);
-    EXPECT_EQ(w.ship(w.client())->thrust, NeutronWeapon::RECOIL);
+    EXPECT_EQ(w.ship(w.server())->thrust, -16.0f);
+    EXPECT_EQ(w.ship(w.client())->thrust, -16.0f);
   }
   Weapon* gun = w.weapon(w.client());
   ASSERT_NE(gun, nullptr);

@@ -253,8 +253,8 @@ TEST(DefaultWeapon, LevelTable) {
     }
     EXPECT_EQ(w.stats(w.client()).shotsFired, w.stats(w.server()).shotsFired);
     // The recoil kicks the ship on both machines.
-    EXPECT_EQ(w.ship(w.server())->thrust, DefaultWeapon::RECOIL);
-    EXPECT_EQ(w.ship(w.client())->thrust, DefaultWeapon::RECOIL);
+    EXPECT_EQ(w.ship(w.server())->thrust, -16.0f);
+    EXPECT_EQ(w.ship(w.client())->thrust, -16.0f);
     w.as(w.server(), [&] { w.layer(w.server(), GameController::PLAYER_SHOT_LAYER)->netDeleteChildren(); });
     w.game.frame();
     EXPECT_EQ(w.shots(w.client()).size(), 0u);
@@ -482,7 +482,7 @@ TEST(StraightShots, ImpactEffectsOnClientsOnlyAtDetailOneOrMore) {
     if (std::string(c.effect) == "sparks") {
       auto* sparks = dynamic_cast<Sparks*>(made);
       ASSERT_NE(sparks, nullptr);
-      EXPECT_EQ(sparks->colour, Sparks::DEFAULT_FLASH_COLOUR);
+      EXPECT_EQ(sparks->colour, 0xFFFF4000u);  // orange
     } else {
       EXPECT_NE(dynamic_cast<ParticleTrailEmitter*>(made), nullptr);
     }
