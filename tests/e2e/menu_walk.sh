@@ -28,7 +28,7 @@ log="$work/run/Qmxdemo.log"
 # Buttons (800 x 600 view, origin at the centre): main menu Hall of Fame
 # (0, -100), Options (0, -150), Credits (0, -200); option hub Gameplay
 # (0, 100), Controls (0, 50), Graphics (0, 0), Sound (0, -50), Language
-# (0, -150); Back at (-300, -250) on every page.
+# (0, -150) and its dialog's OK (0, -42); Back at (-300, -250) on every page.
 cat >"$work/walk.txt" <<'EOF'
 wait 120 bTFACTORSupport:
 frames 20
@@ -79,7 +79,9 @@ pointer 0 -150
 frames 2
 click
 frames 20
-key RETURN
+pointer 0 -42
+frames 2
+click
 frames 20
 pointer -300 -250
 frames 2
