@@ -922,7 +922,8 @@ void drawByName(const ResourceRow& row, int f, Canvas& c) {
     Color fill = f == 0 ? rgb(0x101828) : (f == 1 ? rgb(0x203860) : rgb(0x304878));
     panel(c, 1, 1, float(c.w) - 1, float(c.h) - 1, 8, withAlpha(fill, 0.9f), f == 1 ? rgb(0x80C0FF) : rgb(0x5070A0), 2);
   } else if (n == "button") {
-    Color fill = f == 0 ? rgb(0x2A4A8A) : (f == 1 ? rgb(0x3A70C8) : rgb(0xD89028));
+    // The resting body is deep enough for the dim blue-grey of panel titles to read on.
+    Color fill = f == 0 ? rgb(0x0E1A34) : (f == 1 ? rgb(0x3A70C8) : rgb(0xD89028));
     panel(c, 1, 1, float(c.w) - 1, float(c.h) - 1, 14, fill, f == 1 ? rgb(0xC0E0FF) : rgb(0x10203A), 2.5f);
     c.box(cx, 9, cx - 14, 3, 3, withAlpha(WHITE, 0.25f));
   } else if (n == "speechBubble") {
