@@ -162,7 +162,9 @@ TEST(ForkWeapon, TheLevelTravelsInTheCopyAndAHostileOneIsRefused) {
     EXPECT_EQ(in->failed(), !c.accepted) << c.level;
     // Copying the level builds nothing: what a level builds travels apart.
     EXPECT_EQ(got.firstKezChild(), nullptr) << c.level;
-    if (c.accepted) EXPECT_EQ(got.level, c.level);
+    if (c.accepted) {
+      EXPECT_EQ(got.level, c.level);
+    }
   }
 }
 
