@@ -7,20 +7,10 @@
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 30 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+e2e_workspace 30
 # A sanitizer build hands the signal on to its own handler after the crash
 # log is written; its report is not what this test looks at.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:handle_abort=0"
-mkdir -p "$work/run"
-copy_data "$work/run"
+export ASAN_OPTIONS="$ASAN_OPTIONS:handle_abort=0"
 cd "$work/run"
 
 for case in "11 SIGSEGV" "6 SIGABRT"; do
@@ -28,7 +18,6 @@ for case in "11 SIGSEGV" "6 SIGABRT"; do
   number=$1 name=$2
   export U3_APP_DATA_PATH="$work/user-$name"
   user="$U3_APP_DATA_PATH/3.51"
-  log="$work/run/Qmxdemo.log"
   # The first start (English, so that nothing waits for a language choice).
   mkdir -p "$user"
   printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"

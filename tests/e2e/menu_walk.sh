@@ -10,20 +10,8 @@
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-mkdir -p "$work/run"
-copy_data "$work/run"
+e2e_workspace
 cd "$work/run"
-log="$work/run/Qmxdemo.log"
 
 # Buttons (800 x 600 view, origin at the centre): main menu Hall of Fame
 # (0, -100), Options (0, -150), Credits (0, -200); option hub Gameplay

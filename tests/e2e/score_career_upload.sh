@@ -16,24 +16,12 @@
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
-work=$(mktemp -d)
-pids=()
-pid=
-trap 'for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 60 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+e2e_workspace 60
 export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
 unset http_proxy HTTP_PROXY
 export U3_APP_DATA_PATH="$work/user"
 user="$work/user/3.51"
-log="$work/run/Qmxdemo.log"
-mkdir -p "$work/run" "$user"
-copy_data "$work/run"
+mkdir -p "$user"
 printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
 write_profile "$user" Pilot
 cd "$work/run"

@@ -16,20 +16,9 @@
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 60 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+e2e_workspace 60
 user="$work/user/3.51"
-log="$work/run/Qmxdemo.log"
-mkdir -p "$work/run" "$user"
-copy_data "$work/run"
+mkdir -p "$user"
 printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
 write_profile "$user" Pilot
 

@@ -9,20 +9,8 @@
 # QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-mkdir -p "$work/run" "$work/user"
-copy_data "$work/run"
+e2e_workspace
 write_profile "$work/user/3.51" Zed
-log="$work/run/Qmxdemo.log"
 cfg="$work/user/3.51/Qmxdemo.cfg"
 
 # English chosen at (0, 150); the logo and the story skipped by clicks;

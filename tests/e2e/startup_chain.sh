@@ -14,19 +14,8 @@
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 "$work/run/Qmxdemo.log" 2>/dev/null
-  exit 1
-}
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-mkdir -p "$work/run" "$work/user"
-copy_data "$work/run"
-log="$work/run/Qmxdemo.log"
+e2e_workspace
+mkdir -p "$work/user"
 user="$work/user/3.51"
 
 # Runs the program with a script to its end; sets `rc`.

@@ -5,6 +5,30 @@
 export PYTHONDONTWRITEBYTECODE=1
 export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 
+# A scratch folder `work` for a script that runs the real program: the
+# build's data in $work/run, the log's path there in `log`, offscreen video and
+# dummy audio. Programs whose pids are in `pid` or `pids` are stopped and the
+# folder removed when the script ends; `fail` prints its reason and the end of
+# the log (`lines` lines) and ends the script with status 1.
+e2e_workspace() {  # [lines of the log that fail shows]
+  work=$(mktemp -d)
+  pid=
+  pids=()
+  fail_lines=${1:-40}
+  trap 'for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  mkdir -p "$work/run"
+  copy_data "$work/run"
+  log="$work/run/Qmxdemo.log"
+}
+
+fail() {
+  echo "FAIL: $*"
+  tail -n "${fail_lines:-40}" "$log" 2>/dev/null
+  exit 1
+}
+
 # Waits until `file` holds `text`; false after `seconds`.
 wait_for_line() {  # file, text, seconds
   for _ in $(seq 1 $(( $3 * 10 ))); do
