@@ -12,23 +12,31 @@
 . "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
 make_folders host ann bob cat
 
-start_host --max-players 4 --name Host --seconds 150 --end-after-leaves 3 --instant-kill
+start_host --max-players 4 --name Host --seconds 120 --end-after-leaves 3 --instant-kill
 
-run_in ann join --server "$server" --name Ann --bind 127.0.0.2 --seconds 55 --accept-within 60 \
-  --input fire@0-55 --skip-story &
+# Waits (at most a minute) until the host's output has a line matching the pattern.
+wait_for_host() {  # pattern, what it means
+  for _ in $(seq 1 600); do
+    grep -q "$1" "$work/host/out.txt" 2>/dev/null && return
+    kill -0 $hostpid 2>/dev/null || fail "the host ended before $2"
+    sleep 0.1
+  done
+  fail "the host never came to $2"
+}
+
+run_in ann join --server "$server" --name Ann --bind 127.0.0.2 --seconds 40 --accept-within 60 \
+  --input fire@0-40 --skip-story &
 annpid=$!; pids+=($annpid)
-sleep 3
-run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 30 --accept-within 60 --skip-story &
+# Bob comes once the ships fly, after the opening gave the players there its
+# weapon, and fires from the start with the gun a newcomer gets.
+wait_for_host '^S ship Host .* 3$' "the ships' flight"
+run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 30 --accept-within 60 \
+  --input fire@0-30 --skip-story &
 bobpid=$!; pids+=($bobpid)
 # Cat comes once the host has started its first wave.
-for _ in $(seq 1 900); do
-  grep -q '^S wave ' "$work/host/out.txt" 2>/dev/null && break
-  kill -0 $hostpid 2>/dev/null || fail "the host ended before its first wave"
-  sleep 0.1
-done
-grep -q '^S wave ' "$work/host/out.txt" || fail "the host started no wave"
+wait_for_host '^S wave ' "its first wave"
 sleep 1
-run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 30 --accept-within 60 --skip-story
+run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 24 --accept-within 60 --skip-story
 catrc=$?
 wait $bobpid; bobrc=$?
 wait $annpid; annrc=$?

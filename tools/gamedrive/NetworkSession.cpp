@@ -154,9 +154,11 @@ void NetworkSession::printTick(HeadlessGame& game, NetRole* role) {
              HeadlessGame::idsHash(role).c_str());
   RootObject* root = role->getRoot();
   for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
-    if (PlayerObject* ship = p->getShip())
+    if (PlayerObject* ship = p->getShip()) {
       game.trace("%s ship %s %.2f %.2f %d", label, p->name.c_str(), double(ship->serverPos.x),
                  double(ship->serverPos.y), ship->state);
+      game.trace("%s weapon %s %d %d", label, p->name.c_str(), ship->getWeaponType(), ship->getWeaponLevel());
+    }
 }
 
 void NetworkSession::printFinal(HeadlessGame& game, NetRole* role) {
@@ -189,9 +191,13 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
       for (const HeldKey& k : keys_)
         if (t >= k.from && t < k.to) held.push_back(k.code);
       // A player skips each scene of a story break by a press of fire: down
-      // one frame, up the next, for as long as a scene is on the screen.
-      tappedFire_ = skipStory_ && !tappedFire_ && storyShowing(game);
-      if (tappedFire_) held.push_back(keyCode("fire"));
+      // one frame, up the next, for as long as a scene is on the screen. A
+      // held fire is let go for it, or it would never press anew.
+      const bool skipping = skipStory_ && storyShowing(game);
+      const int fire = keyCode("fire");
+      if (skipping) held.erase(std::remove(held.begin(), held.end(), fire), held.end());
+      tappedFire_ = skipping && !tappedFire_;
+      if (tappedFire_) held.push_back(fire);
       game.holdKeys(held);
     }
     game.frame();

@@ -26,14 +26,17 @@ class NetRole;
 // right, up, down, fire, missile or escape) is held from FROM to TO seconds
 // after the acceptance. With --skip-story the join skips every scene of
 // the story breaks as a player would: fire is pressed for one frame and let
-// go the next for as long as a scene is on its screen. Both run S seconds (default 10) from listening or
+// go the next (even when --input holds it) for as long as a scene is on its
+// screen. Both run S seconds (default 10) from listening or
 // being accepted.
 //
 // After every network tick of each role: "ROLE tick N objects K ids H" (ROLE
 // S for the server, C for a client; K registered objects; H the 16 hex digits
 // of FNV-1a 64 over the lines "ID CLASSNAME\n" of every registered object by
 // ascending id), then "ROLE ship NAME X Y STATE" per ship (the position as the
-// server computes it, two decimals; the timed state). At the end "ROLE final
+// server computes it, two decimals; the timed state) and "ROLE weapon NAME
+// TYPE LEVEL" (the type of the ship's weapon, 7 for none, and its level as
+// this role holds it). At the end "ROLE final
 // objects K ids H" per role. After each wave start "ROLE wave STAGE K H" as
 // `gamedrive solo` prints it; with --instant-kill the host destroys each
 // enemy as it comes into play, as if player 1 had shot it. Exit status 0 after a normal run, 1 when a join

@@ -14,7 +14,7 @@ fail() {
   echo "FAIL: $*"
   for f in "${folders[@]}"; do
     echo "--- $f"
-    grep -v '^[SC][0-9]* \(tick\|ship\) ' "$work/$f/out.txt" 2>/dev/null | tail -n 20
+    grep -v '^[SC][0-9]* \(tick\|ship\|weapon\) ' "$work/$f/out.txt" 2>/dev/null | tail -n 20
     cat "$work/$f/err.txt" 2>/dev/null
   done
   exit 1
