@@ -2,7 +2,11 @@
 # Players who join a running network game stay in step with the host.
 #   gamedrive host with a player of its own (the game starts at once, the host
 #   shoots enemies down as they arrive); Ann joins at once and fires from the
-#   start, Bob joins a few seconds later and Cat after the first wave started.
+#   start, Bob joins once the ships fly (the players before him hold the
+#   opening's weapon at its level) and fires with the gun a newcomer gets,
+#   and Cat joins after the first wave started, while Bob still holds that
+#   gun: a machine that took the others' weapons at another level would make
+#   other shots, power-ups and bonuses and fall out of step.
 #   Each is a process of its own on loopback sockets.
 # For every joiner, from the first network tick at which its world is one the
 # host had (within its first ticks) to its end, every world it prints (ids and
@@ -36,7 +40,7 @@ bobpid=$!; pids+=($bobpid)
 # Cat comes once the host has started its first wave.
 wait_for_host '^S wave ' "its first wave"
 sleep 1
-run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 24 --accept-within 60 --skip-story
+run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 26 --accept-within 60 --skip-story
 catrc=$?
 wait $bobpid; bobrc=$?
 wait $annpid; annrc=$?
@@ -66,6 +70,26 @@ order = [h for i, h in enumerate(host_ticks) if i == 0 or host_ticks[i - 1] != h
 first_at = {}
 for i, h in enumerate(order):
     first_at.setdefault(h, []).append(i)
+
+# When Cat comes, Bob holds a gun that makes shots of its own (the default
+# gun, neutron, gatling or fork) at a level the host gave it before, and
+# keeps it for a while, firing: otherwise the run cannot tell whether Cat
+# took his gun's level.
+host_ticks_ships = []
+for f in lines("host", "S"):
+    if f[1] == "tick":
+        host_ticks_ships.append({})
+    elif f[1] == "weapon" and host_ticks_ships:
+        host_ticks_ships[-1][f[2]] = (int(f[3]), int(f[4]))
+cat_at = next((i for i, w in enumerate(host_ticks_ships) if "Cat" in w), None)
+if cat_at is None:
+    sys.exit("the host never held Cat's ship")
+bob_guns = {w.get("Bob") for w in host_ticks_ships[cat_at:cat_at + 20]}
+if len(bob_guns) != 1 or None in bob_guns:
+    sys.exit(f"Bob changed his gun or had none right after Cat came: {bob_guns}")
+bob_type, bob_level = bob_guns.pop()
+if bob_type not in (0, 1, 3, 6) or bob_level < 0:
+    sys.exit(f"Bob held weapon type {bob_type} at level {bob_level} when Cat came")
 
 total_ticks = 0
 for who in ("ann", "bob", "cat"):
