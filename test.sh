@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (g++, and clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer plus the fuzz targets), runs
-# the unit tests in both builds and each end-to-end script in the build where
-# it tells most (see tests/CMakeLists.txt), then runs each fuzz target briefly.
+# the unit tests in both builds and each end-to-end script and in-process
+# scenario (label "scenario") once, in the build where it tells most (see
+# tests/CMakeLists.txt), then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
