@@ -13,6 +13,7 @@
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
 #include "game/core/PlayerInfo.h"
+#include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
@@ -51,6 +52,13 @@ void Collectible::drawBurst(float& angle, float& speed) {
   const float s = r ? r->netRandom.getF(200.0f) : 0.0f;
   angle = a;
   speed = s + 100.0f;
+}
+
+void Collectible::burstFrom(const Vector3& at) {
+  float a = 0.0f, speed = 0.0f;
+  drawBurst(a, speed);
+  setPosition(at.x, at.y, at.z);
+  velocity = Vector3(std::cos(a) * speed, std::sin(a) * speed, 0.0f);
 }
 
 float Collectible::drawFall() {
@@ -184,6 +192,27 @@ bool Collectible::fallAndBounce(Vector3& v, const Vector3& acceleration, double 
     bounced = true;
   }
   return bounced && !deleteMe;
+}
+
+void Collectible::local_sync(const Vector3& at, const Vector3& v) {
+  setPosition(at.x, at.y, at.z);
+  velocity = v;
+}
+
+void Collectible::serializeKind(Packet& packet, int32_t& kind, int32_t noKind, const std::string& method,
+                                const char* what, const char* kindWord) {
+  int32_t t = kind;
+  Vector3 v = velocity;
+  packet.doInt(&t);
+  packet.doVector2(&v);
+  if (packet.mode != Packet::READ || packet.failed()) return;
+  if (t < 0 || t > noKind || !finitePoint(v)) {
+    NetLog::log(method, Kez::format("A %s's copy of %s %d; refused.", what, kindWord, t));
+    packet.fail();
+    return;
+  }
+  kind = t;
+  velocity = v;
 }
 
 void Collectible::sendAsServer(const std::function<void()>& send) {

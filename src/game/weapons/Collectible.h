@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/ObjectRef.h"
 #include "game/core/GameObject.h"
@@ -40,7 +41,14 @@ class Collectible : public GameObject {
   PlayerInfo* getTarget() const;
   static bool finitePoint(const Vector3& v);
 
+  // After a bounce (server and every client): the position and velocity the
+  // server had.
+  void local_sync(const Vector3& at, const Vector3& v);
+
   ObjectRef target;
+  // Every pickup moves by its velocity; the replication of each kind says
+  // whether it is sent.
+  Vector3 velocity;
   // Set on a machine where the pickup was activated without a valid kind
   // (its spawn never arrived): it stays hidden and does nothing there.
   uint8_t bInert = 0;
@@ -54,6 +62,15 @@ class Collectible : public GameObject {
   static NetRole* role();
   // The shared draws of a pickup that bursts out: angle, then speed.
   static void drawBurst(float& angle, float& speed);
+  // A burst pickup's start: at `at`, with the velocity of the shared draws.
+  void burstFrom(const Vector3& at);
+  // The kind (signed varint) and the velocity (two 16-bit floats; z arrives
+  // as 0) after the pickup base. From a peer a kind outside 0..`noKind` (the
+  // value before the spawn arrives) or a velocity that is not finite fails
+  // the packet, logged as the caller's `method` with `what` and `kindWord`
+  // naming the pickup and its kind.
+  void serializeKind(Packet& packet, int32_t& kind, int32_t noKind, const std::string& method, const char* what,
+                     const char* kindWord);
   // The shared draw of a falling pickup: its downward speed, 50 to 100.
   static float drawFall();
   // The owner (PlayerInfo) of the collecting sphere's ship, or null.

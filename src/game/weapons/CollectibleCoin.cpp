@@ -26,10 +26,7 @@ void CollectibleCoin::spawn(int32_t newType, const Vector3& at) {
 
 void CollectibleCoin::local_spawn(int32_t newType, const Vector3& at) {
   type = newType;
-  float a = 0.0f, speed = 0.0f;
-  drawBurst(a, speed);
-  setPosition(at.x, at.y, at.z);
-  velocity = Vector3(std::cos(a) * speed, std::sin(a) * speed, 0.0f);
+  burstFrom(at);
   if (GameController* gc = GameController::current()) gc->waveStats.coinsSpawned += 1;
   notifySpawned();
 }
@@ -37,11 +34,6 @@ void CollectibleCoin::local_spawn(int32_t newType, const Vector3& at) {
 void CollectibleCoin::sync(const Vector3& at, const Vector3& v) {
   CollectibleCoinSyncRPC m(this, at, v);
   m.run();
-}
-
-void CollectibleCoin::local_sync(const Vector3& at, const Vector3& v) {
-  setPosition(at.x, at.y, at.z);
-  velocity = v;
 }
 
 void CollectibleCoin::netPostReplicate() {
@@ -78,16 +70,5 @@ void CollectibleCoin::onCollect(HitSphere* sphere) {
 
 void CollectibleCoin::serialize(Packet& packet) {
   Collectible::serialize(packet);
-  int32_t t = type;
-  Vector3 v = velocity;
-  packet.doInt(&t);
-  packet.doVector2(&v);
-  if (packet.mode != Packet::READ || packet.failed()) return;
-  if (t < 0 || t > 3 || !finitePoint(v)) {
-    NET_LOG("A coin's copy of kind %d; refused.", t);
-    packet.fail();
-    return;
-  }
-  type = t;
-  velocity = v;
+  serializeKind(packet, type, 3, KEZ_METHOD, "coin", "kind");
 }

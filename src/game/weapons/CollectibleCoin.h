@@ -23,13 +23,11 @@ class CollectibleCoin : public Collectible {
   void spawn(int32_t newType, const Vector3& at);
   void local_spawn(int32_t newType, const Vector3& at);
   void sync(const Vector3& at, const Vector3& v);
-  void local_sync(const Vector3& at, const Vector3& v);
 
   Vector3 acceleration{0.0f, -256.0f, 0.0f};
   int32_t type = 3;
   Texture* frames = nullptr;
   float animPhase = 0.0f;
-  Vector3 velocity;
 };
 
 class CollectibleCoinSpawnRPC : public CollectibleSpawnRPC<CollectibleCoin, 2> {

@@ -27,21 +27,13 @@ void CollectibleFood::spawn(int32_t newType, const Vector3& at) {
 
 void CollectibleFood::local_spawn(int32_t newType, const Vector3& at) {
   type = newType;
-  float a = 0.0f, speed = 0.0f;
-  drawBurst(a, speed);
-  setPosition(at.x, at.y, at.z);
-  velocity = Vector3(std::cos(a) * speed, std::sin(a) * speed, 0.0f);
+  burstFrom(at);
   notifySpawned();
 }
 
 void CollectibleFood::sync(const Vector3& at, const Vector3& v) {
   CollectibleFoodSyncRPC m(this, at, v);
   m.run();
-}
-
-void CollectibleFood::local_sync(const Vector3& at, const Vector3& v) {
-  setPosition(at.x, at.y, at.z);
-  velocity = v;
 }
 
 void CollectibleFood::netPostReplicate() {
@@ -88,16 +80,5 @@ void CollectibleFood::onCollect(HitSphere* sphere) {
 
 void CollectibleFood::serialize(Packet& packet) {
   Collectible::serialize(packet);
-  int32_t t = type;
-  Vector3 v = velocity;
-  packet.doInt(&t);
-  packet.doVector2(&v);
-  if (packet.mode != Packet::READ || packet.failed()) return;
-  if (t < 0 || t > 9 || !finitePoint(v)) {
-    NET_LOG("A food's copy of kind %d; refused.", t);
-    packet.fail();
-    return;
-  }
-  type = t;
-  velocity = v;
+  serializeKind(packet, type, 9, KEZ_METHOD, "food", "kind");
 }

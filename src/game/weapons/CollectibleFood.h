@@ -21,12 +21,10 @@ class CollectibleFood : public Collectible {
   void spawn(int32_t newType, const Vector3& at);
   void local_spawn(int32_t newType, const Vector3& at);
   void sync(const Vector3& at, const Vector3& v);
-  void local_sync(const Vector3& at, const Vector3& v);
 
   Vector3 acceleration{0.0f, -256.0f, 0.0f};
   int32_t foodValue = 0;
   int32_t type = 9;
-  Vector3 velocity;
   float spinSpeed = 0.0f;
   float angle = 0.0f;
 };

@@ -87,16 +87,5 @@ void CollectibleGift::onCollect(HitSphere* sphere) {
 
 void CollectibleGift::serialize(Packet& packet) {
   Collectible::serialize(packet);
-  int32_t t = type;
-  Vector3 v = velocity;
-  packet.doInt(&t);
-  packet.doVector2(&v);
-  if (packet.mode != Packet::READ || packet.failed()) return;
-  if (t < 0 || t > 7 || !finitePoint(v)) {
-    NET_LOG("A gift's copy of type %d; refused.", t);
-    packet.fail();
-    return;
-  }
-  type = t;
-  velocity = v;
+  serializeKind(packet, type, 7, KEZ_METHOD, "gift", "type");
 }

@@ -30,7 +30,6 @@ class CollectibleGift : public Collectible {
   Renderable bow;
   float animPhase = 0.0f;
   int32_t type = 7;
-  Vector3 velocity;
 };
 
 class CollectibleGiftSpawnRPC : public CollectibleSpawnRPC<CollectibleGift, 6> {

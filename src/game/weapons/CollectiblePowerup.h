@@ -25,7 +25,6 @@ class CollectiblePowerup : public Collectible {
   Texture* frames = nullptr;
   float animPhase = 0.0f;
   Renderable halo;
-  Vector3 velocity;
 };
 
 // spawn(position): x and y as 16-bit floats (z arrives as 0).
