@@ -28,11 +28,6 @@ constexpr float PITCH_OF_SIZE[Asteroid::SIZES] = {0.5f, 0.25f, 0.0f};
 
 Asteroid::Asteroid() { tumblePhase = float(kezRand()) / 32768.0f; }
 
-bool Asteroid::leftField(const Vector3& at, const Vector3& v, float halfWidth, float halfHeight) {
-  return (at.x > halfWidth && v.x >= 0.0f) || (at.x < -halfWidth && v.x <= 0.0f) ||
-         (at.y > halfHeight && v.y >= 0.0f) || (at.y < -halfHeight && v.y <= 0.0f);
-}
-
 // ---------------------------------------------------------------- calls
 
 void Asteroid::construct(int32_t type, float x, float y, float z, float speed, float heading, int32_t size) {
@@ -90,11 +85,7 @@ void Asteroid::tick(double time, double dt) {
     if (frame >= frames) frame = frames - 1;
     setImage(rockSkin->skins[frame]);
   }
-  NetRole* r = role();
-  if (r && r->isServer) {
-    RoleFlagScope serverSide(r->bExecutesOnClient, 0);
-    if (!isAlive() && leftField(position, velocity, GameField::HALF_WIDTH, GameField::HALF_HEIGHT)) deleteMe = 1;
-  }
+  removeOnceGone(velocity, GameField::HALF_WIDTH, GameField::HALF_HEIGHT, true);
   Enemy::tick(time, dt);
 }
 

@@ -36,11 +36,6 @@ class Asteroid : public Enemy {
   // Smoke (rock) or fire (lava rock) and a rock sound, on clients.
   void onDestroyed(KezBase* attacker) override;
 
-  // True when an object at `at` moving by `v`, out of view, has left the
-  // field of half-extents (halfWidth, halfHeight) for good: beyond one of its
-  // edges and not moving back.
-  static bool leftField(const Vector3& at, const Vector3& v, float halfWidth, float halfHeight);
-
   // Remote call (server and every client).
   void construct(int32_t type, float x, float y, float z, float speed, float heading, int32_t size);
   void local_construct(int32_t type, float x, float y, float z, float speed, float heading, int32_t size);

@@ -10,7 +10,6 @@
 #include "game/core/GameField.h"
 #include "game/core/GameMath.h"
 #include "game/core/HitSphere.h"
-#include "game/enemies/Asteroid.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -72,12 +71,9 @@ void Comet::local_construct(float x, float y, float z, float speed, float headin
 void Comet::tick(double time, double dt) {
   const float step = float(dt);
   setPosition(position.x + velocity.x * step, position.y + velocity.y * step, position.z + velocity.z * step);
+  const float m = 2.0f * (image ? image->width : 0.0f) * scale.x;
+  removeOnceGone(velocity, GameField::HALF_WIDTH + m, GameField::HALF_HEIGHT + m, false);
   NetRole* r = role();
-  if (r && r->isServer) {
-    RoleFlagScope serverSide(r->bExecutesOnClient, 0);
-    const float m = 2.0f * (image ? image->width : 0.0f) * scale.x;
-    if (Asteroid::leftField(position, velocity, GameField::HALF_WIDTH + m, GameField::HALF_HEIGHT + m)) deleteMe = 1;
-  }
   if (r && !r->isServer) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
     setAngle(rotation.z + spinSpeed * step);
@@ -126,20 +122,3 @@ void Comet::serialize(Packet& packet) {
   velocity = Vector3(v.x, v.y, 0.0f);
 }
 
-void CometConstructRPC::serialize(Packet* p) {
-  serializeTarget(p);
-  p->doVector2(&position);
-  p->doFloat16(&speed);
-  p->doFloat16(&heading);
-  p->doFloat16(&scale);
-}
-
-bool CometConstructRPC::isValid() const {
-  if (!target || target->motion.get()) return false;
-  const bool ok = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(speed) &&
-                  std::isfinite(heading) && std::isfinite(scale) && scale > 0.0f;
-  if (!ok)
-    NET_LOG("Comet at (%g, %g), speed %g, heading %g, scale %g; the call is dropped.", double(position.x),
-            double(position.y), double(speed), double(heading), double(scale));
-  return ok;
-}

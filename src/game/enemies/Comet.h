@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/KezMath.h"
+#include "engine/KezMethod.h"
 #include "game/enemies/Enemy.h"
 
 class Renderable;
@@ -40,19 +41,13 @@ class Comet : public Enemy {
 
 // The place, speed, heading and scale as 16-bit floats (z arrives as 0). From
 // a peer a value that is no number, or a scale of 0 or less, drops the call.
-class CometConstructRPC : public TargetedRPC<Comet> {
+class CometConstructRPC : public DriftConstructRPC<Comet> {
   KEZ_DECLARE_CLASS(CometConstructRPC)
  public:
   CometConstructRPC(Comet* t = nullptr, const Vector3& at = Vector3(), float s = 0.0f, float h = 0.0f,
-                    float sc = 0.0f)
-      : TargetedRPC(3, t), position(at), speed(s), heading(h), scale(sc) {}
-  void serialize(Packet* p) override;
-  bool isValid() const override;
-  void execute() override { target->local_construct(position.x, position.y, position.z, speed, heading, scale); }
-  Vector3 position;
-  float speed;
-  float heading;
-  float scale;
+                    float sz = 0.0f)
+      : DriftConstructRPC(t, at, s, h, sz) {}
+  bool isValid() const override { return validFor(KEZ_METHOD, "Comet", "scale"); }
 };
 
 // The comet's copy of the destroyed event's shape: registered, never sent.

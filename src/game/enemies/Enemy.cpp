@@ -91,6 +91,29 @@ int32_t Enemy::planet() {
   return gc ? gc->planet : 0;
 }
 
+bool Enemy::leftField(const Vector3& at, const Vector3& v, float halfWidth, float halfHeight) {
+  return (at.x > halfWidth && v.x >= 0.0f) || (at.x < -halfWidth && v.x <= 0.0f) ||
+         (at.y > halfHeight && v.y >= 0.0f) || (at.y < -halfHeight && v.y <= 0.0f);
+}
+
+void Enemy::removeOnceGone(const Vector3& v, float halfWidth, float halfHeight, bool whenOutOfView) {
+  NetRole* r = role();
+  if (!r || !r->isServer) return;
+  RoleFlagScope serverSide(r->bExecutesOnClient, 0);
+  if ((!whenOutOfView || !isAlive()) && leftField(position, v, halfWidth, halfHeight)) deleteMe = 1;
+}
+
+bool driftValuesValid(const std::string& method, const char* name, const char* sizeWord, const Vector3& at,
+                      float speed, float heading, float size) {
+  const bool ok = std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(speed) && std::isfinite(heading) &&
+                  std::isfinite(size) && size > 0.0f;
+  if (!ok)
+    NetLog::log(method, Kez::format("%s at (%g, %g), speed %g, heading %g, %s %g; the call is dropped.", name,
+                                    double(at.x), double(at.y), double(speed), double(heading), sizeWord,
+                                    double(size)));
+  return ok;
+}
+
 MovementDriver* Enemy::getMovementDriver() const { return dynamic_cast<MovementDriver*>(motion.get()); }
 
 // ---------------------------------------------------------------- set-up

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
@@ -74,6 +75,10 @@ class Enemy : public GameObject {
   // The enemy's driver's world placement becomes its own: position, and the
   // angle unless `keepAngle`.
   void followMotion(double time, double dt, bool keepAngle = false);
+  // Server: the enemy goes once it has left the field of the given half
+  // sizes moving along `v`; with `whenOutOfView`, only once it is out of view
+  // too.
+  void removeOnceGone(const Vector3& v, float halfWidth, float halfHeight, bool whenOutOfView);
   void setLoot(int kind, float chance, int32_t count);
   // Server: makes the loot table's items as children of carriedItems.
   void rollLoot();
@@ -100,6 +105,10 @@ class Enemy : public GameObject {
   static int32_t playerCount();
   // The game's planet (0 without a game).
   static int32_t planet();
+  // True when an object at `at` moving by `v` has left the field of
+  // half-extents (halfWidth, halfHeight) for good: beyond one of its edges
+  // and not moving back.
+  static bool leftField(const Vector3& at, const Vector3& v, float halfWidth, float halfHeight);
 
   // Told on each machine of every enemy event and loot item; the enemy lab
   // traces through them.
@@ -133,6 +142,10 @@ class Enemy : public GameObject {
   // The driver and the list were made without a role: the enemy deletes them.
   uint8_t ownsParts = 0;
 };
+
+// The check of DriftConstructRPC's values, with its log line.
+bool driftValuesValid(const std::string& method, const char* name, const char* sizeWord, const Vector3& at,
+                      float speed, float heading, float size);
 
 class EnemySetupMotionRPC : public TargetedRPC<Enemy> {
   KEZ_DECLARE_CLASS(EnemySetupMotionRPC)
@@ -202,4 +215,35 @@ class EnemyCarryItemRPC : public TargetedRPC<Enemy> {
   bool isValid() const override;
   void execute() override { target->local_carryItem(item); }
   KezBase* item;
+};
+
+// construct(place, speed, heading, size) of the enemies that drift in a
+// straight line: x and y (z arrives as 0), speed, heading and size as 16-bit
+// floats. Dropped for a target that has its driver already; from a peer a
+// value that is no number, or a size of 0 or less, drops it with a log line.
+template <class T>
+class DriftConstructRPC : public TargetedRPC<T> {
+ public:
+  DriftConstructRPC(T* t, const Vector3& at, float s, float h, float sz)
+      : TargetedRPC<T>(3, t), position(at), speed(s), heading(h), size(sz) {}
+  void serialize(Packet* p) override {
+    this->serializeTarget(p);
+    p->doVector2(&position);
+    p->doFloat16(&speed);
+    p->doFloat16(&heading);
+    p->doFloat16(&size);
+  }
+  void execute() override { this->target->local_construct(position.x, position.y, position.z, speed, heading, size); }
+  Vector3 position;
+  float speed;
+  float heading;
+  float size;
+
+ protected:
+  // The log line goes out as `method`, naming the enemy `name` and its size
+  // `sizeWord`.
+  bool validFor(const std::string& method, const char* name, const char* sizeWord) const {
+    if (!this->target || this->target->motion.get()) return false;
+    return driftValuesValid(method, name, sizeWord, position, speed, heading, size);
+  }
 };

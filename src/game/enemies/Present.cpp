@@ -6,8 +6,6 @@
 #include "game/core/GameField.h"
 #include "game/core/GameMath.h"
 #include "game/core/HitSphere.h"
-#include "game/enemies/Asteroid.h"
-#include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
@@ -68,12 +66,8 @@ void Present::netPostReplicate() {
 void Present::tick(double time, double dt) {
   const float step = float(dt);
   setPosition(position.x + velocity.x * step, position.y + velocity.y * step, position.z + velocity.z * step);
+  removeOnceGone(velocity, float(GameField::WIDTH / 2), float(GameField::HEIGHT / 2), true);
   NetRole* r = role();
-  if (r && r->isServer) {
-    RoleFlagScope serverSide(r->bExecutesOnClient, 0);
-    if (!isAlive() && Asteroid::leftField(position, velocity, float(GameField::WIDTH / 2), float(GameField::HEIGHT / 2)))
-      deleteMe = 1;
-  }
   if (r && !r->isServer) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
     setAngle(rotation.z + spin * step);
@@ -114,20 +108,3 @@ void Present::serialize(Packet& packet) {
   velocity = Vector3(v.x, v.y, 0.0f);
 }
 
-void PresentConstructRPC::serialize(Packet* p) {
-  serializeTarget(p);
-  p->doVector2(&position);
-  p->doFloat16(&speed);
-  p->doFloat16(&heading);
-  p->doFloat16(&size);
-}
-
-bool PresentConstructRPC::isValid() const {
-  if (!target || target->motion.get()) return false;
-  const bool ok = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(speed) &&
-                  std::isfinite(heading) && std::isfinite(size) && size > 0.0f;
-  if (!ok)
-    NET_LOG("Present at (%g, %g), speed %g, heading %g, size %g; the call is dropped.", double(position.x),
-            double(position.y), double(speed), double(heading), double(size));
-  return ok;
-}

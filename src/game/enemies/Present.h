@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/KezMath.h"
+#include "engine/KezMethod.h"
 #include "engine/Renderable.h"
 #include "game/enemies/Enemy.h"
 
@@ -43,17 +44,11 @@ class Present : public Enemy {
 
 // The place, speed, heading and size as 16-bit floats (z arrives as 0). From
 // a peer a size of 0 or less, or a value that is no number, drops the call.
-class PresentConstructRPC : public TargetedRPC<Present> {
+class PresentConstructRPC : public DriftConstructRPC<Present> {
   KEZ_DECLARE_CLASS(PresentConstructRPC)
  public:
   PresentConstructRPC(Present* t = nullptr, const Vector3& at = Vector3(), float s = 0.0f, float h = 0.0f,
                       float sz = 0.0f)
-      : TargetedRPC(3, t), position(at), speed(s), heading(h), size(sz) {}
-  void serialize(Packet* p) override;
-  bool isValid() const override;
-  void execute() override { target->local_construct(position.x, position.y, position.z, speed, heading, size); }
-  Vector3 position;
-  float speed;
-  float heading;
-  float size;
+      : DriftConstructRPC(t, at, s, h, sz) {}
+  bool isValid() const override { return validFor(KEZ_METHOD, "Present", "size"); }
 };
