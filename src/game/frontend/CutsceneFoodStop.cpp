@@ -1,16 +1,10 @@
 #include "game/frontend/CutsceneFoodStop.h"
 
-#include <cmath>
-
-#include "engine/Kez.h"
-#include "engine/KezAudio.h"
 #include "game/core/GameObject.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
 constexpr float IDLE = 0.25f;
 constexpr float FULL = 1.0f;
 
@@ -48,7 +42,7 @@ constexpr Row ROWS[] = {
 };
 }  // namespace
 
-CutsceneFoodStop::CutsceneFoodStop() {
+CutsceneFoodStop::CutsceneFoodStop() : CutsceneSignRoute("roadSignFood:0", COVER, EXIT) {
   const float hw = float(halfWidth()), hh = float(halfHeight());
   route.addPoint(-0.3f * hw, -1.3f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
   route.addPoint(-0.1f * hw, 0.1f * hh, 0.0f, 100.0f, 100.0f, 0.0f);
@@ -57,25 +51,9 @@ CutsceneFoodStop::CutsceneFoodStop() {
   route.addPoint(1.3f * hw, 0.5f * hh, 0.0f, -200.0f, 0.0f, 0.0f);
   route.addPoint(0.25f * hw, 0.5f * hh, 0.0f, -100.0f, 100.0f, 0.0f);
   route.addPoint(0.0f, 1.5f * hh, 0.0f, 0.0f, 50.0f, 0.0f);
-  progress.setValue(0.0f);
-
-  bubbleLayer->append(new Starfield(false));
-  hero = new Spaceship360();
-  speaker = hero;
-  bubbleLayer->append(hero);
-  sign = new Renderable();
-  sign->setImage(EffectKit::frame("roadSignFood:0"));
-  bubbleLayer->append(sign);
 }
 
-void CutsceneFoodStop::tickContents(double time, double dt) {
-  sign->setPosition(0.0f, BOB * float(std::cos(time)), 0.0f);
-  progress.tick(time, dt);
-  float heading = 0.0f;
-  const Vector3 at = route.evaluateScaled(progress.value, &heading);
-  hero->setPosition(at.x, at.y, at.z);
-  hero->heading = heading;
-
+void CutsceneFoodStop::tickTimeline(double time, double dt) {
   for (const Row& row : ROWS) {
     if (!crossed(time, dt, row.at)) continue;
     switch (row.act) {
@@ -87,10 +65,4 @@ void CutsceneFoodStop::tickContents(double time, double dt) {
       case Act::Narrate: narrateText(row.textId, row.duration); break;
     }
   }
-  if (crossed(time, dt, COVER)) {
-    cover();
-    if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
-  }
-  if (crossed(time, dt, EXIT)) bFinished = 1;
-  ContextCutscene::tickContents(time, dt);
 }

@@ -1,16 +1,9 @@
 #include "game/frontend/CutsceneLostAgain.h"
 
-#include <cmath>
-
-#include "engine/Kez.h"
-#include "engine/KezAudio.h"
 #include "game/frontend/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
-#include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
 constexpr float IDLE = 0.25f;
 constexpr float FULL = 1.0f;
 constexpr float SLOW = 0.2f;         // five seconds a move
@@ -51,36 +44,20 @@ constexpr float JUMP_FROM = 0.85f;  // where the jump lands before its glide
 constexpr int32_t HIGH_LINE = 2;
 }  // namespace
 
-CutsceneLostAgain::CutsceneLostAgain() {
+CutsceneLostAgain::CutsceneLostAgain() : CutsceneSignRoute("confusingSign:0", COVER, EXIT) {
   const float hw = float(halfWidth()), hh = float(halfHeight());
-  path.addPoint(-1.3f * hw, -0.5f * hh, 0.0f, 100.0f, 100.0f, 0.0f);
-  path.addPoint(1.3f * hw, hh, 0.0f, 100.0f, 100.0f, 0.0f);
-  path.addPoint(1.3f * hw, 0.5f * hh, 0.0f, -200.0f, 0.0f, 0.0f);
-  path.addPoint(-1.3f * hw, 0.0f, 0.0f, -200.0f, 0.0f, 0.0f);
-  path.addPoint(-1.3f * hw, 0.5f * hh, 0.0f, 300.0f, 0.0f, 0.0f);
-  path.addPoint(-1.3f * hw, 0.25f * hh, 0.0f, -300.0f, 0.0f, 0.0f);
-  path.addPoint(1.3f * hw, -0.75f * hh, 0.0f, -100.0f, 100.0f, 0.0f);
-  path.addPoint(0.5f * hw, -0.25f * hh, 0.0f, -100.0f, 100.0f, 0.0f);
-  path.addPoint(0.0f, 1.3f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
-  progress.setValue(0.0f);
-
-  bubbleLayer->append(new Starfield(false));
-  hero = new Spaceship360();
-  speaker = hero;
-  bubbleLayer->append(hero);
-  sign = new Renderable();
-  sign->setImage(EffectKit::frame("confusingSign:0"));
-  bubbleLayer->append(sign);
+  route.addPoint(-1.3f * hw, -0.5f * hh, 0.0f, 100.0f, 100.0f, 0.0f);
+  route.addPoint(1.3f * hw, hh, 0.0f, 100.0f, 100.0f, 0.0f);
+  route.addPoint(1.3f * hw, 0.5f * hh, 0.0f, -200.0f, 0.0f, 0.0f);
+  route.addPoint(-1.3f * hw, 0.0f, 0.0f, -200.0f, 0.0f, 0.0f);
+  route.addPoint(-1.3f * hw, 0.5f * hh, 0.0f, 300.0f, 0.0f, 0.0f);
+  route.addPoint(-1.3f * hw, 0.25f * hh, 0.0f, -300.0f, 0.0f, 0.0f);
+  route.addPoint(1.3f * hw, -0.75f * hh, 0.0f, -100.0f, 100.0f, 0.0f);
+  route.addPoint(0.5f * hw, -0.25f * hh, 0.0f, -100.0f, 100.0f, 0.0f);
+  route.addPoint(0.0f, 1.3f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
 }
 
-void CutsceneLostAgain::tickContents(double time, double dt) {
-  sign->setPosition(0.0f, BOB * float(std::cos(time)), 0.0f);
-  progress.tick(time, dt);
-  float heading = 0.0f;
-  const Vector3 at = path.evaluateScaled(progress.value, &heading);
-  hero->setPosition(at.x, at.y, at.z);
-  hero->heading = heading;
-
+void CutsceneLostAgain::tickTimeline(double time, double dt) {
   for (const Row& row : ROWS) {
     if (!crossed(time, dt, row.at)) continue;
     switch (row.act) {
@@ -95,10 +72,4 @@ void CutsceneLostAgain::tickContents(double time, double dt) {
       case Act::NarrateHigh: narrate(menuText(row.textId), row.duration, HIGH_LINE, row.textId); break;
     }
   }
-  if (crossed(time, dt, COVER)) {
-    cover();
-    if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
-  }
-  if (crossed(time, dt, EXIT)) bFinished = 1;
-  ContextCutscene::tickContents(time, dt);
 }

@@ -1,9 +1,5 @@
 #pragma once
-#include "game/core/BezierPath.h"
-#include "game/core/InterpolatedValue.h"
-#include "game/frontend/ContextCutscene.h"
-
-class Spaceship360;
+#include "game/frontend/CutsceneSignRoute.h"
 
 // After a chapter map (whose music plays on): a sign of confusing arrows
 // bobs in the middle of the view while the hero wanders a zig-zag path
@@ -15,18 +11,12 @@ class Spaceship360;
 // clamped), ticked by the scene, and every frame the hero stands at that
 // fraction and faces along the path. Built in this order: a plain
 // starfield, the hero, the sign over him.
-class CutsceneLostAgain : public ContextCutscene {
+class CutsceneLostAgain : public CutsceneSignRoute {
  public:
   CutsceneLostAgain();
-  void tickContents(double time, double dt) override;
+  void tickTimeline(double time, double dt) override;
 
   static constexpr double JUMP = 22.0;
   static constexpr double COVER = 58.0;
   static constexpr double EXIT = 60.0;
-  static constexpr float BOB = 4.0f;
-
-  BezierPath path;
-  InterpolatedValue progress{5, 1.0f, true, false};
-  Spaceship360* hero = nullptr;
-  Renderable* sign = nullptr;
 };

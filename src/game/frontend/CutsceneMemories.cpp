@@ -1,16 +1,8 @@
 #include "game/frontend/CutsceneMemories.h"
 
-#include <cmath>
-
-#include "engine/Kez.h"
-#include "engine/KezAudio.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
-#include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
-
 enum class Act { Glide, Idle, Say, Narrate, Leave };
 struct Row {
   double at;
@@ -31,7 +23,7 @@ constexpr float IDLE = 0.25f;
 constexpr float FULL = 1.0f;
 }  // namespace
 
-CutsceneMemories::CutsceneMemories() {
+CutsceneMemories::CutsceneMemories() : CutsceneSignRoute("billboard:0", COVER, EXIT) {
   const float hw = float(halfWidth()), hh = float(halfHeight());
   route.addPoint(-1.3f * hw, -0.5f * hh, 0.0f, 100.0f, 100.0f, 0.0f);
   route.addPoint(0.0f, 0.25f * hh, 0.0f, 200.0f, 0.0f, 0.0f);
@@ -39,25 +31,9 @@ CutsceneMemories::CutsceneMemories() {
   route.addPoint(0.0f, -0.6f * hh, 0.0f, -200.0f, 0.0f, 0.0f);
   route.addPoint(-0.5f * hw, 0.5f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
   route.addPoint(-0.5f * hw, 2.0f * hh, 0.0f, 0.0f, 200.0f, 0.0f);
-  progress.setValue(0.0f);
-
-  bubbleLayer->append(new Starfield(false));
-  hero = new Spaceship360();
-  speaker = hero;
-  bubbleLayer->append(hero);
-  billboard = new Renderable();
-  billboard->setImage(EffectKit::frame("billboard:0"));
-  bubbleLayer->append(billboard);
 }
 
-void CutsceneMemories::tickContents(double time, double dt) {
-  billboard->setPosition(0.0f, BOB * float(std::cos(time)), 0.0f);
-  progress.tick(time, dt);
-  float heading = 0.0f;
-  const Vector3 at = route.evaluateScaled(progress.value, &heading);
-  hero->setPosition(at.x, at.y, at.z);
-  hero->heading = heading;
-
+void CutsceneMemories::tickTimeline(double time, double dt) {
   for (const Row& row : ROWS) {
     if (!crossed(time, dt, row.at)) continue;
     switch (row.act) {
@@ -71,10 +47,4 @@ void CutsceneMemories::tickContents(double time, double dt) {
         break;
     }
   }
-  if (crossed(time, dt, COVER)) {
-    cover();
-    if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
-  }
-  if (crossed(time, dt, EXIT)) bFinished = 1;
-  ContextCutscene::tickContents(time, dt);
 }

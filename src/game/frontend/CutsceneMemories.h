@@ -1,9 +1,5 @@
 #pragma once
-#include "game/core/BezierPath.h"
-#include "game/core/InterpolatedValue.h"
-#include "game/frontend/ContextCutscene.h"
-
-class Spaceship360;
+#include "game/frontend/CutsceneSignRoute.h"
 
 // After a chapter map (whose music plays on): the hero climbs in from the
 // lower left, glides into a loop about a bobbing billboard, rests there
@@ -15,17 +11,11 @@ class Spaceship360;
 // clamped), and every frame the hero stands at that fraction and faces along
 // the route, also while he rests at 0.55. Built in this order: a plain
 // starfield, the hero, the billboard over him.
-class CutsceneMemories : public ContextCutscene {
+class CutsceneMemories : public CutsceneSignRoute {
  public:
   CutsceneMemories();
-  void tickContents(double time, double dt) override;
+  void tickTimeline(double time, double dt) override;
 
   static constexpr double COVER = 38.0;
   static constexpr double EXIT = 40.0;
-  static constexpr float BOB = 4.0f;
-
-  BezierPath route;
-  InterpolatedValue progress{5, 1.0f, true, false};
-  Spaceship360* hero = nullptr;
-  Renderable* billboard = nullptr;
 };

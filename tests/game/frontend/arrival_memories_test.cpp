@@ -124,8 +124,8 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesRouteRunsFromLowerLeftToAboveTheView) {
   KezBase* first = scene.bubbleLayer->firstKezChild();
   ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
   EXPECT_EQ(first->nextKezSibling(), scene.hero);
-  EXPECT_EQ(scene.hero->nextKezSibling(), scene.billboard);
-  EXPECT_EQ(scene.billboard->image, frame("billboard:0"));
+  EXPECT_EQ(scene.hero->nextKezSibling(), scene.sign);
+  EXPECT_EQ(scene.sign->image, frame("billboard:0"));
   EXPECT_EQ(scene.speaker, scene.hero);
   EXPECT_EQ(scene.progress.type, 5);
   EXPECT_EQ(scene.progress.value, 0.0f);
@@ -145,8 +145,8 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesHeroGlidesRestsFacingTheRouteAndLeaves) {
     // The ship keeps its heading within one turn.
     const float off = std::remainder(scene.hero->heading - heading, 2.0f * PI);
     faced = faced && scene.hero->position == at && std::fabs(off) < 1e-5f;
-    bobbed = bobbed && std::fabs(scene.billboard->position.y - 4.0f * std::cos(float(t))) < 1e-4f &&
-             scene.billboard->position.x == 0.0f;
+    bobbed = bobbed && std::fabs(scene.sign->position.y - 4.0f * std::cos(float(t))) < 1e-4f &&
+             scene.sign->position.x == 0.0f;
     if (t < 2.0) {
       EXPECT_EQ(scene.progress.value, 0.0f) << t;
     }
@@ -191,7 +191,7 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesPictureShowsTheHeroAtTheBillboard) {
   game.runFrames(1);
   const Picture shot(path);
   ASSERT_TRUE(shot.ok);
-  const Vector3 hero = scene->hero->position, board = scene->billboard->position;
+  const Vector3 hero = scene->hero->position, board = scene->sign->position;
   EXPECT_LT(std::fabs(hero.x), 400.0f);
   EXPECT_LT(std::fabs(hero.y), 300.0f);
   EXPECT_GT(brightAt(shot, board.x, board.y, 0.0f, 0.0f, 100, 40), 4000);

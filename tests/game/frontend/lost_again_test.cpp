@@ -23,7 +23,7 @@ class LostAgainTest : public SceneTest {};
 TEST_F(LostAgainTest, ThePathStartsLeftOfTheViewAndTheHeroWaitsThereFacingAlongIt) {
   CutsceneLostAgain scene;
   EXPECT_EQ(scene.music, nullptr);
-  EXPECT_EQ(scene.path.segmentCount(), 8);
+  EXPECT_EQ(scene.route.segmentCount(), 8);
   KezBase* first = scene.bubbleLayer->firstKezChild();
   ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
   EXPECT_EQ(first->nextKezSibling(), scene.hero);
@@ -32,7 +32,7 @@ TEST_F(LostAgainTest, ThePathStartsLeftOfTheViewAndTheHeroWaitsThereFacingAlongI
   EXPECT_EQ(scene.speaker, scene.hero);
   EXPECT_EQ(scene.progress.type, 5);
   EXPECT_EQ(scene.progress.value, 0.0f);
-  const Vector3 end = scene.path.evaluateScaled(1.0f, nullptr);
+  const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
   EXPECT_NEAR(end.x, 0.0f, 1e-3f);
   EXPECT_NEAR(end.y, 390.0f, 1e-3f);  // above the view
 
@@ -41,7 +41,7 @@ TEST_F(LostAgainTest, ThePathStartsLeftOfTheViewAndTheHeroWaitsThereFacingAlongI
     EXPECT_NEAR(scene.hero->position.x, -520.0f, 1e-3f) << t;
     EXPECT_NEAR(scene.hero->position.y, -150.0f, 1e-3f) << t;
     float heading = 0.0f;
-    scene.path.evaluateScaled(0.0f, &heading);
+    scene.route.evaluateScaled(0.0f, &heading);
     EXPECT_EQ(scene.hero->heading, heading) << t;
     EXPECT_NEAR(heading, PI / 4.0f, 0.05f) << t;  // along the tangent (100, 100)
   }
@@ -65,7 +65,7 @@ TEST_F(LostAgainTest, TheHeroWandersStopsJumpsAheadAndLeavesThroughTheTop) {
     // where the path had brought him, 0.65 of it.
     const bool jumped = scene.progress.value - before > 0.1f;
     float heading = 0.0f;
-    const Vector3 at = scene.path.evaluateScaled(jumped ? 0.65f : scene.progress.value, &heading);
+    const Vector3 at = scene.route.evaluateScaled(jumped ? 0.65f : scene.progress.value, &heading);
     const float off = std::remainder(scene.hero->heading - heading, 2.0f * PI);
     faced = faced && std::fabs(off) < 1e-3f && std::fabs(scene.hero->position.x - at.x) < 0.01f &&
             std::fabs(scene.hero->position.y - at.y) < 0.01f;
@@ -140,7 +140,7 @@ TEST_F(LostAgainTest, TheShipJumpsFromTheEndOfOneGlideAheadInOneFrame) {
   EXPECT_NEAR(scene.progress.value, 0.65f, 1e-4f);
   scene.tickContents(22.0, 0.01);
   // Where the glide ended, then 0.85 and a new glide to 0.9 over 3 s.
-  const Vector3 placed = scene.path.evaluateScaled(0.65f, nullptr);
+  const Vector3 placed = scene.route.evaluateScaled(0.65f, nullptr);
   EXPECT_NEAR(scene.hero->position.x, placed.x, 0.01f);
   EXPECT_NEAR(scene.hero->position.y, placed.y, 0.01f);
   EXPECT_EQ(scene.progress.value, 0.85f);
@@ -149,7 +149,7 @@ TEST_F(LostAgainTest, TheShipJumpsFromTheEndOfOneGlideAheadInOneFrame) {
   EXPECT_NEAR(scene.progress.speed, 1.0f / 3.0f, 1e-6f);
   scene.tickContents(22.02, 0.02);
   float heading = 0.0f;
-  const Vector3 next = scene.path.evaluateScaled(scene.progress.value, &heading);
+  const Vector3 next = scene.route.evaluateScaled(scene.progress.value, &heading);
   EXPECT_GT(scene.progress.value, 0.85f);
   EXPECT_LT(scene.progress.value, 0.851f);
   EXPECT_EQ(scene.hero->position, next);
@@ -194,7 +194,7 @@ TEST_F(LostAgainTest, ThePictureAfterTheJumpShowsTheSignWithTheHeroAtTheRightEdg
   ASSERT_TRUE(shot.ok);
   const Vector3 hero = scene->hero->position;
   EXPECT_GT(scene->progress.value, 0.85f);
-  EXPECT_EQ(hero, scene->path.evaluateScaled(scene->progress.value, nullptr));
+  EXPECT_EQ(hero, scene->route.evaluateScaled(scene->progress.value, nullptr));
   // Ahead along the path, between its seventh point (outside the right
   // edge) and the eighth: coming back in at the right edge.
   EXPECT_GT(hero.x, 380.0f);

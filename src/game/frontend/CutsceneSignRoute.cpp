@@ -1,0 +1,41 @@
+#include "game/frontend/CutsceneSignRoute.h"
+
+#include <cmath>
+
+#include "engine/Kez.h"
+#include "engine/KezAudio.h"
+#include "game/frontend/Spaceship360.h"
+#include "game/frontend/Starfield.h"
+#include "game/weapons/EffectKit.h"
+
+namespace {
+constexpr double MUSIC_FADE = 1.0;
+}  // namespace
+
+CutsceneSignRoute::CutsceneSignRoute(const char* signFrame, double coverAt, double exitAt)
+    : coverAt(coverAt), exitAt(exitAt) {
+  progress.setValue(0.0f);
+  bubbleLayer->append(new Starfield(false));
+  hero = new Spaceship360();
+  speaker = hero;
+  bubbleLayer->append(hero);
+  sign = new Renderable();
+  sign->setImage(EffectKit::frame(signFrame));
+  bubbleLayer->append(sign);
+}
+
+void CutsceneSignRoute::tickContents(double time, double dt) {
+  sign->setPosition(0.0f, BOB * float(std::cos(time)), 0.0f);
+  progress.tick(time, dt);
+  float heading = 0.0f;
+  const Vector3 at = route.evaluateScaled(progress.value, &heading);
+  hero->setPosition(at.x, at.y, at.z);
+  hero->heading = heading;
+  tickTimeline(time, dt);
+  if (crossed(time, dt, coverAt)) {
+    cover();
+    if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
+  }
+  if (crossed(time, dt, exitAt)) bFinished = 1;
+  ContextCutscene::tickContents(time, dt);
+}
