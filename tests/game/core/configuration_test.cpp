@@ -52,11 +52,25 @@ Bytes readFile(const std::string& path) {
   return Bytes(s.begin(), s.end());
 }
 
+// The image of a record made now (the defaults while no file exists).
+Bytes freshImage() {
+  Configuration c;
+  return imageOf(c);
+}
+
 class ConfigurationFile : public ::testing::Test {
  protected:
   TempDir dir;
   ScopedEnv portable{"U3_APP_DATA_PATH", dir.path().c_str()};
   std::string path() const { return Configuration::getFilePath(); }
+  // The record as a first start makes it, with `n` bytes at `offset` replaced,
+  // written as the file; returns what was written.
+  Bytes writeDefaultsWith(size_t offset, const char* bytes, size_t n) {
+    Bytes b = freshImage();
+    std::memcpy(b.data() + offset, bytes, n);
+    writeFile(path(), b);
+    return b;
+  }
 };
 
 TEST_F(ConfigurationFile, NewRecordHoldsTheDefaultsAtEveryOffset) {
@@ -158,11 +172,7 @@ TEST_F(ConfigurationFile, LongerFileIsReadUpToTheRecordSize) {
 }
 
 TEST_F(ConfigurationFile, InstallIdIsDrawnOnlyWhenZero) {
-  Bytes b;
-  {
-    Configuration c;
-    b = imageOf(c);
-  }
+  Bytes b = freshImage();
   RB::putU32(b.data(), 80, 0);
   writeFile(path(), b);
   uint32_t drawn;
@@ -210,11 +220,7 @@ TEST_F(ConfigurationFile, SaveFailureKeepsNothingHalfWritten) {
 // Hostile values: each is put back where the options can hold it, with one
 // note per repaired field, and a terminated text keeps all its bytes.
 TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
-  Bytes good;
-  {
-    Configuration c;
-    good = imageOf(c);
-  }
+  const Bytes good = freshImage();
   struct Case {
     const char* what;
     void (*spoil)(uint8_t* b);
@@ -286,26 +292,14 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
 }
 
 TEST_F(ConfigurationFile, ACountryCodeIsKept) {
-  Bytes b;
-  {
-    Configuration c;
-    b = imageOf(c);
-  }
-  std::memcpy(b.data() + 84, "DE\0\0", 4);
-  writeFile(path(), b);
+  writeDefaultsWith(84, "DE\0\0", 4);
   Configuration c;
   EXPECT_TRUE(c.repairs.takePending().empty());
   EXPECT_EQ(std::string(c.countryCode), "DE");
 }
 
 TEST_F(ConfigurationFile, TerminatedTextsKeepTheirBytesAfterTheTerminator) {
-  Bytes b;
-  {
-    Configuration c;
-    b = imageOf(c);
-  }
-  std::memcpy(b.data() + 767, "abc\0zzzzzzzzzzzzzzzzzzzzzzzzzzzz", 32);
-  writeFile(path(), b);
+  const Bytes b = writeDefaultsWith(767, "abc\0zzzzzzzzzzzzzzzzzzzzzzzzzzzz", 32);
   Configuration c;
   EXPECT_TRUE(c.repairs.takePending().empty());
   EXPECT_EQ(imageOf(c), b);

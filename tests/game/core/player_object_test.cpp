@@ -18,6 +18,21 @@
 #include "support/RisingTexts.h"
 #include "support/WorldGame.h"
 
+namespace {
+// A running wave with something in it (an empty one would be won at once),
+// on every role.
+void runAWave(WorldGame& w) {
+  w.as(w.server(), [&] {
+    w.server()->bExecutesOnClient = 0;
+    auto* held = new KezBase();
+    w.server()->registerObject(held, 0);
+    w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
+  });
+  w.game.frame();
+  for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
+}
+}  // namespace
+
 TEST(PlayerObject, RunsItsStatesWithTheirTimingsOnEveryMachine) {
   WorldGame w;
   ASSERT_TRUE(w.started);
@@ -149,15 +164,7 @@ TEST(PlayerObject, OutOfLivesStaysDownAloneAndWaitsForFireInANetworkGame) {
     EXPECT_EQ(w.ship(w.client())->state, c.finalState) << c.gameType;
     if (c.gameType == 0) continue;
     // Out: fire during a running wave brings the ship back (it plays along).
-    // A wave with something in it: an empty one would be won at once.
-    w.as(w.server(), [&] {
-      w.server()->bExecutesOnClient = 0;
-      auto* held = new KezBase();
-      w.server()->registerObject(held, 0);
-      w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
-    });
-    w.game.frame();
-    for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
+    runAWave(w);
     w.as(w.client(), [&] { w.player(w.client())->bFireHeld = 1; });
     w.game.runSeconds(0.1);
     EXPECT_EQ(ship->state, PlayerObject::STATE_ENTERING);
@@ -216,19 +223,6 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
 }
 
 namespace {
-// A running wave with something in it (an empty one would be won at once),
-// on every role.
-void runAWave(WorldGame& w) {
-  w.as(w.server(), [&] {
-    w.server()->bExecutesOnClient = 0;
-    auto* held = new KezBase();
-    w.server()->registerObject(held, 0);
-    w.controller(w.server())->getLayer(GameController::WAVE_LAYER)->netAddChild(held);
-  });
-  w.game.frame();
-  for (NetRole* r : w.game.roles()) w.controller(r)->state = GameController::STATE_WAVE_RUNNING;
-}
-
 // Every message line shown, with the role that showed it.
 struct Shown {
   NetRole* role;
