@@ -6,6 +6,16 @@
 # folders still set their own.
 set -u
 folder=$(mktemp -d "${TMPDIR:-/tmp}/qmx-e2e-user.XXXXXX") || exit 1
-trap 'rm -rf "$folder"' EXIT
+tools=$(mktemp -d "${TMPDIR:-/tmp}/qmx-e2e-bin.XXXXXX") || exit 1
+trap 'rm -rf "$folder" "$tools"' EXIT
 export U3_APP_DATA_PATH="$folder"
+
+# The scripts start Python for most of their checks. Where `python3` in PATH
+# is a version manager's launcher, each start costs more than the check it
+# runs (over a second of CPU), so the interpreter it stands for is asked for
+# once and put first in PATH for the script and everything it starts.
+if interpreter=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null) && [ -x "$interpreter" ]; then
+  ln -s "$interpreter" "$tools/python3"
+  export PATH="$tools:$PATH"
+fi
 bash "$@"
