@@ -10,7 +10,6 @@
 # 199960 after a hit of 100 on every role. Pictures of the egg, its guns and
 # beams, a crack, and the Vesk.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 
 # The egg's fight. The ships wait where the pickups fall and collect some;

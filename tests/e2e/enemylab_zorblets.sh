@@ -12,7 +12,6 @@
 # role. Pictures: the giant zorblet entering, flapping and hurt; the clothed
 # boss dressed and at stages 5 and 9; the mother cracked, and its splat.
 set -u
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/enemylab.bash"
 kills() { for t in "$@"; do echo --kill "$t"; done; }
 

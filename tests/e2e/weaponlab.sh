@@ -7,13 +7,7 @@
 # the heat is full again; a recording plays back to the same spawns, hits and
 # removals.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # 1. Every level: the shots of the table, equal on both sides, and pictures.
 lab_run "$work/levels" --weapon 0 --level -1..21 --seconds 1 --screenshots 1 --fire tap:2

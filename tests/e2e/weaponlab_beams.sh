@@ -9,13 +9,7 @@
 # damage, arcs hit with their level's damage, nothing standing is removed
 # during its stint, and a recording plays the arcs' targets and hits back.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # 1. Every level of the three weapons, held.
 lab_run "$work/levels" --weapon 2,4,5 --level -1..21 --seconds 0.8 --screenshots 1

@@ -6,14 +6,8 @@
 # server; the pictures show the tape with its texts, the splat, the black
 # hole and the sun.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 lib=$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)
 . "$lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # A wrong effect is a wrong command line.
 for bad in "comet@0,0" "feather@0" "feather@0,x" "sun@0,0@-1" "danger"; do

@@ -7,13 +7,7 @@
 # after its launch), and each beam is removed 2 s after it was launched; the
 # server and the client agree.
 set -u
-fail() { echo "FAIL: $*"; exit 1; }
-. "$(dirname "$0")/lib/common.bash"
 . "$(dirname "$0")/lib/weaponlab.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 lab_run "$work/fire" --fire none --enemy-fire zigzag,purplebolt,taperGreen,taperRed,taperVesk --seconds 12
 python3 - "$work/fire" <<'PY' || fail "enemy fire"

@@ -6,13 +6,7 @@
 # the streak is removed in a later frame than its hit, and a recording plays
 # the cuts back; the thick enemy laser strikes the ship with 1 of kind 0.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # 1. Every level of the three guns, held for a second.
 lab_run "$work/levels" --weapon 6,1,3 --level -1..21 --seconds 1

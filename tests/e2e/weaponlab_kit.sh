@@ -6,13 +6,7 @@
 # 1 s after it was laid, where it was laid, and its recording plays back the
 # same mine under the same id. The pictures are kept for a look.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # 1. Two missiles, three presses, eight targets.
 lab_run "$work/missiles" --fire none --missiles 2 --missile-at 1.0,1.05,3.0 --targets 8 --seconds 4 --screenshots 8

@@ -6,13 +6,7 @@
 # 3; a gift of another type keeps the level; the pickups' start velocities
 # are the same on every machine; pictures of coins, food, boxes and atoms.
 set -u
-LAB="$QMX_BINARY_DIR/tools/weaponlab/weaponlab"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/weaponlab.bash"
-fail() { echo "FAIL: $*"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-cd "$QMX_DATA_DIR" || fail "no data folder"
 
 # The laser when it is built, else the neutron gun: the levels are the same.
 beam=2

@@ -29,6 +29,18 @@ fail() {
   exit 1
 }
 
+# A scratch folder `work` (removed when the script ends) for a script that
+# runs one of the labs, `LAB` the lab's program, the build's data folder the
+# current one; `fail` prints its reason and ends the script with status 1.
+lab_workspace() {  # lab: enemylab or weaponlab
+  LAB="$QMX_BINARY_DIR/tools/$1/$1"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  fail() { echo "FAIL: $*"; exit 1; }
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  cd "$QMX_DATA_DIR" || fail "no data folder"
+}
+
 # Waits until `file` holds `text`; false after `seconds`.
 wait_for_line() {  # file, text, seconds
   for _ in $(seq 1 $(( $3 * 10 ))); do

@@ -18,4 +18,8 @@ if interpreter=$(python3 -c 'import sys; print(sys.executable)' 2>/dev/null) && 
   ln -s "$interpreter" "$tools/python3"
   export PATH="$tools:$PATH"
 fi
+# The software GL renderer rasterises in the drawing thread itself: its
+# worker threads (one per core) cost more CPU in handing work over than they
+# save on pictures of this size, most of all on a busy machine.
+export LP_NUM_THREADS=0
 bash "$@"
