@@ -12,14 +12,7 @@
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
-e2e_workspace 60
-export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
-unset http_proxy HTTP_PROXY
-export U3_APP_DATA_PATH="$work/user"
-user="$work/user/3.51"
-mkdir -p "$user"
-printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
-cd "$work/run"
+web_workspace
 
 # ---- seeding ----
 start_web answer --body $'Thank you.\r\nSee you on the tables.'

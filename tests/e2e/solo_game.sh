@@ -17,31 +17,14 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 e2e_workspace 60
-user="$work/user/3.51"
-mkdir -p "$user"
-printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
+english_user
 write_profile "$user" Pilot
 
-# Runs the program with a script until it ends by itself; sets `rc`.
+# Runs the program with a script until it ends by itself, by the script's
+# last keys: exit 0, a clean exit, the script neither stopped early nor
+# outlived.
 run_to_end() {  # label, script file, seconds
-  rm -f "$log"
-  (cd "$work/run" && U3_APP_DATA_PATH="$work/user" QMXDEMO_INPUT_SCRIPT="$2" exec "$QMXDEMO") &
-  pid=$!
-  # A script that ran out (or stopped) leaves the program running: it gets
-  # ten more seconds after that.
-  local waited=0 limit=$(( $3 * 10 ))
-  while kill -0 $pid 2>/dev/null && [ $waited -lt $limit ]; do
-    sleep 0.1
-    waited=$(( waited + 1 ))
-    if [ $limit -gt $(( waited + 100 )) ] &&
-      grep -q "Input script \(finished\|: line\)" "$log" 2>/dev/null; then
-      limit=$(( waited + 100 ))
-    fi
-  done
-  kill -0 $pid 2>/dev/null && fail "$1: the program did not end within $3 s (or soon after its script)"
-  wait $pid
-  rc=$?
-  pid=
+  play_to_end "$@"
   [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
   grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
   grep -q "Input script: line .* \(timed out\|not understood\)" "$log" && fail "$1: the script stopped early"

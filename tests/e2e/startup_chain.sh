@@ -15,24 +15,9 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 e2e_workspace
+export U3_APP_DATA_PATH="$work/user"
 mkdir -p "$work/user"
 user="$work/user/3.51"
-
-# Runs the program with a script to its end; sets `rc`.
-run_script() {  # script file, seconds
-  rm -f "$log"
-  (cd "$work/run" && U3_APP_DATA_PATH="$work/user" QMXDEMO_INPUT_SCRIPT="$1" exec "$QMXDEMO") &
-  pid=$!
-  local waited=0
-  while kill -0 $pid 2>/dev/null && [ $waited -lt $(( $2 * 10 )) ]; do
-    sleep 0.1
-    waited=$(( waited + 1 ))
-  done
-  kill -0 $pid 2>/dev/null && fail "the program did not end within $2 s"
-  wait $pid
-  rc=$?
-  pid=
-}
 
 # The option rows: "Options..." at (0, -150) on the main menu; on the options
 # page Gameplay (0, 100), Controls (0, 50), Sound (0, -50); each page's Back at
@@ -103,7 +88,7 @@ frames 4
 key Y
 frames 100
 EOF
-run_script "$work/first.txt" 240
+play_to_end "the first run" "$work/first.txt" 240
 [ $rc -eq 0 ] || fail "the first run exited with $rc"
 grep -q "Done. Clean exit." "$log" || fail "no clean exit in the first run's log"
 grep -q "Input script finished." "$log" && fail "the program outlived its script: Y did not end it"
@@ -153,7 +138,7 @@ frames 2
 key X
 frames 30
 EOF
-run_script "$work/second.txt" 120
+play_to_end "the second run" "$work/second.txt" 120
 [ $rc -eq 255 ] || fail "Ctrl+Alt+X: the program exited with $rc, not 255"
 grep -q "Crash requested." "$log" || fail "no \"Crash requested.\" in the log"
 [ -s "$user/crash.Qmxdemo.log" ] || fail "no crash log in the user folder"

@@ -102,8 +102,64 @@ open(path, 'wb').write(bytes(header) + body)
 PY
 }
 
+# A user data folder for the real program in $work/user, exported as
+# U3_APP_DATA_PATH, its settings file choosing English (so no language
+# question comes); `user` is its folder of this version's files.
+english_user() {
+  export U3_APP_DATA_PATH="$work/user"
+  user="$work/user/3.51"
+  mkdir -p "$user"
+  printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
+}
+
+# Starts the program in $work/run, in the background, playing the input
+# script `file` (against the web stand-in at `port`, when one was started);
+# its pid goes into `pid`.
+start_script() {  # file
+  rm -f "$log"
+  (cd "$work/run" && QMXDEMO_INPUT_SCRIPT="$1" exec env ${port:+QMXDEMO_WEB_SERVER=127.0.0.1:$port} "$QMXDEMO") &
+  pid=$!
+}
+
+# Plays the script in a run of the program that must end by itself within
+# `seconds`; sets `rc` to its exit status.
+play_to_end() {  # label, script file, seconds
+  rm -f "$log"
+  (cd "$work/run" && QMXDEMO_INPUT_SCRIPT="$2" exec timeout "$3" "$QMXDEMO") &
+  pid=$!
+  wait $pid
+  rc=$?
+  pid=
+  if [ $rc -eq 124 ]; then
+    grep -q "Input script finished." "$log" && fail "$1: the program outlived its script by $3 s"
+    fail "$1: the program did not end within $3 s"
+  fi
+}
+
+# Stops the program whose pid is `pid` with -U3stop; it must exit 0 with a
+# clean exit in its log.
+stop_program() {  # label
+  (cd "$work/run" && timeout 20 "$QMXDEMO" -U3stop) || fail "$1: -U3stop did not exit 0"
+  wait $pid
+  local rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
+  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+}
+
 # ---- runs against the web stand-in (the caller sets `work`, `log`, `pids`,
 # `pid` and `fail`) ----
+
+# The scratch folder of e2e_workspace for runs against the web stand-in:
+# nothing for the loopback goes through a proxy, the English user folder of
+# english_user, the run folder the current one.
+web_workspace() {
+  e2e_workspace 60
+  export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+  unset http_proxy HTTP_PROXY
+  english_user
+  cd "$work/run"
+}
 
 # Starts the web stand-in with the given answer, keeping what it is sent in
 # $work/NAME and what it prints in $work/NAME.out; sets `port`.
@@ -121,16 +177,9 @@ start_web() {  # name, stand-in options...
 # stand-in at `port`, until the script finished; then stops the program and
 # expects exit 0 and a clean exit in its log.
 run_script() {  # label, script file
-  rm -f "$log"
-  QMXDEMO_WEB_SERVER="127.0.0.1:$port" QMXDEMO_INPUT_SCRIPT="$2" "$QMXDEMO" &
-  pid=$!
+  start_script "$2"
   wait_for_line "$log" "Input script finished." 300 || fail "$1: the script did not finish"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+  stop_program "$1"
 }
 
 # The page lines in this order in the log (each after the one before), each
