@@ -102,11 +102,11 @@ for r in ("S", "C1", "C2", "C3", "C4"):
     assert len(hits) == 1 and hits[0][4] == "40" and hits[0][5] == "199960", (r, hits)
 PY
 
-# Pictures: the egg with its guns and beams at rest on the top edge, a crack,
-# and the Vesk falling in.
-"$LAB" _1fd43737 --kill 9 --seconds 10.5 --shots "$work/shots" --shot-every 0.25 >/dev/null 2>&1
+# Pictures: the egg with its guns and beams at rest on the top edge (8.5 s),
+# a crack (9.0 s), and the Vesk falling in.
+"$LAB" _1fd43737 --kill 9 --seconds 10.5 --shots "$work/shots" --shot-at 8.5 --shot-at 9 >/dev/null 2>&1
 "$LAB" _1fd43738 --seconds 6 --shots "$work/vshots" --shot-every 3 >/dev/null 2>&1
-python3 - "$work/shots/0034.bmp" "$work/vshots/0001.bmp" <<'PY' || fail "pictures"
+python3 - "$work/shots/0000.bmp" "$work/vshots/0001.bmp" <<'PY' || fail "pictures"
 import sys
 from bmp import load
 w, h, px = load(sys.argv[1])
@@ -117,7 +117,7 @@ w, h, px = load(sys.argv[2])
 lit = sum(1 for x in range(0, w, 8) for y in range(0, h, 8) if sum(px(x, y)) > 300)
 assert lit > 50, lit
 PY
-for p in shots/0034 shots/0036 vshots/0001; do
+for p in shots/0000 shots/0001 vshots/0001; do
   convert "$work/$p.bmp" "$work/$(basename $p).png" 2>/dev/null && cp "$work/$(basename $p).png" "${QMX_PICTURES:-$work}/egg_$(basename $p).png" 2>/dev/null
 done
 echo "PASS"

@@ -124,14 +124,17 @@ PY
   done
 done
 
-# Pictures. The giant zorblet entering (1.3 s), flapping (3.5 s) and just
-# hit (4.1 s, hit at 4.0).
-"$LAB" _ada3914d --hit 4:100:2 --seconds 4.15 --shots "$work/giant" --shot-every 0.1 >/dev/null 2>&1
+# Pictures, only those looked at. The giant zorblet entering (1.3 s),
+# flapping (3.5 s) and just hit (4.1 s, hit at 4.0).
+"$LAB" _ada3914d --hit 4:100:2 --seconds 4.15 --shots "$work/giant" --shot-at 1.3 --shot-at 3.5 --shot-at 4.1 \
+  >/dev/null 2>&1
 # The third clothed boss dressed (3.5 s), after five kills (9.0 s) and
 # after nine (13.0 s).
-"$LAB" _f0bd742c $(kills 4 5 6 7 8 10 11 12 12.5) --seconds 13.1 --shots "$work/clothed" --shot-every 0.5 >/dev/null 2>&1
+"$LAB" _f0bd742c $(kills 4 5 6 7 8 10 11 12 12.5) --seconds 13.1 --shots "$work/clothed" \
+  --shot-at 3.5 --shot-at 9 --shot-at 13 >/dev/null 2>&1
 # The mother fresh (4.0 s), cracked eight times (8.0 s), its splat (9.5 s).
-"$LAB" _bec34fe1 $(kills 5 5.25 5.5 5.75 6 6.25 6.5 6.75 9.25) --seconds 9.6 --shots "$work/mother" --shot-every 0.5 >/dev/null 2>&1
+"$LAB" _bec34fe1 $(kills 5 5.25 5.5 5.75 6 6.25 6.5 6.75 9.25) --seconds 9.6 --shots "$work/mother" \
+  --shot-at 4 --shot-at 8 --shot-at 9.5 >/dev/null 2>&1
 python3 - "$work" <<'PY' || fail "pictures"
 import sys
 from bmp import load
@@ -143,23 +146,23 @@ white = lambda b, g, r: r > 200 and g > 200 and b > 200
 bruise = lambda b, g, r: r > 120 and b > 150 and g < r - 25 and g < b - 25
 red = lambda b, g, r: r > 180 and g < 90 and b < 90
 crack = lambda b, g, r: 40 < r < 110 and g < r - 20 and b < r - 5 and g < 60
-entering = count(f"{work}/giant/0013.bmp", white, top=0, bottom=150)
-flapping = count(f"{work}/giant/0035.bmp", white, top=0, bottom=300)
+entering = count(f"{work}/giant/0000.bmp", white, top=0, bottom=150)
+flapping = count(f"{work}/giant/0001.bmp", white, top=0, bottom=300)
 assert entering > 300 and flapping > 2 * entering, (entering, flapping)
-calm, hurt = count(f"{work}/giant/0035.bmp", bruise, bottom=300), count(f"{work}/giant/0041.bmp", bruise, bottom=300)
+calm, hurt = count(f"{work}/giant/0001.bmp", bruise, bottom=300), count(f"{work}/giant/0002.bmp", bruise, bottom=300)
 assert hurt > calm + 20, (calm, hurt)
 # The gloves are the only red on the dressed boss; none after five kills
 # (the lost pieces have fallen out of view by then).
-dressed, undressed = count(f"{work}/clothed/0007.bmp", red), count(f"{work}/clothed/0018.bmp", red)
+dressed, undressed = count(f"{work}/clothed/0000.bmp", red), count(f"{work}/clothed/0001.bmp", red)
 assert dressed > 100 and undressed < 10, (dressed, undressed)
-fresh, cracked = count(f"{work}/mother/0008.bmp", crack), count(f"{work}/mother/0016.bmp", crack)
+fresh, cracked = count(f"{work}/mother/0000.bmp", crack), count(f"{work}/mother/0001.bmp", crack)
 assert cracked > fresh + 40, (fresh, cracked)
 # Its splat: the purple core over the white where it died (the bolts went
 # with it).
-splat = count(f"{work}/mother/0019.bmp", bruise)
+splat = count(f"{work}/mother/0002.bmp", bruise)
 assert splat > 20, splat
 PY
-for p in giant/0013 giant/0035 giant/0041 clothed/0007 clothed/0018 clothed/0026 mother/0008 mother/0016 mother/0019; do
+for p in giant/0000 giant/0001 giant/0002 clothed/0000 clothed/0001 clothed/0002 mother/0000 mother/0001 mother/0002; do
   png="$work/$(dirname $p)_$(basename $p).png"
   convert "$work/$p.bmp" "$png" 2>/dev/null && cp "$png" "${QMX_PICTURES:-$work}/zorblets_$(basename "$png")" 2>/dev/null
 done

@@ -63,7 +63,10 @@ grep -q "Bound to address: 0.0.0.0:23006." "$work/host/run/Qmxdemo.log" || fail 
 start_copy "$work/guest" "$work/guest.txt" guestpid
 wait_for_line "$work/guest/run/Qmxdemo.log" "Input script finished." 300 || fail "the guest's script did not finish"
 wait_for_line "$work/host/run/Qmxdemo.log" "Chat message: hello" 20 || fail "the host got no chat message"
-sleep 1
+# Whatever else the guest sent came before it left; the host's whole log
+# is counted once both have stopped.
+stop_copy "$work/guest" "$guestpid" guest
+stop_copy "$work/host" "$hostpid" host
 
 expect_status "$work/host/run/Qmxdemo.log" "Creating local client..." "No replies. Creating server..." \
   "Waiting for remote client..." "Creating local client..." "Play!"
@@ -72,7 +75,4 @@ grep -q "No replies" "$work/guest/run/Qmxdemo.log" && fail "the guest did not fi
 chats=$(grep -c "Chat message: " "$work/host/run/Qmxdemo.log")
 [ "$chats" -eq 1 ] || fail "$chats chat messages on the host instead of 1"
 grep -aq "Chat message: hello.\?$" "$work/host/run/Qmxdemo.log" || fail "the chat message is not 'hello'"
-
-stop_copy "$work/guest" "$guestpid" guest
-stop_copy "$work/host" "$hostpid" host
 echo "net_lan_chat: all checks passed"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Two processes exchange 10,000 numbered messages of random sizes each way
+# Two processes exchange 3,000 numbered messages of random sizes each way
 # through the UDP relay at 20% loss, 5% duplication, reordering, delay and 1%
 # corruption of the checksummed part (the last 4 bytes of a datagram: payload
 # or, for an empty one, its checksum; the header fields before them carry no
@@ -11,10 +11,10 @@
 # one of which loses the first ACCEPT; then a host whose first peer vanishes
 # must complete the exchange with a second one. Needs QMX_BINARY_DIR.
 # The sanitizer build runs several times slower, usually beside other heavy
-# tests: there both ends exchange fewer messages, may stay silent longer
-# before dropping each other, and get more time overall; everything checked
-# stays the same.
+# tests: there both ends may stay silent longer before dropping each other
+# and get more time overall; everything checked stays the same.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 drive="$QMX_BINARY_DIR/tools/netdrive/netdrive"
 relay="$QMX_BINARY_DIR/tools/netrelay/netrelay"
 work=$(mktemp -d)
@@ -35,9 +35,11 @@ wait_file() {
   return 1
 }
 
-count=10000 timeout=100 peer_timeout=5
+# Three thousand messages each way meet every kind of damage the relay does
+# many times over.
+count=3000 timeout=100 peer_timeout=5
 if grep -q '^QMX_SANITIZE:BOOL=ON' "$QMX_BINARY_DIR/CMakeCache.txt" 2>/dev/null; then
-  count=3000 timeout=400 peer_timeout=20
+  timeout=400 peer_timeout=20
 fi
 cd "$work"
 
@@ -99,12 +101,10 @@ wait_file host.port $hostpid || fail "host did not start"
 "$drive" join --bind 127.0.0.2:0 --server 127.0.0.2:$(cat host.port) --name Ghost --count 1000000 --per-tick 1 \
   --tick-ms 200 --timeout 60 > ghost.out 2>&1 &
 ghostpid=$!; pids+=($ghostpid)
-for _ in $(seq 1 300); do grep -q "connected to" ghost.out && break; sleep 0.1; done
-grep -q "connected to" ghost.out || fail "the first peer did not connect"
+wait_for_line ghost.out "connected to" 30 || fail "the first peer did not connect"
 sleep 0.2
 kill -KILL $ghostpid; wait $ghostpid 2>/dev/null
-for _ in $(seq 1 300); do grep -q "waiting for a new peer" host.out && break; sleep 0.1; done
-grep -q "waiting for a new peer" host.out || fail "the host did not wait for a new peer"
+wait_for_line host.out "waiting for a new peer" 30 || fail "the host did not wait for a new peer"
 "$drive" join --bind 127.0.0.2:0 --server 127.0.0.2:$(cat host.port) --name Joe --count 50 --seed 12 \
   --max-size 200 --log join.log --timeout 60 --peer-timeout 1 > join.out 2>&1
 joinrc=$?

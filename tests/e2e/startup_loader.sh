@@ -52,12 +52,20 @@ check() {
   # Every picture of the archive once; the boss's clothes have a second copy.
   "$qmxpack" list "$QMX_DATA_DIR/Qmxdemo.dat" | cut -f1 | grep -E '\.(tga|jpg)$' >"$work/pictures"
   [ "$(wc -l <"$work/pictures")" -gt 100 ] || fail "the archive lists too few pictures"
-  while read -r picture; do
-    want=1
-    case "$picture" in gfx/bossclothes_naked.tga) ;; gfx/bossclothes_*) want=2 ;; esac
-    got=$(grep -c -F "Loading texture '$picture'..." "$log")
-    [ "$got" -eq "$want" ] || fail "$picture loaded $got times, not $want"
-  done <"$work/pictures"
+  python3 - "$work/pictures" "$log" <<'PY' || fail "pictures not loaded as expected"
+import sys
+pictures = open(sys.argv[1]).read().split("\n")[:-1]
+lines = open(sys.argv[2], encoding="latin-1").read().split("\n")
+wrong = []
+for picture in pictures:
+    want = 2 if picture.startswith("gfx/bossclothes_") and picture != "gfx/bossclothes_naked.tga" else 1
+    got = sum(1 for l in lines if f"Loading texture '{picture}'..." in l)
+    if got != want:
+        wrong.append(f"{picture} loaded {got} times, not {want}")
+if wrong:
+    print("\n".join(wrong[:10]))
+sys.exit(1 if wrong else 0)
+PY
   # The start-up completes after the last resource.
   last=$(grep -n "Loading texture 'gfx/grandopening.tga'" "$log" | cut -d: -f1)
   done=$(grep -n "Global::initPostLoader(): Global initialization complete at t=[0-9]*\.[0-9][0-9][0-9] sec." "$log" | cut -d: -f1)

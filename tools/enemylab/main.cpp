@@ -29,6 +29,8 @@
 //   --kill T            the same with 2^30 damage of kind 0
 //   --trace FILE --trace-every S (0.25)
 //   --shots DIR --shot-every S   client 1's view, DIR/NNNN.bmp
+//   --shot-at T         with --shots: pictures only in the first frame at or
+//                       after each T (repeatable), numbered in time order
 //
 // Trace lines "ROLE TIME EVENT FIELDS" (ROLE S, C1..C4; CLASS the registered
 // name): spawn ID CLASS; remove ID CLASS; pos ID CLASS X Y ANGLE HP (every
@@ -154,6 +156,7 @@ struct Options {
   double traceEvery = 0.25;
   std::string shots;
   double shotEvery = 0.5;
+  std::vector<double> shotAt;
   std::vector<Kind> kinds;
 };
 
@@ -163,7 +166,7 @@ int usage(const std::string& why) {
                "usage: enemylab [--players N] [--count N] [--seconds S] [--dt S] [--planet P] [--difficulty D]\n"
                "                [--progress F] [--detail N] [--unlock N] [--debug N] [--seed N] [--lockstep]\n"
                "                [--hit T:DAMAGE:KIND]... [--kill T]... [--trace FILE] [--trace-every S]\n"
-               "                [--shots DIR] [--shot-every S] KIND[:A,B..]...\n",
+               "                [--shots DIR] [--shot-every S] [--shot-at T]... KIND[:A,B..]...\n",
                why.c_str());
   return 2;
 }
@@ -258,6 +261,10 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
     else if (a == "--trace-every") ok = number(v, o.traceEvery) && o.traceEvery > 0;
     else if (a == "--shots") o.shots = v;
     else if (a == "--shot-every") ok = number(v, o.shotEvery) && o.shotEvery > 0;
+    else if (a == "--shot-at") {
+      ok = number(v, d) && d >= 0;
+      o.shotAt.push_back(d);
+    }
     else {
       why = "unknown option " + a;
       return false;
@@ -272,6 +279,7 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
     return false;
   }
   std::sort(o.hits.begin(), o.hits.end(), [](const Hit& a, const Hit& b) { return a.at < b.at; });
+  std::sort(o.shotAt.begin(), o.shotAt.end());
   return true;
 }
 
@@ -986,6 +994,11 @@ int main(int argc, char** argv) {
       size_t nextHit = 0;
       double nextTrace = 0.0, nextShot = 0.0, nextGunShot = 1.0;
       int shot = 0;
+      size_t nextShotAt = 0;
+      auto takePicture = [&] {
+        const std::string path = Kez::format("%s/%04d.bmp", o.shots.c_str(), shot++);
+        if (!game.screenshot(&game.client(0), path)) std::fprintf(stderr, "enemylab: no picture %s\n", path.c_str());
+      };
       workLoneGuns(game, true);
       lab.poll(true);
       for (int f = 0; f < frames; ++f) {
@@ -1004,10 +1017,14 @@ int main(int argc, char** argv) {
         const bool places = since + 1e-9 >= nextTrace + o.traceEvery;
         if (places) nextTrace += o.traceEvery;
         lab.poll(places);
-        if (!o.shots.empty() && since + 1e-9 >= nextShot) {
-          nextShot += o.shotEvery;
-          const std::string path = Kez::format("%s/%04d.bmp", o.shots.c_str(), shot++);
-          if (!game.screenshot(&game.client(0), path)) std::fprintf(stderr, "enemylab: no picture %s\n", path.c_str());
+        if (o.shots.empty()) continue;
+        if (o.shotAt.empty()) {
+          if (since + 1e-9 >= nextShot) {
+            nextShot += o.shotEvery;
+            takePicture();
+          }
+        } else {
+          for (; nextShotAt < o.shotAt.size() && since + 1e-9 >= o.shotAt[nextShotAt]; ++nextShotAt) takePicture();
         }
       }
       // A few frames more, so what the server sent last reaches the clients.

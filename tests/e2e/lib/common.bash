@@ -41,13 +41,19 @@ lab_workspace() {  # lab: enemylab or weaponlab
   cd "$QMX_DATA_DIR" || fail "no data folder"
 }
 
-# Waits until `file` holds `text`; false after `seconds`.
+# Waits until `file` (which may not exist yet, or be made anew) holds a line
+# with `text`; false after `seconds`. One follower reads the file as it
+# grows, woken by the file's changes: no polling loop that starts a process
+# every tenth of a second.
 wait_for_line() {  # file, text, seconds
-  for _ in $(seq 1 $(( $3 * 10 ))); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
+  local fd follower status
+  exec {fd}< <(exec timeout "$3" tail -F -s 0.1 -n +1 "$1" 2>/dev/null)
+  follower=$!
+  grep -q -m 1 -e "$2" <&"$fd"
+  status=$?
+  exec {fd}<&-
+  kill "$follower" 2>/dev/null
+  return $status
 }
 
 # Copies the build's generated data into `folder` (none at all is fine too).

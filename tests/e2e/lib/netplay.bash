@@ -5,15 +5,22 @@
 # settings file (English, no question), a profiles file with one player, and
 # the configuration record the program writes on its first clean exit,
 # patched to: network set up, master server `master` ("a.b.c.d:port", or ""
-# for none), maximum players `players`.
+# for none), maximum players `players`. The record holds nothing of the
+# player, so only the script's first copy runs the program for it (kept in
+# $work/first-run.hst); the others start from the same record.
 make_copy() {  # dir, player name, master, players
   local dir=$1 name=$2 master=$3 players=$4
   mkdir -p "$dir/run" "$dir/user/3.51"
   copy_data "$dir/run"
   printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$dir/user/3.51/Qmxdemo.cfg"
   write_profile "$dir/user/3.51" "$name"
-  (cd "$dir/run" && export U3_APP_DATA_PATH="$dir/user" && run_once "$dir/run/Qmxdemo.log" "$name: first run")
-  [ -s "$dir/user/3.51/Qmxdemo.hst" ] || fail "$name: no configuration record after the first run"
+  if [ -s "$work/first-run.hst" ]; then
+    cp "$work/first-run.hst" "$dir/user/3.51/Qmxdemo.hst"
+  else
+    (cd "$dir/run" && export U3_APP_DATA_PATH="$dir/user" && run_once "$dir/run/Qmxdemo.log" "$name: first run")
+    [ -s "$dir/user/3.51/Qmxdemo.hst" ] || fail "$name: no configuration record after the first run"
+    cp "$dir/user/3.51/Qmxdemo.hst" "$work/first-run.hst"
+  fi
   python3 - "$dir/user/3.51/Qmxdemo.hst" "$master" "$players" <<'PY' || fail "$name: could not patch the record"
 import socket, struct, sys
 path, master, players = sys.argv[1], sys.argv[2], int(sys.argv[3])
