@@ -76,6 +76,9 @@ TEST_F(MatchmakingTest, SilenceGivesThreeAttemptsAndTheWizardAdviceNineSecondsLa
   master.mode = MasterStandIn::Mode::Silence;
   const size_t from = logMessages().size();
   ContextNetManager* m = openInternet();
+  // Only this program's datagrams count: the stand-in's free port may have
+  // been another test's master a moment ago, whose program still sends there.
+  const std::string program = programAddress(m);
   const int entered = game.frame();
   EXPECT_EQ(m->state, ContextNetManager::REGISTERING);
   ASSERT_TRUE(untilState(m, ContextNetManager::STOPPED, 800));
@@ -92,14 +95,14 @@ TEST_F(MatchmakingTest, SilenceGivesThreeAttemptsAndTheWizardAdviceNineSecondsLa
                             from));
   // Three registrations, each asking for a reply; the goodbye on the reset.
   master.pump();
-  std::vector<std::string> beats = master.linesWith("heartbeat from ");
+  std::vector<std::string> beats = master.linesWith("heartbeat from " + program + " ");
   ASSERT_EQ(beats.size(), 3u);
   for (const std::string& b : beats)
     EXPECT_NE(b.find(" hosting=0 reply=1 doNotMatch=0 friends=0 language=0 name=Qmxdemo version=3.51 "
                      "location=0,0,-1 range=2 players=0 max=2 keyword="),
               std::string::npos)
         << b;
-  EXPECT_EQ(master.linesWith("goodbye from ").size(), 1u);
+  EXPECT_EQ(master.linesWith("goodbye from " + program).size(), 1u);
   EXPECT_EQ(m->tryAgainButton->bHidden, 0);
 }
 
