@@ -15,7 +15,10 @@ phase_start=$SECONDS
 phase_done() { echo "== $1 took $((SECONDS - phase_start)) s"; phase_start=$SECONDS; }
 
 echo "== normal build (g++)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+# The benchmarks run by hand, never in this script: they are not built here
+# (configure with -DQMX_BENCH=ON to have them).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DQMX_BENCH=OFF >/dev/null
 cmake --build build -j "$JOBS"
 phase_done "normal build"
 (cd build && ctest --output-on-failure -j "$JOBS")
