@@ -39,10 +39,11 @@ ContextStartGame::ContextStartGame() {
   const float quarter = float(viewWidth() / 4);
   append(newMenuTitle(TEXT_TITLE));
   for (int k = 0; k < ENTRY_COUNT; ++k) {
-    entryButtons[k] = new MenuButtonSetValue(-quarter, float(150 - 75 * k), 0.0f, menuText(TEXT_FIRST_ENTRY + 2 * k),
+    entryButtons[k] = new MenuButtonSetValue(-quarter, float(FIRST_ENTRY_Y - 75 * k), 0.0f,
+                                             menuText(TEXT_FIRST_ENTRY + 2 * k),
                                              "", &entry, k);
     append(entryButtons[k]);
-    auto* description = new TextLabel(30.0f - quarter, float(135 - 75 * k), 0.0f,
+    auto* description = new TextLabel(30.0f - quarter, float(FIRST_ENTRY_Y - 15 - 75 * k), 0.0f,
                                       menuText(TEXT_FIRST_ENTRY + 2 * k + 1), menuFont("fontSmall"),
                                       MENU_DISABLED_COLOUR);
     description->textFlags = 0;

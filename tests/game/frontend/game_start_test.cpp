@@ -1,4 +1,5 @@
 #include "ScreenTestKit.h"
+#include "engine/FontQuad.h"
 #include "game/frontend/ContextCareerUpload.h"
 #include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetGame.h"
@@ -52,7 +53,7 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   const char keys[ContextStartGame::ENTRY_COUNT] = {'F', 0, 'I', 0, 0, 'P'};
   for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
     EXPECT_EQ(menu->entryButtons[k]->getPosition()->x, -200.0f);
-    EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(150 - 75 * k));
+    EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(180 - 75 * k));
     EXPECT_EQ(menu->entryButtons[k]->caption, menuText(124 + 2 * k));
     EXPECT_EQ(menu->entryButtons[k]->hotkey, keys[k]) << k;
   }
@@ -70,14 +71,27 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   ASSERT_TRUE(p.ok);
   // The check mark in the first box only; captions right of the boxes,
   // descriptions below them; Cancel, Help and Next on the bottom row.
-  auto mark = [&](int k) { return redAround(p, -200, 150 - 75 * k, 6, 6, 0x78); };
+  auto mark = [&](int k) { return redAround(p, -200, 180 - 75 * k, 6, 6, 0x78); };
   EXPECT_GT(mark(0), 10);
   for (int k = 1; k < ContextStartGame::ENTRY_COUNT; ++k) EXPECT_EQ(mark(k), 0) << k;
   for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
-    EXPECT_GT(litAround(p, -120, 150 - 75 * k, 40, 6), 20) << k;
-    EXPECT_GT(litAround(p, -120, 135 - 75 * k, 40, 4), 5) << k;
+    EXPECT_GT(litAround(p, -120, 180 - 75 * k, 40, 6), 20) << k;
+    EXPECT_GT(litAround(p, -120, 165 - 75 * k, 40, 4), 5) << k;
   }
   for (int x : {-300, 0, 300}) EXPECT_GT(litAround(p, x, -250, 50, 10), 100) << x;
+  // Every description (its top edge on its y) ends above the bottom row's
+  // buttons (40 units tall around y = -250), the Help button under the last
+  // one included.
+  int32_t w = 0, h = 0;
+  menuFont("fontSmall")->getTextSize("Play back", nullptr, w, h);
+  int descriptions = 0;
+  for (KezBase* child = menu->firstKezChild()->nextKezSibling(); child; child = child->nextKezSibling()) {
+    auto* label = dynamic_cast<TextLabel*>(child);
+    if (!label) continue;
+    ++descriptions;
+    EXPECT_GT(label->getPosition()->y - float(h), -230.0f) << label->text;
+  }
+  EXPECT_EQ(descriptions, ContextStartGame::ENTRY_COUNT);
 
   pressShifted(DIK_N);
   EXPECT_EQ(topKind(), "solo");
@@ -113,7 +127,7 @@ TEST_F(GameStartTest, EachEntryLogsItsGameAndOpensItsScreenKeepingTheChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     global->configuration.networkConfigured = c.networkConfigured ? 1 : 0;
-    clickAt(-200, float(150 - 75 * c.entry));
+    clickAt(-200, float(180 - 75 * c.entry));
     EXPECT_EQ(menu->entry, c.entry);
     size_t before = logLinesWith("ContextStartGame::tickContents(): Starting net manager").size();
     clickAt(300, -250);
