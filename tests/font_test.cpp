@@ -653,4 +653,52 @@ TEST_F(FontCache, EveryFontHoldsTheLettersOfEveryLanguage) {
   }
 }
 
+// The width of `text` in `font`, in pixels.
+int32_t textWidth(FontQuad* font, const std::string& text) {
+  int32_t w = 0, h = 0;
+  font->getTextSize(text.c_str(), nullptr, w, h);
+  return w;
+}
+
+// The opening story's rows roll up a plane seen from below at a slant (the eye
+// at (0, -300, -400) looking at the origin on the 800 x 600 view), one row a
+// text, starting three space widths right of the centre. A row must fit the
+// view from the height where it is drawn at half strength on (y = -204: 96
+// units above the bottom edge), where the slant magnifies it by
+// 400 / (0.6 * -204 + 500) = 1.059.
+TEST_F(FontCache, EveryStoryRowFitsTheRollInEveryLanguage) {
+  Language language;
+  const double magnified = 400.0 / (0.6 * -204.0 + 500.0);
+  for (int lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    StandInFonts data(language.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    FontQuad* medium = data.byName("fontMedium");
+    ASSERT_NE(medium, nullptr);
+    const int32_t start = -textWidth(medium, "   ");
+    for (int id = 362; id <= 386; ++id) {
+      const int32_t right = start + textWidth(medium, std::string("      ") + language.getTextAt(id, lang));
+      EXPECT_LE(right * magnified, 400.0) << "language " << lang << ", text " << id;
+    }
+  }
+}
+
+// A hovered medal's name (and its description below it) is centred on the
+// bottom edge of the 800 x 600 view, between the Back button (128 wide at
+// x = -300) and the right edge: 472 units wide at most.
+TEST_F(FontCache, EveryMedalNameFitsBesideTheBackButtonInEveryLanguage) {
+  Language language;
+  for (int lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    StandInFonts data(language.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    FontQuad* medium = data.byName("fontMedium");
+    FontQuad* small = data.byName("fontSmall");
+    ASSERT_NE(medium, nullptr);
+    ASSERT_NE(small, nullptr);
+    for (int medal = 0; medal < 13; ++medal) {
+      EXPECT_LE(textWidth(medium, language.getTextAt(267 + medal, lang)), 472) << "language " << lang << ", medal "
+                                                                               << medal;
+      EXPECT_LE(textWidth(small, language.getTextAt(280 + medal, lang)), 472) << "language " << lang << ", medal "
+                                                                              << medal;
+    }
+  }
+}
+
 }  // namespace

@@ -122,7 +122,10 @@ art::FontStyle fontStyle(const std::string& textureName) {
   if (textureName == "fontTinyTex") style = {"DejaVuSansCondensed.ttf", 9, false};
   if (textureName == "fontSmallTex") style = {"DejaVuSans.ttf", 11, false};
   if (textureName == "fontSmallOutlineTex") style = {"DejaVuSans-Bold.ttf", 11, true};
-  if (textureName == "fontMediumTex") style = {"DejaVuSans-Bold.ttf", 16, false};
+  // The widget font in the narrow cut: menu texts of the width the screens
+  // leave them (a hovered medal's name between the Back button and the right
+  // edge, a row of the opening story's roll inside the view) in every language.
+  if (textureName == "fontMediumTex") style = {"DejaVuSansCondensed-Bold.ttf", 16, false};
   // The font that draws from this texture places its composed accents at
   // fixed drops from the cell's top: the glyphs leave them room there.
   for (const resources::FontRow& font : resources::fonts())
