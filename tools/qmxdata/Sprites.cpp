@@ -327,25 +327,28 @@ void food(Canvas& c, int kind) {
   }
 }
 
+// A medal not yet won is drawn in half-transparent black, so only the art's
+// coverage shows: the disc and the ribbon fill the cell and are opaque to the
+// edge, so that the silhouette reads as a medal on its ribbon.
 void medal(Canvas& c, int index) {
-  float cx = cxOf(c), cy = cyOf(c) + 6;
+  float cx = cxOf(c), cy = cyOf(c) + 2, r = 24;
   const Color ribbons[4] = {rgb(0xD02030), rgb(0x2050D0), rgb(0x20A040), rgb(0x8030C0)};
   Color rib = ribbons[index % 4];
-  c.polygon({{cx - 14, 2}, {cx - 2, 2}, {cx + 6, cy - 14}, {cx - 6, cy - 14}}, rib);
-  c.polygon({{cx + 14, 2}, {cx + 2, 2}, {cx - 6, cy - 14}, {cx + 6, cy - 14}}, shade(rib, 0.75f));
+  c.polygon({{cx - 22, 0}, {cx - 5, 0}, {cx + 8, cy - r + 6}, {cx - 8, cy - r + 6}}, rib);
+  c.polygon({{cx + 22, 0}, {cx + 5, 0}, {cx - 8, cy - r + 6}, {cx + 8, cy - r + 6}}, shade(rib, 0.75f));
   Color metal = index >= 10 ? rgb(0xFFD850) : (index >= 8 ? rgb(0xD8D8E8) : (index % 2 ? rgb(0xE8B048) : rgb(0xC8C8D8)));
-  c.ball(cx, cy, 20, metal);
-  c.ring(cx, cy, 16, 1.2f, shade(metal, 0.7f));
+  c.ball(cx, cy, r, metal);
+  c.ring(cx, cy, r - 4.5f, 1.4f, shade(metal, 0.7f));
   // A different emblem for each medal.
   std::vector<Pt> star;
   int points = 4 + index % 4;
   for (int k = 0; k < points * 2; k++) {
-    float a = -PI / 2 + k * PI / points, r = (k % 2 ? 5.0f : 11.0f);
-    star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    float a = -PI / 2 + k * PI / points, sr = (k % 2 ? 6.0f : 13.5f);
+    star.push_back({cx + sr * std::cos(a), cy + sr * std::sin(a)});
   }
   c.polygon(star, shade(metal, 0.6f));
   std::string num = std::to_string(index + 1);
-  drawCaption(c, num, cx, cy + 4, 10, WHITE, withAlpha(BLACK, 0.8f));
+  drawCaption(c, num, cx, cy + 5, 12, WHITE, withAlpha(BLACK, 0.8f));
 }
 
 void giftbox(Canvas& c, float t) {

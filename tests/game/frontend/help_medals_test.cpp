@@ -106,6 +106,9 @@ TEST_F(HelpMedalsTest, MedalsShowTheCurrentProfilesCountsAtTheirPlaces) {
     EXPECT_GT(pixels(x, y, 20, won), 100) << i;
     if (!won) {
       EXPECT_EQ(pixels(x, y, 20, true), 0) << i;
+      // A medal not yet won is a silhouette the size of a won one: it
+      // darkens most of the 41 x 41 square around its place (1681 pixels).
+      EXPECT_GE(pixels(x, y, 20, false), 1000) << i;
     }
   }
   EXPECT_GT(pixels(270, 200 - 24, 8, true), 10);  // " 5" under medal 6
