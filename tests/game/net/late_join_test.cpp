@@ -6,10 +6,12 @@
 // every network id.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "ArrivalKiller.h"
 #include "game/core/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/PlayerInfo.h"
@@ -210,4 +212,70 @@ TEST(LateJoin, EveryWeaponTypeStaysInStepWithAClientThatJoinsMidWave) {
       EXPECT_EQ(HeadlessGame::idsHash(r), HeadlessGame::idsHash(w.server()));
     }
   }
+}
+
+// The game's own course over its first planets (the opening's weapon, wave
+// starts, power-ups, loot, bosses): the first player fires whenever its ship
+// flies and every enemy is shot down as it comes; one client joins during
+// the opening and one in the middle of a later wave. From its join on, each
+// holds every object under the server's ids and every player's score,
+// lives, missiles, food and weapon as the server does, frame by frame.
+TEST(LateJoin, ClientsJoiningAtAnyTimeStayInStepThroughTheGame) {
+  HeadlessGame::Options o = WorldGame::options(1, 2);
+  o.sequencer = true;
+  WorldGame w(o);
+  ASSERT_TRUE(w.started);
+  w.server()->maxNodes = 3;
+  struct Join {
+    double at;
+    Client* client;
+    int framesCompared;
+  };
+  // During the opening, with the opening's weapon; then in a wave of the
+  // second planet.
+  Join joins[2] = {{20.0, nullptr, 0}, {100.0, nullptr, 0}};
+  std::set<int32_t> killed;
+  std::set<int32_t> stagesSeen;
+  auto firstPlayerFires = [&] {
+    w.as(w.server(), [&] {
+      RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+      PlayerObject* ship = w.ship(w.server());
+      if (ship && ship->state == PlayerObject::STATE_FLYING)
+        if (Weapon* weapon = ship->getWeapon()) weapon->fire();
+    });
+  };
+  // What `r` holds of the server's players, next to the server's.
+  auto playersOn = [&](NetRole* r) {
+    std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>> all;
+    for (PlayerInfo* p = w.root(w.server())->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
+      auto* q = dynamic_cast<PlayerInfo*>(r->lookupObject(p->objectUID));
+      PlayerObject* ship = q ? q->getShip() : nullptr;
+      all.emplace_back(q ? q->score : -1, q ? q->lives : -1, q ? q->missiles : -1, q ? q->food : -1,
+                       ship ? ship->getWeaponType() : -1, ship ? ship->getWeaponLevel() : -2);
+    }
+    return all;
+  };
+  for (int frame = 1; w.game.time() < 200.0 && !w.server()->quitReason; ++frame) {
+    killArrivals(w.game.server(), killed);
+    if (frame % 8 == 0) firstPlayerFires();
+    for (Join& j : joins)
+      if (!j.client && w.game.time() >= j.at) j.client = &w.game.addClient();
+    w.game.frame();
+    GameController* gc = w.controller(w.server());
+    stagesSeen.insert(gc->stage);
+    for (Join& j : joins) {
+      if (!j.client || !j.client->root || !j.client->lookupObject(gc->objectUID)) continue;
+      ASSERT_EQ(HeadlessGame::idsHash(j.client), HeadlessGame::idsHash(w.server()))
+          << "the client that joined at " << j.at << " s, at " << w.game.time() << " s (stage " << gc->stage << ")";
+      ASSERT_EQ(playersOn(j.client), playersOn(w.server()))
+          << "the client that joined at " << j.at << " s, at " << w.game.time() << " s (stage " << gc->stage << ")";
+      j.framesCompared += 1;
+    }
+  }
+  EXPECT_EQ(w.server()->quitReason, 0);
+  // Both joined soon and played on for most of the run, through the
+  // opening and several waves of the next planets.
+  EXPECT_GT(joins[0].framesCompared, 10000);
+  EXPECT_GT(joins[1].framesCompared, 6000);
+  EXPECT_GE(*stagesSeen.rbegin(), 6);
 }
