@@ -125,6 +125,14 @@ void BulletArc::local_setTarget(HitSphere* shape) {
   playLoop(shape ? hitSound : missSound);
 }
 
+void BulletArc::netPostReplicate() {
+  BulletEnergy::netPostReplicate();
+  // An arc switched on here started its loop then; one that arrived on in a
+  // join's welcome starts the miss sound now (its target comes with the
+  // next change, and the hit sound with it).
+  if (active && onClient() && !sound.getSound()) playLoop(missSound);
+}
+
 void BulletArc::playLoop(Sound* s) {
   if (s) sound.play(s, shipPlace(), pitch(), 0.0);
 }

@@ -36,6 +36,9 @@ class BulletArc : public BulletEnergy {
   void tick(double time, double dt) override;
   void render() override;
   void serialize(Packet& packet) override;
+  // A client that receives the arc switched on in its welcome starts its
+  // loop, once.
+  void netPostReplicate() override;
   // The hit, then on clients at detail 1 or more two glints at the point.
   void onImpact(HitSphere* struckShape, float x, float y, float z) override;
 

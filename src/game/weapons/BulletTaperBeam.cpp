@@ -84,6 +84,15 @@ void BulletTaperBeam::local_launch(GameObject* anchorObject, float x, float y, f
   if (shotLaunched) shotLaunched(this);
 }
 
+void BulletTaperBeam::netPostReplicate() {
+  Bullet::netPostReplicate();
+  // A beam made here started its sound in its launch; one that arrived open
+  // in a join's welcome (a rate of its own, no launch run here) starts it
+  // now, so every machine hears the beam while it lasts.
+  NetRole* r = role();
+  if (sound && rate > 0.0 && !emitter.getSound() && !(r && r->isServer)) emitter.play(sound, position, 0.0f, 0.25);
+}
+
 void BulletTaperBeam::tick(double, double dt) {
   progress = float(double(progress) + dt * rate);
   const float opening = openingAt(progress, maxAngle);

@@ -38,6 +38,8 @@ class BulletTaperBeam : public Bullet {
   // Opens, holds and closes; on the server the hit test while full and the
   // removal; on the clients the scroll and the strip's new shape.
   void tick(double time, double dt) override;
+  // A client that receives the beam in its welcome starts its sound, once.
+  void netPostReplicate() override;
 
   // Remote call (server and every client): the beam's anchor, start, heading
   // (the strip turned along it), full opening angle and progress per second;

@@ -13,6 +13,7 @@
 #include "game/core/HitSphere.h"
 #include "game/net/RoleFlagScope.h"
 #include "engine/Skin.h"
+#include "engine/SoundChannel.h"
 #include "game/weapons/BeamEffect.h"
 #include "game/weapons/BulletArc.h"
 #include "game/weapons/BulletLightning.h"
@@ -393,4 +394,48 @@ TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
     EXPECT_EQ(a->beam->bHidden, 1);
     EXPECT_EQ(a->sound.getSound(), nullptr);
   }
+}
+
+// A client that joins while the arcs are on plays their loop from its
+// welcome, once; the early client's loop goes on as it was.
+TEST(ArcWeapons, AClientJoiningWhileTheArcsAreOnPlaysTheirLoop) {
+  EngineShotGame w(EngineShotGame::engineOptions(1, 2));
+  ASSERT_TRUE(w.flying);
+  w.as(w.server(), [&] { w.ship(w.server())->setWeapon(Weapon::LIGHTNING, 6); });
+  w.game.frame();
+  w.as(w.server(), [&] {
+    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
+    w.weapon(w.server())->startFiring();
+  });
+  w.game.frame();
+  const std::vector<BulletArc*> early = arcsOf(w.weapon(w.client()));
+  ASSERT_EQ(early.size(), 2u);
+  std::vector<SoundChannel*> earlyChannels;
+  for (BulletArc* a : early) {
+    ASSERT_EQ(a->sound.getSound(), a->missSound);
+    earlyChannels.push_back(a->sound.currentChannel);
+  }
+
+  w.server()->maxNodes = 2;
+  Client& late = w.game.addClient();
+  Weapon* lateWeapon = nullptr;
+  for (int i = 0; i < 200 && !lateWeapon; ++i) {
+    w.game.frame();
+    lateWeapon = late.root ? w.on(&late, w.weapon(w.server())) : nullptr;
+  }
+  ASSERT_NE(lateWeapon, nullptr);
+  const std::vector<BulletArc*> joined = arcsOf(lateWeapon);
+  ASSERT_EQ(joined.size(), 2u);
+  std::vector<SoundChannel*> joinedChannels;
+  for (BulletArc* a : joined) {
+    EXPECT_EQ(a->active, 1);
+    EXPECT_EQ(a->sound.getSound(), GameObject::findSound("lightningMiss"));
+    joinedChannels.push_back(a->sound.currentChannel);
+  }
+  w.game.runFrames(10);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(joined[i]->sound.currentChannel, joinedChannels[i]);
+    EXPECT_EQ(early[i]->sound.currentChannel, earlyChannels[i]);
+  }
+  for (BulletArc* a : arcsOf(w.weapon(w.server()))) EXPECT_EQ(a->sound.getSound(), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "engine/KezAudio.h"
 #include "engine/Quad.h"
 #include "engine/QuadStrip.h"
+#include "engine/SoundChannel.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
 #include "game/net/NetConnection.h"
@@ -271,6 +272,40 @@ TEST(TaperBeams, TheColoursStripsScrollAndSoundOnTheClients) {
     EXPECT_EQ(w.client()->lookupObject(id), nullptr);
     EXPECT_EQ(mixer()->loopingCount(), loopsBefore);
   }
+}
+
+// A client that joins while a beam is open sounds it from its welcome,
+// once; the early client's sound goes on as it was, and ends with the beam.
+TEST(TaperBeams, AClientJoiningWhileABeamIsOpenSoundsIt) {
+  EngineShotGame w(EngineShotGame::engineOptions(1, 2));
+  ASSERT_TRUE(w.flying);
+  StaticTarget* gun = StaticTarget::placeEverywhere(w.game, 0.0f, 250.0f, 8.0f);
+  ASSERT_NE(gun, nullptr);
+  // A quarter of its life a second: four seconds.
+  BulletTaperBeam* b = beam<BulletTaperBeamRed>(w, gun, AXIS, 200, -HALF_PI, 0.3f, 0.25);
+  w.game.frame();
+  BulletTaperBeam* early = w.on(w.client(), b);
+  ASSERT_NE(early, nullptr);
+  SoundChannel* earlyChannel = early->emitter.currentChannel;
+  ASSERT_NE(earlyChannel, nullptr);
+
+  w.server()->maxNodes = 2;
+  Client& late = w.game.addClient();
+  BulletTaperBeam* joined = nullptr;
+  for (int i = 0; i < 200 && !joined; ++i) {
+    w.game.frame();
+    joined = late.root ? w.on(&late, b) : nullptr;
+  }
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->emitter.getSound(), GameObject::findSound("redBeamSound"));
+  SoundChannel* joinedChannel = joined->emitter.currentChannel;
+  w.game.runFrames(10);
+  EXPECT_EQ(joined->emitter.currentChannel, joinedChannel);
+  EXPECT_EQ(early->emitter.currentChannel, earlyChannel);
+  EXPECT_EQ(b->emitter.getSound(), nullptr);  // silent on the server
+  const int32_t id = b->objectUID;
+  w.game.runSeconds(4.5);
+  EXPECT_EQ(late.lookupObject(id), nullptr);
 }
 
 TEST(TaperBeamsHostile, LaunchesWithValuesThatAreNoNumbersAreRefused) {
