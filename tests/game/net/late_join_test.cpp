@@ -206,9 +206,17 @@ TEST(LateJoin, EveryWeaponTypeStaysInStepWithAClientThatJoinsMidWave) {
       EXPECT_EQ(w.bonusesOn(r, 5), std::vector<int32_t>{level}) << w.game.label(r);
     }
 
+    // Every player's score and weapon, the late player's own included.
     for (NetRole* r : roles) {
       SCOPED_TRACE(w.game.label(r));
-      EXPECT_EQ(w.player(r)->score, w.player(w.server())->score);
+      for (PlayerInfo* p = w.root(w.server())->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
+        auto* q = w.on(r, p);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->score, p->score) << p->name;
+        ASSERT_NE(q->getShip(), nullptr);
+        EXPECT_EQ(q->getShip()->getWeaponType(), p->getShip()->getWeaponType()) << p->name;
+        EXPECT_EQ(q->getShip()->getWeaponLevel(), p->getShip()->getWeaponLevel()) << p->name;
+      }
       EXPECT_EQ(HeadlessGame::idsHash(r), HeadlessGame::idsHash(w.server()));
     }
   }
