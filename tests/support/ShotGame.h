@@ -50,6 +50,21 @@ struct ShotGame : WorldGame {
     return serverCopy ? dynamic_cast<T*>(r->lookupObject(serverCopy->objectUID)) : nullptr;
   }
 
+  // A client that joins now (the server takes one more player), run until
+  // it holds its copy of `serverCopy`: that copy, or null after 200 frames.
+  template <class T>
+  T* joinLate(Client** late, const T* serverCopy) {
+    server()->maxNodes = game.clientCount() + 1;
+    Client& c = game.addClient();
+    *late = &c;
+    T* copy = nullptr;
+    for (int i = 0; i < 200 && !copy; ++i) {
+      game.frame();
+      copy = c.root ? on(&c, serverCopy) : nullptr;
+    }
+    return copy;
+  }
+
   bool flying = false;
 };
 

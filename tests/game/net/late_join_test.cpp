@@ -144,14 +144,9 @@ TEST(LateJoin, EveryWeaponTypeStaysInStepWithAClientThatJoinsMidWave) {
     const int killedEarly = w.killEnemies(before / 2);
     w.game.runFrames(3);
 
-    w.server()->maxNodes = 2;
-    Client& late = w.game.addClient();
-    Weapon* lateWeapon = nullptr;
-    for (int i = 0; i < 200 && !lateWeapon; ++i) {
-      w.game.frame();
-      lateWeapon = late.root ? w.on(&late, w.weapon(w.server())) : nullptr;
-    }
-    ASSERT_NE(lateWeapon, nullptr);
+    Client* joiner = nullptr;
+    ASSERT_NE(w.joinLate(&joiner, w.weapon(w.server())), nullptr);
+    Client& late = *joiner;
     const std::vector<NetRole*> roles = {w.server(), w.client(), &late};
     for (NetRole* r : roles) {
       SCOPED_TRACE(w.game.label(r));

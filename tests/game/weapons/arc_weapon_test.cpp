@@ -416,13 +416,8 @@ TEST(ArcWeapons, AClientJoiningWhileTheArcsAreOnPlaysTheirLoop) {
     earlyChannels.push_back(a->sound.currentChannel);
   }
 
-  w.server()->maxNodes = 2;
-  Client& late = w.game.addClient();
-  Weapon* lateWeapon = nullptr;
-  for (int i = 0; i < 200 && !lateWeapon; ++i) {
-    w.game.frame();
-    lateWeapon = late.root ? w.on(&late, w.weapon(w.server())) : nullptr;
-  }
+  Client* late = nullptr;
+  Weapon* lateWeapon = w.joinLate(&late, w.weapon(w.server()));
   ASSERT_NE(lateWeapon, nullptr);
   const std::vector<BulletArc*> joined = arcsOf(lateWeapon);
   ASSERT_EQ(joined.size(), 2u);

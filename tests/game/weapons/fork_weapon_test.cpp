@@ -173,14 +173,10 @@ TEST(ForkWeapon, ALateJoinerGoesOnWithTheSwing) {
   ASSERT_TRUE(w.flying);
   fireAndCompare(w, Weapon::FORK, 0, {{F, 0, 0, HALF_PI - PI / 64}});
   fireAndCompare(w, Weapon::FORK, 0, {{F, 0, 0, HALF_PI}});
-  w.server()->maxNodes = 2;
-  Client& late = w.game.addClient();
-  ForkWeapon* copy = nullptr;
-  for (int i = 0; i < 200 && !copy; ++i) {
-    w.game.frame();
-    copy = late.root ? dynamic_cast<ForkWeapon*>(late.lookupObject(w.weapon(w.server())->objectUID)) : nullptr;
-  }
+  Client* joiner = nullptr;
+  auto* copy = dynamic_cast<ForkWeapon*>(w.joinLate(&joiner, w.weapon(w.server())));
   ASSERT_NE(copy, nullptr);
+  Client& late = *joiner;
   EXPECT_EQ(copy->shotCounter, 2);
   w.game.runFrames(5);
   // The copy carries the level: the third shot swings to the left on the

@@ -496,13 +496,8 @@ TEST(StraightShots, ALateJoinerGoesOnWithTheShotsAtTheirSpeed) {
   ASSERT_TRUE(w.flying);
   BulletDefault* shot = w.serverShot<BulletDefault>(0, -280, HALF_PI);
   w.game.runFrames(20);
-  w.server()->maxNodes = 2;
-  Client& late = w.game.addClient();
-  BulletDefault* copy = nullptr;
-  for (int i = 0; i < 200 && !copy; ++i) {
-    w.game.frame();
-    copy = late.root ? w.on(&late, shot) : nullptr;
-  }
+  Client* late = nullptr;
+  BulletDefault* copy = w.joinLate(&late, shot);
   ASSERT_NE(copy, nullptr);
   EXPECT_NEAR(copy->speed, shot->speed, 1e-3);
   EXPECT_NEAR(copy->position.y, shot->position.y, 0.5);

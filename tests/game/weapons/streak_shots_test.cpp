@@ -247,13 +247,8 @@ TEST(StreakShots, ALateJoinerGetsTheStreakAsItFlies) {
   ASSERT_TRUE(w.flying);
   BulletThickLaser* laser = streak<BulletThickLaser>(w, 200, -280, HALF_PI, 100.0f, false);
   w.game.runFrames(20);
-  w.server()->maxNodes = 2;
-  Client& late = w.game.addClient();
-  BulletThickLaser* copy = nullptr;
-  for (int i = 0; i < 200 && !copy; ++i) {
-    w.game.frame();
-    copy = late.root ? dynamic_cast<BulletThickLaser*>(late.lookupObject(laser->objectUID)) : nullptr;
-  }
+  Client* late = nullptr;
+  BulletThickLaser* copy = w.joinLate(&late, laser);
   ASSERT_NE(copy, nullptr);
   EXPECT_NEAR(copy->travelled, laser->travelled, 1.0);
   EXPECT_NEAR(copy->speed, 100.0f, 0.1);

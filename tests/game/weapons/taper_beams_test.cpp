@@ -289,13 +289,8 @@ TEST(TaperBeams, AClientJoiningWhileABeamIsOpenSoundsIt) {
   SoundChannel* earlyChannel = early->emitter.currentChannel;
   ASSERT_NE(earlyChannel, nullptr);
 
-  w.server()->maxNodes = 2;
-  Client& late = w.game.addClient();
-  BulletTaperBeam* joined = nullptr;
-  for (int i = 0; i < 200 && !joined; ++i) {
-    w.game.frame();
-    joined = late.root ? w.on(&late, b) : nullptr;
-  }
+  Client* late = nullptr;
+  BulletTaperBeam* joined = w.joinLate(&late, b);
   ASSERT_NE(joined, nullptr);
   EXPECT_EQ(joined->emitter.getSound(), GameObject::findSound("redBeamSound"));
   SoundChannel* joinedChannel = joined->emitter.currentChannel;
@@ -305,7 +300,7 @@ TEST(TaperBeams, AClientJoiningWhileABeamIsOpenSoundsIt) {
   EXPECT_EQ(b->emitter.getSound(), nullptr);  // silent on the server
   const int32_t id = b->objectUID;
   w.game.runSeconds(4.5);
-  EXPECT_EQ(late.lookupObject(id), nullptr);
+  EXPECT_EQ(late->lookupObject(id), nullptr);
 }
 
 TEST(TaperBeamsHostile, LaunchesWithValuesThatAreNoNumbersAreRefused) {
