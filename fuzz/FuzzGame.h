@@ -14,11 +14,13 @@
 #include "../tools/headless/HeadlessGame.h"
 
 #include "engine/Kez.h"
+#include "engine/KezGraphics.h"
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
 #include "game/net/Client.h"
 #include "game/net/Packet.h"
 #include "game/net/Server.h"
+#include "platform/RecordingGraphicsDevice.h"
 
 namespace fuzzgame {
 
@@ -46,6 +48,24 @@ inline void sameDraws(uint32_t seed) {
   if (!global) global = new Global();
   kezSrand(seed);
 }
+
+// Without a display the engine draws into a device that writes down every
+// call it gets; what an input drew is dropped when the input ends, so inputs
+// do not pile up lines (nor memory the fuzzer would take for a leak and run
+// again to check).
+inline void forgetDrawnCalls() {
+  GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
+  if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
+}
+
+// Made first in an input's run, gone last: what the input drew is forgotten
+// once its objects are gone.
+struct ForgetsDrawnCalls {
+  ForgetsDrawnCalls() = default;
+  ForgetsDrawnCalls(const ForgetsDrawnCalls&) = delete;
+  ForgetsDrawnCalls& operator=(const ForgetsDrawnCalls&) = delete;
+  ~ForgetsDrawnCalls() { forgetDrawnCalls(); }
+};
 
 // The world that the inputs meet, made once: it is never ticked again, so
 // every input finds it as it was made.

@@ -12,12 +12,50 @@
 
 #include "FuzzGame.h"
 #include "engine/KezBase.h"
+#include "game/core/PlayerInfo.h"
+#include "game/core/PlayerObject.h"
+#include "game/core/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/Packet.h"
 #include "game/net/RPC.h"
 #include "game/net/Server.h"
 
 namespace fuzzgame {
+
+constexpr float HALF_PI = 1.5707964f;
+
+// The game of such a target before it adds its own objects: a host and one
+// client on the emulated connection, with the engine and the stand-in data as
+// on a player's machine (a host's message may make the client build a screen,
+// the pause), the C generator starting from `Seed` so that the objects keep
+// the ids the seeds name; the client's ship has flown for 2.5 s.
+template <uint32_t Seed>
+struct ShipInFlight {
+  static HeadlessGame::Options options() {
+    HeadlessGame::Options o;
+    o.trace = nullptr;
+    o.engine = true;
+    o.clients = 1;
+    o.gameType = 2;
+    return o;
+  }
+  ShipInFlight() : draws(Seed), game(options()) {
+    game.start();
+    game.runSeconds(2.5);
+  }
+  Server& server() { return game.server(); }
+  // The client's ship as the host holds it.
+  PlayerObject* ship() {
+    RootObject* root = game.server().getRoot();
+    PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
+    return p ? p->getShip() : nullptr;
+  }
+
+  struct Draws {
+    explicit Draws(uint32_t seed) { sameDraws(seed); }
+  } draws;  // before the game, which draws numbers as it starts
+  HeadlessGame game;
+};
 
 // Writes packets as the files "seed0", "seed1", ... of a folder.
 class SeedFolder {
@@ -59,6 +97,7 @@ class SeedFolder {
 template <class World>
 int runOnFirstClient(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
+  ForgetsDrawnCalls forgets;
   static HostSnapshot snapshot;
   World& w = madeOnce<World>();
   if (!snapshot.taken()) snapshot.take(w.game, w.game.server(), w.game.client());
@@ -70,3 +109,15 @@ int runOnFirstClient(const uint8_t* data, size_t size) {
 }
 
 }  // namespace fuzzgame
+
+// The entry points of a target whose input is one message from the host to
+// the client of a `World` (a ShipInFlight with the target's objects), its
+// seeds written by `writeSeeds`.
+#define QMX_FUZZ_MESSAGES_TO_CLIENT(World, writeSeeds)                              \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                            \
+    fuzzgame::prepare(writeSeeds);                                                \
+    return 0;                                                                     \
+  }                                                                               \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {       \
+    return fuzzgame::runOnFirstClient<World>(data, size);                         \
+  }

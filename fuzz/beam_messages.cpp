@@ -26,24 +26,10 @@
 #include "game/weapons/PlasmaWeapon.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
+using fuzzgame::HALF_PI;
 
-struct SameDraws {
-  SameDraws() { fuzzgame::sameDraws(13); }
-};
-
-struct BeamsUnderTest : SameDraws {
-  static HeadlessGame::Options options() {
-    HeadlessGame::Options o;
-    o.trace = nullptr;
-    o.engine = true;
-    o.clients = 1;
-    o.gameType = 2;
-    return o;
-  }
-  BeamsUnderTest() : game(options()) {
-    game.start();
-    game.runSeconds(2.5);  // the ship flies
+struct BeamsUnderTest : fuzzgame::ShipInFlight<13> {
+  BeamsUnderTest() {
     target = StaticTarget::placeEverywhere(game, 0, 150, 24);
     game.withRole(&game.server(), [&] {
       ship()->setWeapon(Weapon::LASER, 20);
@@ -59,13 +45,7 @@ struct BeamsUnderTest : SameDraws {
     });
     game.runFrames(3);
   }
-  PlayerObject* ship() {
-    RootObject* root = game.server().getRoot();
-    PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
-    return p ? p->getShip() : nullptr;
-  }
 
-  HeadlessGame game;
   StaticTarget* target = nullptr;
   BulletArc* arc = nullptr;
 };
@@ -104,11 +84,4 @@ void writeSeeds(const char* folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzgame::prepare(writeSeeds);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzgame::runOnFirstClient<BeamsUnderTest>(data, size);
-}
+QMX_FUZZ_MESSAGES_TO_CLIENT(BeamsUnderTest, writeSeeds)

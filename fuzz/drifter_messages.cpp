@@ -25,21 +25,9 @@
 #include "game/enemies/ZorbletBalloon.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
+using fuzzgame::HALF_PI;
 
-struct SameDraws {
-  SameDraws() { fuzzgame::sameDraws(35); }
-};
-
-struct DriftersUnderTest : SameDraws {
-  static HeadlessGame::Options options() {
-    HeadlessGame::Options o;
-    o.trace = nullptr;
-    o.clients = 1;
-    o.gameType = 2;
-    o.engine = true;
-    return o;
-  }
+struct DriftersUnderTest : fuzzgame::ShipInFlight<35> {
   template <class T>
   T* made(const std::function<void(T*)>& setUp) {
     T* e = new T();
@@ -50,9 +38,7 @@ struct DriftersUnderTest : SameDraws {
     return e;
   }
 
-  DriftersUnderTest() : game(options()) {
-    game.start();
-    game.runSeconds(2.5);  // the ship flies
+  DriftersUnderTest() {
     game.withRole(&server(), [&] {
       rock = made<Asteroid>([](Asteroid* a) { a->construct(1, -100.0f, 250.0f, 0.0f, 40.0f, -HALF_PI, 2); });
       comet = made<Comet>([](Comet* c) { c->construct(100.0f, -350.0f, 0.0f, 60.0f, HALF_PI, 0.6f); });
@@ -68,9 +54,7 @@ struct DriftersUnderTest : SameDraws {
     });
     game.runFrames(3);
   }
-  Server& server() { return game.server(); }
 
-  HeadlessGame game;
   Asteroid* rock = nullptr;
   Comet* comet = nullptr;
   Present* present = nullptr;
@@ -105,11 +89,4 @@ void writeSeeds(const char* folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzgame::prepare(writeSeeds);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzgame::runOnFirstClient<DriftersUnderTest>(data, size);
-}
+QMX_FUZZ_MESSAGES_TO_CLIENT(DriftersUnderTest, writeSeeds)

@@ -28,22 +28,9 @@
 #include "game/weapons/CollectibleCoin.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
+using fuzzgame::HALF_PI;
 
-struct SameDraws {
-  SameDraws() { fuzzgame::sameDraws(27); }
-};
-
-struct EnemiesUnderTest : SameDraws {
-  static HeadlessGame::Options options() {
-    HeadlessGame::Options o;
-    o.trace = nullptr;
-    o.clients = 1;
-    o.gameType = 2;
-    // A message may make a client build a screen, which draws with them.
-    o.engine = true;
-    return o;
-  }
+struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
   template <class T>
   T* made(const std::function<void(T*)>& setUp) {
     T* e = new T();
@@ -54,9 +41,7 @@ struct EnemiesUnderTest : SameDraws {
   }
   Zorblet* zorblet() { return made<Zorblet>([](Zorblet* z) { z->construct(); }); }
 
-  EnemiesUnderTest() : game(options()) {
-    game.start();
-    game.runSeconds(2.5);  // the ship flies
+  EnemiesUnderTest() {
     game.withRole(&server(), [&] {
       KezBase* wave = server().getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER);
       group = made<EnemyGroup>([](EnemyGroup* g) { g->construct(); });
@@ -84,13 +69,11 @@ struct EnemiesUnderTest : SameDraws {
     });
     game.runFrames(3);
   }
-  Server& server() { return game.server(); }
   Egg* egg() {
     GameController* gc = server().getRoot()->getGameController();
     return dynamic_cast<Egg*>(gc->getLayer(GameController::ENEMY_SHOT_LAYER)->firstKezChild());
   }
 
-  HeadlessGame game;
   EnemyGroup* group = nullptr;
   WaveEnemyA* queueA = nullptr;
   WaveEnemyB* queueB = nullptr;
@@ -146,11 +129,4 @@ void writeSeeds(const char* folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzgame::prepare(writeSeeds);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzgame::runOnFirstClient<EnemiesUnderTest>(data, size);
-}
+QMX_FUZZ_MESSAGES_TO_CLIENT(EnemiesUnderTest, writeSeeds)

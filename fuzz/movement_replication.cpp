@@ -128,6 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A client made afresh from the host's world runs the input, then goes on
   // for a frame, drawn.
+  fuzzgame::ForgetsDrawnCalls forgets;
   static fuzzgame::HostSnapshot snapshot;
   MotionGame& m = fuzzgame::madeOnce<MotionGame>();
   if (!snapshot.taken()) snapshot.take(m.game, m.game.server(), m.game.client());

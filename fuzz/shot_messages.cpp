@@ -25,26 +25,10 @@
 #include "game/weapons/DefaultWeapon.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
+using fuzzgame::HALF_PI;
 
-struct SameDraws {
-  SameDraws() { fuzzgame::sameDraws(11); }
-};
-
-struct ShotsUnderTest : SameDraws {
-  static HeadlessGame::Options options() {
-    HeadlessGame::Options o;
-    o.trace = nullptr;
-    // With the engine and the stand-in data, as on a player's machine: a
-    // host's message may make the client build a screen (the pause).
-    o.engine = true;
-    o.clients = 1;
-    o.gameType = 2;
-    return o;
-  }
-  ShotsUnderTest() : game(options()) {
-    game.start();
-    game.runSeconds(2.5);  // the ship flies
+struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
+  ShotsUnderTest() {
     target = StaticTarget::placeEverywhere(game, 0, 150, 24);
     game.withRole(&game.server(), [&] {
       ship()->setWeapon(0, 20);
@@ -73,17 +57,11 @@ struct ShotsUnderTest : SameDraws {
     game.server().getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(b);
     return b;
   }
-  PlayerObject* ship() {
-    RootObject* root = game.server().getRoot();
-    PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
-    return p ? p->getShip() : nullptr;
-  }
   Bullet* firstShot() {
     GameController* gc = game.server().getRoot()->getGameController();
     return dynamic_cast<Bullet*>(gc->getLayer(GameController::PLAYER_SHOT_LAYER)->firstKezChild());
   }
 
-  HeadlessGame game;
   StaticTarget* target = nullptr;
   BulletZigZag* zigZag = nullptr;
   BulletPurpleBolt* purpleBolt = nullptr;
@@ -129,11 +107,4 @@ void writeSeeds(const char* folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzgame::prepare(writeSeeds);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzgame::runOnFirstClient<ShotsUnderTest>(data, size);
-}
+QMX_FUZZ_MESSAGES_TO_CLIENT(ShotsUnderTest, writeSeeds)
