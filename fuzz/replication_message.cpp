@@ -21,12 +21,9 @@ int32_t classIdOf5() {
   return 0;
 }
 
-std::unique_ptr<ReplHarness> harness;
 // The engine with the stand-in data beside the game, as on a player's
 // machine: a message may make a client build a screen, which draws with them.
-std::unique_ptr<HeadlessGame> engine;
-int uses = 0;
-
+// Started once; the games come and go beside it.
 std::unique_ptr<HeadlessGame> startEngine() {
   HeadlessGame::Options o;
   o.trace = nullptr;
@@ -34,20 +31,6 @@ std::unique_ptr<HeadlessGame> startEngine() {
   auto e = std::make_unique<HeadlessGame>(o);
   if (!e->startEngine()) std::abort();
   return e;
-}
-
-ReplHarness& game() {
-  // A fresh game now and then, so what earlier inputs built does not pile up.
-  if (!harness || ++uses > 500) {
-    engine.reset();
-    harness.reset();
-    harness = std::make_unique<ReplHarness>();
-    engine = startEngine();
-    harness->addClient();
-    harness->frames(8);
-    uses = 0;
-  }
-  return *harness;
 }
 }  // namespace
 
@@ -93,12 +76,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  ReplHarness& h = game();
+  static std::unique_ptr<HeadlessGame> engine = startEngine();
+  fuzzgame::ForgetsDrawnCalls forgets;
+  // A game of its own for every input, from the same draws and the same
+  // clock, so each input stands alone; the engine outlives it.
+  kezSrand(1);
+  testCallLog().clear();
+  ReplHarness h(true);
+  h.addClient();
+  h.frames(8);
   NetRole* to = (data[0] & 1) ? static_cast<NetRole*>(h.server.get()) : h.clients[0].get();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (to == h.server.get() && h.server->getNodeCount() > 0) p->node = h.server->nodeAt(0);
   withRole(to, [&] { to->processPacket(p.get()); });
   // The game goes on after every input.
   h.frame();
+  testCallLog().clear();
   return 0;
 }

@@ -290,7 +290,7 @@ double& replClock() {
   return t;
 }
 
-ReplHarness::ReplHarness() {
+ReplHarness::ReplHarness(bool keepGlobal) : keepsGlobal(keepGlobal && global) {
   if (!global) global = new Global();
   replClock() = 100.0;
   NetClock::setSource([] { return replClock(); });
@@ -306,6 +306,7 @@ ReplHarness::~ReplHarness() {
   NetClock::setSource(nullptr);
   TestWorld::onStep = nullptr;
   TestWorld::scriptEnabled = true;
+  if (keepsGlobal) return;
   delete global;
   global = nullptr;
 }

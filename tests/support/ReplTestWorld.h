@@ -101,7 +101,10 @@ TestWorld* findTestWorld(NetRole* role);
 // A server and clients in one process on the emulation queue, with a driven
 // clock. Frames of 0.06 s: every frame is a network tick of every role.
 struct ReplHarness {
-  ReplHarness();
+  // With `keepGlobal` the application object (and the engine it holds) that
+  // is current when the harness is made outlives it; otherwise the harness
+  // deletes the application object when it ends.
+  explicit ReplHarness(bool keepGlobal = false);
   ~ReplHarness();
   Client* addClient();
   void frame(double dt = 0.06);
@@ -111,6 +114,7 @@ struct ReplHarness {
   bool allEqual();
 
   double time = 0;
+  bool keepsGlobal = false;
   KezNetwork emu;
   std::unique_ptr<TestServer> server;
   std::vector<std::unique_ptr<Client>> clients;
