@@ -29,17 +29,33 @@ struct SameDraws {
 };
 
 struct WorldUnderTest : SameDraws {
-  static HeadlessGame::Options options() {
+  static HeadlessGame::Options options(double framePeriod) {
     HeadlessGame::Options o;
     o.trace = nullptr;
     o.engine = true;
     o.clients = 2;
     o.gameType = 2;
+    o.framePeriod = framePeriod;
     return o;
   }
-  WorldUnderTest() : game(options()) {
+  // The world the clients' messages meet: both ships have flown for 2.5 s.
+  WorldUnderTest() : game(options(0.015)) {
     game.start();
-    game.runSeconds(2.5);  // both ships fly
+    game.runSeconds(2.5);
+  }
+  // The world of a message to the host, made for every such message: on
+  // frames of `framePeriod`, until both ships fly (a few frames on long ones).
+  explicit WorldUnderTest(double framePeriod) : game(options(framePeriod)) {
+    game.start();
+    for (int i = 0; i < 200 && !bothFly(); ++i) game.frame();
+    if (!bothFly()) std::abort();
+  }
+  bool bothFly() {
+    for (int i = 0; i < game.clientCount(); ++i) {
+      PlayerInfo* p = player(game.server(), i);
+      if (!p || !p->getShip() || p->getShip()->state != PlayerObject::STATE_FLYING) return false;
+    }
+    return true;
   }
   Client& first() { return game.client(0); }
   Node* firstOnServer() { return game.server().findNodeByUID(first().hostUID); }
@@ -117,13 +133,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  fuzzgame::ForgetsDrawnCalls forgets;
   static fuzzgame::HostSnapshot snapshot;
   // Made first, it holds the engine and the data that every game shares.
   WorldUnderTest& made = fuzzgame::madeOnce<WorldUnderTest>();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (data[0] & 1) {
-    // To the host: a game of its own for this input, as the world is made.
-    WorldUnderTest w;
+    // To the host: a game of its own for this input, made on long frames
+    // until both ships fly, so that it costs a few frames rather than the
+    // few hundred of the clients' world.
+    WorldUnderTest w(0.1);
     Server& s = w.game.server();
     p->node = w.firstOnServer();
     w.game.withRole(&s, [&] { s.processPacket(p.get()); });
