@@ -1,5 +1,6 @@
 #include "engine/RuntimeClassManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,17 +29,14 @@ void RuntimeClassManager::finalize() {
   bBadClasses = 0;
   for (ClassInfo* c = pendingList; c; c = c->nextPending) classArray.push_back(c);
 
-  // Selection sort in byte order; every pair of equal names meets once here.
+  // In byte order; equal names end up side by side. Every game a tool or
+  // fuzz target makes sorts again, so this stays n log n.
   const size_t n = classArray.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    size_t min = i;
-    for (size_t j = i + 1; j < n; ++j) {
-      int cmp = std::strcmp(classArray[j]->name.c_str(), classArray[min]->name.c_str());
-      if (cmp == 0) bBadClasses = 1;
-      if (cmp < 0) min = j;
-    }
-    std::swap(classArray[i], classArray[min]);
-  }
+  std::sort(classArray.begin(), classArray.end(), [](const ClassInfo* a, const ClassInfo* b) {
+    return std::strcmp(a->name.c_str(), b->name.c_str()) < 0;
+  });
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (classArray[i]->name == classArray[i + 1]->name) bBadClasses = 1;
   for (size_t i = 0; i < n; ++i) classArray[i]->classId = int32_t(i);
 
   for (ClassInfo* c : classArray) {
