@@ -21,17 +21,13 @@ KEZ_IMPLEMENT_CLASS(CometConstructRPC, "_1e782ee0", RPC);
 KEZ_IMPLEMENT_CLASS(CometDestroyedRPC, "_cde750be", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 constexpr int32_t HIT_POINTS = 300;
 }  // namespace
 
 Comet::Comet() {
-  const float r1 = float(kezRand()) / 32768.0f;
-  const int sign = kezRand() % 2;
+  spinSpeed = drawSpin();
   const float r3 = float(kezRand()) / 32768.0f;
-  spinSpeed = 0.25f * (1.0f + r1) * (sign ? 1.0f : -1.0f);
-  tailPhase = TWO_PI * r3;
+  tailPhase = EffectKit::TWO_PI * r3;
   basePoints = 1000;
   setImage(findSkin("comet:0"));
   // The tail is drawn beneath the head.
@@ -62,7 +58,7 @@ void Comet::local_construct(float x, float y, float z, float speed, float headin
   headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
   velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
   setPosition(x, y, z);
-  setAngle(heading + PI / 8.0f);
+  setAngle(heading + EffectKit::PI / 8.0f);
   setScale(scale, scale, 1.0f);
 }
 
@@ -101,7 +97,8 @@ void Comet::onDestroyed(KezBase* attacker) {
   const Vector3 at = position;
   const int32_t count = getDetailLevelOption() != 0 ? 20 : 10;
   EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new Sparks(count, at.x, at.y, at.z, 50.0f * s, 300.0f * s, 0.0f, TWO_PI, 0xFFC040FF, 1.0, 6.0f * s);
+    return new Sparks(count, at.x, at.y, at.z, 50.0f * s, 300.0f * s, 0.0f, EffectKit::TWO_PI, 0xFFC040FF, 1.0,
+                      6.0f * s);
   });
   const int which = int(kezRand() % 4) + 1;
   playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 0.5f + 1.0f);

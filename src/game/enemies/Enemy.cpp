@@ -91,6 +91,12 @@ int32_t Enemy::planet() {
   return gc ? gc->planet : 0;
 }
 
+float Enemy::drawSpin() {
+  const float r = float(kezRand()) / 32768.0f;
+  const int sign = kezRand() % 2;
+  return 0.25f * (1.0f + r) * (sign ? 1.0f : -1.0f);
+}
+
 bool Enemy::leftField(const Vector3& at, const Vector3& v, float halfWidth, float halfHeight) {
   return (at.x > halfWidth && v.x >= 0.0f) || (at.x < -halfWidth && v.x <= 0.0f) ||
          (at.y > halfHeight && v.y >= 0.0f) || (at.y < -halfHeight && v.y <= 0.0f);

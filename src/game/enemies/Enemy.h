@@ -105,6 +105,9 @@ class Enemy : public GameObject {
   static int32_t playerCount();
   // The game's planet (0 without a game).
   static int32_t planet();
+  // A client's look: a spin of 0.25 to 0.5 radians a second either way, from
+  // two draws of the C generator (its size, then its sign).
+  static float drawSpin();
   // True when an object at `at` moving by `v` has left the field of
   // half-extents (halfWidth, halfHeight) for good: beyond one of its edges
   // and not moving back.

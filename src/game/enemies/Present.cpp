@@ -14,21 +14,14 @@
 KEZ_IMPLEMENT_CLASS(Present, "_1f838ac1", Enemy);
 KEZ_IMPLEMENT_CLASS(PresentConstructRPC, "_ae74ace9", RPC);
 
-namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
-}  // namespace
-
 Present::Present() {
-  const float r = float(kezRand()) / 32768.0f;
-  const int sign = kezRand() % 2;
-  spin = (sign ? 1.0f : -1.0f) * (r + 1.0f) * 0.25f;
+  spin = drawSpin();
   const float tilt = float(kezRand()) / 32768.0f;
   basePoints = 1000;
   setLoot(0, 1.0f / 60.0f, 1);
   setLoot(1, 1.0f / 30.0f, 1);
   setImage(findSkin("present:0"));
-  setAngle(tilt * (PI / 2.0f) - PI / 4.0f);
+  setAngle(tilt * (EffectKit::PI / 2.0f) - EffectKit::PI / 4.0f);
   const uint32_t box = randomBrightColor();
   const uint32_t top = randomBrightColor();
   colour = box;
@@ -92,8 +85,8 @@ void Present::onDestroyed(KezBase* attacker) {
   const Vector3 at = position;
   const uint32_t smoke = colour;
   EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 100.0f * s, 0.0f, TWO_PI, 2.0, 3.0, 2.0f * s, 5.0f * s,
-                            smoke);
+    return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 100.0f * s, 0.0f, EffectKit::TWO_PI, 2.0, 3.0, 2.0f * s,
+                            5.0f * s, smoke);
   });
   playSound(findSound("sleighBells"), at, 0.0f, 0.5f);
 }
