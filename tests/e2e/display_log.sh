@@ -15,8 +15,7 @@ cd "$work/run"
 U3_APP_DATA_PATH="$work/user" "$QMXDEMO" &
 pid=$!
 log="$work/run/Qmxdemo.log"
-for _ in $(seq 1 600); do grep -q "Entering game loop." "$log" 2>/dev/null && break; sleep 0.1; done
-grep -q "Entering game loop." "$log" || fail "never entered the game loop"
+wait_for_line "$log" "Entering game loop." 60 || fail "never entered the game loop"
 
 for line in "KezGraphics::KezGraphics(): Available video modes: " \
             "KezGraphics::allocateDXobjects(): Desired display mode is 800x600x32." \

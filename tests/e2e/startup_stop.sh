@@ -47,7 +47,6 @@ kill -0 $pid1 2>/dev/null || fail "first copy died when the third started"
 cd "$work/run1"
 U3_APP_DATA_PATH="$work/user1" timeout 20 "$QMXDEMO" -U3stop
 [ $? -eq 0 ] || fail "-U3stop did not exit 0"
-for _ in $(seq 1 100); do kill -0 $pid1 2>/dev/null || break; sleep 0.1; done
 wait $pid1
 rc=$?
 [ $rc -eq 0 ] || fail "first copy exited with $rc after -U3stop"
