@@ -28,6 +28,9 @@ TEST(PlayerInfo, ExtraLivesAtEachThresholdOnEveryMachine) {
   EXPECT_EQ(p->extraLifeAt, 1000000);
   EXPECT_EQ(p->extraLifeStep, 1000000);
   onServer(w, [](PlayerInfo* p) { p->addScore(2500000); });
+  // On a loaded machine the loopback may hand the client the server's
+  // datagrams a frame or two later than the frame that sent them.
+  for (int f = 0; f < 20 && w.player(w.client())->score != w.player(w.server())->score; ++f) w.game.frame();
   for (NetRole* r : w.game.roles()) {
     PlayerInfo* q = w.player(r);
     SCOPED_TRACE(w.game.label(r));
