@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(std::memchr(c.gameKeyword, 0, sizeof c.gameKeyword) && std::memchr(c.tag, 0, sizeof c.tag));
   for (const HighScoreEntry& e : c.hallOfFame)
     check(e.difficulty >= 0 && e.difficulty <= 2 && e.stage >= 0 && std::memchr(e.name, 0, sizeof e.name));
+  for (int i = 1; i < Configuration::HALL_OF_FAME_SIZE; ++i) check(c.hallOfFame[i].score <= c.hallOfFame[i - 1].score);
   uint8_t first[Configuration::IMAGE_SIZE], second[Configuration::IMAGE_SIZE];
   c.writeImage(first);
   c.readImage(first, sizeof first);

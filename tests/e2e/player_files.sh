@@ -2,8 +2,9 @@
 # The player's files with the real program: two runs leave the configuration
 # record and the profiles file byte for byte as they found them, the profiles
 # file is a signed header and a compressed image, and a hostile record is repaired
-# (logged, in-range values written back, installId kept) without ending the
-# program. Needs QMXDEMO and QMX_DATA_DIR.
+# (logged, in-range values written back, the hall of fame started afresh,
+# installId kept, the file as it was kept as Qmxdemo.hst.damaged) without
+# ending the program. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
 
@@ -55,10 +56,12 @@ struct.pack_into('<i', b, 88 + 24, 77)   # its difficulty
 struct.pack_into('<I', b, 840, 0x7fc00000)  # NaN in mapPosition
 open(p, 'wb').write(b)
 PY
+cp "$hst" "$work/hostile.hst"
 run_once "$work/run/Qmxdemo.log" "hostile record"
+cmp -s "$hst.damaged" "$work/hostile.hst" || fail "the hostile record was not kept as Qmxdemo.hst.damaged"
 for line in "Option maxFps was 0, outside 25 to 400; now 25." "Option screenResolution was 9" \
             "Option soundVolume was 1000" "Key left (player 1) was 5000" "Text gameKeyword was unterminated" \
-            "Hall of fame entry 1 had difficulty 77; now 0." "Hall of fame entry 1 had an unterminated name" \
+            "Hall of fame entry 1 had difficulty 77; the hall of fame starts afresh." \
             "Option mapPosition was not a finite point"; do
   grep -q "Configuration::load(): Qmxdemo.hst: $line" "$work/run/Qmxdemo.log" || fail "no log line \"$line\""
 done
@@ -69,7 +72,8 @@ first = open(sys.argv[2], 'rb').read()
 i = lambda o: struct.unpack_from('<i', b, o)[0]
 assert len(b) == 932
 assert i(736) == 25 and i(732) == 3 and i(748) == 24 and i(848) == 203, "options"
-assert b[798] == 0 and b[103] == 0 and i(88 + 24) == 0, "texts and difficulty"
+assert b[798] == 0, "keyword"
+assert b[88] == 0 and i(88 + 16) == 100000 and i(88 + 24) == 0, "the best entry is the fresh table's"
 assert struct.unpack_from('<fff', b, 836) == (0.0, 0.0, -1.0), "mapPosition"
 assert b[80:84] == first[80:84], "installId"
 PY

@@ -86,6 +86,9 @@ Configuration::Configuration() {
   setDefaults();
   load();
   if (installId == 0) installId = kezRandBits32();
+  // The damaged file is kept aside: a sound record takes its place at once,
+  // so the next start finds nothing to tell.
+  if (keptDamaged) save();
 }
 
 Configuration::~Configuration() { save(); }
@@ -173,14 +176,38 @@ void Configuration::decode(const uint8_t* full) {
 }
 
 void Configuration::load() {
+  const std::string path = getFilePath();
   PlatformFile in;
-  if (!in.open(getFilePath(), PlatformFile::READ)) return;
+  if (!in.open(path, PlatformFile::READ)) return;
+  const int64_t size = in.length();
+  if (size < 0) return;
   uint8_t bytes[IMAGE_SIZE];
-  size_t n = in.read(bytes, IMAGE_SIZE);
-  readImage(bytes, n);
+  std::string what;
+  bool repaired = false;
+  if (size == 0) {
+    what = "The file is empty.";
+  } else if (size != int64_t(IMAGE_SIZE)) {
+    what = Kez::format("The file is %lld bytes long, not %d.", static_cast<long long>(size), int(IMAGE_SIZE));
+  } else if (in.read(bytes, IMAGE_SIZE) != IMAGE_SIZE) {
+    what = "The file could not be read whole.";
+  } else {
+    const size_t before = repairs.noteCount();
+    readImage(bytes, IMAGE_SIZE);
+    if (repairs.noteCount() == before) return;
+    repaired = true;
+    what = "The file held values the program could not use (noted above).";
+  }
+  in.close();
+  // A file of another size is no record: none of its bytes are taken (a cut
+  // one would mix its names with the defaults' scores). A record that needed
+  // repairs keeps its repaired values. Either way the file as it was is kept
+  // beside the new one and the player is told.
+  keptDamaged = repairs.keepDamaged(path, what, repaired ? "some options or the hall of fame" : "the options and hall of fame");
+  writeBlocked = !keptDamaged;
 }
 
 bool Configuration::save() const {
+  if (writeBlocked) return false;
   uint8_t out[IMAGE_SIZE];
   writeImage(out);
   return PlatformFile::writeWholeFileAtomically(getFilePath(), out, IMAGE_SIZE);
@@ -229,19 +256,21 @@ void Configuration::repair() {
     else
       repairs.note(Kez::format("Option masterServer had stray bytes; now %s.", masterServer.toString().c_str()));
   }
+  // An entry is shown as it stands, so one that fails its checks cannot be
+  // mended by changing a field: the whole table, whose order it is part of,
+  // starts afresh.
   for (int i = 0; i < HALL_OF_FAME_SIZE; ++i) {
-    HighScoreEntry& e = hallOfFame[i];
-    if (e.difficulty < 0 || e.difficulty > 2) {
-      repairs.note(Kez::format("Hall of fame entry %d had difficulty %d; now 0.", i + 1, e.difficulty));
-      e.difficulty = 0;
-    }
-    if (e.stage < 0) {
-      repairs.note(Kez::format("Hall of fame entry %d had stage %d; now 0.", i + 1, e.stage));
-      e.stage = 0;
-    }
-    if (RB::terminateText(e.name, sizeof e.name))
-      repairs.note(Kez::format("Hall of fame entry %d had an unterminated name; now cut to %d characters.", i + 1,
-                       int(sizeof e.name - 1)));
+    const HighScoreEntry& e = hallOfFame[i];
+    std::string fault;
+    if (e.difficulty < 0 || e.difficulty > 2) fault = Kez::format("had difficulty %d", e.difficulty);
+    else if (e.stage < 0) fault = Kez::format("had stage %d", e.stage);
+    else if (strnlen(e.name, sizeof e.name) == sizeof e.name) fault = "had an unterminated name";
+    else if (i > 0 && e.score > hallOfFame[i - 1].score)
+      fault = Kez::format("scored %d, more than the entry above it", e.score);
+    if (fault.empty()) continue;
+    repairs.note(Kez::format("Hall of fame entry %d %s; the hall of fame starts afresh.", i + 1, fault.c_str()));
+    resetHighScores();
+    break;
   }
   auto terminate = [this](char* text, size_t size, const char* name) {
     if (RB::terminateText(text, size))

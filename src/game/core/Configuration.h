@@ -70,12 +70,17 @@ class Configuration {
   Configuration(const Configuration&) = delete;
   Configuration& operator=(const Configuration&) = delete;
 
-  // Reads the file over the record (at most IMAGE_SIZE bytes; a shorter file
-  // replaces only the start), then checks it. A missing or unreadable file
-  // changes nothing and is not reported.
+  // Reads the file over the record and checks it. A missing or unopenable
+  // file changes nothing and is not reported. A damaged one (empty, of
+  // another size than IMAGE_SIZE, or holding values that had to be repaired)
+  // is kept aside as "Qmxdemo.hst.damaged" (see RepairLog::keepDamaged): a
+  // file of another size gives none of its bytes to the record, a repaired
+  // one keeps what passed its checks. The constructor then writes the new
+  // record at once.
   void load();
   // Writes the image through a temporary file renamed over the old one, so a
-  // failed write keeps the previous file. False on failure (callers ignore it).
+  // failed write keeps the previous file. False on failure (callers ignore it)
+  // and while a damaged file that could not be kept aside lies there.
   bool save() const;
   // Entries 0-9: empty name, scores 100000 down to 10000, stages 10 down to 1,
   // difficulty, date and the first four signature bytes 0.
@@ -89,8 +94,13 @@ class Configuration {
   // record, keeps the rest, and repairs what no option can hold (one note in
   // `repairs` per repaired field).
   void readImage(const uint8_t* data, size_t length);
-  // What load repaired: logged once the engine's log exists.
+  // What load repaired: logged once the engine's log exists; the message
+  // about a damaged file waits there for the start-up screens.
   RepairLog repairs{"Configuration::load", std::string(getAppName()) + ".hst"};
+  // load found the file damaged and moved it aside.
+  bool keptDamaged = false;
+  // load found the file damaged and could not move it: it is not written over.
+  bool writeBlocked = false;
 
   // ---- the record's fields ----
   char tag[32];

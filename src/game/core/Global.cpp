@@ -25,6 +25,7 @@
 #include "game/frontend/ContextIntroStory.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextMenuBackground.h"
+#include "game/frontend/MenuScreens.h"
 #include "game/frontend/MousePointer.h"
 #include "language/Language.h"
 #include "platform/PlatformWindow.h"
@@ -115,6 +116,12 @@ void Global::initPostLoader() {
   confirmationScreen = new ContextConfirm();
   // The last one pushed runs first.
   contextManager->push(mainMenu);
+  // A damaged profiles file or record, kept aside while loading, is told of
+  // once, after the story and before the main menu asks for anything.
+  std::string damaged = profiles.repairs.takePlayerMessage();
+  const std::string record = configuration.repairs.takePlayerMessage();
+  if (!record.empty()) damaged += (damaged.empty() ? "" : "||") + record;
+  if (!damaged.empty()) contextManager->push(newContextDialog("", damaged));
   contextManager->push(new ContextIntroStory());
   contextManager->push(new ContextIntro());
   if (crashReportExists()) contextManager->push(new ContextErrorReport());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 
 #include "engine/FileManager.h"
 #include "engine/Kez.h"
@@ -40,6 +41,9 @@ ProfileManager::ProfileManager(Configuration& configuration)
     : repairs("ProfileManager::load", getProfileFileName()), configuration(configuration) {
   init();
   load();
+  // The damaged file is kept aside: a sound one takes its place at once, so
+  // the next start finds nothing to tell.
+  if (keptDamaged) save();
 }
 
 ProfileManager::~ProfileManager() { save(); }
@@ -58,12 +62,26 @@ void ProfileManager::init() {
 }
 
 void ProfileManager::load() {
+  const std::string path = profileFolder() + "/" + getProfileFileName();
+  struct stat st;
+  // No file: a new player. Something that is no file cannot be read or
+  // written over; it is left to the save to fail on it.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   uint8_t image[IMAGE_SIZE];
-  if (FileManager::loadChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE))
+  if (FileManager::loadChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE)) {
     readImage(image);
+    return;
+  }
+  const std::string what =
+      st.st_size == 0 ? std::string("The file is empty.")
+                      : Kez::format("The file's %lld bytes do not pass its checks (its signature and packed image).",
+                                    static_cast<long long>(st.st_size));
+  keptDamaged = repairs.keepDamaged(path, what, "the players");
+  writeBlocked = !keptDamaged;
 }
 
 bool ProfileManager::save() const {
+  if (writeBlocked) return false;
   uint8_t image[IMAGE_SIZE];
   writeImage(image);
   return FileManager::saveChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE);

@@ -35,10 +35,14 @@ class ProfileManager {
   // version "3.51", currentIndex 0.
   void init();
   // Reads the profiles file over the image and repairs what the program could
-  // not use (one note in `repairs` per repair); a missing, damaged or
-  // foreign file leaves the image as it was.
+  // not use (one note in `repairs` per repair); a missing file leaves the
+  // image as it was. A file that fails its checks (empty, cut, lengthened,
+  // changed) leaves the image as it was too and is kept aside as
+  // "Qmxdemo.pro.damaged" (see RepairLog::keepDamaged); the constructor then
+  // writes the fresh file at once.
   void load();
-  // Writes the profiles file (through a temporary file); false on failure.
+  // Writes the profiles file (through a temporary file); false on failure and
+  // while a damaged file that could not be kept aside lies there.
   bool save() const;
 
   bool isSlotUsed(int i) const;
@@ -75,8 +79,13 @@ class ProfileManager {
   // Takes a whole image and repairs it (see load).
   void readImage(const uint8_t in[IMAGE_SIZE]);
 
-  // What load repaired: logged once the engine's log exists.
+  // What load repaired: logged once the engine's log exists; the message
+  // about a damaged file waits there for the start-up screens.
   RepairLog repairs;
+  // load found the file damaged and moved it aside.
+  bool keptDamaged = false;
+  // load found the file damaged and could not move it: it is not written over.
+  bool writeBlocked = false;
 
   int32_t lastHallOfFameRank = -1;  // -1 = none
   char tag[32];

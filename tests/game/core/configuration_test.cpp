@@ -141,23 +141,25 @@ TEST_F(ConfigurationFile, SavedRecordComesBackByteForByteNoiseIncluded) {
   EXPECT_TRUE(again.repairs.takePending().empty());
 }
 
-TEST_F(ConfigurationFile, ShortFileReplacesOnlyTheStart) {
+// A file of another size is no record: not one of its bytes is taken, so a
+// cut one cannot give the best entry its name and the defaults' score.
+TEST_F(ConfigurationFile, ShortFileGivesNoneOfItsBytes) {
   Bytes start(100);
   for (size_t i = 0; i < start.size(); ++i) start[i] = uint8_t(0x41 + i % 20);
   start[31] = start[47] = 0;  // terminated texts, so nothing is repaired
   std::memcpy(start.data() + 84, "FR\0\0", 4);  // and a country code
   writeFile(path(), start);
   Configuration c;
-  Bytes b = imageOf(c);
-  EXPECT_EQ(Bytes(b.begin(), b.begin() + 100), start);
-  EXPECT_EQ(c.hallOfFame[0].score, 100000);  // from byte 104 on: the defaults
-  EXPECT_EQ(c.hallOfFame[0].stage, 10);
+  EXPECT_EQ(std::string(c.tag), "Qmxdemo");
+  EXPECT_EQ(std::string(c.countryCode), "--");
+  EXPECT_EQ(c.hallOfFame[0].name[0], 0);
+  EXPECT_EQ(c.hallOfFame[0].score, 100000);
+  EXPECT_NE(c.installId, RB::getU32(start.data(), 80));
   EXPECT_EQ(c.maxFps, 100);
-  EXPECT_EQ(c.keys[0], 203);
-  EXPECT_EQ(c.installId, RB::getU32(start.data(), 80));
+  EXPECT_EQ(readFile(path() + ".damaged"), start);
 }
 
-TEST_F(ConfigurationFile, LongerFileIsReadUpToTheRecordSize) {
+TEST_F(ConfigurationFile, LongerFileGivesNoneOfItsBytes) {
   Bytes b;
   {
     Configuration c;
@@ -167,8 +169,9 @@ TEST_F(ConfigurationFile, LongerFileIsReadUpToTheRecordSize) {
   b.resize(2000, 0xEE);
   writeFile(path(), b);
   Configuration c;
-  EXPECT_EQ(c.soundVolume, 3);
-  EXPECT_EQ(imageOf(c), Bytes(b.begin(), b.begin() + 932));
+  EXPECT_EQ(c.soundVolume, 24);
+  EXPECT_EQ(readFile(path() + ".damaged"), b);
+  EXPECT_EQ(readFile(path()).size(), 932u);
 }
 
 TEST_F(ConfigurationFile, InstallIdIsDrawnOnlyWhenZero) {
@@ -250,13 +253,13 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
       {"unterminated keyword", [](uint8_t* b) { std::memset(b + 767, 'k', 32); },
        [](const Configuration& c) { return std::string(c.gameKeyword) == std::string(31, 'k'); }},
       {"unterminated hall-of-fame name", [](uint8_t* b) { std::memset(b + 88 + 64 * 4, 'n', 16); },
-       [](const Configuration& c) { return std::string(c.hallOfFame[4].name) == std::string(15, 'n'); }},
+       [](const Configuration& c) { return c.hallOfFame[4].name[0] == 0 && c.hallOfFame[4].score == 60000; }},
       {"unterminated tag", [](uint8_t* b) { std::memset(b, 'T', 32); },
        [](const Configuration& c) { return std::string(c.tag) == std::string(31, 'T'); }},
       {"difficulty 77", [](uint8_t* b) { RB::putI32(b, 88 + 64 * 2 + 24, 77); },
        [](const Configuration& c) { return c.hallOfFame[2].difficulty == 0; }},
       {"stage -3", [](uint8_t* b) { RB::putI32(b, 88 + 64 * 5 + 20, -3); },
-       [](const Configuration& c) { return c.hallOfFame[5].stage == 0; }},
+       [](const Configuration& c) { return c.hallOfFame[5].stage == 5; }},
       {"NaN mapPosition", [](uint8_t* b) { RB::putF32(b, 840, std::numeric_limits<float>::quiet_NaN()); },
        [](const Configuration& c) { return c.mapPosition == Vector3(0, 0, -1); }},
       {"infinite mapPosition", [](uint8_t* b) { RB::putF32(b, 836, std::numeric_limits<float>::infinity()); },
@@ -276,7 +279,10 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
     writeFile(path(), b);
     Configuration c;
     EXPECT_TRUE(k.repaired(c)) << k.what;
-    EXPECT_EQ(c.repairs.takePending().size(), 1u) << k.what;
+    // The repair, then where the file as it was went.
+    const std::vector<std::string> notes = c.repairs.takePending();
+    EXPECT_EQ(notes.size(), 2u) << k.what;
+    EXPECT_EQ(readFile(path() + ".damaged"), b) << k.what;
     c.save();
     // A repaired file reads back as it was written, with nothing left to repair.
     Configuration again;
@@ -288,7 +294,14 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
   RB::putI32(b.data(), 736, 0);
   writeFile(path(), b);
   Configuration c;
-  EXPECT_EQ(c.repairs.takePending(), std::vector<std::string>{"Option maxFps was 0, outside 25 to 400; now 25."});
+  const std::vector<std::string> notes = c.repairs.takePending();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0], "Option maxFps was 0, outside 25 to 400; now 25.");
+  b = good;
+  RB::putI32(b.data(), 88 + 64 * 2 + 24, 77);
+  writeFile(path(), b);
+  Configuration entry;
+  EXPECT_EQ(entry.repairs.takePending().at(0), "Hall of fame entry 3 had difficulty 77; the hall of fame starts afresh.");
 }
 
 TEST_F(ConfigurationFile, ACountryCodeIsKept) {

@@ -17,10 +17,12 @@
 #include "game/core/Global.h"
 #include "game/core/Loader.h"
 #include "game/frontend/ContextAutoConfigure.h"
+#include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextErrorReport.h"
 #include "game/frontend/ContextIntro.h"
 #include "game/frontend/ContextIntroStory.h"
 #include "game/frontend/ContextMainMenu.h"
+#include "game/frontend/TextLabel.h"
 #include "language/Language.h"
 #include "platform/PlatformFile.h"
 #include "support/GameHarness.h"
@@ -127,6 +129,7 @@ std::string screenName(Context* c) {
   if (dynamic_cast<ContextErrorReport*>(c)) return "error report";
   if (dynamic_cast<ContextIntro*>(c)) return "logo";
   if (dynamic_cast<ContextIntroStory*>(c)) return "story";
+  if (dynamic_cast<ContextDialog*>(c)) return "message";
   if (c == global->mainMenu) return "main menu";
   return "other";
 }
@@ -168,6 +171,39 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
     expected.pop_back();
     EXPECT_EQ(shown, expected);
   }
+}
+
+// Damaged player files found while loading are told once in one message
+// box, after the story and before the main menu; the kept files are named.
+TEST(Startup, DamagedPlayerFilesAreToldInAMessageBeforeTheMainMenu) {
+  GameHarness::Options options;
+  options.extraSettings = "defaultLanguage=0\r\n";
+  GameHarness game(options);
+  std::filesystem::create_directories(game.userFile(""));
+  std::ofstream(game.userFile("Qmxdemo.pro")) << "not a profiles file";
+  std::ofstream(game.userFile("Qmxdemo.hst")) << "Alice";
+  game.start();
+  ASSERT_TRUE(game.runUntil([] { return global->mainMenu != nullptr; }, 300));
+  std::vector<std::string> stack;
+  for (BasicLink* l = game.screens()->lastChild; l; l = l->prev) stack.push_back(screenName(static_cast<Context*>(l)));
+  EXPECT_EQ(stack, (std::vector<std::string>{"self-test", "logo", "story", "message", "main menu", "loading"}));
+  ContextDialog* box = nullptr;
+  for (BasicLink* l = game.screens()->lastChild; l && !box; l = l->prev) box = dynamic_cast<ContextDialog*>(l);
+  ASSERT_NE(box, nullptr);
+  std::vector<std::string> lines;
+  for (KezBase* k = box->firstKezChild(); k; k = k->nextKezSibling())
+    if (auto* label = dynamic_cast<TextLabel*>(k)) lines.push_back(label->text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"The players could not be read", "and were started afresh.",
+                                             "The damaged file is kept as Qmxdemo.pro.damaged",
+                                             "in the user data folder.", "", "The options and hall of fame could not be read",
+                                             "and were started afresh.",
+                                             "The damaged file is kept as Qmxdemo.hst.damaged",
+                                             "in the user data folder."}));
+  EXPECT_TRUE(game.logHas("Configuration::load(): Qmxdemo.hst: The file is 5 bytes long, not 932. It is kept as " +
+                          game.userFile("Qmxdemo.hst.damaged") + "; the options and hall of fame start afresh."));
+  EXPECT_EQ(readWholeFile(game.userFile("Qmxdemo.hst.damaged")), "Alice");
+  EXPECT_EQ(readWholeFile(game.userFile("Qmxdemo.pro.damaged")), "not a profiles file");
+  for (const HighScoreEntry& e : global->configuration.hallOfFame) EXPECT_STRNE(e.name, "Alice");
 }
 
 TEST(Shutdown, LeavesEveryPointerNullAndTheEngineGone) {

@@ -1,0 +1,212 @@
+// Damaged player files: a profiles file or a configuration record that does
+// not pass its checks (bytes changed, cut short, empty, lengthened) is kept
+// beside the new one byte for byte, noted, told to the player once, and none
+// of its unchecked bytes reach what the program shows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/Configuration.h"
+#include "game/core/ProfileManager.h"
+#include "game/core/RecordBytes.h"
+#include "game/core/RepairLog.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Bytes = std::string;
+using RB = RecordBytes;
+
+void writeFile(const std::string& path, const Bytes& b) {
+  std::ofstream(path, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class DamagedPlayerFiles : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedEnv portable{"U3_APP_DATA_PATH", dir.path().c_str()};
+  std::string folder() const { return dir.path() + "/3.51/"; }
+
+  // A record with options and a hall of fame of the player's own: "Alice"
+  // first with 150,000 at stage 12, then "Bob".
+  Bytes goodRecord() {
+    {
+      Configuration c;
+      c.soundVolume = 3;
+      c.maxFps = 60;
+      std::strcpy(c.hallOfFame[0].name, "Alice");
+      c.hallOfFame[0].score = 150000;
+      c.hallOfFame[0].stage = 12;
+      std::strcpy(c.hallOfFame[1].name, "Bob");
+      c.hallOfFame[1].score = 95000;
+    }
+    return readWholeFile(folder() + "Qmxdemo.hst");
+  }
+
+  // A profiles file with the players "Ann" and "Ben".
+  Bytes goodProfiles() {
+    {
+      Configuration c;
+      ProfileManager m(c);
+      m.createProfile("Ann");
+      m.createProfile("Ben");
+    }
+    return readWholeFile(folder() + "Qmxdemo.pro");
+  }
+};
+
+// The hall of fame as a new record has it: no name, 100,000 down to 10,000.
+void expectFreshHallOfFame(const Configuration& c, const std::string& what) {
+  for (int i = 0; i < Configuration::HALL_OF_FAME_SIZE; ++i) {
+    EXPECT_EQ(c.hallOfFame[i].name[0], 0) << what << " entry " << i;
+    EXPECT_EQ(c.hallOfFame[i].score, 100000 - 10000 * i) << what << " entry " << i;
+    EXPECT_EQ(c.hallOfFame[i].stage, 10 - i) << what << " entry " << i;
+  }
+}
+
+TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
+  const Bytes good = goodRecord();
+  ASSERT_EQ(good.size(), 932u);
+  struct Case {
+    const char* what;
+    Bytes damaged;
+    bool optionsKept;  // a whole-size record keeps the options that passed
+    const char* note;  // the note on what was wrong, before "It is kept as"
+  };
+  Bytes changed = good;  // eight bytes of the best entry's stage and difficulty
+  for (size_t i = 88 + 20; i < 88 + 28; ++i) changed[i] = char(0xFF);
+  Bytes reordered = good;  // the third entry above the second
+  RB::putI32(reinterpret_cast<uint8_t*>(reordered.data()), 88 + 2 * 64 + 16, 500000);
+  const Case cases[] = {
+      {"bytes changed", changed, true, "The file held values the program could not use (noted above)."},
+      {"entries out of order", reordered, true, "The file held values the program could not use (noted above)."},
+      // Cut inside the best entry: its name but not its score.
+      {"truncated", good.substr(0, 100), false, "The file is 100 bytes long, not 932."},
+      {"empty", "", false, "The file is empty."},
+      {"too long", good + std::string(68, 'x'), false, "The file is 1000 bytes long, not 932."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    writeFile(folder() + "Qmxdemo.hst.damaged", "an earlier damaged file");
+    writeFile(folder() + "Qmxdemo.hst", k.damaged);
+    {
+      Configuration c;
+      EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst.damaged"), k.damaged);
+      expectFreshHallOfFame(c, k.what);
+      EXPECT_EQ(c.soundVolume, k.optionsKept ? 3 : 24);
+      EXPECT_EQ(c.maxFps, k.optionsKept ? 60 : 100);
+      const std::vector<std::string> notes = c.repairs.takePending();
+      ASSERT_FALSE(notes.empty());
+      EXPECT_EQ(notes.back(), std::string(k.note) + " It is kept as " + folder() +
+                                  "Qmxdemo.hst.damaged; " +
+                                  (k.optionsKept ? "some options or the hall of fame" : "the options and hall of fame") +
+                                  " start afresh.");
+      const std::string message = c.repairs.takePlayerMessage();
+      EXPECT_EQ(message, std::string(k.optionsKept ? "Some options or the hall of fame" : "The options and hall of fame") +
+                             " could not be read|and were started afresh.|"
+                             "The damaged file is kept as Qmxdemo.hst.damaged|in the user data folder.");
+      EXPECT_EQ(c.repairs.takePlayerMessage(), "") << "told once";
+      // The new record is on disk at once, before any exit.
+      Bytes written = readWholeFile(folder() + "Qmxdemo.hst");
+      ASSERT_EQ(written.size(), 932u);
+      EXPECT_EQ(RB::getI32(reinterpret_cast<const uint8_t*>(written.data()), 88 + 16), 100000);
+      EXPECT_EQ(written[88], 0);
+    }
+    // The next start finds a sound record: nothing to tell.
+    Configuration next;
+    EXPECT_EQ(next.repairs.takePending(), std::vector<std::string>());
+    EXPECT_EQ(next.repairs.takePlayerMessage(), "");
+    EXPECT_FALSE(next.keptDamaged);
+    expectFreshHallOfFame(next, k.what);
+  }
+}
+
+TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
+  const Bytes good = goodProfiles();
+  ASSERT_GT(good.size(), 200u);
+  Bytes changed = good;  // eight bytes at offset 100
+  for (size_t i = 100; i < 108; ++i) changed[i] = char(changed[i] ^ 0x5A);
+  struct Case {
+    const char* what;
+    Bytes damaged;
+  };
+  const Case cases[] = {
+      {"bytes changed", changed},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"header only", good.substr(0, 64)},
+      {"empty", ""},
+      {"too long", good + std::string(16, '\0')},
+  };
+  Configuration record;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    writeFile(folder() + "Qmxdemo.pro.damaged", "an earlier damaged file");
+    writeFile(folder() + "Qmxdemo.pro", k.damaged);
+    {
+      ProfileManager m(record);
+      EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro.damaged"), k.damaged);
+      EXPECT_EQ(m.countProfiles(), 0);
+      EXPECT_EQ(m.currentIndex, 0);
+      const std::vector<std::string> notes = m.repairs.takePending();
+      ASSERT_EQ(notes.size(), 1u);
+      const std::string what =
+          k.damaged.empty() ? "The file is empty."
+                            : "The file's " + std::to_string(k.damaged.size()) +
+                                  " bytes do not pass its checks (its signature and packed image).";
+      EXPECT_EQ(notes[0], what + " It is kept as " + folder() + "Qmxdemo.pro.damaged; the players start afresh.");
+      EXPECT_EQ(m.repairs.takePlayerMessage(),
+                "The players could not be read|and were started afresh.|"
+                "The damaged file is kept as Qmxdemo.pro.damaged|in the user data folder.");
+      EXPECT_EQ(m.repairs.takePlayerMessage(), "");
+    }
+    ProfileManager next(record);
+    EXPECT_FALSE(next.keptDamaged);
+    EXPECT_EQ(next.repairs.takePlayerMessage(), "");
+    EXPECT_EQ(next.countProfiles(), 0);
+  }
+  // A sound file is no damaged one.
+  writeFile(folder() + "Qmxdemo.pro", good);
+  ProfileManager m(record);
+  EXPECT_EQ(m.countProfiles(), 2);
+  EXPECT_EQ(m.repairs.takePlayerMessage(), "");
+}
+
+// When the damaged file cannot be moved aside (something that is no file
+// already has the kept name), it is not written over at all while the program
+// runs, and the player is told so.
+TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const Bytes profiles = goodProfiles().substr(0, 80);
+  const Bytes record = goodRecord().substr(0, 500);
+  for (const char* name : {"Qmxdemo.pro.damaged", "Qmxdemo.hst.damaged"}) {
+    std::filesystem::remove(folder() + name);
+    std::filesystem::create_directories(folder() + name + "/inside");
+  }
+  writeFile(folder() + "Qmxdemo.pro", profiles);
+  writeFile(folder() + "Qmxdemo.hst", record);
+  {
+    Configuration c;
+    ProfileManager m(c);
+    EXPECT_TRUE(m.writeBlocked);
+    EXPECT_TRUE(c.writeBlocked);
+    m.createProfile("Cid");
+    EXPECT_FALSE(m.save());
+    EXPECT_FALSE(c.save());
+    EXPECT_EQ(m.repairs.takePlayerMessage(),
+              "The players could not be read|and were started afresh.|"
+              "The damaged file Qmxdemo.pro could not be kept|aside and is not written over.");
+    const std::vector<std::string> notes = c.repairs.takePending();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(contains(notes[0], "It could not be moved to " + folder() + "Qmxdemo.hst.damaged (")) << notes[0];
+    EXPECT_TRUE(contains(notes[0], "so it is not written over while the program runs")) << notes[0];
+  }  // and not at the end either
+  EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro"), profiles);
+  EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst"), record);
+}
+
+}  // namespace
