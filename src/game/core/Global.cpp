@@ -175,8 +175,14 @@ bool crashReportExists() {
   if (::stat(path.c_str(), &st) != 0) return false;
   if (S_ISREG(st.st_mode)) return true;
   // Something else under the crash log's name (a folder, say) can be neither
-  // read nor removed by the report: it is named in the log and not offered.
-  KEZ_LOG("The crash log %s is not a file; no error report is offered.", path.c_str());
+  // read nor removed by the report: it is not offered, and named in the log
+  // once. The record is written at every exit, so a thing older than the
+  // record was already named by an earlier run.
+  struct stat record;
+  const bool named = ::stat(Configuration::getFilePath().c_str(), &record) == 0 &&
+                     (st.st_mtim.tv_sec < record.st_mtim.tv_sec ||
+                      (st.st_mtim.tv_sec == record.st_mtim.tv_sec && st.st_mtim.tv_nsec < record.st_mtim.tv_nsec));
+  if (!named) KEZ_LOG("The crash log %s is not a file; no error report is offered.", path.c_str());
   return false;
 }
 

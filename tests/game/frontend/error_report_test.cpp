@@ -3,6 +3,7 @@
 // Cancel at (-300, -250), Network Wizard... at (0, -250), Next at (300, -250).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,12 +148,32 @@ TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
   EXPECT_TRUE(web.requests().empty());
 }
 
-TEST_F(ErrorReportTest, ACrashLogThatIsNotAFileIsNotOffered) {
+TEST_F(ErrorReportTest, ACrashLogThatIsNotAFileIsNotOfferedAndNamedOnce) {
   // A folder under the crash log's name could be neither sent nor removed:
   // the report would come back at every start.
-  std::filesystem::create_directory(path(ContextErrorReport::CRASH_LOG));
+  const std::string folder = path(ContextErrorReport::CRASH_LOG);
+  const std::string line = "The crash log " + folder + " is not a file; no error report is offered.";
+  auto named = [&] {
+    const std::string log = game.logText();
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  std::filesystem::create_directory(folder);
+  const auto made = std::filesystem::last_write_time(folder);
   EXPECT_FALSE(crashReportExists());
-  std::filesystem::remove(path(ContextErrorReport::CRASH_LOG));
+  EXPECT_EQ(named(), 1);
+  // The run ends and writes the record; the next starts find the same folder.
+  ASSERT_TRUE(record().save());
+  std::filesystem::last_write_time(Configuration::getFilePath(), made + std::chrono::seconds(1));
+  EXPECT_FALSE(crashReportExists());
+  EXPECT_FALSE(crashReportExists());
+  EXPECT_EQ(named(), 1);
+  // A folder put there after the record was written is named again.
+  std::filesystem::last_write_time(folder, made + std::chrono::seconds(2));
+  EXPECT_FALSE(crashReportExists());
+  EXPECT_EQ(named(), 2);
+  std::filesystem::remove(folder);
   writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
   EXPECT_TRUE(crashReportExists());
 }
