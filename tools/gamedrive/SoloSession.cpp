@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
 #include "ArrivalKiller.h"
 #include "HeadlessGame.h"
@@ -94,6 +95,10 @@ bool SoloSession::parse(const std::vector<std::string>& args) {
     const std::string& option = args[i];
     if (option == "--instant-kill") {
       instantKill_ = true;
+      continue;
+    }
+    if (option == "--hold") {
+      hold_ = true;
       continue;
     }
     if (i + 1 >= args.size()) return fail("option " + option + " needs a value");
@@ -213,6 +218,12 @@ int SoloSession::run() {
   seen.seconds = game.time();
   const std::string stop = stoppedEarly(seen, untilStage_);
   if (!stop.empty()) std::fprintf(stderr, "gamedrive: %s\n", stop.c_str());
+  if (hold_) {
+    // Whatever the player's files hold now, the game wrote while it ran.
+    std::printf("held\n");
+    std::fflush(stdout);
+    for (;;) ::pause();
+  }
   global->profiles.save();
   return stop.empty() ? 0 : 1;
 }

@@ -15,13 +15,15 @@ class NetRole;
 // when one is given.
 //
 //   solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N]
-//        [--until-stage N] [--instant-kill]
+//        [--until-stage N] [--instant-kill] [--hold]
 //
 // --from-stage starts at that stage as a restored wave save would (the save
 // is written to the profile first; one player only); --until-stage stops after the results of
 // the wave that makes that stage (otherwise the run ends with the game);
 // --instant-kill destroys each enemy as it comes into play, as if player 1
-// had shot it down. The network layer's lines are printed as "log LINE".
+// had shot it down; --hold prints "held" when the run is over and then waits
+// to be killed, without saving anything (what the player's files hold then,
+// the game wrote as it went). The network layer's lines are printed as "log LINE".
 // After each wave start every role prints "ROLE wave STAGE K H" (ROLE S, C or
 // C2; K the objects registered in that wave start; H the 16 hex digits of
 // FNV-1a 64 over their lines "ID CLASSNAME\n" by ascending id). The server
@@ -67,5 +69,6 @@ class SoloSession {
   int fromStage_ = -1;
   int untilStage_ = -1;
   bool instantKill_ = false;
+  bool hold_ = false;
   std::string error_;
 };

@@ -28,7 +28,7 @@ int usage() {
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
                "[--accept-within W] [--input KEY@FROM-TO,...] [--skip-story]\n"
                "       gamedrive solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N] "
-               "[--until-stage N] [--instant-kill]\n");
+               "[--until-stage N] [--instant-kill] [--hold]\n");
   return 2;
 }
 
