@@ -249,6 +249,54 @@ TEST_F(FontCache, RowsAreReusedAfterTheirTimeToLive) {
   EXPECT_EQ(font->cacheTextureCount(), 2);  // 23 rows of 11 pixels per texture
 }
 
+// Many cache textures made in a row, their rows reused by later texts, and
+// the display rebuilt in between (as a changed screen mode does): every text
+// is still drawn as one quad from a row of its own, and nothing is touched
+// after it is freed (the sanitizer build watches the copies into the rows).
+TEST_F(FontCache, ManyTexturesMadeAndReusedAcrossADisplayRebuild) {
+  RecordingGraphicsDevice& d = device();
+  auto textOf = [](int round, int i) {
+    // Long and short texts, accents and a text wider than a row among them.
+    std::string t = Kez::format("%d-%d ", round, i) + std::string(size_t(1 + (i * 7) % 23), char('a' + i % 26));
+    if (i % 5 == 0) t += "\xc9\xe9";
+    if (i == 37) t = std::string(300, 'W');
+    return t;
+  };
+  int frameNo = 100;
+  int textures = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    frame(frameNo);
+    d.calls.clear();
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i) texts.push_back(textOf(round, i));
+    for (const std::string& t : texts) font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, t.c_str());
+    EXPECT_GT(countDraws(d), 60);
+    // Texts of one frame never share a row; 60 texts need three textures of
+    // 23 rows (the wide text takes two rows of the same text).
+    std::set<FontQuadCacheEntry*> rows;
+    for (const std::string& t : texts)
+      if (t.size() < 300) rows.insert(entryOf(t));
+    EXPECT_EQ(rows.size(), 59u);
+    EXPECT_EQ(rows.count(nullptr), 0u);
+    if (round == 0) textures = font->cacheTextureCount();
+    EXPECT_GE(textures, 3);
+    // Later rounds reuse the rows of earlier ones: no texture is added.
+    EXPECT_EQ(font->cacheTextureCount(), textures);
+    frameNo += font->cacheTTLframes + 1;
+    if (round == 1) {
+      kez->objects.forEach(&KezBase::onApplicationFocusLost);
+      kez->pKezGraphics->releaseDXobjects();
+      kez->pKezGraphics->allocateDXobjects();
+      kez->objects.forEach(&KezBase::onApplicationFocusGained);
+    }
+  }
+  EXPECT_TRUE(engine.logHas(Kez::format("FontQuad::createCacheTexture(): Creating new cache texture (23 cache entries).")));
+  // The font goes with every row and texture it made.
+  delete font;
+  font = nullptr;
+}
+
 TEST_F(FontCache, DirectDrawingCases) {
   RecordingGraphicsDevice& d = device();
   d.calls.clear();
