@@ -129,7 +129,7 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
 
 TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
   const Bytes good = goodProfiles();
-  ASSERT_GT(good.size(), 200u);
+  ASSERT_GT(good.size(), 108u);
   Bytes changed = good;  // eight bytes at offset 100
   for (size_t i = 100; i < 108; ++i) changed[i] = char(changed[i] ^ 0x5A);
   struct Case {
