@@ -95,7 +95,7 @@ got=$(profiles) || fail "game: Qmxdemo.pro is not a signed profiles file"
 [ "$got" = "current Zed rank $place players Zed" ] || fail "game: Qmxdemo.pro holds '$got', Zed's entry is place $place"
 
 # ---- 3. the program reads both back ----
-run_once "$log" "reading back"
+run_once "$log" "reading back" "Global initialization complete at t="
 grep -q "Changing profile to 'Zed'" "$log" || fail "reading back: Zed is not the current player"
 grep -q "Configuration::load()\|ProfileManager::load()" "$log" && fail "reading back: a file needed repairs"
 ls "$user"/*.damaged >/dev/null 2>&1 && fail "reading back: a file was kept as damaged"
