@@ -65,7 +65,7 @@ frames 20
 # Next, which opens the wizard while the network is not set up.
 type S
 frames 10
-pointer -200 0
+pointer -200 30
 frames 2
 click
 frames 4
