@@ -24,7 +24,9 @@
 #include "game/core/Global.h"
 #include "game/frontend/ContextConfirm.h"
 #include "game/frontend/ContextMainMenu.h"
+#include "platform/GLGraphicsDevice.h"
 #include "platform/InputCodes.h"
+#include "support/BackBuffer.h"
 #include "support/GameHarness.h"
 #include "support/PictureFiles.h"
 #include "support/LiveEngine.h"
@@ -178,6 +180,47 @@ TEST(Frame, F9SavesOneScreenshotPerPressNamedByDateAndGameTime) {
   std::vector<std::string> tga = filesIn(game.userFile(""), ".tga");
   ASSERT_EQ(tga.size(), 1u);
   EXPECT_TRUE(decodePictureFile(game.userFile(tga[0])).hasAlpha);
+}
+
+// The harness fills only the frames it takes pictures of (and those F9
+// pictures): the others leave the back buffer as the last filled frame left
+// it, unless every frame is asked for.
+TEST(Frame, OnlyPicturedFramesFillTheirPixelsUnlessEveryFrameIsAsked) {
+  for (bool every : {false, true}) {
+    SCOPED_TRACE(every ? "every frame" : "pictured frames");
+    GameHarness::Options options;
+    options.pixelsInEveryFrame = every;
+    GameHarness game(options);
+    game.start();
+    auto* screen = new Context();
+    screen->bDeleteWhenFinished = 1;
+    screen->bShowMousePointer = 0;
+    screen->clearColour = 0xFF0000C0;
+    game.screens()->push(screen);
+    game.screenshotAt(3, game.userFile("blue.bmp"));
+    game.runFrames(4);
+    GraphicsDevice& device = *kez->pKezGraphics->dxDevice;
+    EXPECT_EQ(backBufferPixels(device)[0], 0xFF0000C0u);
+
+    screen->clearColour = 0xFF00C000;
+    game.runFrames(2);
+    EXPECT_EQ(backBufferPixels(device)[0], every ? 0xFF00C000u : 0xFF0000C0u);
+    EXPECT_TRUE(dynamic_cast<GLGraphicsDevice&>(device).fillPixels) << "drawing outside the frame fills";
+
+    // F9 fills the frame whose picture it saves.
+    screen->clearColour = 0xFFC00000;
+    game.keyPress(game.frame(), DIK_F9);
+    game.runFrames(1);
+    EXPECT_EQ(backBufferPixels(device)[0], 0xFFC00000u);
+    std::vector<std::string> shots = filesIn(game.userFile(""), ".bmp");
+    ASSERT_EQ(shots.size(), 2u);
+    for (const std::string& name : shots) {
+      const uint32_t want = name == "blue.bmp" ? 0xFF0000C0u : 0xFFC00000u;
+      MemoryImageFile::Decoded picture = decodePictureFile(game.userFile(name));
+      ASSERT_FALSE(picture.pixels.empty()) << name;
+      EXPECT_EQ(picture.pixels[picture.pixels.size() / 2] | 0xFF000000u, want) << name;
+    }
+  }
 }
 
 TEST(Frame, AFrameWithoutFocusOnlyRegainsIt) {

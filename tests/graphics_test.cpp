@@ -394,6 +394,38 @@ TEST_F(GLDrawing, PresentShowsTheFrameAndStaysOnTheBackBuffer) {
   EXPECT_EQ(tex->format(), D3DX_SF_A4R4G4B4);
 }
 
+// Without filling, clears and draws are checked and counted but leave every
+// pixel; filling again draws as before.
+TEST_F(GLDrawing, WithoutFillingDrawsAreCountedAndLeaveThePixels) {
+  const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  std::unique_ptr<DeviceVertexBuffer> vb(device_->createVertexBuffer(4, D3DVBCAPS_WRITEONLY));
+  ASSERT_TRUE(vb);
+  writeQuad(*vb, -100.0f, -50.0f, 100.0f, 50.0f, white);
+  device_->clear(nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+  auto& gl = dynamic_cast<GLGraphicsDevice&>(*device_);
+  gl.fillPixels = false;
+  const uint32_t calls = device_->drawCalls, vertices = device_->verticesDrawn;
+  device_->clear(nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+  device_->beginScene();
+  device_->setTexture(0, nullptr);
+  EXPECT_EQ(device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 0, 4, 0), D3D_OK);
+  EXPECT_EQ(device_->drawPrimitiveVB(D3DPT_LINESTRIP, vb.get(), 0, 4, 0), D3D_OK);
+  EXPECT_EQ(device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 2, 4, 0), DDERR_INVALIDPARAMS);
+  device_->endScene();
+  EXPECT_EQ(device_->present(false), D3D_OK);
+  EXPECT_EQ(device_->drawCalls, calls + 2);
+  EXPECT_EQ(device_->verticesDrawn, vertices + 8);
+  EXPECT_EQ(pixel(400, 300), 0xFF204060u);
+  EXPECT_EQ(pixel(5, 5), 0xFF204060u);
+
+  gl.fillPixels = true;
+  device_->beginScene();
+  device_->drawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb.get(), 0, 4, 0);
+  device_->endScene();
+  EXPECT_EQ(pixel(400, 300), 0xFFFFFFFFu);
+  EXPECT_EQ(pixel(5, 5), 0xFF204060u);
+}
+
 TEST(RecordingDevice, SameDrawingGivesTheCallList) {
   RecordingGraphicsDevice d(800, 600, 32);
   d.recordStates = false;

@@ -7,6 +7,7 @@
 #include "engine/Context.h"
 #include "engine/FileManager.h"
 #include "engine/FontGDI.h"
+#include "engine/FramePixels.h"
 #include "engine/GameServices.h"
 #include "engine/KezAudio.h"
 #include "engine/KezBase.h"
@@ -18,6 +19,7 @@
 #include "engine/SettingsSection.h"
 #include "engine/TimeKeeper.h"
 #include "platform/CLocaleNumbers.h"
+#include "platform/GLGraphicsDevice.h"
 #include "platform/InputCodes.h"
 #include "platform/PlatformClock.h"
 #include "platform/PlatformWindow.h"
@@ -29,6 +31,7 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
 Kez* kez = nullptr;
 Kez::FrameStamps Kez::stamps;
 PlatformClock* Kez::timeSource = nullptr;
+std::function<bool()> FramePixels::wanted;
 
 namespace {
 const char* const WARNING_TEXT = "Do NOT modify this file unless you are explicitly instructed to do so!";
@@ -260,6 +263,8 @@ void Kez::runFrame(Context* root) {
   stamps.consoleDone = gameTime();
 
   GraphicsDevice* device = pKezGraphics ? pKezGraphics->dxDevice : nullptr;
+  auto* gl = dynamic_cast<GLGraphicsDevice*>(device);
+  if (gl && FramePixels::wanted) gl->fillPixels = keyNewlyDown(input, InputCodes::DIK_F9) || FramePixels::wanted();
   // Outside debug mode every screen draws its own background.
   if (!debugOff && device) device->clear(nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
   if (device) device->beginScene();
@@ -281,6 +286,9 @@ void Kez::runFrame(Context* root) {
   if (onPictureComplete) onPictureComplete();
 
   if (pKezGraphics) pKezGraphics->present();
+  // Drawing outside the frame (pictures, the loading screen) always fills; a
+  // rebuilt device is a new one.
+  if (gl && pKezGraphics && pKezGraphics->dxDevice == gl) gl->fillPixels = true;
   stamps.presentDone = gameTime();
   timer.wait();
   stamps.waitDone = gameTime();

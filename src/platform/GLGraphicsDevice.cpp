@@ -438,7 +438,7 @@ DeviceVertexBuffer* GLGraphicsDevice::createVertexBuffer(int32_t count, uint32_t
 }
 
 void GLGraphicsDevice::clear(const int32_t* rect, uint32_t flags, uint32_t colour, float, uint32_t) {
-  if (!(flags & D3DCLEAR_TARGET)) return;
+  if (!(flags & D3DCLEAR_TARGET) || !fillPixels) return;
   flushBatch();
   if (rect) {
     int32_t x0 = std::clamp(rect[0], 0, bbWidth_), y0 = std::clamp(rect[1], 0, bbHeight_);
@@ -475,6 +475,7 @@ long GLGraphicsDevice::drawPrimitiveVB(D3DPRIMITIVETYPE type, DeviceVertexBuffer
   }
   ++drawCalls;
   verticesDrawn += uint32_t(count);
+  if (!fillPixels) return D3D_OK;
   const Matrix4& w = transforms_[D3DTRANSFORMSTATE_WORLD];
   bool affine = w.m[0][3] == 0.0f && w.m[1][3] == 0.0f && w.m[2][3] == 0.0f && w.m[3][3] == 1.0f;
   if ((type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLELIST) && affine) {
@@ -600,7 +601,7 @@ void GLGraphicsDevice::presentRect(int32_t out[4]) const {
 
 long GLGraphicsDevice::present(bool vsync) {
   flushBatch();
-  if (!window_) return D3D_OK;
+  if (!window_ || !fillPixels) return D3D_OK;
   int want = vsync ? 1 : 0;
   if (want != swapInterval_) {
     SDL_GL_SetSwapInterval(want);

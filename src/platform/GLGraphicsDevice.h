@@ -65,6 +65,11 @@ class GLGraphicsDevice : public GraphicsDevice {
   // y from the top), for mapping window coordinates to back-buffer pixels.
   void presentRect(int32_t out[4]) const;
 
+  // While false, clears and draws are checked and counted as usual but change
+  // no pixel, and present shows nothing new: a frame nobody looks at then
+  // costs no fill, the most of a frame's work for a software rasteriser.
+  bool fillPixels = true;
+
  private:
   GLGraphicsDevice(SDL_Window* window, int32_t width, int32_t height, int32_t bpp);
   bool init(std::string& error);

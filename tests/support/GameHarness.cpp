@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "engine/ContextManager.h"
+#include "engine/FramePixels.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
@@ -38,7 +39,8 @@ struct GameHarness::Handler : PlatformWindow::Handler {
 };
 
 GameHarness::GameHarness(const Options& options)
-    : portable_("U3_APP_DATA_PATH", dir_.path().c_str()), oldCwd_(fs::current_path().string()),
+    : pixelsInEveryFrame_(options.pixelsInEveryFrame),
+      portable_("U3_APP_DATA_PATH", dir_.path().c_str()), oldCwd_(fs::current_path().string()),
       handler_(new Handler()) {
   fs::current_path(dir_.path());
   fs::create_directories(dir_.path() + "/3.51");
@@ -75,6 +77,7 @@ GameHarness::GameHarness(const Options& options)
 GameHarness::~GameHarness() {
   if (started_ && !closed_) close();
   SoundChannel::onPlaybackStarted = nullptr;
+  FramePixels::wanted = nullptr;
   window_.reset();
   if (joystickIndex_ >= 0) SDL_JoystickDetachVirtual(joystickIndex_);
   std::error_code ec;
@@ -89,6 +92,7 @@ void GameHarness::start() {
   global->initPreLoader();
   Kez::timeSource = nullptr;
   kez->onPictureComplete = [this] { capturePicture(); };
+  FramePixels::wanted = [this] { return pixelsInEveryFrame_ || pictures_.count(frame_) > 0; };
   if (kez->input && kez->input->joystickDevice) joystickId_ = SDL_JoystickInstanceID(kez->input->joystickDevice);
   kez->logger->log("%s(): %s", "CkezDX8frameworkApp::OnIdle", "Entering game loop.");
 }

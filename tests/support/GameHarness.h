@@ -2,8 +2,8 @@
 // The in-process test harness: runs the real program (application object,
 // engine, screen stack, frame loop) inside a test, offscreen with dummy audio,
 // on a clock that gives every frame exactly the configured period, with
-// scripted input, pictures saved at given frames and a record of the sounds
-// that started.
+// scripted input, pictures saved at given frames (the only frames whose pixels
+// are filled, unless asked otherwise) and a record of the sounds that started.
 //
 //   GameHarness game;                       // fresh folder, window, nothing started yet
 //   game.start();                           // the first idle call: Global and initPreLoader
@@ -74,6 +74,11 @@ class GameHarness {
     // A virtual joystick is attached before the engine starts, so the input
     // part uses it.
     bool joystick = false;
+    // Whether every frame fills its pixels. By default only the frames a
+    // picture is taken of do (screenshotAt, or F9 going down): the others
+    // make every draw call but leave the back buffer as it was, which spares
+    // the software rasteriser most of a frame's work.
+    bool pixelsInEveryFrame = false;
   };
 
   // A fresh folder that is the current folder (log file, data archive and
@@ -177,6 +182,7 @@ class GameHarness {
   void capturePicture();
 
   TempDir dir_;
+  bool pixelsInEveryFrame_;
   ScopedEnv portable_;
   std::string oldCwd_;
   std::unique_ptr<Handler> handler_;
