@@ -31,19 +31,11 @@
 #include "game/weapons/ExplosionEmitter.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
+#include "support/ReplayRand.h"
 
 namespace {
 
 constexpr float PI = 3.1415927f;
-
-// The platform generator, replayed beside the engine's to know each draw.
-struct ReplayRand {
-  uint32_t state;
-  float unit() {
-    state = state * 214013u + 2531011u;
-    return float(int((state >> 16) & 0x7FFF)) / 32768.0f;
-  }
-};
 
 class CometsPizzaTest : public SceneTest {
  protected:

@@ -12,18 +12,9 @@
 #include "game/frontend/Galaxy.h"
 #include "game/frontend/GalaxyGlint.h"
 #include "game/frontend/Ladder.h"
+#include "support/ReplayRand.h"
 
 namespace {
-
-// The platform generator, replayed beside the engine's to know each draw.
-struct ReplayRand {
-  uint32_t state;
-  float unit() { return float(next()) / 32768.0f; }
-  int next() {
-    state = state * 214013u + 2531011u;
-    return int((state >> 16) & 0x7FFF);
-  }
-};
 
 class SceneryTest : public MenuTest {
  protected:

@@ -20,20 +20,11 @@
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/TaperBeam.h"
 #include "game/weapons/TaperQuad.h"
+#include "support/ReplayRand.h"
 
 namespace {
 
 constexpr float PI = 3.1415927f;
-
-// The platform generator, replayed beside the engine's to know each draw.
-struct ReplayRand {
-  uint32_t state;
-  int next() {
-    state = state * 214013u + 2531011u;
-    return int((state >> 16) & 0x7FFF);
-  }
-  float unit() { return float(next()) / 32768.0f; }
-};
 
 TEST(PropFrames, LoopAndPingPongForAnyFrameCount) {
   struct Case {

@@ -21,6 +21,7 @@
 #include "game/frontend/SpeechBubble.h"
 #include "game/frontend/Starfield.h"
 #include "game/weapons/ExplosionEmitter.h"
+#include "support/ReplayRand.h"
 
 namespace {
 
@@ -28,15 +29,6 @@ constexpr float PI = 3.1415927f;
 // The rocks are dim grey: the smallest of the swarm has 80 pixels of a
 // quarter's brightness in its box, the sky beside it at most 2.
 constexpr uint32_t ROCK = 0x40;
-
-// The platform generator, replayed beside the engine's to know each draw.
-struct ReplayRand {
-  uint32_t state;
-  float unit() {
-    state = state * 214013u + 2531011u;
-    return float(int((state >> 16) & 0x7FFF)) / 32768.0f;
-  }
-};
 
 class WindshieldNapTest : public SceneTest {
  protected:
