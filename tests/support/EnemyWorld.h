@@ -63,4 +63,22 @@ struct EnemyWorld : WorldGame {
     as(server(), [&] { dealt = e->takeDamage(attacker, damage, kind, e->position.x, e->position.y, 0, e->firstShape()); });
     return dealt;
   }
+  // A killing hit on `e` by the server's ship (whose player it pays), and the
+  // two frames that carry it to every machine.
+  void killAsServerShip(Enemy* e) {
+    serverHit(e, 1 << 30, 0, ship(server()));
+    game.runFrames(2);
+  }
+  // Whether no machine holds the object `id` any more.
+  bool goneEverywhere(int32_t id) {
+    for (NetRole* r : game.roles())
+      if (r->lookupObject(id)) return false;
+    return true;
+  }
+  // The first player's score as each machine holds it, the server first.
+  std::vector<int32_t> scores() {
+    std::vector<int32_t> out;
+    for (NetRole* r : game.roles()) out.push_back(player(r) ? player(r)->score : -1);
+    return out;
+  }
 };

@@ -98,8 +98,7 @@ TEST(BossMotherZorbletCracks, EightCracksThenTheDeath) {
   const int32_t id = b->objectUID;
   const int32_t score = w.player(w.server())->score;
   for (int32_t kill = 1; kill <= 8; ++kill) {
-    w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
-    w.game.runFrames(2);
+    w.killAsServerShip(b);
     EXPECT_EQ(b->stage, kill);
     EXPECT_EQ(c->stage, kill);
     EXPECT_EQ(b->hitPoints, 1000 * kill + 500);
@@ -107,12 +106,9 @@ TEST(BossMotherZorbletCracks, EightCracksThenTheDeath) {
     EXPECT_EQ(c->cracks.colour >> 24, BossMotherZorblet::crackAlpha(kill));
     EXPECT_EQ(w.player(w.server())->score, score);
   }
-  w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
-  w.game.runFrames(2);
-  for (NetRole* r : w.game.roles()) {
-    EXPECT_EQ(r->lookupObject(id), nullptr);
-    EXPECT_EQ(w.player(r)->score, score + 50000);
-  }
+  w.killAsServerShip(b);
+  EXPECT_TRUE(w.goneEverywhere(id));
+  EXPECT_EQ(w.scores(), (std::vector<int32_t>{score + 50000, score + 50000}));
 }
 
 // stage + 1 purple bolts per ring, evenly spread from one shared start angle,

@@ -150,8 +150,7 @@ TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
   const int32_t id = b->objectUID;
   const int32_t score = w.player(w.server())->score;
   for (int32_t kill = 1; kill <= 7; ++kill) {
-    w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
-    w.game.runFrames(2);
+    w.killAsServerShip(b);
     EXPECT_EQ(b->stage, kill);
     EXPECT_EQ(c->stage, kill);
     EXPECT_EQ(b->hitPoints, 2000 * kill + 1000);
@@ -169,12 +168,9 @@ TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
   }
   // Coat and underwear to the end.
   EXPECT_EQ(shown(*b), "---x-x-");
-  w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
-  w.game.runFrames(2);
-  EXPECT_EQ(w.server()->lookupObject(id), nullptr);
-  EXPECT_EQ(w.client()->lookupObject(id), nullptr);
-  EXPECT_EQ(w.player(w.server())->score, score + 75000);
-  EXPECT_EQ(w.player(w.client())->score, score + 75000);
+  w.killAsServerShip(b);
+  EXPECT_TRUE(w.goneEverywhere(id));
+  EXPECT_EQ(w.scores(), (std::vector<int32_t>{score + 75000, score + 75000}));
 }
 
 // A client that joins when the boss has lost five pieces shows it without

@@ -284,13 +284,10 @@ TEST(BossZorbletDeath, ClearsTheShotsAndScores) {
   ASSERT_EQ(eggs(w, w.client()).size(), 2u);
   const int32_t id = b->objectUID;
   const int32_t before = w.player(w.server())->score;
-  w.serverHit(b, 1 << 30, 0, w.ship(w.server()));
-  w.game.runFrames(2);
-  for (NetRole* r : w.game.roles()) {
-    EXPECT_EQ(eggs(w, r).size(), 0u);
-    EXPECT_EQ(r->lookupObject(id), nullptr);
-    EXPECT_GT(w.player(r)->score, before);
-  }
+  w.killAsServerShip(b);
+  EXPECT_TRUE(w.goneEverywhere(id));
+  for (NetRole* r : w.game.roles()) EXPECT_EQ(eggs(w, r).size(), 0u);
+  for (int32_t score : w.scores()) EXPECT_GT(score, before);
 }
 
 TEST(BossZorbletHostile, ASecondSetUpIsRefused) {
