@@ -513,13 +513,55 @@ TEST(OpeningStoryScript, EachScenePlaysItsSoundsOnTimeToItsEndWithItsPictures) {
   });
   ASSERT_EQ(pictures.size(), pictureCount);
   keepPicturesIfAsked(pictures);
-  for (const std::string& p : pictures) {
-    Picture shot(p);
-    ASSERT_TRUE(shot.ok) << p;
-    int lit = 0;
-    for (int y = -300; y < 300; y += 4)
-      for (int x = -400; x < 400; x += 4) lit += (shot.at(x, y) & 0xFFFFFF) != 0;
-    EXPECT_GT(lit, 200) << p;  // stars and props, never an empty screen
+  // Each picture shows its props where they stand (bright pixels in their
+  // boxes) and empty sky or darkness where nothing stands (next to none; the
+  // stars are single dots and the nebula is dim). Boxes in view units from
+  // the centre, y up, with half sizes.
+  struct Box {
+    const char* what;
+    int x, y, w, h;
+    int atLeast, atMost;
+  };
+  const int SKY = 40;  // of the 41 x 41 pixels of a sky box
+  const std::vector<std::vector<Box>> boxes = {
+      {{"the Sun", 355, 5, 20, 20, 1200, 1681}, {"sky", -200, 0, 20, 20, 0, SKY}},
+      {{"the egg", -138, 0, 10, 10, 250, 441}, {"sky", -250, -150, 20, 20, 0, SKY}},
+      {{"sky", -100, -150, 20, 20, 0, SKY}},  // its flare is looked at below
+      {{"the station", -200, 5, 20, 20, 1000, 1681},
+       {"the guard", -25, 5, 20, 20, 1000, 1681},
+       {"the sign", -40, -150, 40, 20, 800, 3321},
+       {"sky", 200, 200, 20, 20, 0, SKY}},
+      {{"the station", -200, 0, 20, 20, 1000, 1681},
+       {"the sign", -40, -150, 40, 20, 800, 3321},
+       {"sky", 250, 200, 20, 20, 0, SKY}},
+      {{"the sign", -205, -150, 40, 20, 800, 3321},
+       {"the beams' knot", -165, 72, 10, 10, 250, 441},
+       {"sky", 250, -100, 20, 20, 0, SKY}},
+      {{"the narration", 0, -255, 60, 8, 300, 2057},
+       {"the black hole", 185, 45, 6, 6, 0, 0},
+       {"sky", -200, 0, 20, 20, 0, SKY}},
+      {{"the galaxy's core", 0, 2, 20, 10, 350, 861},
+       {"the hero", -162, 172, 10, 10, 150, 441},
+       {"the dark beside the map", -340, 0, 20, 20, 0, 0}},
+      {{"the distance", 15, -18, 40, 10, 600, 1701}, {"the dark beside the map", -340, 0, 20, 20, 0, 0}},
+      {{"the hero", 230, 0, 10, 10, 80, 441},
+       {"the black hole", -290, 0, 20, 20, 0, 0},
+       {"sky", -50, -150, 20, 20, 0, SKY}},
+  };
+  ASSERT_EQ(pictures.size(), boxes.size());
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    Picture shot(pictures[i]);
+    ASSERT_TRUE(shot.ok) << pictures[i];
+    for (const Box& b : boxes[i]) {
+      int bright = 0;
+      for (int dy = -b.h; dy <= b.h; ++dy)
+        for (int dx = -b.w; dx <= b.w; ++dx) {
+          const uint32_t c = shot.at(b.x + dx, b.y + dy);
+          bright += std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}) >= 0x80;
+        }
+      EXPECT_GE(bright, b.atLeast) << pictures[i] << ": " << b.what;
+      EXPECT_LE(bright, b.atMost) << pictures[i] << ": " << b.what;
+    }
   }
   // The flare at 69.5 s shines behind the Sun, above and left of the middle
   // of the view (the camera then stands at HW / 2).
