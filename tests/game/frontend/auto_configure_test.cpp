@@ -31,6 +31,8 @@ const char* const ALPHA_LINE = "ContextAutoConfigure::renderContents(): Testing 
 GameHarness::Options withSettings(const std::string& settings) {
   GameHarness::Options options;
   options.extraSettings = "defaultLanguage=0\r\n" + settings;
+  // The self test measures the device by reading back what its frames drew.
+  options.pixelsInEveryFrame = true;
   return options;
 }
 

@@ -79,6 +79,9 @@ TEST_P(NetWizardRunOnLanPort, TheWizardRunsToItsEndAndTheRecordKeepsTheOutcome) 
   ScopedEnv webServer("QMXDEMO_WEB_SERVER", web.host().c_str());
   GameHarness::Options options;
   options.extraSettings = "defaultLanguage=0\r\n";
+  // The wizard's give-up time runs on the real clock: frames that fill
+  // nothing pass it by before a held answer counts as too late.
+  options.pixelsInEveryFrame = true;
   GameHarness game(options);
   game.start();
   ASSERT_TRUE(game.runToMainMenu());
