@@ -49,6 +49,14 @@ inline void sameDraws(uint32_t seed) {
   kezSrand(seed);
 }
 
+// The engine's counts of what a frame drew, which the program clears at the
+// start of every frame: left alone they add up over frames and inputs until
+// they overflow.
+inline void clearFrameCounters() {
+  if (kez)
+    for (int32_t& c : kez->frameCounters) c = 0;
+}
+
 // Without a display the engine draws into a device that writes down every
 // call it gets; what an input drew is dropped when the input ends, so inputs
 // do not pile up lines (nor memory the fuzzer would take for a leak and run
@@ -56,6 +64,7 @@ inline void sameDraws(uint32_t seed) {
 inline void forgetDrawnCalls() {
   GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
   if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
+  clearFrameCounters();
 }
 
 // Made first in an input's run, gone last: what the input drew is forgotten
@@ -131,6 +140,7 @@ inline void runAlone(NetRole* role, int frames, double dt, bool draw) {
       kez->timer.previousFrameTime = kez->timer.frameTime;
       kez->timer.frameTime += dt;
     }
+    clearFrameCounters();
     role->tick(time, dt);
     if (draw) {
       NetRole* previous = global->netRole;
