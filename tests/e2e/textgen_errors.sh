@@ -13,9 +13,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 python3 - "$gen" "$src" "$work" <<'PY' || fail "the generator's answers are not as expected"
 import importlib.util, os, shutil, sys
 gen, src, work = sys.argv[1:4]
-spec = importlib.util.spec_from_file_location("textgen", gen)
-textgen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(textgen)
+found = importlib.util.spec_from_file_location("textgen", gen)
+textgen = importlib.util.module_from_spec(found)
+found.loader.exec_module(textgen)
 
 def run(textdir):
     """The generator on `textdir`: (None, output) when it is taken, else (message, None)."""
