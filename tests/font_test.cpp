@@ -254,7 +254,6 @@ TEST_F(FontCache, RowsAreReusedAfterTheirTimeToLive) {
 // is still drawn as one quad from a row of its own, and nothing is touched
 // after it is freed (the sanitizer build watches the copies into the rows).
 TEST_F(FontCache, ManyTexturesMadeAndReusedAcrossADisplayRebuild) {
-  RecordingGraphicsDevice& d = device();
   auto textOf = [](int round, int i) {
     // Long and short texts, accents and a text wider than a row among them.
     std::string t = Kez::format("%d-%d ", round, i) + std::string(size_t(1 + (i * 7) % 23), char('a' + i % 26));
@@ -267,6 +266,8 @@ TEST_F(FontCache, ManyTexturesMadeAndReusedAcrossADisplayRebuild) {
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
     frame(frameNo);
+    // The rebuild below makes a new device: it is asked for again each round.
+    RecordingGraphicsDevice& d = device();
     d.calls.clear();
     std::vector<std::string> texts;
     for (int i = 0; i < 60; ++i) texts.push_back(textOf(round, i));
