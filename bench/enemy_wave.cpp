@@ -19,9 +19,9 @@
 
 #include "HeadlessGame.h"
 #include "engine/KezRand.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/enemies/WaveEnemyC.h"
 #include "game/enemies/Zorblet.h"
 #include "game/net/NetConnection.h"

@@ -50,7 +50,7 @@
 #include "engine/Renderable.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
-#include "game/core/ResourceTable.h"
+#include "game/startup/ResourceTable.h"
 #include "platform/PlatformWindow.h"
 
 namespace {

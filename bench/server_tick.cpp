@@ -21,9 +21,9 @@
 
 #include "HeadlessGame.h"
 #include "engine/KezRand.h"
-#include "game/core/GameController.h"
-#include "game/core/RootObject.h"
-#include "game/core/WaveKit.h"
+#include "game/play/GameController.h"
+#include "game/play/RootObject.h"
+#include "game/waves/WaveKit.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/WaveEnemyA.h"

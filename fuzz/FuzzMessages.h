@@ -12,9 +12,9 @@
 
 #include "FuzzGame.h"
 #include "engine/KezBase.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/Packet.h"
 #include "game/net/RPC.h"

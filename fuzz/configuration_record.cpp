@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "game/core/Configuration.h"
+#include "game/records/Configuration.h"
 
 namespace {
 using fuzzsupport::check;

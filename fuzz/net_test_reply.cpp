@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/frontend/ContextNetWizard.h"
-#include "game/frontend/HTTPfile.h"
+#include "game/widgets/HTTPfile.h"
 #include "game/net/NetAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

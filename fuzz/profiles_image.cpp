@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "game/core/Configuration.h"
-#include "game/core/ProfileManager.h"
+#include "game/records/Configuration.h"
+#include "game/records/ProfileManager.h"
 
 namespace {
 using fuzzsupport::check;

@@ -8,7 +8,7 @@
 
 #include "FuzzSupport.h"
 #include "engine/MD5Digest.h"
-#include "game/core/ProfileData.h"
+#include "game/records/ProfileData.h"
 #include "game/net/Packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

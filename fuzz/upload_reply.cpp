@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/HTTPfile.h"
-#include "game/frontend/MessageViewer.h"
+#include "game/widgets/HTTPfile.h"
+#include "game/widgets/MessageViewer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > HTTPfile::MAX_REPLY_BYTES) return 0;

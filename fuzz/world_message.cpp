@@ -16,11 +16,11 @@
 #include "../tools/headless/HeadlessClock.cpp"
 #include "../tools/headless/HeadlessGame.cpp"
 #include "FuzzGame.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Node.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
-#include "game/core/UserData.h"
+#include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"

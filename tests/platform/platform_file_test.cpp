@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/UserData.h"
+#include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
 #include "support/TempDir.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/Context.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/NetConnection.h"
 #include "game/net/Server.h"

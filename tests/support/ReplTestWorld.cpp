@@ -3,7 +3,7 @@
 #include <map>
 
 #include "engine/ClassInfo.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/net/NetRandom.h"
 
 KEZ_IMPLEMENT_CLASS(TestThing, "~TestThing", KezBase);

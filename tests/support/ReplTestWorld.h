@@ -13,7 +13,7 @@
 
 #include "engine/KezNetwork.h"
 #include "game/core/Global.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/NetClock.h"
 #include "game/net/NetConnection.h"

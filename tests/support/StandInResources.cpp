@@ -9,8 +9,8 @@
 #include "engine/SoundStream.h"
 #include "engine/Texture.h"
 #include "game/core/Global.h"
-#include "game/core/Loader.h"
-#include "game/core/ResourceTable.h"
+#include "game/startup/Loader.h"
+#include "game/startup/ResourceTable.h"
 #include "language/Language.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "HeadlessGame.h"
-#include "game/core/GameController.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
+#include "game/play/GameController.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Client.h"
 #include "game/net/Server.h"
 

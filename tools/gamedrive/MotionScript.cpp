@@ -11,7 +11,7 @@
 #include "game/core/MovementOrbit.h"
 #include "game/core/MovementSpin.h"
 #include "game/core/MovementToTarget.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/Server.h"
 
 namespace {

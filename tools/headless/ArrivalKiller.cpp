@@ -1,9 +1,9 @@
 #include "ArrivalKiller.h"
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/RootObject.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/net/RoleFlagScope.h"

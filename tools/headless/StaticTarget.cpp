@@ -1,10 +1,10 @@
 #include "StaticTarget.h"
 
 #include "HeadlessGame.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/net/Server.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ResourceTable.h"
+#include "game/startup/ResourceTable.h"
 
 namespace audio {
 

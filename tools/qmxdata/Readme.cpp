@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "game/core/Configuration.h"
+#include "game/records/Configuration.h"
 #include "language/Language.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "game/core/ResourceTable.h"
+#include "game/startup/ResourceTable.h"
 
 namespace art {
 

@@ -32,7 +32,7 @@
 #include "Text.h"
 #include "engine/FileManager.h"
 #include "engine/MemoryImageFile.h"
-#include "game/core/ResourceTable.h"
+#include "game/startup/ResourceTable.h"
 
 namespace fs = std::filesystem;
 using resources::Kind;

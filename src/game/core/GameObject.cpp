@@ -7,7 +7,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/Skin.h"
 #include "engine/Sound.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/Configuration.h"
-#include "game/core/ProfileManager.h"
+#include "game/records/Configuration.h"
+#include "game/records/ProfileManager.h"
 
 class Context;
 class ContextConfirm;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/KezRand.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementBezier.h"

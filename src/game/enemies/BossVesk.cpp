@@ -5,7 +5,7 @@
 
 #include "engine/KezMath.h"
 #include "engine/KezRand.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementBezier.h"

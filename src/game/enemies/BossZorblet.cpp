@@ -8,7 +8,7 @@
 #include "engine/KezRand.h"
 #include "engine/Quad.h"
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"

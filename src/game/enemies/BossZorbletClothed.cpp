@@ -2,7 +2,7 @@
 
 #include "engine/KezMath.h"
 #include "engine/Quad.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/enemies/Egg.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/GameServices.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/HitSphere.h"
 #include "game/enemies/EggShip.h"

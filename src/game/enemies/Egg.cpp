@@ -4,7 +4,7 @@
 
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/enemies/EggBreak.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

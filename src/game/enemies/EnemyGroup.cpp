@@ -1,9 +1,9 @@
 #include "game/enemies/EnemyGroup.h"
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/RootObject.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

@@ -5,7 +5,7 @@
 
 #include "engine/KezRand.h"
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"

@@ -1,7 +1,7 @@
 #include "game/enemies/Reserve.h"
 
 #include "game/core/Global.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"
 #include "game/net/NetRole.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameMath.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"

@@ -4,7 +4,7 @@
 
 #include "engine/GameServices.h"
 #include "engine/Quad.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameMath.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"

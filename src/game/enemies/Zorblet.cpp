@@ -7,7 +7,7 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"

@@ -6,9 +6,9 @@
 #include "game/core/GameField.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 

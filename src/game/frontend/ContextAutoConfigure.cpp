@@ -8,7 +8,7 @@
 #include "engine/SettingsSection.h"
 #include "engine/Skin.h"
 #include "engine/Surface.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 
 KEZ_IMPLEMENT_CLASS(ContextAutoConfigure, "ContextAutoConfigure", Context);
 

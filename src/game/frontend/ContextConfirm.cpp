@@ -1,9 +1,9 @@
 #include "game/frontend/ContextConfirm.h"
 
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/MenuToggle.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/MenuToggle.h"
 
 namespace {
 constexpr int32_t TEXT_ARE_YOU_SURE = 3;

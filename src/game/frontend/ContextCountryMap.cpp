@@ -5,13 +5,13 @@
 
 #include "engine/Skin.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuCountry.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/MessageViewer.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuCountry.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/MessageViewer.h"
 #include "game/frontend/WizardPages.h"
-#include "game/frontend/WorldMap.h"
+#include "game/widgets/WorldMap.h"
 
 namespace {
 constexpr int32_t TEXT_COUNTRY = 198;  // and its help, 199

@@ -3,10 +3,10 @@
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
+#include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextCreditsRoll.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/TextLabel.h"
 
 ContextCredits::ContextCredits() {
   bDeleteWhenFinished = 1;

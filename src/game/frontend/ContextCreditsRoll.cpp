@@ -5,8 +5,8 @@
 #include "engine/Camera.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/SoundStream.h"
 #include "engine/SpiralEffect.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MessageDisplay.h"
-#include "game/frontend/SpeechBubble.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MessageDisplay.h"
+#include "game/widgets/SpeechBubble.h"
 
 namespace {
 constexpr float NARRATOR_BOTTOM = 30.0f;

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/FontQuad.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/MenuToggle.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/MenuToggle.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 constexpr int32_t TEXT_OK = 6;

@@ -1,7 +1,7 @@
 #include "game/frontend/ContextIntro.h"
 
-#include "game/frontend/FadingSprite.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FadingSprite.h"
+#include "game/widgets/FrontendServices.h"
 
 ContextIntro::ContextIntro() {
   bDeleteWhenFinished = 1;

@@ -4,11 +4,11 @@
 #include "engine/FontQuad.h"
 #include "engine/SpiralEffect.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
+#include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextCreditsRoll.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/Logo.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/Logo.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 

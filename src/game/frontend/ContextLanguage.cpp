@@ -1,6 +1,6 @@
 #include "game/frontend/ContextLanguage.h"
 
-#include "language/LanguageFlag.h"
+#include "game/widgets/LanguageFlag.h"
 
 ContextLanguage::ContextLanguage() {
   bDeleteWhenFinished = 1;

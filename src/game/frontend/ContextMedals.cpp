@@ -1,12 +1,12 @@
 #include "game/frontend/ContextMedals.h"
 
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/TextLabel.h"
-#include "game/frontend/MenuMedals.h"
+#include "game/widgets/ContextMenuBackground.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/TextLabel.h"
+#include "game/widgets/MenuMedals.h"
 
 namespace {
 constexpr int32_t TITLE_TEXT = 237;

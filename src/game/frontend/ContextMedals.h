@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/Context.h"
-#include "game/core/ProfileData.h"
+#include "game/records/ProfileData.h"
 
 class MenuMedals;
 

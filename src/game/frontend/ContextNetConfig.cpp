@@ -3,11 +3,11 @@
 #include "engine/ContextManager.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextCountryMap.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuCountry.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/MenuValue.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuCountry.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/MenuValue.h"
 #include "game/frontend/WizardPages.h"
 
 namespace {

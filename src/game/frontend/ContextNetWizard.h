@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Context.h"
-#include "game/frontend/HTTPfile.h"
+#include "game/widgets/HTTPfile.h"
 
 class MenuButton;
 class MessageViewer;

@@ -7,10 +7,10 @@
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuToggle.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuToggle.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/Sound.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextNewPlayer.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuToggle.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuToggle.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "engine/GameServices.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/HTTPfile.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/MessageViewer.h"
-#include "game/frontend/UploadField.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/HTTPfile.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/MessageViewer.h"
+#include "game/widgets/UploadField.h"
 #include "game/frontend/WizardPages.h"
 
 namespace {

@@ -2,19 +2,19 @@
 
 #include "engine/ContextManager.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
+#include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextStatistics.h"
 #include "game/frontend/ContextUnlockables.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/HTTPfile.h"
-#include "game/frontend/MenuButtonBack.h"
-#include "game/frontend/MenuButtonSetValue.h"
-#include "game/frontend/MenuButtonWebLink.h"
-#include "game/frontend/MenuHotkeys.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/HTTPfile.h"
+#include "game/widgets/MenuButtonBack.h"
+#include "game/widgets/MenuButtonSetValue.h"
+#include "game/widgets/MenuButtonWebLink.h"
+#include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
-#include "game/frontend/MenuToggle2.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/MenuToggle2.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 constexpr int32_t TEXT_BACK = 11;

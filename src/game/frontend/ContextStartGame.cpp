@@ -4,16 +4,16 @@
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
+#include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextSoloGame.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
 #include "game/frontend/MenuButtonOpenHelp.h"
-#include "game/frontend/MenuButtonSetValue.h"
-#include "game/frontend/MenuHotkeys.h"
+#include "game/widgets/MenuButtonSetValue.h"
+#include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 constexpr int32_t TEXT_NEXT = 12;

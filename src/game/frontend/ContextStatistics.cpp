@@ -1,13 +1,13 @@
 #include "game/frontend/ContextStatistics.h"
 
 #include "engine/Kez.h"
-#include "game/core/CareerStats.h"
+#include "game/records/CareerStats.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
-#include "game/frontend/MenuHotkeys.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/ContextMenuBackground.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
+#include "game/widgets/MenuHotkeys.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 constexpr int32_t TEXT_BACK = 11;

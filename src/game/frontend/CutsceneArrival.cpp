@@ -6,7 +6,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Sun.h"
 

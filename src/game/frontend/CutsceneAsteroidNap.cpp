@@ -3,9 +3,9 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "game/core/GameObject.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

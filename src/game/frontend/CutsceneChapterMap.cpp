@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/Kez.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/Ladder.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/Ladder.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

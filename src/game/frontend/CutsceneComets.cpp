@@ -4,11 +4,11 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "game/core/InterpolatedValue.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/IntroComet.h"
 #include "game/frontend/SceneMotion.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

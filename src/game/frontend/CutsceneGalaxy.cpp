@@ -3,8 +3,8 @@
 #include "engine/Kez.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/SpeechBubble.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/SpeechBubble.h"
 
 namespace {
 constexpr int32_t TEXT_GALAXY = 478;

@@ -5,7 +5,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/BlackHole.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/frontend/CutsceneLostAgain.h"
 
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "game/core/InterpolatedValue.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/Ladder.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/Ladder.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/TextLabel.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

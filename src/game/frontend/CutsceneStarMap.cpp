@@ -1,6 +1,6 @@
 #include "game/frontend/CutsceneStarMap.h"
 
-#include "game/frontend/Galaxy.h"
+#include "game/widgets/Galaxy.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "engine/KezAudio.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/IntroBoss.h"
 #include "game/frontend/IntroStar.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Sun.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "game/frontend/IntroStar.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 CutsceneStationSign::CutsceneStationSign(const Layout& l) : layout(l) {

@@ -7,7 +7,7 @@
 #include "game/core/InterpolatedValue.h"
 #include "game/frontend/SpaceBurger.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/EggSplat.h"
 #include "game/weapons/FlareSmall.h"

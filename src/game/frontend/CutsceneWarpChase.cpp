@@ -6,10 +6,10 @@
 #include "engine/KezAudio.h"
 #include "engine/KezMath.h"
 #include "game/core/GameObject.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezMath.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/IntroAsteroid.h"
 #include "game/frontend/SceneMotion.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
 

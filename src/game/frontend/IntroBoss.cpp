@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/frontend/PropFrames.h"
+#include "game/widgets/PropFrames.h"
 #include "game/weapons/EffectKit.h"
 
 IntroBoss::IntroBoss() {

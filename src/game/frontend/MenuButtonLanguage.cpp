@@ -3,7 +3,7 @@
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/MenuScreens.h"
 
 void MenuButtonLanguage::onClick() {

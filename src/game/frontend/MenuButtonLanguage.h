@@ -1,5 +1,5 @@
 #pragma once
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 
 // Asks for the language again at the next start: shows a message saying so
 // and forgets the chosen language. No click sound, no clicked flag; the

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 
 // Opens a new help screen; no click sound, no clicked flag.
 class MenuButtonOpenHelp : public MenuButton {

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 
 // Opens a new network wizard; no click sound, no clicked flag.
 class MenuButtonOpenNetWizard : public MenuButton {

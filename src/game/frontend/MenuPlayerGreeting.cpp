@@ -6,9 +6,9 @@
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
 #include "game/core/Global.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/MenuScreens.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 constexpr int32_t HINT_TEXT = 202;

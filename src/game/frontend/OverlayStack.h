@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/frontend/ContextOverlay.h"
+#include "game/play/ContextOverlay.h"
 #include "game/net/RPC.h"
 
 // The story between planets: a shared overlay that holds the story scenes

@@ -4,14 +4,14 @@
 
 #include "engine/Context.h"
 #include "game/core/Global.h"
-#include "game/frontend/ContextMenuBackground.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/HTTPfile.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuButtonBack.h"
+#include "game/widgets/ContextMenuBackground.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/HTTPfile.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuButtonBack.h"
 #include "game/frontend/MenuButtonOpenHelp.h"
-#include "game/frontend/MessageViewer.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/MessageViewer.h"
+#include "game/widgets/TextLabel.h"
 
 namespace {
 

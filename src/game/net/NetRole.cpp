@@ -9,7 +9,7 @@
 #include "engine/KezRand.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/AdoptionJournal.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetConnection.h"

@@ -5,7 +5,7 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
-#include "game/core/RootObject.h"
+#include "game/play/RootObject.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
 

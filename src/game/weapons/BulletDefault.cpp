@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/GameServices.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"

@@ -1,6 +1,6 @@
 #include "game/weapons/BulletFork.h"
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Quad.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

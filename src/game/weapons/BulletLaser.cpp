@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
 #include "game/core/HitSphere.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/Laser.h"

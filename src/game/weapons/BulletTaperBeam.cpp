@@ -5,7 +5,7 @@
 
 #include "engine/Quad.h"
 #include "engine/QuadStrip.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"

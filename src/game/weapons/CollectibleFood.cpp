@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "engine/Kez.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/weapons/EffectKit.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/GameField.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/weapons/Weapon.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/KezMath.h"
-#include "game/core/GameController.h"
-#include "game/core/PlayerObject.h"
+#include "game/play/GameController.h"
+#include "game/play/PlayerObject.h"
 #include "game/core/Global.h"
 #include "game/net/NetRole.h"
 #include "game/weapons/BulletDefault.h"

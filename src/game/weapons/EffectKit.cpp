@@ -11,7 +11,7 @@
 #include "engine/Sound.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

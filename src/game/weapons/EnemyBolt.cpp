@@ -1,6 +1,6 @@
 #include "game/weapons/EnemyBolt.h"
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/HitSphere.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 

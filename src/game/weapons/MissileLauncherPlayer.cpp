@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/net/NetRole.h"
 #include "game/weapons/SuperMine.h"
 #include "game/weapons/SuperMissile.h"

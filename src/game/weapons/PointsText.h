@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 
 // A small number or word that floats up from where something happened (the
 // damage an enemy took, points a player got): "fontSmallOutline" without a

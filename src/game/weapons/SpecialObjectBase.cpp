@@ -1,6 +1,6 @@
 #include "game/weapons/SpecialObjectBase.h"
 
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 
 KEZ_IMPLEMENT_CLASS(SpecialObjectBase, "_91fd4ac6", GameObject);
 KEZ_IMPLEMENT_CLASS(SpecialObjectBaseSetOwnerRPC, "_28128eae", RPC);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/GameServices.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"

@@ -4,7 +4,7 @@
 
 #include "engine/GameServices.h"
 #include "engine/Skin.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/RingStripMesh.h"
 

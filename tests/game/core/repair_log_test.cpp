@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Configuration.h"
-#include "game/core/ProfileManager.h"
-#include "game/core/RecordBytes.h"
-#include "game/core/RepairLog.h"
+#include "game/records/Configuration.h"
+#include "game/records/ProfileManager.h"
+#include "game/records/RecordBytes.h"
+#include "game/records/RepairLog.h"
 #include "support/TempDir.h"
 
 namespace {

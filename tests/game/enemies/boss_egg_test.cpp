@@ -15,7 +15,7 @@
 #include "engine/Skin.h"
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/enemies/BossEgg.h"
 #include "game/enemies/BossVesk.h"
 #include "game/enemies/RaygunEnemy.h"

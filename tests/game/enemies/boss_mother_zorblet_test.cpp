@@ -10,7 +10,7 @@
 
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/enemies/BossMotherZorblet.h"
 #include "game/net/NetRandom.h"
 #include "game/net/Packet.h"

@@ -11,7 +11,7 @@
 
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "engine/Skin.h"
 #include "game/enemies/BossMotherZorblet.h"
 #include "game/enemies/BossZorbletClothed.h"

@@ -13,7 +13,7 @@
 #include "game/core/GameField.h"
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/enemies/BossZorblet.h"
 #include "game/enemies/Egg.h"
 #include "game/net/NetRandom.h"

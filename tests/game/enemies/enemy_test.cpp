@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementToTarget.h"

@@ -9,7 +9,7 @@
 
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/MovementDriver.h"
-#include "game/core/PlayerInfo.h"
+#include "game/play/PlayerInfo.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/FryingPan.h"
 #include "game/net/Packet.h"

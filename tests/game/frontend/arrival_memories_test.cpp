@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/KezAudio.h"
@@ -14,8 +14,8 @@
 #include "game/frontend/CutsceneArrival.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/Sun.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <cmath>
 #include <limits>
 
-#include "ScreenTestKit.h"
-#include "game/core/CareerStats.h"
+#include "support/ScreenTestKit.h"
+#include "game/records/CareerStats.h"
 #include "game/frontend/ContextStatistics.h"
 #include "game/frontend/ContextUnlockables.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuValue.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuValue.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "UploadTestKit.h"
+#include "support/UploadTestKit.h"
 #include "engine/MD5Digest.h"
-#include "game/core/RecordBytes.h"
-#include "game/core/UserData.h"
+#include "game/records/RecordBytes.h"
+#include "game/records/UserData.h"
 #include "game/frontend/ContextCareerUpload.h"
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 #include "game/frontend/MenuScreens.h"
 #include "platform/PlatformFile.h"
 

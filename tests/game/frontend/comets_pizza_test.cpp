@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/Camera.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
@@ -24,8 +24,8 @@
 #include "game/frontend/IntroSaucer.h"
 #include "game/frontend/IntroStar.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 #include "game/frontend/TaperBeam.h"
 #include "game/weapons/EmitterParticle.h"
 #include "game/weapons/ExplosionEmitter.h"

@@ -2,12 +2,12 @@
 #include <cstring>
 #include <numbers>
 
-#include "MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "engine/Skin.h"
-#include "game/frontend/CountryTable.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuCountry.h"
-#include "game/frontend/WorldMap.h"
+#include "game/widgets/CountryTable.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuCountry.h"
+#include "game/widgets/WorldMap.h"
 
 using namespace InputCodes;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/FontQuad.h"
 #include "engine/KezAudio.h"
 #include "engine/SoundStream.h"
 #include "game/frontend/ContextCutscene.h"
-#include "game/frontend/MessageDisplay.h"
-#include "game/frontend/SpeechBubble.h"
+#include "game/widgets/MessageDisplay.h"
+#include "game/widgets/SpeechBubble.h"
 #include "language/Language.h"
 
 namespace {

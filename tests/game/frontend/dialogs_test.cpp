@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/BoxSkin.h"
 #include "engine/FontQuad.h"
 #include "game/frontend/ContextConfirm.h"
 #include "game/frontend/ContextDialog.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonBack.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonBack.h"
 #include "game/frontend/MenuScreens.h"
-#include "game/frontend/MenuToggle.h"
+#include "game/widgets/MenuToggle.h"
 
 using namespace InputCodes;
 

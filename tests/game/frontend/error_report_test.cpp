@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "UploadTestKit.h"
+#include "support/UploadTestKit.h"
 #include "engine/FileManager.h"
 #include "game/frontend/ContextErrorReport.h"
 #include "game/frontend/ContextNetWizard.h"
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/SpiralEffect.h"
 #include "game/frontend/CutsceneFoodStop.h"
 #include "game/frontend/CutsceneWarpChase.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/FontQuad.h"
 #include "game/frontend/ContextCareerUpload.h"
 #include "game/frontend/ContextMedals.h"
@@ -9,9 +9,9 @@
 #include "game/frontend/ContextStartGame.h"
 #include "game/frontend/ContextStatistics.h"
 #include "game/frontend/ContextUnlockables.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonSetValue.h"
-#include "game/frontend/MenuToggle2.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonSetValue.h"
+#include "game/widgets/MenuToggle2.h"
 
 using namespace InputCodes;
 

@@ -2,7 +2,7 @@
 // each screen of the start-up, the credits and the player screens.
 #include <functional>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "game/frontend/ContextCredits.h"
@@ -12,9 +12,9 @@
 #include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNewPlayer.h"
 #include "game/frontend/ContextPlayers.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButtonWebLink.h"
-#include "game/frontend/MenuMedals.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButtonWebLink.h"
+#include "game/widgets/MenuMedals.h"
 #include "game/frontend/MenuScreens.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "UploadTestKit.h"
+#include "support/UploadTestKit.h"
 #include "game/frontend/ContextHighScores.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/frontend/ContextScoreUpload.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuButtonWebLink.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuButtonWebLink.h"
 #include "game/frontend/MenuScreens.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "game/frontend/CutsceneAlmostComplete.h"
 #include "game/frontend/CutsceneArrival.h"
 #include "game/frontend/CutsceneAsteroidNap.h"

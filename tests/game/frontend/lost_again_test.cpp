@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/SpiralEffect.h"
 #include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "engine/Skin.h"
-#include "game/frontend/MenuMedals.h"
+#include "game/widgets/MenuMedals.h"
 #include "game/frontend/MenuPlayerGreeting.h"
-#include "game/frontend/TextLabel.h"
+#include "game/widgets/TextLabel.h"
 #include "language/Language.h"
 
 namespace {

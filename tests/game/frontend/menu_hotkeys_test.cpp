@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "UploadTestKit.h"
+#include "support/UploadTestKit.h"
 #include "engine/KezInput.h"
 #include "game/frontend/ContextCountryMap.h"
 #include "game/frontend/ContextDialog.h"
@@ -17,8 +17,8 @@
 #include "game/frontend/ContextNetConfig.h"
 #include "game/frontend/ContextNetGame.h"
 #include "game/frontend/ContextNetWizard.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuCountry.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuCountry.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <cstring>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextNetGame.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextNetWizard.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MenuTextEntry.h"
-#include "game/frontend/MenuToggle2.h"
-#include "game/frontend/MenuValue.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MenuTextEntry.h"
+#include "game/widgets/MenuToggle2.h"
+#include "game/widgets/MenuValue.h"
 
 using namespace InputCodes;
 

@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "game/frontend/ContextNetManager.h"
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/MenuButton.h"
 #include "game/net/Client.h"
 #include "game/net/NetConnection.h"
 #include "game/net/Server.h"

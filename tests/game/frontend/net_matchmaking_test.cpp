@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "game/frontend/ContextNetManager.h"
-#include "game/frontend/MenuButton.h"
-#include "game/frontend/MessageViewer.h"
+#include "game/widgets/MenuButton.h"
+#include "game/widgets/MessageViewer.h"
 #include "engine/Skin.h"
-#include "game/frontend/WorldMap.h"
+#include "game/widgets/WorldMap.h"
 #include "game/net/Client.h"
 #include "game/net/MasterServerDatagram.h"
 #include "game/net/NetClock.h"

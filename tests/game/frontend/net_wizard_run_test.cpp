@@ -14,11 +14,11 @@
 
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
-#include "game/core/Configuration.h"
+#include "game/records/Configuration.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextNetWizard.h"
-#include "game/frontend/HTTPfile.h"
+#include "game/widgets/HTTPfile.h"
 #include "game/frontend/MenuScreens.h"
 #include "support/GameHarness.h"
 #include "support/WebStandIn.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/InputScript.h"
 #include "engine/KezAudio.h"
@@ -27,10 +27,10 @@
 #include "game/frontend/CutsceneSolarSystem.h"
 #include "game/frontend/CutsceneStationReveal.h"
 #include "game/frontend/CutsceneStoryStart.h"
-#include "game/frontend/FrontendServices.h"
+#include "game/widgets/FrontendServices.h"
 #include "game/frontend/IntroBoss.h"
 #include "game/frontend/IntroFryingPan.h"
-#include "game/frontend/Ladder.h"
+#include "game/widgets/Ladder.h"
 #include "game/frontend/OverlayStack.h"
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/StoryScenes.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/ContextManager.h"
 #include "engine/KezAudio.h"
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "engine/SpiralEffect.h"
-#include "game/core/Configuration.h"
+#include "game/records/Configuration.h"
 #include "game/frontend/OverlayStack.h"
 #include "support/LocalGame.h"
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/FontQuad.h"
 #include "game/frontend/ContextNewPlayer.h"
 #include "game/frontend/ContextPlayers.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/MenuButton.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuButton.h"
 #include "game/frontend/MenuPlayerGreeting.h"
 
 namespace {

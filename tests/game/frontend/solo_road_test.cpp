@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "engine/ContextManager.h"
 #include "engine/Renderable.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
-#include "game/core/RootObject.h"
-#include "game/frontend/ContextBackground.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
+#include "game/play/RootObject.h"
+#include "game/widgets/ContextBackground.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextSoloGame.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/InputScript.h"
 #include "engine/KezAudio.h"
 #include "engine/Quad.h"
@@ -18,13 +18,13 @@
 #include "game/frontend/CutsceneChapterMap.h"
 #include "game/frontend/CutsceneGalaxy.h"
 #include "game/frontend/CutsceneLostAgain.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/Galaxy.h"
-#include "game/frontend/Ladder.h"
-#include "game/frontend/MessageDisplay.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/Galaxy.h"
+#include "game/widgets/Ladder.h"
+#include "game/widgets/MessageDisplay.h"
 #include "game/frontend/OverlayStack.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
+#include "game/widgets/SpeechBubble.h"
 #include "game/frontend/StoryScenes.h"
 #include "support/LocalGame.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "engine/ContextManager.h"
 #include "engine/GameServices.h"
 #include "engine/Renderable.h"

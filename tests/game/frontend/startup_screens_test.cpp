@@ -2,7 +2,7 @@
 // events fired once each, the roll's rows, fades and removal, and pictures.
 #include <set>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/Camera.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
@@ -11,9 +11,9 @@
 #include "game/frontend/ContextCreditsRoll.h"
 #include "game/frontend/ContextIntro.h"
 #include "game/frontend/ContextIntroStory.h"
-#include "game/frontend/FadingSprite.h"
-#include "game/frontend/FrontendServices.h"
-#include "game/frontend/Logo.h"
+#include "game/widgets/FadingSprite.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/Logo.h"
 
 namespace {
 

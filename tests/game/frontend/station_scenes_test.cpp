@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/KezAudio.h"
@@ -15,7 +15,7 @@
 #include "game/frontend/CutsceneConstruction.h"
 #include "game/frontend/CutsceneCountdown.h"
 #include "game/frontend/IntroStar.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/Starfield.h"
 #include "language/Language.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "ScreenTestKit.h"
+#include "support/ScreenTestKit.h"
 #include "engine/KezRand.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
@@ -15,7 +15,7 @@
 #include "game/frontend/IntroFryingPan.h"
 #include "game/frontend/IntroSaucer.h"
 #include "game/frontend/IntroStar.h"
-#include "game/frontend/PropFrames.h"
+#include "game/widgets/PropFrames.h"
 #include "game/frontend/SpaceBurger.h"
 #include "game/frontend/Spaceship360.h"
 #include "game/frontend/TaperBeam.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/KezAudio.h"
@@ -18,8 +18,8 @@
 #include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/IntroAsteroid.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/frontend/SpeechBubble.h"
-#include "game/frontend/Starfield.h"
+#include "game/widgets/SpeechBubble.h"
+#include "game/widgets/Starfield.h"
 #include "game/weapons/ExplosionEmitter.h"
 #include "support/ReplayRand.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/core/Global.h"
-#include "game/frontend/ContextGame.h"
+#include "game/play/ContextGame.h"
 #include "game/frontend/OverlayStack.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/Packet.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "ArrivalKiller.h"
-#include "game/core/GameController.h"
+#include "game/play/GameController.h"
 #include "game/core/Global.h"
-#include "game/core/PlayerInfo.h"
-#include "game/core/PlayerObject.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/PlayerObject.h"
 #include "game/enemies/Enemy.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/CollectiblePowerup.h"

@@ -10,7 +10,7 @@
 #include "engine/KezRand.h"
 #include "engine/Quad.h"
 #include "engine/Texture.h"
-#include "game/frontend/MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Laser.h"
 #include "game/weapons/LaserGreen.h"

@@ -13,7 +13,7 @@
 #include "engine/Quad.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
-#include "game/frontend/MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/EmitterParticle.h"
 #include "game/weapons/EnergyPull.h"

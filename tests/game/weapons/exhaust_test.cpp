@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/KezRand.h"
-#include "game/frontend/MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Exhaust.h"
 #include "game/weapons/ExhaustSpaceship.h"

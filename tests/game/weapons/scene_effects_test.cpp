@@ -13,7 +13,7 @@
 #include "engine/KezRand.h"
 #include "engine/Skin.h"
 #include "engine/Texture.h"
-#include "game/frontend/MenuTestKit.h"
+#include "support/MenuTestKit.h"
 #include "game/weapons/BlackHole.h"
 #include "game/weapons/BlackHoleParticle.h"
 #include "game/weapons/EffectKit.h"

@@ -15,7 +15,7 @@
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"
 #include "game/core/HitSphere.h"
-#include "game/frontend/GameDisplaySource.h"
+#include "game/play/GameDisplaySource.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletDefault.h"
 #include "game/weapons/BulletDefault1.h"

@@ -12,8 +12,8 @@
 
 #include "engine/GameServices.h"
 #include "engine/Skin.h"
-#include "game/frontend/MenuTestKit.h"
-#include "game/frontend/TextLabel.h"
+#include "support/MenuTestKit.h"
+#include "game/widgets/TextLabel.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/DangerZoneBanner.h"

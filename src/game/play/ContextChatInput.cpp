@@ -1,0 +1,43 @@
+#include "game/play/ContextChatInput.h"
+
+#include "engine/KezInput.h"
+#include "game/core/Global.h"
+#include "game/play/PlayerInfo.h"
+#include "game/play/RootObject.h"
+#include "game/widgets/FrontendServices.h"
+#include "game/widgets/MenuTextEntry.h"
+#include "game/widgets/MenuToggle.h"
+#include "game/net/NetRole.h"
+
+namespace {
+constexpr int32_t TEXT_SEND_CHAT = 430;
+constexpr int KEY_RETURN = 28;
+constexpr int KEY_ESCAPE = 1;
+
+// Up in the previous frame's key state, down in this one.
+bool wentDown(int code) {
+  KezInput* input = menuInput();
+  return input && input->keys[code] && !input->previousKeys[code];
+}
+}  // namespace
+
+ContextChatInput::ContextChatInput() {
+  const int w = viewWidth(), h = viewHeight();
+  append(new MenuToggle(0.0f, float(-(h / 2)), 0.0f, "", float(w - 100), 140.0f, false));
+  field = new MenuTextEntry(75.0f, float(30 - h / 2), 0.0f, menuText(TEXT_SEND_CHAT), "", text, MAX_LENGTH);
+  field->setValue(w / 2);
+  field->forceHighlight = 1;
+  append(field);
+}
+
+void ContextChatInput::tickContents(double time, double dt) {
+  Context::tickContents(time, dt);
+  if (wentDown(KEY_RETURN)) {
+    if (text[0] != '\0' && global && global->netRole) {
+      if (RootObject* root = global->netRole->getRoot())
+        if (PlayerInfo* me = root->findLocalPlayerInfo()) me->sendChatMessage(std::string(text));
+    }
+    bFinished = 1;
+  }
+  if (wentDown(KEY_ESCAPE)) bFinished = 1;
+}

@@ -1,0 +1,32 @@
+#include "game/play/ContextOverlay.h"
+
+#include "engine/Kez.h"
+#include "engine/KezInput.h"
+#include "game/core/Global.h"
+#include "game/play/RootObject.h"
+#include "game/net/NetRole.h"
+#include "platform/InputCodes.h"
+
+KEZ_IMPLEMENT_CLASS(ContextOverlay, "_7ecaa5e7", Context);
+
+void ContextOverlay::tickContents(double time, double dt) {
+  Context::tickContents(time, dt);
+  NetRole* role = global ? global->netRole : nullptr;
+  RootObject* root = role ? role->getRoot() : nullptr;
+
+  const KezInput* input = kez ? kez->input : nullptr;
+  const bool chatting = root && root->chatInput;
+  if (!chatting && input && (input->keys[InputCodes::DIK_ESCAPE] & 0x80) &&
+      !(input->previousKeys[InputCodes::DIK_ESCAPE] & 0x80))
+    bCloseRequested = 1;
+
+  if (!role || !role->tickedThisFrame) return;
+  if (!bFinished && !bCloseRequested) return;
+  if (timeInState > MIN_SHOWN) {
+    // Asked again at every network tick until the close arrives.
+    if (root) root->closeSharedOverlay(objectUID);
+  } else {
+    bFinished = 0;
+    bCloseRequested = 0;
+  }
+}

@@ -1,0 +1,130 @@
+#include "game/records/ProfileData.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/Kez.h"
+#include "engine/KezRand.h"
+#include "engine/MD5Digest.h"
+#include "game/core/Global.h"
+#include "game/records/RecordBytes.h"
+#include "game/records/UserData.h"
+#include "game/net/NetRole.h"
+#include "game/net/Packet.h"
+#include "platform/PlatformFile.h"
+
+namespace {
+
+using RB = RecordBytes;
+
+constexpr size_t NAME = 0, ID = 16, CAREER = 24, MEDALS = 120, UNLOCKED = 172, ENABLED = 180, SKILL = 208,
+                 HAS_SAVEGAME = 212, SAVED_LIVES = 216, SAVED_WEAPON_LEVEL = 220;
+
+// A digest and a whole packet: the longest saved game there can be.
+constexpr int64_t MAX_SAVEGAME_FILE = int64_t(ProfileData::DIGEST_SIZE) + ProfileData::MAX_SAVEGAME_PACKET;
+
+}  // namespace
+
+void ProfileData::reset() {
+  std::memset(name, 0, sizeof name);
+  id = kezRandBits32();
+  careerStats.reset();
+  std::memset(unlocked, 0, sizeof unlocked);
+  std::memset(enabled, 0, sizeof enabled);
+  std::memset(medals, 0, sizeof medals);
+  skillLevel = 0;
+  std::memset(hasSavegame, 0, sizeof hasSavegame);
+  savedLives = 0;
+  savedWeaponLevel = 0;
+}
+
+bool ProfileData::isOptionEnabled(int index) const {
+  if (index < 0 || index >= OPTION_COUNT || enabled[index] == 0) return false;
+  const NetRole* role = global ? global->netRole : nullptr;
+  return !role || role->gameType == NetRole::GAME_LOCAL;
+}
+
+std::string ProfileData::getSavegameFile(int type) const {
+  const char* format = nullptr;
+  if (type == SAVEGAME_WAVE) format = "%s.W%08x";
+  else if (type == SAVEGAME_PLANET) format = "%s.P%08x";
+  else KEZ_ERROR("Should not be here.");
+  return Kez::format(format, getProfilePath().c_str(), unsigned(id));
+}
+
+bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
+  std::string path = getSavegameFile(type);
+  int length = packet.size();
+  if (length > MAX_SAVEGAME_PACKET) {
+    KEZ_LOG("Saved game of %d bytes is too large; keeping '%s' as it was.", length, path.c_str());
+    return false;
+  }
+  std::vector<uint8_t> file(DIGEST_SIZE + size_t(length));
+  if (length > 0) std::memcpy(file.data() + DIGEST_SIZE, packet.buffer, size_t(length));
+  MD5Digest::md5KeyedDigest(file.data(), SIGNING_KEY, file.data() + DIGEST_SIZE, size_t(length));
+  if (!PlatformFile::writeWholeFileAtomically(path, file.data(), file.size())) {
+    KEZ_LOG("Could not write the saved game '%s'; the previous one is kept.", path.c_str());
+    return false;
+  }
+  hasSavegame[type] = 1;
+  return true;
+}
+
+std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) const {
+  std::string path = getSavegameFile(type);
+  PlatformFile in;
+  if (!hasSavegame[type] || !in.open(path, PlatformFile::READ)) return nullptr;
+  KEZ_LOG("Found saved game. Loading...");
+  // Too long, or not readable in full: refused like a file too short.
+  const char* problem = "Invalid saved game. Discarding.";
+  std::unique_ptr<Packet> packet;
+  int64_t length = in.length();
+  if (length >= 0 && length <= MAX_SAVEGAME_FILE) {
+    std::vector<uint8_t> file(static_cast<size_t>(length));
+    if (in.read(file.data(), file.size()) == file.size()) packet = decodeSavegame(file.data(), file.size(), &problem);
+  }
+  KEZ_LOG("%s", packet ? "Done." : problem);
+  return packet;
+}
+
+std::unique_ptr<Packet> ProfileData::decodeSavegame(const uint8_t* file, size_t length, const char** problem) {
+  if (length < DIGEST_SIZE || length > size_t(MAX_SAVEGAME_FILE)) {
+    *problem = "Invalid saved game. Discarding.";
+    return nullptr;
+  }
+  std::unique_ptr<Packet> packet(Packet::fromBytes(file + DIGEST_SIZE, int(length - DIGEST_SIZE)));
+  uint8_t digest[DIGEST_SIZE];
+  MD5Digest::md5KeyedDigest(digest, SIGNING_KEY, packet->buffer, size_t(packet->length));
+  if (std::memcmp(digest, file, DIGEST_SIZE) != 0) {
+    *problem = "Corrupted saved game. Discarding.";
+    return nullptr;
+  }
+  return packet;
+}
+
+void ProfileData::writeImage(uint8_t out[IMAGE_SIZE]) const {
+  std::memset(out, 0, IMAGE_SIZE);
+  std::memcpy(out + NAME, name, sizeof name);
+  RB::putU32(out, ID, id);
+  careerStats.writeImage(out + CAREER);
+  for (int i = 0; i < MEDAL_COUNT; ++i) RB::putI32(out, MEDALS + 4 * i, medals[i]);
+  std::memcpy(out + UNLOCKED, unlocked, sizeof unlocked);
+  for (int i = 0; i < OPTION_COUNT; ++i) RB::putI32(out, ENABLED + 4 * i, enabled[i]);
+  RB::putI32(out, SKILL, skillLevel);
+  std::memcpy(out + HAS_SAVEGAME, hasSavegame, sizeof hasSavegame);
+  RB::putI32(out, SAVED_LIVES, savedLives);
+  RB::putI32(out, SAVED_WEAPON_LEVEL, savedWeaponLevel);
+}
+
+void ProfileData::readImage(const uint8_t in[IMAGE_SIZE]) {
+  std::memcpy(name, in + NAME, sizeof name);
+  id = RB::getU32(in, ID);
+  careerStats.readImage(in + CAREER);
+  for (int i = 0; i < MEDAL_COUNT; ++i) medals[i] = RB::getI32(in, MEDALS + 4 * i);
+  std::memcpy(unlocked, in + UNLOCKED, sizeof unlocked);
+  for (int i = 0; i < OPTION_COUNT; ++i) enabled[i] = RB::getI32(in, ENABLED + 4 * i);
+  skillLevel = RB::getI32(in, SKILL);
+  std::memcpy(hasSavegame, in + HAS_SAVEGAME, sizeof hasSavegame);
+  savedLives = RB::getI32(in, SAVED_LIVES);
+  savedWeaponLevel = RB::getI32(in, SAVED_WEAPON_LEVEL);
+}

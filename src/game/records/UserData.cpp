@@ -1,0 +1,67 @@
+#include "game/records/UserData.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Folders.h"
+
+const char* getAppName() { return "Qmxdemo"; }
+
+std::string getConfigFileName() { return std::string(getAppName()) + ".cfg"; }
+
+std::string getUserDataPath(bool honourPortable) {
+  // Every missing level is created, parents of the variables' folders too.
+  if (const char* portable = std::getenv("U3_APP_DATA_PATH")) {
+    if (!honourPortable) return "./";
+    std::string path = std::string(portable) + "/" + USER_DATA_VERSION;
+    Folders::createFolders(path);
+    return path + "/";
+  }
+  std::string path = "./";
+  std::string common;
+  if (Folders::getCommonAppDataFolder(common)) path = common + "/Quarnel/Qmxdemo/";
+  path += USER_DATA_VERSION;
+  Folders::createFolders(path);
+  return path + "/";
+}
+
+std::string getUserDataProblem() {
+  // Checked once per folder: the answer only changes when the folder does.
+  static std::string checkedFolder, problem;
+  std::string folder = getUserDataPath(true);
+  if (folder == checkedFolder) return problem;
+  checkedFolder = folder;
+  problem.clear();
+  std::string reason;
+  if (!Folders::canWriteIn(folder, reason)) {
+    problem = "The user data folder " + folder + " cannot be used (" + reason +
+              "): settings, screenshots and crash files are not saved this run.";
+    std::fprintf(stderr, "qmxdemo: %s\n", problem.c_str());
+  }
+  return problem;
+}
+
+std::string getConfigFilePath() { return getUserDataPath(true) + getConfigFileName(); }
+
+std::string getProfileFileName() { return std::string(getAppName()) + ".pro"; }
+
+std::string getProfilePath() { return getUserDataPath(true) + getProfileFileName(); }
+
+std::string getUserDataPathNoCreate() { return getUserDataProblem().empty() ? getUserDataPath(false) : "./"; }
+
+std::string getCrashLogPath() { return getUserDataPath(true) + "crash." + getAppName() + ".log"; }
+
+std::string getCrashScreenshotPath() { return getUserDataPath(true) + "crash." + getAppName() + ".jpg"; }
+
+bool isWholeWrittenUserFile(const std::string& name) {
+  const std::string app = getAppName();
+  if (name == getConfigFileName() || name == app + ".hst" || name == getProfileFileName()) return true;
+  const std::string savegame = getProfileFileName() + ".";
+  if (name.size() != savegame.size() + 9 || name.compare(0, savegame.size(), savegame) != 0) return false;
+  const char kind = name[savegame.size()];
+  if (kind != 'W' && kind != 'P') return false;
+  for (size_t i = savegame.size() + 1; i < name.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
+  return true;
+}
