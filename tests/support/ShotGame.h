@@ -27,7 +27,7 @@ struct ShotGame : WorldGame {
       if (auto* b = dynamic_cast<Bullet*>(c)) all.push_back(b);
     return all;
   }
-  Weapon* weapon(NetRole* r) { return ship(r)->getWeapon(); }
+  Weapon* weapon(NetRole* r) { return Weapon::of(ship(r)); }
   CareerStats& stats(NetRole* r) { return controller(r)->waveStats; }
 
   // A shot made by the server alone (the clients get it through the network),

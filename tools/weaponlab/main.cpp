@@ -508,7 +508,7 @@ class Lab {
       for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
         PlayerObject* ship = p->getShip();
         if (!ship) continue;
-        Weapon* w = ship->getWeapon();
+        Weapon* w = Weapon::of(ship);
         const std::string key = Kez::format("%s/%d", game_.label(r).c_str(), p->playerID);
         const std::string now = w ? Kez::format("%d %d %d", w->objectUID, w->type, w->level) : "none";
         if (w && weaponSeen_[key] != now) {
@@ -755,7 +755,7 @@ class Lab {
       if (!client) client = r;
       RootObject* root = r->getRoot();
       for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p)) {
-        Weapon* w = p->getShip() ? p->getShip()->getWeapon() : nullptr;
+        Weapon* w = Weapon::of(p->getShip());
         for (KezBase* c = w ? w->firstKezChild() : nullptr; c; c = c->nextKezSibling())
           if (auto* a = dynamic_cast<BulletArc*>(c)) arcs += a->active ? 1 : 0;
       }
@@ -1206,7 +1206,7 @@ int main(int argc, char** argv) {
           if (level < 0)
             for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
               if (PlayerObject* ship = p->getShip())
-                if (Weapon* w = ship->getWeapon()) w->setLevel(level);
+                if (Weapon* w = Weapon::of(ship)) w->setLevel(level);
         });
         const int frames = int(o.seconds / frame + 0.5);
         int shot = 0;

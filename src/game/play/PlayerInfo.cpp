@@ -20,8 +20,7 @@
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
 #include "game/net/RoleFlagScope.h"
-#include "game/weapons/EffectKit.h"
-#include "game/weapons/PointsText.h"
+#include "game/play/ShipKit.h"
 
 KEZ_IMPLEMENT_CLASS(PlayerInfo, "_42d74159", KezBase);
 KEZ_IMPLEMENT_CLASS(PlayerInfoConstructRPC, "_f61b8701", RPC);
@@ -390,12 +389,9 @@ void PlayerInfo::local_addScore(int32_t points) {
     RoleFlagScope clientSide(role->bExecutesOnServer, 0);
     ProfileData* profile = currentProfile();
     PlayerObject* ship = getShip();
-    if (profile && profile->isOptionEnabled(2) && ship) {
-      const Vector3 at = ship->position;
-      const std::string text = Kez::format("+%d", int(points));
-      EffectKit::addToEffectLayer(
-          [&]() -> KezBase* { return new PointsText(at.x, at.y, at.z, text, POINTS_TEXT_COLOUR, POINTS_TEXT_SECONDS); });
-    }
+    const ShipKit* kit = ShipKit::installed;
+    if (profile && profile->isOptionEnabled(2) && ship && kit)
+      kit->risingText(ship->position, Kez::format("+%d", int(points)), POINTS_TEXT_COLOUR, POINTS_TEXT_SECONDS);
   }
 }
 

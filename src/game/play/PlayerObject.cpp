@@ -22,14 +22,6 @@
 #include "game/net/NetRole.h"
 #include "game/net/NetText.h"
 #include "game/net/RoleFlagScope.h"
-#include "game/weapons/EffectKit.h"
-#include "game/weapons/ExplosionEmitter.h"
-#include "game/weapons/MissileLauncherPlayer.h"
-#include "game/weapons/PointsText.h"
-#include "game/weapons/Ring.h"
-#include "game/weapons/SmokeEmitter.h"
-#include "game/weapons/Sparks.h"
-#include "game/weapons/Weapon.h"
 
 KEZ_IMPLEMENT_CLASS(PlayerObject, "_62d4dd84", GameObject);
 KEZ_IMPLEMENT_CLASS(PlayerObjectSetPlayerInfoRPC, "_40a3bdec", RPC);
@@ -64,11 +56,15 @@ constexpr float HIT_SHAKE = 0.1f;
 constexpr float HIT_SHAKE_SECONDS = 1.0f;
 constexpr float EXHAUST_BELOW = 12.0f;
 constexpr float FLAME_LENGTH = 16.0f;
+// The type number after the last weapon type: no weapon.
+constexpr int32_t NO_WEAPON = PlayerObject::WEAPON_TYPES;
 // The registered names of the weapon and the launcher that a ship carries.
 constexpr const char* WEAPON_CLASS = "_d24b958a";
 constexpr const char* LAUNCHER_CLASS = "_5c0828d9";
 
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
+
+const ShipKit* kit() { return ShipKit::installed; }
 
 // The registered class of a name, or null.
 const ClassInfo* classNamed(const char* name) {
@@ -112,7 +108,7 @@ PlayerObject::PlayerObject() {
   bankSprite.setImage(shipSkin);
   predictorSprite.setImage(findSkin("networkPredictor:0"));
   speechBubble.autoDelete = 0;
-  exhaust.setRotation(0.0f, 0.0f, HALF_PI);  // its particles stream down
+  if (exhaust) exhaust->setRotation(0.0f, 0.0f, HALF_PI);  // its particles stream down
 }
 
 PlayerObject::~PlayerObject() {
@@ -125,16 +121,16 @@ PlayerObject::~PlayerObject() {
 
 PlayerInfo* PlayerObject::getPlayer() const { return dynamic_cast<PlayerInfo*>(owner.get()); }
 
-Weapon* PlayerObject::getWeapon() const { return dynamic_cast<Weapon*>(weapon.get()); }
+ShipWeapon* PlayerObject::getWeapon() const { return dynamic_cast<ShipWeapon*>(weapon.get()); }
 
 int32_t PlayerObject::getWeaponType() const {
-  Weapon* w = getWeapon();
-  return w ? w->type : Weapon::NONE;
+  ShipWeapon* w = getWeapon();
+  return w ? w->weaponType() : NO_WEAPON;
 }
 
 int32_t PlayerObject::getWeaponLevel() const {
-  Weapon* w = getWeapon();
-  return w ? w->level : -1;
+  ShipWeapon* w = getWeapon();
+  return w ? w->weaponLevel() : -1;
 }
 
 bool PlayerObject::isActive(bool ignoreOverheat) const {
@@ -144,7 +140,7 @@ bool PlayerObject::isActive(bool ignoreOverheat) const {
 bool PlayerObject::isShielded() const {
   KezBase* list = attachments.get();
   for (KezBase* c = list ? list->firstKezChild() : nullptr; c; c = c->nextKezSibling())
-    if (auto* special = dynamic_cast<SpecialObjectBase*>(c); special && special->shieldsOwner) return true;
+    if (auto* special = dynamic_cast<ShipAttachment*>(c); special && special->shieldsOwner) return true;
   return false;
 }
 
@@ -168,18 +164,14 @@ void PlayerObject::addArrivalRing() {
   NetRole* role = currentRole();
   KezBase* list = attachments.get();
   PlayerInfo* player = getPlayer();
-  if (!role || !list || !player) return;
-  auto* ring = new Ring();
-  role->registerObject(ring, 0);
-  ring->construct(player, Ring::SHIELD_LIFE);
-  ring->netActivate();
-  list->netAddChild(ring);
+  if (!role || !list || !player || !kit()) return;
+  list->netAddChild(kit()->makeArrivalRing(*role, player));
 }
 
 void PlayerObject::renderAttachments(bool beneath) {
   KezBase* list = attachments.get();
   for (KezBase* c = list ? list->firstKezChild() : nullptr; c; c = c->nextKezSibling()) {
-    auto* special = dynamic_cast<SpecialObjectBase*>(c);
+    auto* special = dynamic_cast<ShipAttachment*>(c);
     if ((special && special->drawBeneathOwner) == beneath) c->render();
   }
 }
@@ -234,7 +226,7 @@ void PlayerObject::serializeProgress(int32_t, Packet* packet) {
   packet->doInt(&type);
   packet->doInt(&level);
   if (writing) return;
-  if (packet->failed() || !Weapon::canCreate(type)) {
+  if (packet->failed() || !kit() || !kit()->canMakeWeapon(type)) {
     NET_LOG("The ship's saved weapon is unreadable; it keeps its weapon.");
     return;
   }
@@ -254,11 +246,13 @@ void PlayerObject::local_setPlayerInfo(PlayerInfo* player) {
   KEZ_ASSERT(role);
   setOwner(player);
   setWeapon(0, 0);
-  auto* gun = new MissileLauncherPlayer();
-  role->registerObject(gun, 0);
-  launcher.set(gun);
-  gun->setOwner(player);
-  gun->netActivate();
+  if (ShipLauncher* gun = kit() ? kit()->makeLauncher() : nullptr) {
+    GameObject* object = gun->launcherObject();
+    role->registerObject(object, 0);
+    launcher.set(object);
+    gun->setLauncherOwner(player);
+    object->netActivate();
+  }
   auto* list = new KezBase();
   role->registerObject(list, 0);
   attachments.set(list);
@@ -274,7 +268,7 @@ void PlayerObject::netPostReplicate() {
   GameController* gc = GameController::current();
   if (gc) createShapeProxies(&gc->playerTargets);
   // The flame's frame is the player's colour (an id outside 0..3 takes the first).
-  if (PlayerInfo* player = getPlayer()) exhaust.colorizeExhaust(player->playerID);
+  if (PlayerInfo* player = getPlayer(); player && exhaust) exhaust->colorizeExhaust(player->playerID);
   NetRole* role = currentRole();
   smoothedPos.type = 0;
   smoothedPos.clamp = 1;
@@ -332,10 +326,12 @@ void PlayerObject::tick(double time, double dt) {
     }
     // Mirrored across the ship's long axis when it leans the other way.
     bankSprite.setScale(1.0f, bank < 0.0f ? -1.0f : 1.0f, 1.0f);
-    exhaust.setPosition(at.x, at.y - EXHAUST_BELOW, 0.0f);
-    const float stickX = player ? player->stickX : 0.0f, stickY = player ? player->stickY : 0.0f;
-    exhaust.setFlame(FLAME_LENGTH, 1.0f + 0.5f * std::fabs(stickX) + 0.5f * stickY);
-    exhaust.tick(time, dt);
+    if (exhaust) {
+      exhaust->setPosition(at.x, at.y - EXHAUST_BELOW, 0.0f);
+      const float stickX = player ? player->stickX : 0.0f, stickY = player ? player->stickY : 0.0f;
+      exhaust->setFlame(FLAME_LENGTH, 1.0f + 0.5f * std::fabs(stickX) + 0.5f * stickY);
+      exhaust->tick(time, dt);
+    }
     speechBubble.setPosition(at.x + 10.0f, at.y + 10.0f, 0.0f);
     speechBubble.tick(time, dt);
     if (getDetailLevelOption() >= 1) {
@@ -358,7 +354,7 @@ void PlayerObject::render() {
   PlayerInfo* player = getPlayer();
   if (role && role->gameType == NetRole::GAME_INTERNET && player && player->isLocal()) predictorSprite.draw();
   renderAttachments(true);
-  exhaust.render();
+  if (exhaust) exhaust->render();
   if (KezBase* w = weapon.get()) w->render();
   if (KezBase* l = launcher.get()) l->render();
   if (getDetailLevelOption() >= 1) {
@@ -385,7 +381,7 @@ void PlayerObject::onStateEntered() {
       netSetState(STATE_ARRIVING, 1.0);
       break;
     case STATE_ARRIVING:
-      exhaust.stopParticles();
+      if (exhaust) exhaust->stopParticles();
       warpTo(Vector3(serverPos.x, -float(GameField::HEIGHT) / 4.0f, 0.0f));
       setThrust(ARRIVAL_KICK, 1.0f);  // flies in from below
       setHeat(1.0f);
@@ -396,7 +392,10 @@ void PlayerObject::onStateEntered() {
     case STATE_DYING:
       removeAttachments();
       setShapesActive(false);
-      if (Weapon* w = getWeapon()) setWeapon(w->type, std::max(w->level - 5, w->level / 2));
+      if (ShipWeapon* w = getWeapon()) {
+        const int32_t level = w->weaponLevel();
+        setWeapon(w->weaponType(), std::max(level - 5, level / 2));
+      }
       if (player) player->setLives(player->lives - 1);
       if (gc) gc->waveStats.livesLost += 1;
       if (player && !player->bOut) netSetState(STATE_ENTERING, 1.0);
@@ -421,19 +420,7 @@ int32_t PlayerObject::takeDamage(KezBase*, int32_t damage, int32_t, float, float
   NetRole* role = currentRole();
   if (role && role->isClient()) {
     RoleFlagScope clientSide(role->bExecutesOnServer, 0);
-    const Vector3 at = position;
-    if (getDetailLevelOption() >= 1) {
-      EffectKit::addToEffectLayer([&] {
-        return new SmokeEmitter(15, at.x, at.y, at.z, 10.0f, 60.0f, 0.0f, EffectKit::TWO_PI, 0.5, 1.0, 1.0f, 2.0f,
-                                0xFF808080);
-      });
-      EffectKit::addToEffectLayer(
-          [&] { return new Sparks(20, at.x, at.y, at.z, 50.0f, 150.0f, 0.0f, EffectKit::TWO_PI, 0, 1.0, 1.0f); });
-    }
-    EffectKit::addToEffectLayer([&] {
-      return new ExplosionEmitter(10, at.x, at.y, at.z, 10.0f, 80.0f, 0.0f, EffectKit::TWO_PI, 1.0, 2.0, 1.5f, 2.5f,
-                                  0xFFFFFFFF);
-    });
+    if (kit()) kit()->shipExploded(position, getDetailLevelOption() >= 1);
     playSound(findSound("explosionPlayer"), position);
     if (GameController* gc = GameController::current()) gc->local_blendCameras(HIT_SHAKE, HIT_SHAKE_SECONDS);
   }
@@ -517,10 +504,7 @@ void PlayerObject::local_setOverheated(bool flag) {
   NetRole* role = currentRole();
   if (!flag || !role || !role->isClient()) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
-  const Vector3 at = position;
-  const std::string text = netText(TEXT_OVERHEAT);
-  EffectKit::addToEffectLayer(
-      [&]() -> KezBase* { return new PointsText(at.x, at.y, at.z, text, OVERHEAT_TEXT_COLOUR, OVERHEAT_TEXT_SECONDS); });
+  if (kit()) kit()->risingText(position, netText(TEXT_OVERHEAT), OVERHEAT_TEXT_COLOUR, OVERHEAT_TEXT_SECONDS);
   playSound(findSound("overheat"), position);
 }
 
@@ -534,8 +518,8 @@ void PlayerObject::local_setWeapon(int32_t type, int32_t level) {
   weapon.set(nullptr);
   RootObject::endHeldObject(previous);
   NetRole* role = currentRole();
-  if (role) {
-    Weapon* w = Weapon::createByType(type);
+  if (role && kit()) {
+    ShipWeapon* w = kit()->makeWeapon(type);
     role->registerObject(w, 0);
     weapon.set(w);
     w->attachToOwner(owner.get());
@@ -590,4 +574,7 @@ void PlayerObjectSetWeaponRPC::serialize(Packet* p) {
   p->doInt(&level);
 }
 
-bool PlayerObjectSetWeaponRPC::isValid() const { return target && Weapon::canCreate(type) && level >= 0; }
+bool PlayerObjectSetWeaponRPC::isValid() const {
+  const ShipKit* k = ShipKit::installed;
+  return target && k && k->canMakeWeapon(type) && level >= 0;
+}

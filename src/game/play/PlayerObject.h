@@ -1,18 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/ObjectRef.h"
 #include "engine/Renderable.h"
 #include "game/core/GameObject.h"
 #include "game/core/InterpolatedVector.h"
-#include "game/widgets/SpeechBubble.h"
-#include "game/weapons/ExhaustSpaceship.h"
 #include "game/net/RPC.h"
+#include "game/play/ShipKit.h"
+#include "game/widgets/SpeechBubble.h"
 
 class PlayerInfo;
 class Skin;
-class Weapon;
 
 // The ship a player flies, on every machine, owned by the player's
 // PlayerInfo. The server moves it by the input the player's client sent and
@@ -70,7 +70,7 @@ class PlayerObject : public GameObject {
   PlayerInfo* getPlayer() const;
   // What the display and the saved games read of the weapon: its type (7,
   // none, without a weapon) and level (-1 without one).
-  Weapon* getWeapon() const;
+  ShipWeapon* getWeapon() const;
   int32_t getWeaponType() const;
   int32_t getWeaponLevel() const;
   // The state entered at once on every machine (the same way a delayed
@@ -98,12 +98,12 @@ class PlayerObject : public GameObject {
   float heatLeft = 1.0f;
   float heatRecovery = 0.35f;
   uint8_t bOverheated = 0;
-  // The current Weapon.
+  // The current weapon (a ShipWeapon).
   ObjectRef weapon;
   // The flying area: -380..380 x -210..240 on the game field.
   float areaMinX, areaMaxY, areaMaxX, areaMinY;
   Renderable bankSprite;
-  // The MissileLauncherPlayer.
+  // The missile launcher (its ShipLauncher's object).
   ObjectRef launcher;
   ObjectRef attachments;
   Renderable sideSpriteLeft, sideSpriteRight;
@@ -119,8 +119,9 @@ class PlayerObject : public GameObject {
   float thrust = 0.0f;
   // What the player says, beside the ship; kept for the next text.
   SpeechBubble speechBubble{0};
-  // The engine flame in the player's colour, 12 below the ship.
-  ExhaustSpaceship exhaust;
+  // The engine flame in the player's colour, 12 below the ship. Made last of
+  // the members, by the weapons' kit (none without a kit).
+  std::unique_ptr<ShipExhaust> exhaust{ShipKit::installed ? ShipKit::installed->makeExhaust() : nullptr};
 
  private:
   // The kick of setThrust at its current strength, added to serverPos.

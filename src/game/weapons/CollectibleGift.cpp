@@ -71,7 +71,7 @@ void CollectibleGift::onCollect(HitSphere* sphere) {
   Collectible::onCollect(sphere);
   PlayerInfo* owner = collector(sphere);
   PlayerObject* ship = owner ? owner->getShip() : nullptr;
-  Weapon* weapon = ship ? ship->getWeapon() : nullptr;
+  Weapon* weapon = Weapon::of(ship);
   if (weapon && Weapon::canCreate(type)) {
     int32_t level = weapon->level;
     if (type == weapon->type) {

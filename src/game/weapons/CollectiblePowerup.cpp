@@ -60,7 +60,7 @@ void CollectiblePowerup::onCollect(HitSphere* sphere) {
   Collectible::onCollect(sphere);
   PlayerInfo* owner = collector(sphere);
   PlayerObject* ship = owner ? owner->getShip() : nullptr;
-  Weapon* weapon = ship ? ship->getWeapon() : nullptr;
+  Weapon* weapon = Weapon::of(ship);
   if (weapon) {
     const int32_t level = weapon->level < INT_MAX ? weapon->level + 1 : weapon->level;
     ship->setWeapon(weapon->type, level);

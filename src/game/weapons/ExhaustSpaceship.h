@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/Renderable.h"
+#include "game/play/ShipKit.h"
 #include "game/weapons/ExhaustSpaceshipParticle.h"
 
 // A ship's engine flame: a flickering sprite in the player's colour (frame
@@ -11,7 +11,7 @@
 // particles start spread across it); the thrust stretches it and speeds the
 // particles up (60 units a second per unit of thrust). At Detail 0 the
 // particles are not moved.
-class ExhaustSpaceship : public Renderable {
+class ExhaustSpaceship : public ShipExhaust {
  public:
   static constexpr int32_t PARTICLES = 10;
   static constexpr int32_t COLOURS = 4;
@@ -20,12 +20,12 @@ class ExhaustSpaceship : public Renderable {
 
   // The image becomes frame colorIndex of "exhaustSpaceship"; an index
   // outside 0..3 (a player id from a peer) takes frame 0.
-  void colorizeExhaust(int32_t colorIndex);
+  void colorizeExhaust(int32_t colorIndex) override;
   // length x thrust when thrust > 1, else length; the particles' travel is
   // thrust x 60.
-  void setFlame(float newLength, float newThrust);
+  void setFlame(float newLength, float newThrust) override;
   // Every particle stops being drawn until it respawns.
-  void stopParticles();
+  void stopParticles() override;
 
   // The flame flickers; at Detail 1 or more the particles move, respawning
   // when they reach their end.

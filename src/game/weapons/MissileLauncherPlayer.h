@@ -1,14 +1,18 @@
 #pragma once
 
+#include "game/play/ShipKit.h"
 #include "game/weapons/MissileLauncher.h"
 
 // The launcher a player's ship carries: it builds a SuperMine or a
 // SuperMissile (with the sound "missileLaunch") owned by its player, in the
 // players' shot layer, on every machine alike.
-class MissileLauncherPlayer : public MissileLauncher {
+class MissileLauncherPlayer : public MissileLauncher, public ShipLauncher {
   KEZ_DECLARE_CLASS(MissileLauncherPlayer)
  public:
   MissileLauncherPlayer() = default;
+
+  GameObject* launcherObject() override { return this; }
+  void setLauncherOwner(KezBase* player) override { setOwner(player); }
 
   // Without an owner or a game nothing is built (on every machine alike).
   void fire(float x, float y, float z, bool mine) override;

@@ -3,6 +3,7 @@
 
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
+#include "game/play/ShipKit.h"
 
 class PlayerInfo;
 class PlayerObject;
@@ -11,7 +12,7 @@ class PlayerObject;
 // follow the player's ship, may be drawn beneath it (drawBeneathOwner) and
 // may shield it (shieldsOwner: while attached, the ship takes no damage and
 // skips its collision test). The ship keeps them in its attachments.
-class SpecialObjectBase : public GameObject {
+class SpecialObjectBase : public ShipAttachment {
   KEZ_DECLARE_CLASS(SpecialObjectBase)
  public:
   SpecialObjectBase() = default;
@@ -23,9 +24,6 @@ class SpecialObjectBase : public GameObject {
   // The owner's player id as a frame number of the player sheets: ids outside
   // 0..3 take frame 0.
   int32_t ownerFrame() const;
-
-  uint8_t drawBeneathOwner = 0;
-  uint8_t shieldsOwner = 0;
 };
 
 // Registered; nothing sends it (the local form is used directly).

@@ -62,6 +62,8 @@ PlayerObject* Weapon::getShip() const {
   return player ? player->getShip() : nullptr;
 }
 
+Weapon* Weapon::of(const PlayerObject* ship) { return ship ? dynamic_cast<Weapon*>(ship->getWeapon()) : nullptr; }
+
 void Weapon::update(double time, double dt) {
   NetRole* role = currentRole();
   if (role && role->isServer) {

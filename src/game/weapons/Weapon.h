@@ -4,6 +4,7 @@
 
 #include "game/core/GameObject.h"
 #include "game/net/RPC.h"
+#include "game/play/ShipKit.h"
 
 class Bullet;
 class PlayerInfo;
@@ -23,7 +24,7 @@ class PlayerObject;
 // scores with the same level as the others. From a peer a flag word beyond
 // 16 bits, a gap that is not a finite number or a level below -1 fails the
 // packet.
-class Weapon : public GameObject {
+class Weapon : public ShipWeapon {
   KEZ_DECLARE_CLASS(Weapon)
  public:
   enum Type { DEFAULT = 0, NEUTRON, LASER, GATLING, LIGHTNING, PLASMA, FORK, NONE };
@@ -56,14 +57,19 @@ class Weapon : public GameObject {
 
   // Remote calls (server and every client).
   void fireAt(float x, float y, float z);
-  void setLevel(int32_t newLevel);
+  void setLevel(int32_t newLevel) override;
   // The owner (the player), then setLevel(0).
-  void attachToOwner(KezBase* newOwner);
+  void attachToOwner(KezBase* newOwner) override;
   void local_attachToOwner(KezBase* newOwner);
 
   // The owning player and its ship, or null.
   PlayerInfo* getPlayer() const;
   PlayerObject* getShip() const;
+  // The weapon a ship carries, or null (no ship, or a ship without one).
+  static Weapon* of(const PlayerObject* ship);
+
+  int32_t weaponType() const override { return type; }
+  int32_t weaponLevel() const override { return level; }
 
   // The swing of the weapons that count their shots: -1, 0, 1, 0 as the
   // count's low two bits run 0 to 3, so every count swings alike everywhere.

@@ -244,7 +244,7 @@ TEST(LateJoin, ClientsJoiningAtAnyTimeStayInStepThroughTheGame) {
       RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
       PlayerObject* ship = w.ship(w.server());
       if (ship && ship->state == PlayerObject::STATE_FLYING)
-        if (Weapon* weapon = ship->getWeapon()) weapon->fire();
+        if (Weapon* weapon = Weapon::of(ship)) weapon->fire();
     });
   };
   // What `r` holds of the server's players, next to the server's.

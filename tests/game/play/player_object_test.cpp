@@ -119,11 +119,11 @@ TEST(PlayerObject, ALateJoinerReceivesTheEarlierShipsWithTheirWeapons) {
   WorldGame w(WorldGame::options(2, NetRole::GAME_LAN));
   ASSERT_TRUE(w.started);
   for (int i = 0; i < 2; ++i) {
-    Weapon* held = w.ship(w.server(), i)->getWeapon();
+    Weapon* held = Weapon::of(w.ship(w.server(), i));
     ASSERT_NE(held, nullptr);
     for (NetRole* r : w.game.roles()) {
       SCOPED_TRACE(w.game.label(r) + " ship " + std::to_string(i));
-      Weapon* copy = w.ship(r, i)->getWeapon();
+      Weapon* copy = Weapon::of(w.ship(r, i));
       ASSERT_NE(copy, nullptr);
       EXPECT_EQ(copy->objectUID, held->objectUID);
       EXPECT_EQ(w.ship(r, i)->getWeaponType(), held->type);

@@ -32,7 +32,7 @@ std::string shotState(WorldGame& w, NetRole* role) {
   for (KezBase* c = gc->getLayer(GameController::PLAYER_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
     if (auto* b = dynamic_cast<BulletDefault*>(c))
       s += Kez::format(" %d %.1f %.1f %.3f %.3f", b->objectUID, b->position.x, b->position.y, b->heading, b->speed);
-  Weapon* gun = w.ship(role)->getWeapon();
+  Weapon* gun = Weapon::of(w.ship(role));
   s += Kez::format(" | %d %d %d %d %.3f", gun->objectUID, gun->level, gun->flags[0], gun->flags[1], gun->minPressGap);
   s += Kez::format(" | %d %d", gc->waveStats.shotsFired, gc->waveStats.shotsImpacted);
   return s;
@@ -65,7 +65,7 @@ TEST(HostileShots, WorldMessagesAClientRefuses) {
   w.game.runFrames(2);
   Client* c = w.client();
   PlayerObject* ship = w.ship(w.server());
-  Weapon* gun = ship->getWeapon();
+  Weapon* gun = Weapon::of(ship);
   const float nan = std::nanf(""), inf = INFINITY;
   auto weaponCopy = [&](int32_t word, float gap) {
     return [&, word, gap](Packet* p) {
