@@ -7,7 +7,7 @@
 #include "engine/ResourceManager.h"
 #include "engine/Skin.h"
 #include "engine/Sound.h"
-#include "game/play/GameController.h"
+#include "game/core/Arena.h"
 #include "game/core/GameField.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"
@@ -117,8 +117,8 @@ void GameObject::onStateChange() {
 
 int32_t GameObject::calcPoints() {
   static constexpr int64_t FACTORS[3] = {1, 3, 9};
-  GameController* gc = GameController::current();
-  int64_t points = int64_t(basePoints) * FACTORS[gc ? gc->getDifficulty() : 0];
+  Arena* arena = Arena::current();
+  int64_t points = int64_t(basePoints) * FACTORS[arena ? arena->getDifficulty() : 0];
   if (points > INT32_MAX) return INT32_MAX;
   if (points < INT32_MIN) return INT32_MIN;
   return int32_t(points);
@@ -209,12 +209,12 @@ Sound* GameObject::findSound(const std::string& name) {
 HitSphere* GameObject::firstShape() const { return dynamic_cast<HitSphere*>(shapes.firstKezChild()); }
 
 void GameObject::checkPlayerCollisions() {
-  GameController* gc = GameController::current();
-  if (!gc) return;
+  Arena* arena = Arena::current();
+  if (!arena) return;
   for (KezBase* c = shapes.firstKezChild(); c; c = c->nextKezSibling()) {
     auto* own = dynamic_cast<HitSphere*>(c);
     if (!own || !own->bActive) continue;
-    for (KezBase* p = gc->enemyTargets.firstKezChild(); p; p = p->nextKezSibling()) {
+    for (KezBase* p = arena->enemyShapes().firstKezChild(); p; p = p->nextKezSibling()) {
       auto* proxy = dynamic_cast<GameObjectShapeProxy*>(p);
       HitSphere* other = proxy ? proxy->getShape() : nullptr;
       if (!other || !other->bActive) continue;

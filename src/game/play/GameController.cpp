@@ -207,6 +207,9 @@ GameController::~GameController() {
   if (kez && kez->audio) kez->audio->restart();
 }
 
+// The ground finds the running game through the controller of the role.
+const bool arenaFound = (Arena::find = []() -> Arena* { return GameController::current(); }, true);
+
 GameController* GameController::current() {
   NetRole* role = currentRole();
   RootObject* root = role ? role->getRoot() : nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/Context.h"
 #include "engine/ObjectRef.h"
+#include "game/core/Arena.h"
 #include "game/records/CareerStats.h"
 #include "engine/KezMath.h"
 #include "game/net/RPC.h"
@@ -43,7 +44,7 @@ class WaveEnemyB;
 // From a peer: a world that is not a blending screen, a layer that is the
 // controller or the world, a planet outside 0..12, a progress or a flight
 // time that is no number fails the packet; the difficulty is held to 0..2.
-class GameController : public Context {
+class GameController : public Context, public Arena {
   KEZ_DECLARE_CLASS(GameController)
  public:
   // The object layers, children of `world` in this order (their drawing order).
@@ -267,7 +268,8 @@ class GameController : public Context {
   static bool isValidSavedGame(const Packet& saved, int32_t type);
 
   // 0..2, whatever was stored.
-  int32_t getDifficulty() const;
+  int32_t getDifficulty() const override;
+  KezBase& enemyShapes() override { return enemyTargets; }
   ContextBlender* getWorld() const;
   ContextBackground* getBackground() const;
   ContextGame* getHud() const;
