@@ -46,6 +46,9 @@ SpiralEffect* transition() {
 }
 
 bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TYPE; }
+
+// The game opens its story breaks as stacks of this layer's scenes.
+const bool storyMade = (StoryOverlay::make = []() -> StoryOverlay* { return new OverlayStack(); }, true);
 }  // namespace
 
 std::vector<Context*> (*OverlayStack::sceneMaker)(int32_t) = &OverlayStack::scenesOfType;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/play/ContextOverlay.h"
+#include "game/play/StoryOverlay.h"
 #include "game/net/RPC.h"
 
 // The story between planets: a shared overlay that holds the story scenes
@@ -22,7 +22,7 @@
 // Registered; the factory makes an empty stack of type 0. Replication, after
 // the object base's child list: the type (signed varint). A type outside 1
 // to 14 from a peer builds no scene: the stack closes like an empty one.
-class OverlayStack : public ContextOverlay {
+class OverlayStack : public StoryOverlay {
   KEZ_DECLARE_CLASS(OverlayStack)
  public:
   static constexpr int32_t LAST_TYPE = 14;
@@ -41,7 +41,7 @@ class OverlayStack : public ContextOverlay {
   void renderContents() override;
 
   // Remote call (server and every client): the stack's type.
-  void rpcSetType(int32_t newType);
+  void rpcSetType(int32_t newType) override;
   void setType(int32_t newType) { type = newType; }
 
   // The scene being played, or null.

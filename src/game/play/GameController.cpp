@@ -26,12 +26,14 @@
 #include "game/core/GameObject.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/HitSphere.h"
+#include "game/core/WeaponTypes.h"
 #include "game/play/PlayerObject.h"
 #include "game/core/Global.h"
 #include "game/play/PlayerInfo.h"
 #include "game/play/PlayerObject.h"
 #include "game/records/ProfileData.h"
 #include "game/play/RootObject.h"
+#include "game/play/StoryOverlay.h"
 #include "game/enemies/BossEgg.h"
 #include "game/enemies/BossMotherZorblet.h"
 #include "game/enemies/BossSphereShip.h"
@@ -45,7 +47,6 @@
 #include "game/widgets/ContextBackground.h"
 #include "game/play/ContextGame.h"
 #include "game/widgets/MessageDisplay.h"
-#include "game/frontend/OverlayStack.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -55,7 +56,6 @@
 #include "game/weapons/CollectiblePowerup.h"
 #include "game/weapons/DangerZoneBanner.h"
 #include "game/weapons/SafeZoneBanner.h"
-#include "game/weapons/Weapon.h"
 #include "language/Language.h"
 #include "platform/InputCodes.h"
 
@@ -147,7 +147,9 @@ constexpr int32_t BONUS_MEDALS = 11;
 
 // A player's weapon at the opening stage, and its level. Until the lightning
 // gun is built the opening stage flies the basic gun at that level.
-int32_t openingWeapon() { return Weapon::canCreate(Weapon::LIGHTNING) ? Weapon::LIGHTNING : Weapon::DEFAULT; }
+int32_t openingWeapon() {
+  return WeaponTypes::canCreate(WeaponTypes::LIGHTNING) ? WeaponTypes::LIGHTNING : WeaponTypes::DEFAULT;
+}
 constexpr int32_t OPENING_WEAPON_LEVEL = 10;
 
 bool validLine(int32_t line) { return line == 1 || line == 2 || line == 3 || line == 8 || line == 9; }
@@ -547,7 +549,8 @@ void GameController::local_construct() {
 void GameController::openStory(int32_t type) {
   NetRole* role = currentRole();
   if (storyOpened) storyOpened(this, type);
-  auto* story = new OverlayStack();
+  KEZ_ASSERT(StoryOverlay::make != nullptr);
+  StoryOverlay* story = StoryOverlay::make();
   role->registerObject(story, 0);
   story->rpcSetType(type);
   story->netActivate();
@@ -578,7 +581,7 @@ void GameController::local_onStateChange() {
       }
       if (planet == 1)
         for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
-          if (PlayerObject* ship = p->getShip()) ship->setWeapon(Weapon::DEFAULT, 0);
+          if (PlayerObject* ship = p->getShip()) ship->setWeapon(WeaponTypes::DEFAULT, 0);
       netSetState(STATE_ARRIVAL_IN_SYSTEM, 1.0);
       break;
     case STATE_ARRIVAL_IN_SYSTEM:

@@ -29,8 +29,6 @@ NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
-bool Weapon::canCreate(int32_t type) { return type >= DEFAULT && type < NONE; }
-
 Weapon* Weapon::createByType(int32_t type) {
   switch (type) {
     case DEFAULT:

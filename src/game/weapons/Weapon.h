@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/core/GameObject.h"
+#include "game/core/WeaponTypes.h"
 #include "game/net/RPC.h"
 #include "game/play/ShipKit.h"
 
@@ -27,14 +28,15 @@ class PlayerObject;
 class Weapon : public ShipWeapon {
   KEZ_DECLARE_CLASS(Weapon)
  public:
-  enum Type { DEFAULT = 0, NEUTRON, LASER, GATLING, LIGHTNING, PLASMA, FORK, NONE };
+  using Type = WeaponTypes::Type;
+  using enum WeaponTypes::Type;
 
   // The weapon of a type, not registered and without an owner. A type it
   // cannot make is the program's own misuse: fatal "Unknown weapon type.".
   static Weapon* createByType(int32_t type);
   // Whether createByType makes this type; what arrives from a peer is tested
   // with it before anything is made.
-  static bool canCreate(int32_t type);
+  static constexpr bool canCreate(int32_t type) { return WeaponTypes::canCreate(type); }
 
   Weapon();
 
