@@ -24,6 +24,7 @@
 #include "game/play/GameController.h"
 #include "game/play/RootObject.h"
 #include "game/waves/WaveKit.h"
+#include "game/waves/WaveScripts.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/WaveEnemyA.h"
@@ -107,7 +108,7 @@ Figures runStage(int stage, int frames) {
       gc->stage = stage;
       WaveKit kit(r);
       WaveEnemyA* container = kit.timedQueue(0.0, 0.001, 0.001);
-      gc->createWave(container);
+      WaveScripts(*gc).createWave(container);
       gc->getLayer(GameController::WAVE_LAYER)->netAddChild(container);
     });
 

@@ -3,6 +3,7 @@
 #include "engine/KezRand.h"
 #include "engine/Skin.h"
 #include "game/play/GameController.h"
+#include "game/play/WaveBuilder.h"
 #include "game/core/GameField.h"
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"
@@ -108,7 +109,7 @@ void BossEgg::local_setStage(int32_t n) {
   if (n <= 0 || !r) return;
   GameController* gc = controller();
   if (!gc) return;
-  WaveEnemyB* formation = gc->buildFormation(2 * n, n);
+  WaveEnemyB* formation = WaveBuilder::get().buildFormation(*gc, 2 * n, n);
   if (KezBase* waves = gc->getLayer(GameController::WAVE_LAYER)) waves->netAddChild(formation);
   KezBase* pickups = gc->getLayer(GameController::PICKUP_LAYER);
   for (int i = 0; i < 2; ++i) {

@@ -34,16 +34,7 @@
 #include "game/records/ProfileData.h"
 #include "game/play/RootObject.h"
 #include "game/play/StoryOverlay.h"
-#include "game/enemies/BossEgg.h"
-#include "game/enemies/BossMotherZorblet.h"
-#include "game/enemies/BossSphereShip.h"
-#include "game/enemies/BossUfoVariant1.h"
-#include "game/enemies/BossUfoVariant2.h"
-#include "game/enemies/BossUfoVariant3.h"
-#include "game/enemies/BossUfoVariant4.h"
-#include "game/enemies/BossZorblet.h"
-#include "game/enemies/BossZorbletClothed.h"
-#include "game/enemies/WaveEnemyA.h"
+#include "game/play/WaveBuilder.h"
 #include "game/widgets/ContextBackground.h"
 #include "game/play/ContextGame.h"
 #include "game/widgets/MessageDisplay.h"
@@ -53,9 +44,6 @@
 #include "game/net/NetText.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
-#include "game/weapons/CollectiblePowerup.h"
-#include "game/weapons/DangerZoneBanner.h"
-#include "game/weapons/SafeZoneBanner.h"
 #include "language/Language.h"
 #include "platform/InputCodes.h"
 
@@ -101,43 +89,12 @@ enum Text : int32_t {
   TEXT_WAVE_NUMBER = 692,
   TEXT_DEEP_SPACE = 754,
   TEXT_EN_ROUTE = 755,
-  TEXT_WARP = 756,
-  TEXT_CANT_TAKE_MORE = 757,
-  TEXT_INCOMING = 758,
-  TEXT_HANG_IN = 759,
-  TEXT_LAST_ONE = 760,
-  TEXT_PASSING_THROUGH = 761,
-  TEXT_FIRST_BODY = 762,
-  TEXT_MERCURY = 770,
-  TEXT_WOO_HOO = 772,
-  TEXT_BONUS_CHALLENGE = 773,
   TEXT_OUTSTANDING = 774,
   TEXT_SYSTEM_CLEAR = 775,
   TEXT_PREPARE_WARP = 776,
   TEXT_EXCELLENT = 777,
   TEXT_GAME_OVER = 778,
   TEXT_MISSILE_TIP = 787,
-  TEXT_WHATS_THIS = 726,
-  TEXT_MYSTERIOUS_SHIP = 727,
-  TEXT_SHOW_EM = 717,
-  TEXT_TWINS = 728,
-  TEXT_CLONES = 733,
-  TEXT_UFO_ENCOUNTER = 718,
-  TEXT_UFO_FOOTNOTE = 719,
-  TEXT_UFO_SIGHTING = 724,
-  TEXT_UFO_HOSTILE = 725,
-  TEXT_CLOSE_ENCOUNTERS = 729,
-  TEXT_ZORBLET_KIND = 730,
-  TEXT_UFO_APPROACHING = 734,
-  TEXT_VESK_STAR = 736,
-  TEXT_YOU_WILL_PAY = 737,
-  TEXT_BLAST_FROM_THE_PAST = 720,
-  TEXT_MOTHER_ZORBLET_SHIP = 721,
-  TEXT_COLD_IN_SPACE = 722,
-  TEXT_TURN_UP_THE_HEAT = 723,
-  TEXT_HOT_IN_HERE = 731,
-  TEXT_JUST_ME = 732,
-  TEXT_HAT_ON = 735,
 };
 
 // The bonus codes the sequencer hands out.
@@ -740,72 +697,14 @@ void GameController::startWave() {
     PlayerObject* ship = p->getShip();
     const int32_t level = ship ? std::max(ship->getWeaponLevel(), 0) : 0;
     if (level >= target) continue;
-    for (int32_t i = level; i < target; ++i) {
-      auto* powerup = new CollectiblePowerup();
-      role->registerObject(powerup, 0);
-      // Two draws in this order on every machine.
-      const float a = role->netRandom.getF(0.25f);
-      const float b = role->netRandom.getF(1.8f);
-      const float x = float(GameField::WIDTH) * (b - 0.9f) * 0.5f;
-      const float y = float(GameField::HEIGHT) * (a + 1.05f) * 0.5f;
-      powerup->spawn(Vector3(x, y, 0.0f));
-      powerup->netActivate();
-      powerup->setTarget(p);
-      if (KezBase* pickups = getLayer(PICKUP_LAYER)) pickups->netAddChild(powerup);
-    }
+    for (int32_t i = level; i < target; ++i) WaveBuilder::get().dropPowerup(*this, p);
     p->giveBonus(BONUS_CHARITY, 0);
   }
 
   emptyWaveStats();
   setMessage(2, 0, formatted(TEXT_WAVE_NUMBER, stage), 3.0f);
 
-  auto* container = new WaveEnemyA();
-  role->registerObject(container, 0);
-  container->construct(3.0, 0.001, 0.001);
-  container->netActivate();
-
-  const float climb = float(wave + 1) * 25.0f;
-  if (last) {
-    playMusic(planet == 12 ? MUSIC_VESK : MUSIC_BOSS);
-    setBackdrop(0.0f, 0.0f, 0.0f, false);
-    createBoss(container);
-  } else if (planet == 5) {
-    setBackdrop(0.0f, 350.0f, 0.0f, false);
-    setMessage(2, 0, formatted(TEXT_WARP, wave + 1), 3.0f);
-    if (wave == 0) {
-      showZoneBanner(Vector3(0.0f, GameField::HALF_HEIGHT * -0.9f, 0.0f), GameField::HALF_WIDTH * 0.8f, false);
-    } else if (wave == 8) {
-      setMessage(3, TEXT_CANT_TAKE_MORE, {}, 3.0f);
-    }
-    startCometWave(container);
-  } else if (planet == 10) {
-    setBackdrop(0.0f, climb, 0.0f, false);
-    setMessage(1, 0, formatted(TEXT_WAVE_NUMBER, stage), 3.0f);
-    setMessage(2, TEXT_INCOMING, {}, 3.0f);
-    if (wave == 4) setMessage(3, TEXT_HANG_IN, {}, 3.0f);
-    else if (isWaveBeforeLast()) setMessage(3, TEXT_LAST_ONE, {}, 3.0f);
-    startMeteorWave(container);
-  } else if (isWaveBeforeLast()) {
-    setBackdrop(0.0f, climb, 0.0f, false);
-    if (planet == 12) {
-      setMessage(1, TEXT_PASSING_THROUGH, {}, 3.0f);
-      setMessage(2, TEXT_MERCURY, {}, 3.0f);
-    } else {
-      setMessage(1, 0, formatted(TEXT_WAVE_NUMBER, stage), 3.0f);
-      setMessage(2, TEXT_BONUS_CHALLENGE, {}, 3.0f);
-    }
-    startBonusWave(container);
-  } else {
-    setBackdrop(0.0f, climb, 0.0f, false);
-    createWave(container);
-    if (planet == 12) {
-      setMessage(1, TEXT_PASSING_THROUGH, {}, 3.0f);
-      setMessage(2, TEXT_FIRST_BODY + wave, {}, 3.0f);
-      if (wave == 6) setMessage(3, TEXT_WOO_HOO, {}, 3.0f);
-      else setMessage(3, 0, {}, 3.0f);
-    }
-  }
-  if (KezBase* waves = getLayer(WAVE_LAYER)) waves->netAddChild(container);
+  WaveBuilder::get().buildWave(*this, last);
   if (waveStarted) waveStarted(this, firstId);
 }
 
@@ -886,110 +785,6 @@ void GameController::saveProgress(int32_t type) {
   global->profiles.getCurrentProfile().saveSavegamePacket(type, *packet);
   global->saveUserFiles();  // the profile now names the saved game
   if (root) root->savegames[type] = std::move(packet);
-}
-
-void GameController::createBoss(WaveEnemyA* container) {
-  NetRole* role = currentRole();
-  // Each boss whole, one after the other from left to right: registered, set
-  // up by its construct call, activated, attached.
-  auto attach = [&](Enemy* boss) {
-    boss->netActivate();
-    container->attachObject(boss);
-  };
-  // Giant zorblets at the given fractions of the field's half width.
-  auto giantZorblets = [&](auto make, std::initializer_list<float> factors) {
-    for (float f : factors) {
-      BossZorblet* boss = make();
-      if (role) role->registerObject(boss, 0);
-      boss->construct(f * GameField::HALF_WIDTH);
-      attach(boss);
-    }
-  };
-  // The one boss of planets 1, 2, 3, 4, 7, 8, 10 and 11: a saucer, the
-  // mother zorblet or a clothed zorblet, set up by a construct call of no
-  // argument.
-  auto single = [&](auto* boss) {
-    if (role) role->registerObject(boss, 0);
-    boss->construct();
-    attach(boss);
-  };
-  switch (planet) {
-    case 1:
-      setMessage(2, TEXT_UFO_ENCOUNTER, {}, 3.0f);
-      setMessage(9, TEXT_UFO_FOOTNOTE, {}, 5.0f);
-      single(new BossUfoVariant1());
-      break;
-    case 2:
-      setMessage(2, TEXT_BLAST_FROM_THE_PAST, {}, 3.0f);
-      setMessage(3, TEXT_MOTHER_ZORBLET_SHIP, {}, 3.0f);
-      single(new BossMotherZorblet());
-      break;
-    case 3:
-      setMessage(2, TEXT_COLD_IN_SPACE, {}, 3.0f);
-      setMessage(3, TEXT_TURN_UP_THE_HEAT, {}, 3.0f);
-      single(new BossZorbletClothedVariant1());
-      break;
-    case 4:
-      setMessage(2, TEXT_UFO_SIGHTING, {}, 3.0f);
-      setMessage(3, TEXT_UFO_HOSTILE, {}, 3.0f);
-      single(new BossUfoVariant2());
-      break;
-    case 7:
-      setMessage(2, TEXT_CLOSE_ENCOUNTERS, {}, 3.0f);
-      setMessage(3, TEXT_ZORBLET_KIND, {}, 3.0f);
-      single(new BossUfoVariant3());
-      break;
-    case 10:
-      setMessage(2, TEXT_UFO_APPROACHING, {}, 3.0f);
-      single(new BossUfoVariant4());
-      break;
-    case 0: {
-      setMessage(2, TEXT_SHOW_EM, {}, 3.0f);
-      auto* boss = new BossZorbletVariant1();
-      if (role) role->registerObject(boss, 0);
-      boss->construct(0.0f);
-      attach(boss);
-      break;
-    }
-    case 5: {
-      setMessage(2, TEXT_WHATS_THIS, {}, 3.0f);
-      setMessage(3, TEXT_MYSTERIOUS_SHIP, {}, 3.0f);
-      auto* boss = new BossSphereShip();
-      if (role) role->registerObject(boss, 0);
-      boss->construct();
-      attach(boss);
-      showZoneBanner(Vector3(0.0f, -0.4f * float(GameField::HEIGHT), 0.0f), 100.0f, false);
-      break;
-    }
-    case 6:
-      setMessage(2, TEXT_TWINS, {}, 3.0f);
-      giantZorblets([] { return new BossZorbletVariant2(); }, {-0.5f, 0.5f});
-      break;
-    case 8:
-      setMessage(2, TEXT_HOT_IN_HERE, {}, 3.0f);
-      setMessage(3, TEXT_JUST_ME, {}, 3.0f);
-      single(new BossZorbletClothedVariant2());
-      break;
-    case 9:
-      setMessage(2, TEXT_CLONES, {}, 3.0f);
-      giantZorblets([] { return new BossZorbletVariant3(); }, {-0.75f, -0.25f, 0.25f, 0.75f});
-      break;
-    case 11:
-      setMessage(2, TEXT_HAT_ON, {}, 3.0f);
-      single(new BossZorbletClothedVariant3());
-      break;
-    case 12: {
-      setMessage(2, TEXT_VESK_STAR, {}, 3.0f);
-      setMessage(3, TEXT_YOU_WILL_PAY, {}, 3.0f);
-      auto* egg = new BossEgg();
-      if (role) role->registerObject(egg, 0);
-      egg->construct();
-      attach(egg);
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 SoundStream* GameController::musicEnum2SoundStream(int32_t number) {
@@ -1145,9 +940,7 @@ void GameController::local_showZoneBanner(const Vector3& position, float width, 
   if (!onClient(role) || !layer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   const float x = std::trunc(position.x), y = std::trunc(position.y);
-  WarningStrip* banner = safe ? static_cast<WarningStrip*>(new SafeZoneBanner(x, y, position.z, width))
-                              : new DangerZoneBanner(x, y, position.z, width);
-  layer->append(banner);
+  layer->append(WaveBuilder::get().makeZoneBanner(x, y, position.z, width, safe));
 }
 
 void GameController::local_blendCameras(float a, float b) {

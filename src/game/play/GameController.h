@@ -12,11 +12,8 @@
 class ContextBackground;
 class ContextBlender;
 class ContextGame;
-class EnemyGroup;
 class Packet;
 class SoundStream;
-class WaveEnemyA;
-class WaveEnemyB;
 
 // The sequencer of one game and the parent of its world: the backdrop
 // (`background`), the world view (`world`, a blending camera) with its eight
@@ -149,6 +146,8 @@ class GameController : public Context, public Arena {
   void showZoneBanner(const Vector3& position, float width, bool safe);
   // A roll shake of both cameras: amplitude, seconds.
   void blendCameras(float a, float b);
+  // The backdrop's flight (a remote call of the backdrop).
+  void setBackdrop(float vx, float vy, float vz, bool hyperspace);
 
   void local_fadeOutMusic(float seconds);
   void local_playMusic(int32_t number);
@@ -172,69 +171,6 @@ class GameController : public Context, public Arena {
 
   // The stream of a music number: none for 0; any number outside 0..7 is fatal.
   static SoundStream* musicEnum2SoundStream(int32_t number);
-  // The boss wave of the current planet into the container.
-  void createBoss(WaveEnemyA* container);
-  // The ordinary wave of the current planet and wave into the container.
-  void createWave(WaveEnemyA* container);
-
-  // ---- Wave builders. They run on every machine in step (inside the wave
-  // start), so each makes its objects and draws its shared random numbers in
-  // one fixed order; each returns the top object it built.
-  // Waves 0, 3 and 6: the wave's texts and its formation, attached.
-  void createFormationWave(WaveEnemyA* container);
-  // 32 zorblets that enter from the left (from the right when `flip`) into
-  // an 8 x 4 grid that sways for ever.
-  EnemyGroup* createClassicFormation(bool flip);
-  // Four rows (eight columns), each filled `n` times one filling after the other.
-  EnemyGroup* createRowFormation(int32_t n);
-  EnemyGroup* createColumnFormation(int32_t n);
-  // `count` zorblets that hunt the players, at most `maxActive` at a time,
-  // each starting on the border just outside the field.
-  WaveEnemyB* buildFormation(int32_t count, int32_t maxActive);
-  // The wave starters: each builds its group and attaches it to the container.
-  void startAsteroidWave(WaveEnemyA* container);
-  void startBonusWave(WaveEnemyA* container);
-  void startCometWave(WaveEnemyA* container);
-  void startMeteorWave(WaveEnemyA* container);
-  // Fields of `count` rocks (kind 0) or lava rocks (1), comet showers and
-  // present showers: one item enters every seconds / count, from outside the
-  // field, travelling along `angle`.
-  WaveEnemyA* createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin, float speedMax,
-                                  float seconds);
-  WaveEnemyA* createCometShower(int32_t count, float angle, float speed, float sizeMin, float sizeMax,
-                                float seconds);
-  WaveEnemyA* createPresentShower(int32_t count, float angle, float speedMin, float speedMax, float seconds);
-
-  // ---- Stage scripts (the stage table's waves). Texts, then the enemies.
-  EnemyGroup* createGreatBall(int32_t circles, int32_t refills);
-  WaveEnemyB* createSurround(int32_t count, float speed);
-  WaveEnemyA* createSineWave(int32_t count, float interval, float speed, float span);
-  WaveEnemyB* createHarmonics(int32_t rounds);
-  WaveEnemyB* createAcrobatics(int32_t count, float speed, bool flipA, bool flipB);
-  WaveEnemyA* createReinforcements(int32_t count, float speed);
-  WaveEnemyB* createTerminators(int32_t count, int32_t maxActive);
-  WaveEnemyB* createGeometry(int32_t count, int32_t maxActive, float size);
-  WaveEnemyB* createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows, int32_t columns);
-  WaveEnemyB* createHuddle(int32_t count, int32_t second, int32_t members, float radius);
-  // Mines that cross the field upwards and fire across it: one bugle each,
-  // or (wide) a pair back to back.
-  WaveEnemyA* createMinefield(int32_t count, float minInterval, float maxInterval, float speed, float delayLow,
-                              float delayHigh, float fireValue);
-  WaveEnemyA* createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed, float delayLow,
-                                  float delayHigh, float fireValue);
-  WaveEnemyA* createCloseEncounters(int32_t count, float minInterval, float maxInterval, float speedLow,
-                                    float speedHigh);
-  WaveEnemyA* createEggshipsBehind(int32_t count, float minInterval, float maxInterval, float speedLow,
-                                   float speedHigh);
-  WaveEnemyA* createEggshipFlyBy(int32_t count, float interval, float speed, bool banner);
-  // Homing rockets released one every `interval`: from above the field, left
-  // to right (strike), or from both sides in turn (storm).
-  WaveEnemyA* createMissileStrike(int32_t count, float interval, float rocketValue);
-  WaveEnemyA* createMissileStorm(int32_t count, float interval, float rocketValue);
-  // Balloon zorblets drifting across the field from either side.
-  WaveEnemyA* createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh, int32_t stageLow,
-                               int32_t stageHigh);
-
   // Server, solo games: the medals a won wave (and planet) earned.
   void awardMedals(bool planetDone);
   // Server, solo games: the mission's record in the statistics, the
@@ -312,7 +248,6 @@ class GameController : public Context, public Arena {
   void dropStaleProxies(KezBase& layer);
   // Every machine: a story overlay of that stack type over the frozen world.
   void openStory(int32_t type);
-  void setBackdrop(float vx, float vy, float vz, bool hyperspace);
   void startWave();
   void waveWon();
   void waveResults();

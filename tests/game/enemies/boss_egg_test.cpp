@@ -27,6 +27,7 @@
 #include "game/weapons/CollectibleCoin.h"
 #include "game/weapons/CollectibleGift.h"
 #include "game/weapons/CollectiblePowerup.h"
+#include "game/waves/WaveScripts.h"
 #include "support/EnemyWorld.h"
 #include "support/ShotGame.h"
 
@@ -269,7 +270,7 @@ TEST(BossEggWave, PlanetTwelveBringsIt) {
       r->registerObject(container, 0);
       container->construct(0.0, 0.001, 0.001);
       container->netActivate();
-      w.controller(r)->createBoss(container);
+      WaveScripts(*w.controller(r)).createBoss(container);
       w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
     });
   w.game.runFrames(2);

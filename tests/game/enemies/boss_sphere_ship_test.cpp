@@ -14,6 +14,7 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletTaperBeamGreen.h"
 #include "game/weapons/BulletZigZag.h"
+#include "game/waves/WaveScripts.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -174,7 +175,7 @@ TEST(BossSphereShipWave, PlanetFiveBringsIt) {
       r->registerObject(container, 0);
       container->construct(0.0, 0.001, 0.001);
       container->netActivate();
-      w.controller(r)->createBoss(container);
+      WaveScripts(*w.controller(r)).createBoss(container);
       w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
     });
   w.game.runFrames(2);

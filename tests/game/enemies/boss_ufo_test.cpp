@@ -30,6 +30,7 @@
 #include "game/weapons/Bullet.h"
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
+#include "game/waves/WaveScripts.h"
 #include "support/EnemyWorld.h"
 #include "support/ShotGame.h"
 
@@ -516,7 +517,7 @@ TEST(BossUfoWave, PlanetsBringTheirSaucers) {
         r->registerObject(container, 0);
         container->construct(0.0, 0.001, 0.001);
         container->netActivate();
-        w.controller(r)->createBoss(container);
+        WaveScripts(*w.controller(r)).createBoss(container);
         w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
       });
     w.game.runFrames(2);

@@ -21,6 +21,7 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/TumblingCloth.h"
+#include "game/waves/WaveScripts.h"
 #include "support/EngineEnemyWorld.h"
 
 namespace {
@@ -345,7 +346,7 @@ TEST(ZorbletBossWave, PlanetsBringTheirZorblets) {
         r->registerObject(container, 0);
         container->construct(0.0, 0.001, 0.001);
         container->netActivate();
-        w.controller(r)->createBoss(container);
+        WaveScripts(*w.controller(r)).createBoss(container);
         w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
       });
     w.game.runFrames(2);

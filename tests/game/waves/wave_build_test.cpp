@@ -21,6 +21,7 @@
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementToTarget.h"
 #include "game/waves/WaveKit.h"
+#include "game/waves/WaveScripts.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/Bugle.h"
 #include "game/enemies/Comet.h"
@@ -117,7 +118,7 @@ struct WaveWorld : WorldGame {
       gc->stage = stage;
       WaveKit kit(r);
       WaveEnemyA* container = kit.timedQueue(0.0, 0.001, 0.001);
-      gc->createWave(container);
+      WaveScripts(*gc).createWave(container);
       gc->getLayer(GameController::WAVE_LAYER)->netAddChild(container);
     }));
     return firstId;
@@ -312,7 +313,7 @@ TEST(WaveBuild, MinesFireAcrossTheFieldFromTheSideTheyFace) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
   const int32_t first = w.buildScript([](GameController* gc) {
-    return gc->createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f);
+    return WaveScripts(*gc).createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f);
   });
   const auto mines = WaveWorld::ofClass<Bugle>(w.client(), first);
   ASSERT_EQ(mines.size(), 12u);
@@ -328,7 +329,7 @@ TEST(WaveBuild, MinesFireAcrossTheFieldFromTheSideTheyFace) {
   }
   // The wide mines: two bugles 88 apart, back to back, in one group each.
   const int32_t wide = w.buildScript([](GameController* gc) {
-    return gc->createMinefieldWide(3, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f);
+    return WaveScripts(*gc).createMinefieldWide(3, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f);
   });
   w.game.runSeconds(0.5);
   int inPlay = 0;
@@ -352,7 +353,7 @@ TEST(WaveBuild, BiggerSaucersFlyFaster) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
   const int32_t first = w.buildScript([](GameController* gc) {
-    return gc->createCloseEncounters(40, 0.25f, 2.5f, 100.0f, 300.0f);
+    return WaveScripts(*gc).createCloseEncounters(40, 0.25f, 2.5f, 100.0f, 300.0f);
   });
   std::set<int32_t> sizes;
   for (FlyingSaucer* f : WaveWorld::ofClass<FlyingSaucer>(w.client(), first)) {
@@ -372,7 +373,7 @@ TEST(WaveBuild, EggshipsClimbFromBehindAndFlyRoundTheCentre) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
   const int32_t behind = w.buildScript([](GameController* gc) {
-    return gc->createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f);
+    return WaveScripts(*gc).createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f);
   });
   for (EggShip* e : WaveWorld::ofClass<EggShip>(w.client(), behind)) {
     auto* path = firstMovement<MovementBezier>(e);
@@ -387,7 +388,7 @@ TEST(WaveBuild, EggshipsClimbFromBehindAndFlyRoundTheCentre) {
     EXPECT_GE(path->speedParam, 99.9f);
     EXPECT_LT(path->speedParam, 200.1f);
   }
-  const int32_t flyBy = w.buildScript([](GameController* gc) { return gc->createEggshipFlyBy(8, 2.0f, 150.0f, true); });
+  const int32_t flyBy = w.buildScript([](GameController* gc) { return WaveScripts(*gc).createEggshipFlyBy(8, 2.0f, 150.0f, true); });
   const auto ships = WaveWorld::ofClass<EggShip>(w.client(), flyBy);
   ASSERT_EQ(ships.size(), 8u);
   for (size_t i = 0; i < ships.size(); ++i) {
@@ -482,7 +483,7 @@ TEST(WaveBuild, ClassicFormationsEnterFromTheirPlanetsSideAndSettleInTheGrid) {
     SCOPED_TRACE("planet " + std::to_string(planet));
     WaveWorld w;
     ASSERT_TRUE(w.started);
-    const int32_t first = w.buildScript([](GameController* gc) { return gc->createClassicFormation(gc->planet % 2 == 0); },
+    const int32_t first = w.buildScript([](GameController* gc) { return WaveScripts(*gc).createClassicFormation(gc->planet % 2 == 0); },
                                         planet);
     w.game.runSeconds(0.05);
     const auto zorblets = WaveWorld::ofClass<Zorblet>(w.client(), first);
@@ -534,7 +535,7 @@ TEST(WaveBuild, FormationSkinsStayWithinTheZorbletsRange) {
 TEST(WaveBuild, GreatBallRingsHaveTheirCountsRadiiAndSkins) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
-  const int32_t first = w.buildScript([](GameController* gc) { return gc->createGreatBall(4, 1); });
+  const int32_t first = w.buildScript([](GameController* gc) { return WaveScripts(*gc).createGreatBall(4, 1); });
   w.expectSameEverywhere(first);
   // Rings by radius; a ring's zorblets wear its skin, but a rare one keeps its own.
   std::map<int, int> byRadius;
@@ -555,7 +556,7 @@ TEST(WaveBuild, GreatBallRingsHaveTheirCountsRadiiAndSkins) {
 TEST(WaveBuildDeathTest, AGreatBallOfMoreThanFourCirclesIsFatal) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
-  EXPECT_EXIT(w.buildScript([](GameController* gc) { return gc->createGreatBall(5, 1); }),
+  EXPECT_EXIT(w.buildScript([](GameController* gc) { return WaveScripts(*gc).createGreatBall(5, 1); }),
               ::testing::ExitedWithCode(255), "Assertion failed\\.\n Statement: circles<=4");
 }
 
@@ -563,13 +564,13 @@ TEST(WaveBuild, ScriptsWithOneOrNoItemPerRowKeepEveryPositionANumber) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
   const std::vector<std::function<Enemy*(GameController*)>> scripts = {
-      [](GameController* gc) { return gc->createSineWave(1, 0.5f, 75.0f, 7.853982f); },
-      [](GameController* gc) { return gc->createSquareDance(1, 1, 100.0f, 1, 1); },
-      [](GameController* gc) { return gc->createSquareDance(1, 1, 100.0f, 1, 4); },
-      [](GameController* gc) { return gc->createSquareDance(1, 1, 100.0f, 3, 1); },
-      [](GameController* gc) { return gc->createSquareDance(2, 1, 100.0f, 0, 3); },
-      [](GameController* gc) { return gc->createSineWave(0, 0.5f, 75.0f, 7.853982f); },
-      [](GameController* gc) { return gc->createHuddle(1, 1, 1, 50.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createSineWave(1, 0.5f, 75.0f, 7.853982f); },
+      [](GameController* gc) { return WaveScripts(*gc).createSquareDance(1, 1, 100.0f, 1, 1); },
+      [](GameController* gc) { return WaveScripts(*gc).createSquareDance(1, 1, 100.0f, 1, 4); },
+      [](GameController* gc) { return WaveScripts(*gc).createSquareDance(1, 1, 100.0f, 3, 1); },
+      [](GameController* gc) { return WaveScripts(*gc).createSquareDance(2, 1, 100.0f, 0, 3); },
+      [](GameController* gc) { return WaveScripts(*gc).createSineWave(0, 0.5f, 75.0f, 7.853982f); },
+      [](GameController* gc) { return WaveScripts(*gc).createHuddle(1, 1, 1, 50.0f); },
   };
   std::vector<int32_t> firsts;
   for (const auto& s : scripts) firsts.push_back(w.buildScript(s));
@@ -604,31 +605,31 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
     double seconds;
   };
   const std::vector<Shot> shots = {
-      {"classic", [](GameController* gc) { return gc->createClassicFormation(false); }, 7.5},
-      {"rows", [](GameController* gc) { return gc->createRowFormation(2); }, 3.5},
-      {"columns", [](GameController* gc) { return gc->createColumnFormation(3); }, 3.5},
-      {"great_ball", [](GameController* gc) { return gc->createGreatBall(4, 1); }, 12.0},
-      {"surround", [](GameController* gc) { return gc->createSurround(12, 250.0f); }, 4.0},
-      {"sine_wave", [](GameController* gc) { return gc->createSineWave(25, 0.5f, 75.0f, 7.853982f); }, 9.0},
-      {"harmonics", [](GameController* gc) { return gc->createHarmonics(1); }, 6.0},
-      {"acrobatics", [](GameController* gc) { return gc->createAcrobatics(16, 250.0f, false, false); }, 4.0},
-      {"reinforcements", [](GameController* gc) { return gc->createReinforcements(10, 50.0f); }, 8.0},
-      {"terminators", [](GameController* gc) { return gc->createTerminators(30, 4); }, 3.0},
-      {"geometry", [](GameController* gc) { return gc->createGeometry(10, 3, 100.0f); }, 5.0},
-      {"square_dance", [](GameController* gc) { return gc->createSquareDance(10, 3, 100.0f, 3, 3); }, 5.0},
-      {"huddle", [](GameController* gc) { return gc->createHuddle(10, 3, 5, 50.0f); }, 5.0},
-      {"minefield", [](GameController* gc) { return gc->createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f); },
+      {"classic", [](GameController* gc) { return WaveScripts(*gc).createClassicFormation(false); }, 7.5},
+      {"rows", [](GameController* gc) { return WaveScripts(*gc).createRowFormation(2); }, 3.5},
+      {"columns", [](GameController* gc) { return WaveScripts(*gc).createColumnFormation(3); }, 3.5},
+      {"great_ball", [](GameController* gc) { return WaveScripts(*gc).createGreatBall(4, 1); }, 12.0},
+      {"surround", [](GameController* gc) { return WaveScripts(*gc).createSurround(12, 250.0f); }, 4.0},
+      {"sine_wave", [](GameController* gc) { return WaveScripts(*gc).createSineWave(25, 0.5f, 75.0f, 7.853982f); }, 9.0},
+      {"harmonics", [](GameController* gc) { return WaveScripts(*gc).createHarmonics(1); }, 6.0},
+      {"acrobatics", [](GameController* gc) { return WaveScripts(*gc).createAcrobatics(16, 250.0f, false, false); }, 4.0},
+      {"reinforcements", [](GameController* gc) { return WaveScripts(*gc).createReinforcements(10, 50.0f); }, 8.0},
+      {"terminators", [](GameController* gc) { return WaveScripts(*gc).createTerminators(30, 4); }, 3.0},
+      {"geometry", [](GameController* gc) { return WaveScripts(*gc).createGeometry(10, 3, 100.0f); }, 5.0},
+      {"square_dance", [](GameController* gc) { return WaveScripts(*gc).createSquareDance(10, 3, 100.0f, 3, 3); }, 5.0},
+      {"huddle", [](GameController* gc) { return WaveScripts(*gc).createHuddle(10, 3, 5, 50.0f); }, 5.0},
+      {"minefield", [](GameController* gc) { return WaveScripts(*gc).createMinefield(12, 1.0f, 3.0f, 100.0f, 0.5f, 3.0f, 3.0f); },
        6.0},
       {"minefield_wide",
-       [](GameController* gc) { return gc->createMinefieldWide(20, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f); }, 6.0},
+       [](GameController* gc) { return WaveScripts(*gc).createMinefieldWide(20, 1.0f, 3.0f, 150.0f, 0.5f, 3.0f, 3.0f); }, 6.0},
       {"close_encounters",
-       [](GameController* gc) { return gc->createCloseEncounters(20, 0.25f, 2.5f, 100.0f, 300.0f); }, 4.0},
+       [](GameController* gc) { return WaveScripts(*gc).createCloseEncounters(20, 0.25f, 2.5f, 100.0f, 300.0f); }, 4.0},
       {"eggships_behind",
-       [](GameController* gc) { return gc->createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f); }, 6.0},
-      {"eggship_fly_by", [](GameController* gc) { return gc->createEggshipFlyBy(18, 2.0f, 150.0f, true); }, 7.0},
-      {"missile_strike", [](GameController* gc) { return gc->createMissileStrike(12, 0.5f, 250.0f); }, 3.0},
-      {"missile_storm", [](GameController* gc) { return gc->createMissileStorm(16, 0.25f, 300.0f); }, 2.5},
-      {"balloon_pop", [](GameController* gc) { return gc->createBalloonPop(20, 1.5f, 50.0f, 75.0f, 3, 4); }, 12.0},
+       [](GameController* gc) { return WaveScripts(*gc).createEggshipsBehind(25, 1.0f, 3.0f, 100.0f, 200.0f); }, 6.0},
+      {"eggship_fly_by", [](GameController* gc) { return WaveScripts(*gc).createEggshipFlyBy(18, 2.0f, 150.0f, true); }, 7.0},
+      {"missile_strike", [](GameController* gc) { return WaveScripts(*gc).createMissileStrike(12, 0.5f, 250.0f); }, 3.0},
+      {"missile_storm", [](GameController* gc) { return WaveScripts(*gc).createMissileStorm(16, 0.25f, 300.0f); }, 2.5},
+      {"balloon_pop", [](GameController* gc) { return WaveScripts(*gc).createBalloonPop(20, 1.5f, 50.0f, 75.0f, 3, 4); }, 12.0},
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.name);
@@ -664,7 +665,7 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
 namespace {
 // A wave starter of (planet, wave) into a new container in the wave layer
 // of every machine; returns the first id it gave.
-int32_t buildStarter(WaveWorld& w, void (GameController::*starter)(WaveEnemyA*), int32_t planet, int32_t wave) {
+int32_t buildStarter(WaveWorld& w, void (WaveScripts::*starter)(WaveEnemyA*), int32_t planet, int32_t wave) {
   const int32_t firstId = w.server()->nextUID;
   EXPECT_TRUE(w.everywhere([&](NetRole* r, GameController* gc) {
     gc->planet = planet;
@@ -672,7 +673,7 @@ int32_t buildStarter(WaveWorld& w, void (GameController::*starter)(WaveEnemyA*),
     gc->stage = 1 + (planet - 1) * 10 + wave;
     WaveKit kit(r);
     WaveEnemyA* container = kit.timedQueue(0.0, 0.001, 0.001);
-    (gc->*starter)(container);
+    (WaveScripts(*gc).*starter)(container);
     gc->getLayer(GameController::WAVE_LAYER)->netAddChild(container);
   }));
   return firstId;
@@ -706,7 +707,7 @@ TEST(WaveBuild, CometWavesGrowWithTheWave) {
   for (const Case& c : cases) {
     SCOPED_TRACE("wave " + std::to_string(c.wave));
     DrawLog draws(&w.server()->netRandom);
-    const int32_t first = buildStarter(w, &GameController::startCometWave, 5, c.wave);
+    const int32_t first = buildStarter(w, &WaveScripts::startCometWave, 5, c.wave);
     w.expectSameEverywhere(first);
     expectSameDraws(w);
     // Size, then place, for each comet; nothing drawn for the angle.
@@ -761,7 +762,7 @@ TEST(WaveBuild, AsteroidAndPresentFieldsStartOutsideTheFieldAndCrossIt) {
     }
   }
   {
-    const int32_t first = buildStarter(w, &GameController::startMeteorWave, 10, 8);
+    const int32_t first = buildStarter(w, &WaveScripts::startMeteorWave, 10, 8);
     w.expectSameEverywhere(first);
     const auto rocks = WaveWorld::ofClass<Asteroid>(w.client(), first);
     ASSERT_EQ(rocks.size(), 60u);
@@ -769,7 +770,7 @@ TEST(WaveBuild, AsteroidAndPresentFieldsStartOutsideTheFieldAndCrossIt) {
   }
   {
     DrawLog draws(&w.server()->netRandom);
-    const int32_t first = buildStarter(w, &GameController::startBonusWave, 4, 8);
+    const int32_t first = buildStarter(w, &WaveScripts::startBonusWave, 4, 8);
     w.expectSameEverywhere(first);
     ASSERT_EQ(DrawLog::log().size(), 1u + 3u * 60u);
     EXPECT_EQ(DrawLog::log()[0], "F 0.785398");
@@ -794,7 +795,7 @@ TEST(WaveBuild, AFieldLineWhollyOutsideTheExtendedFieldKeepsItsStarts) {
   // its starts within the extended field move down to its edge 50 below the
   // field; those beyond its sides already lie outside and stay where they are.
   const int32_t first =
-      w.buildScript([](GameController* gc) { return gc->createAsteroidField(0, 30, 1.5707964f, 100.0f, 200.0f, 15.0f); });
+      w.buildScript([](GameController* gc) { return WaveScripts(*gc).createAsteroidField(0, 30, 1.5707964f, 100.0f, 200.0f, 15.0f); });
   for (Asteroid* a : WaveWorld::ofClass<Asteroid>(w.client(), first)) {
     if (std::fabs(a->position.x) < 450.0f) {
       EXPECT_NEAR(a->position.y, -350.0f, 0.5f);
@@ -854,7 +855,7 @@ TEST(WaveBuild, RocketAndBalloonStagesBuildAlikeWithTheirDrawsInOrder) {
 TEST(WaveBuild, MissilesStandAboveAndBesideTheFieldAimedAsTheirScriptSays) {
   WaveWorld w;
   ASSERT_TRUE(w.started);
-  const int32_t strike = w.buildScript([](GameController* gc) { return gc->createMissileStrike(12, 0.5f, 250.0f); });
+  const int32_t strike = w.buildScript([](GameController* gc) { return WaveScripts(*gc).createMissileStrike(12, 0.5f, 250.0f); });
   const auto rockets = WaveWorld::ofClass<RocketVariant>(w.client(), strike);
   ASSERT_EQ(rockets.size(), 12u);
   for (size_t i = 0; i < rockets.size(); ++i) {
@@ -866,7 +867,7 @@ TEST(WaveBuild, MissilesStandAboveAndBesideTheFieldAimedAsTheirScriptSays) {
     EXPECT_NEAR(d->angle, 4.712389f, 1e-3f);
     EXPECT_NEAR(rockets[i]->speed, 250.0f, 0.5f);
   }
-  const int32_t storm = w.buildScript([](GameController* gc) { return gc->createMissileStorm(16, 0.25f, 300.0f); });
+  const int32_t storm = w.buildScript([](GameController* gc) { return WaveScripts(*gc).createMissileStorm(16, 0.25f, 300.0f); });
   const auto stormRockets = WaveWorld::ofClass<RocketVariant>(w.client(), storm);
   ASSERT_EQ(stormRockets.size(), 16u);
   for (size_t i = 0; i < stormRockets.size(); ++i) {
@@ -882,15 +883,15 @@ TEST(WaveBuild, RocketBalloonAndFieldBuildersOfOneOrNoItemKeepEveryPositionANumb
   WaveWorld w;
   ASSERT_TRUE(w.started);
   const std::vector<std::function<Enemy*(GameController*)>> scripts = {
-      [](GameController* gc) { return gc->createMissileStrike(1, 0.5f, 250.0f); },
-      [](GameController* gc) { return gc->createMissileStrike(0, 0.5f, 250.0f); },
-      [](GameController* gc) { return gc->createMissileStorm(1, 0.5f, 250.0f); },
-      [](GameController* gc) { return gc->createAsteroidField(0, 0, 1.0f, 100.0f, 200.0f, 15.0f); },
-      [](GameController* gc) { return gc->createCometShower(0, 1.0f, 150.0f, 0.4f, 1.0f, 12.0f); },
-      [](GameController* gc) { return gc->createPresentShower(0, 4.0f, 150.0f, 200.0f, 15.0f); },
-      [](GameController* gc) { return gc->createPresentShower(1, 4.0f, 150.0f, 200.0f, 15.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createMissileStrike(1, 0.5f, 250.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createMissileStrike(0, 0.5f, 250.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createMissileStorm(1, 0.5f, 250.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createAsteroidField(0, 0, 1.0f, 100.0f, 200.0f, 15.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createCometShower(0, 1.0f, 150.0f, 0.4f, 1.0f, 12.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createPresentShower(0, 4.0f, 150.0f, 200.0f, 15.0f); },
+      [](GameController* gc) { return WaveScripts(*gc).createPresentShower(1, 4.0f, 150.0f, 200.0f, 15.0f); },
       // A stage range the wrong way round draws nothing for the stage.
-      [](GameController* gc) { return gc->createBalloonPop(1, 1.0f, 50.0f, 75.0f, 4, 3); },
+      [](GameController* gc) { return WaveScripts(*gc).createBalloonPop(1, 1.0f, 50.0f, 75.0f, 4, 3); },
   };
   std::vector<int32_t> firsts;
   for (const auto& s : scripts) firsts.push_back(w.buildScript(s));

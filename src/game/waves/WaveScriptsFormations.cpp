@@ -5,6 +5,7 @@
 
 #include "engine/Kez.h"
 #include "game/play/GameController.h"
+#include "game/waves/WaveScripts.h"
 #include "game/core/GameField.h"
 #include "game/core/GameMath.h"
 #include "game/core/Global.h"
@@ -70,28 +71,28 @@ EnemyGroup* formationFrame(WaveKit& kit, float firstEnd, float secondEnd) {
 }
 }  // namespace
 
-void GameController::createFormationWave(WaveEnemyA* container) {
-  const std::string waveNumber = Kez::format(netText(TEXT_WAVE_NUMBER).c_str(), int(stage));
+void WaveScripts::createFormationWave(WaveEnemyA* container) {
+  const std::string waveNumber = Kez::format(netText(TEXT_WAVE_NUMBER).c_str(), int(gc.stage));
   EnemyGroup* formation = nullptr;
-  if (wave == 0) {
-    if (planet == 1) {
-      setMessage(2, TEXT_FIRST_ADVENTURE, {}, TEXT_SECONDS);
+  if (gc.wave == 0) {
+    if (gc.planet == 1) {
+      gc.setMessage(2, TEXT_FIRST_ADVENTURE, {}, TEXT_SECONDS);
     } else {
-      setMessage(1, 0, waveNumber, TEXT_SECONDS);
-      setMessage(2, TEXT_CLASSIC, {}, TEXT_SECONDS);
+      gc.setMessage(1, 0, waveNumber, TEXT_SECONDS);
+      gc.setMessage(2, TEXT_CLASSIC, {}, TEXT_SECONDS);
     }
-    formation = createClassicFormation(planet % 2 == 0);
-  } else if (wave == 3 || wave == 6) {
-    const bool rows = wave == 3;
-    setMessage(2, (rows ? TEXT_FIRST_TWO : TEXT_FIRST_THREE) + planet % 6, {}, TEXT_SECONDS);
-    if (planet == 1) setMessage(3, rows ? TEXT_MORE_THAN_MEETS : TEXT_THREE_TIMES, {}, TEXT_SECONDS);
-    else setMessage(1, 0, waveNumber, TEXT_SECONDS);
+    formation = createClassicFormation(gc.planet % 2 == 0);
+  } else if (gc.wave == 3 || gc.wave == 6) {
+    const bool rows = gc.wave == 3;
+    gc.setMessage(2, (rows ? TEXT_FIRST_TWO : TEXT_FIRST_THREE) + gc.planet % 6, {}, TEXT_SECONDS);
+    if (gc.planet == 1) gc.setMessage(3, rows ? TEXT_MORE_THAN_MEETS : TEXT_THREE_TIMES, {}, TEXT_SECONDS);
+    else gc.setMessage(1, 0, waveNumber, TEXT_SECONDS);
     formation = rows ? createRowFormation(2) : createColumnFormation(3);
   }
   if (formation && container) container->attachObject(formation);
 }
 
-EnemyGroup* GameController::createClassicFormation(bool flip) {
+EnemyGroup* WaveScripts::createClassicFormation(bool flip) {
   WaveKit kit(role());
   const float sign = flip ? -1.0f : 1.0f;
   EnemyGroup* frame = formationFrame(kit, -100.0f * sign, 100.0f * sign);
@@ -113,7 +114,7 @@ EnemyGroup* GameController::createClassicFormation(bool flip) {
   return frame;
 }
 
-EnemyGroup* GameController::createColumnFormation(int32_t n) {
+EnemyGroup* WaveScripts::createColumnFormation(int32_t n) {
   WaveKit kit(role());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t r = 0; r < COLUMNS; ++r) {
@@ -143,7 +144,7 @@ EnemyGroup* GameController::createColumnFormation(int32_t n) {
   return frame;
 }
 
-EnemyGroup* GameController::createRowFormation(int32_t n) {
+EnemyGroup* WaveScripts::createRowFormation(int32_t n) {
   WaveKit kit(role());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t i = 0; i < ROWS; ++i) {
@@ -171,7 +172,7 @@ EnemyGroup* GameController::createRowFormation(int32_t n) {
   return frame;
 }
 
-WaveEnemyB* GameController::buildFormation(int32_t count, int32_t maxActive) {
+WaveEnemyB* WaveScripts::buildFormation(int32_t count, int32_t maxActive) {
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyB* hunters = kit.countedQueue(maxActive);
@@ -230,7 +231,7 @@ Vector3 fieldStart(float c, float s, float d, float angle) {
 }
 }  // namespace
 
-WaveEnemyA* GameController::createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin,
+WaveEnemyA* WaveScripts::createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin,
                                                 float speedMax, float seconds) {
   NetRole* r = role();
   WaveKit kit(r);
@@ -253,7 +254,7 @@ WaveEnemyA* GameController::createAsteroidField(int32_t kind, int32_t count, flo
   return field;
 }
 
-WaveEnemyA* GameController::createCometShower(int32_t count, float angle, float speed, float sizeMin, float sizeMax,
+WaveEnemyA* WaveScripts::createCometShower(int32_t count, float angle, float speed, float sizeMin, float sizeMax,
                                               float seconds) {
   // Comets always fall upwards through the field, whatever the angle.
   (void)angle;
@@ -275,7 +276,7 @@ WaveEnemyA* GameController::createCometShower(int32_t count, float angle, float 
   return shower;
 }
 
-WaveEnemyA* GameController::createPresentShower(int32_t count, float angle, float speedMin, float speedMax,
+WaveEnemyA* WaveScripts::createPresentShower(int32_t count, float angle, float speedMin, float speedMax,
                                                 float seconds) {
   NetRole* r = role();
   WaveKit kit(r);
@@ -297,31 +298,31 @@ WaveEnemyA* GameController::createPresentShower(int32_t count, float angle, floa
   return shower;
 }
 
-void GameController::startAsteroidWave(WaveEnemyA* container) {
+void WaveScripts::startAsteroidWave(WaveEnemyA* container) {
   const float draw = role()->netRandom.getF(F3PI_4);
-  const float p = float(planet);
+  const float p = float(gc.planet);
   WaveEnemyA* field = createAsteroidField(0, 60, F9PI_8 + draw, 25.0f * p + 50.0f, F275_6 * p + 150.0f, 15.0f);
   if (container) container->attachObject(field);
 }
 
-void GameController::startBonusWave(WaveEnemyA* container) {
+void WaveScripts::startBonusWave(WaveEnemyA* container) {
   const float draw = role()->netRandom.getF(FPI_4);
-  const float p = float(planet);
+  const float p = float(gc.planet);
   WaveEnemyA* shower = createPresentShower(60, F11PI_8 + draw, F250_9 * p + 150.0f, 50.0f * p + 150.0f, 15.0f);
   if (container) container->attachObject(shower);
 }
 
-void GameController::startCometWave(WaveEnemyA* container) {
-  const float w = float(wave);
+void WaveScripts::startCometWave(WaveEnemyA* container) {
+  const float w = float(gc.wave);
   const int32_t n = int32_t(F20_9 * w + 20.0f);
   WaveEnemyA* shower =
       createCometShower(n, HALF_PI_F, F200_9 * w + 150.0f, 0.4f - F11_360 * w, 1.0f - F1_12 * w, 12.0f);
   if (container) container->attachObject(shower);
 }
 
-void GameController::startMeteorWave(WaveEnemyA* container) {
+void WaveScripts::startMeteorWave(WaveEnemyA* container) {
   const float draw = role()->netRandom.getF(F2PI);
-  const float w = float(wave);
+  const float w = float(gc.wave);
   WaveEnemyA* field = createAsteroidField(1, 60, draw, F100_3 * w + 50.0f, F550_9 * w + 150.0f, 15.0f);
   if (container) container->attachObject(field);
 }

@@ -11,6 +11,7 @@
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "game/play/GameController.h"
+#include "game/waves/WaveScripts.h"
 #include "game/core/GameField.h"
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
@@ -250,13 +251,13 @@ WaveEnemyB* wanderingGroups(WaveKit& kit, int32_t count, int32_t maxActive, floa
 }
 }  // namespace
 
-EnemyGroup* GameController::createGreatBall(int32_t circles, int32_t refills) {
-  titled(this, TEXT_CAROUSEL);
+EnemyGroup* WaveScripts::createGreatBall(int32_t circles, int32_t refills) {
+  titled(&gc, TEXT_CAROUSEL);
   WaveKit kit(role());
   EnemyGroup* centre = kit.group();
   place(centre, 0.0f, 50.0f, 0.0f, 0.0f);
   kit.spin(centre, 0.0f, -1.0f);
-  if (circles > 4) ErrorManager::assertFailed("circles<=4", "GameController::createGreatBall", "game\\GameController", __LINE__);
+  if (circles > 4) ErrorManager::assertFailed("circles<=4", "WaveScripts::createGreatBall", "game\\GameController", __LINE__);
   // Entry point and tangent of each ring.
   const PathPoint entries[4] = {{1.1f * W, 0.0f, -200.0f, 200.0f},
                                 {-1.1f * W, 0.0f, 200.0f, 200.0f},
@@ -285,9 +286,9 @@ EnemyGroup* GameController::createGreatBall(int32_t circles, int32_t refills) {
   return centre;
 }
 
-WaveEnemyB* GameController::createSurround(int32_t count, float speed) {
-  titled(this, TEXT_SURROUNDED);
-  showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
+WaveEnemyB* WaveScripts::createSurround(int32_t count, float speed) {
+  titled(&gc, TEXT_SURROUNDED);
+  gc.showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
   WaveKit kit(role());
   WaveEnemyB* top = kit.countedQueue(1);
   for (float sx : {1.0f, -1.0f})
@@ -310,8 +311,8 @@ WaveEnemyB* GameController::createSurround(int32_t count, float speed) {
   return top;
 }
 
-WaveEnemyA* GameController::createSineWave(int32_t count, float interval, float speed, float span) {
-  titled(this, TEXT_SINE_WAVE);
+WaveEnemyA* WaveScripts::createSineWave(int32_t count, float interval, float speed, float span) {
+  titled(&gc, TEXT_SINE_WAVE);
   WaveKit kit(role());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
@@ -332,9 +333,9 @@ WaveEnemyA* GameController::createSineWave(int32_t count, float interval, float 
   return top;
 }
 
-WaveEnemyB* GameController::createHarmonics(int32_t rounds) {
-  titled(this, TEXT_HARMONICS);
-  showZoneBanner(Vector3(0.0f, -0.5f * H, 0.0f), 100.0f, true);
+WaveEnemyB* WaveScripts::createHarmonics(int32_t rounds) {
+  titled(&gc, TEXT_HARMONICS);
+  gc.showZoneBanner(Vector3(0.0f, -0.5f * H, 0.0f), 100.0f, true);
   WaveKit kit(role());
   WaveEnemyB* top = kit.countedQueue(1);
   for (int32_t round = 0; round < rounds; ++round) {
@@ -360,8 +361,8 @@ WaveEnemyB* GameController::createHarmonics(int32_t rounds) {
   return top;
 }
 
-WaveEnemyB* GameController::createAcrobatics(int32_t count, float speed, bool flipA, bool flipB) {
-  titled(this, TEXT_ACROBATICS);
+WaveEnemyB* WaveScripts::createAcrobatics(int32_t count, float speed, bool flipA, bool flipB) {
+  titled(&gc, TEXT_ACROBATICS);
   WaveKit kit(role());
   WaveEnemyB* top = kit.countedQueue(1);
   const float offset = flipA && flipB ? ACROBATICS_OFFSET : 0.0f;
@@ -387,8 +388,8 @@ WaveEnemyB* GameController::createAcrobatics(int32_t count, float speed, bool fl
   return top;
 }
 
-WaveEnemyA* GameController::createReinforcements(int32_t count, float speed) {
-  titled(this, TEXT_REINFORCEMENTS);
+WaveEnemyA* WaveScripts::createReinforcements(int32_t count, float speed) {
+  titled(&gc, TEXT_REINFORCEMENTS);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, 3.0, 3.0);
@@ -414,25 +415,25 @@ WaveEnemyA* GameController::createReinforcements(int32_t count, float speed) {
   return top;
 }
 
-WaveEnemyB* GameController::createTerminators(int32_t count, int32_t maxActive) {
-  setMessage(2, TEXT_TERMINATORS, {}, TEXT_SECONDS);
-  setMessage(3, TEXT_STOP_AT_NOTHING, {}, TEXT_SECONDS);
-  showZoneBanner(Vector3(-0.5f * W, -0.8f * H, 0.0f), 0.45f * W, false);
-  showZoneBanner(Vector3(0.5f * W, -0.8f * H, 0.0f), 0.45f * W, false);
+WaveEnemyB* WaveScripts::createTerminators(int32_t count, int32_t maxActive) {
+  gc.setMessage(2, TEXT_TERMINATORS, {}, TEXT_SECONDS);
+  gc.setMessage(3, TEXT_STOP_AT_NOTHING, {}, TEXT_SECONDS);
+  gc.showZoneBanner(Vector3(-0.5f * W, -0.8f * H, 0.0f), 0.45f * W, false);
+  gc.showZoneBanner(Vector3(0.5f * W, -0.8f * H, 0.0f), 0.45f * W, false);
   return buildFormation(count, maxActive);
 }
 
-WaveEnemyB* GameController::createGeometry(int32_t count, int32_t maxActive, float size) {
-  titled(this, TEXT_GEOMETRY);
+WaveEnemyB* WaveScripts::createGeometry(int32_t count, int32_t maxActive, float size) {
+  titled(&gc, TEXT_GEOMETRY);
   WaveKit kit(role());
   std::vector<Vector3> places;
   for (const auto& p : GEOMETRY_SHAPE) places.emplace_back(p[0], p[1], 0.0f);
   return wanderingGroups(kit, count, maxActive, size, places, 0.5f, GEOMETRY_FROM_SPREAD);
 }
 
-WaveEnemyB* GameController::createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows,
+WaveEnemyB* WaveScripts::createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows,
                                                int32_t columns) {
-  titled(this, TEXT_SQUARE_DANCE);
+  titled(&gc, TEXT_SQUARE_DANCE);
   WaveKit kit(role());
   std::vector<Vector3> places;
   for (int32_t i = 0; i < rows; ++i)
@@ -445,8 +446,8 @@ WaveEnemyB* GameController::createSquareDance(int32_t count, int32_t maxActive, 
   return wanderingGroups(kit, count, maxActive, size, places, 0.35f, 1.0f);
 }
 
-WaveEnemyB* GameController::createHuddle(int32_t count, int32_t second, int32_t members, float radius) {
-  titled(this, TEXT_HUDDLE);
+WaveEnemyB* WaveScripts::createHuddle(int32_t count, int32_t second, int32_t members, float radius) {
+  titled(&gc, TEXT_HUDDLE);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyB* top = kit.countedQueue(second);
@@ -494,9 +495,9 @@ void minefieldTexts(GameController* gc) {
 }
 }  // namespace
 
-WaveEnemyA* GameController::createMinefield(int32_t count, float minInterval, float maxInterval, float speed,
+WaveEnemyA* WaveScripts::createMinefield(int32_t count, float minInterval, float maxInterval, float speed,
                                             float delayLow, float delayHigh, float fireValue) {
-  minefieldTexts(this);
+  minefieldTexts(&gc);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
@@ -515,9 +516,9 @@ WaveEnemyA* GameController::createMinefield(int32_t count, float minInterval, fl
   return top;
 }
 
-WaveEnemyA* GameController::createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed,
+WaveEnemyA* WaveScripts::createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed,
                                                 float delayLow, float delayHigh, float fireValue) {
-  minefieldTexts(this);
+  minefieldTexts(&gc);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
@@ -539,9 +540,9 @@ WaveEnemyA* GameController::createMinefieldWide(int32_t count, float minInterval
   return top;
 }
 
-WaveEnemyA* GameController::createCloseEncounters(int32_t count, float minInterval, float maxInterval,
+WaveEnemyA* WaveScripts::createCloseEncounters(int32_t count, float minInterval, float maxInterval,
                                                   float speedLow, float speedHigh) {
-  titled(this, TEXT_CLOSE_ENCOUNTERS);
+  titled(&gc, TEXT_CLOSE_ENCOUNTERS);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
@@ -562,10 +563,10 @@ WaveEnemyA* GameController::createCloseEncounters(int32_t count, float minInterv
   return top;
 }
 
-WaveEnemyA* GameController::createEggshipsBehind(int32_t count, float minInterval, float maxInterval,
+WaveEnemyA* WaveScripts::createEggshipsBehind(int32_t count, float minInterval, float maxInterval,
                                                  float speedLow, float speedHigh) {
-  titled(this, TEXT_EGGSHIPS_BEHIND);
-  showZoneBanner(Vector3(0.0f, -0.9f * H, 0.0f), 0.8f * W, false);
+  titled(&gc, TEXT_EGGSHIPS_BEHIND);
+  gc.showZoneBanner(Vector3(0.0f, -0.9f * H, 0.0f), 0.8f * W, false);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
@@ -591,9 +592,9 @@ WaveEnemyA* GameController::createEggshipsBehind(int32_t count, float minInterva
   return top;
 }
 
-WaveEnemyA* GameController::createEggshipFlyBy(int32_t count, float interval, float speed, bool banner) {
-  titled(this, TEXT_EGGSHIP_FLY_BY);
-  if (banner) showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
+WaveEnemyA* WaveScripts::createEggshipFlyBy(int32_t count, float interval, float speed, bool banner) {
+  titled(&gc, TEXT_EGGSHIP_FLY_BY);
+  if (banner) gc.showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
@@ -614,8 +615,8 @@ WaveEnemyA* GameController::createEggshipFlyBy(int32_t count, float interval, fl
   return top;
 }
 
-WaveEnemyA* GameController::createMissileStrike(int32_t count, float interval, float rocketValue) {
-  missileTexts(this);
+WaveEnemyA* WaveScripts::createMissileStrike(int32_t count, float interval, float rocketValue) {
+  missileTexts(&gc);
   WaveKit kit(role());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
@@ -626,8 +627,8 @@ WaveEnemyA* GameController::createMissileStrike(int32_t count, float interval, f
   return top;
 }
 
-WaveEnemyA* GameController::createMissileStorm(int32_t count, float interval, float rocketValue) {
-  missileTexts(this);
+WaveEnemyA* WaveScripts::createMissileStorm(int32_t count, float interval, float rocketValue) {
+  missileTexts(&gc);
   WaveKit kit(role());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
@@ -640,9 +641,9 @@ WaveEnemyA* GameController::createMissileStorm(int32_t count, float interval, fl
   return top;
 }
 
-WaveEnemyA* GameController::createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh,
+WaveEnemyA* WaveScripts::createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh,
                                              int32_t stageLow, int32_t stageHigh) {
-  titled(this, TEXT_BALLOON_POP);
+  titled(&gc, TEXT_BALLOON_POP);
   NetRole* r = role();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
