@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/FileManager.h"
 #include "engine/MemoryFile.h"
@@ -321,14 +323,109 @@ TEST(GeneratedData, CodepageArchivesHoldEveryFamilyFromNumberOne) {
   }
 }
 
+namespace {
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A name used in the sources: the name, its frame ("%d", digits, or empty
+// when it has none) and the text it was found in (for the failure message).
+struct NameUse {
+  std::string name, frame, seen;
+};
+
+// Reads `"name"` or `"name:frame"` (frame: digits or %d) at text[at], where
+// the name's first character passes `first`; returns the position after the
+// closing quote, or npos when there is no such literal there.
+size_t readNameLiteral(const std::string& text, size_t at, bool (*first)(char), NameUse& use) {
+  if (at >= text.size() || text[at] != '"' || at + 1 >= text.size() || !first(text[at + 1])) return std::string::npos;
+  size_t i = at + 1;
+  while (i < text.size() && isWordChar(text[i])) ++i;
+  use.name = text.substr(at + 1, i - at - 1);
+  use.frame.clear();
+  if (i < text.size() && text[i] == ':') {
+    size_t f = i + 1;
+    if (text.compare(f, 2, "%d") == 0) {
+      f += 2;
+    } else {
+      while (f < text.size() && std::isdigit(static_cast<unsigned char>(text[f]))) ++f;
+      if (f == i + 1) return std::string::npos;
+    }
+    use.frame = text.substr(i + 1, f - i - 1);
+    i = f;
+  }
+  if (i >= text.size() || text[i] != '"') return std::string::npos;
+  use.seen = text.substr(at, i + 1 - at);
+  return i + 1;
+}
+
+bool anyLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool smallLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+// Every "sheet:frame" literal (a name, a colon and digits or %d, quoted).
+std::vector<NameUse> framedLiterals(const std::string& text) {
+  std::vector<NameUse> found;
+  for (size_t at = text.find('"'); at != std::string::npos;) {
+    NameUse use;
+    const size_t end = readNameLiteral(text, at, anyLetter, use);
+    if (end != std::string::npos && !use.frame.empty()) {
+      found.push_back(use);
+      at = text.find('"', end);
+    } else {
+      at = text.find('"', at + 1);
+    }
+  }
+  return found;
+}
+
+// The word that ends just before `end`, blanks before it skipped; `end`
+// becomes the word's start.
+std::string wordBefore(const std::string& text, size_t& end) {
+  while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  const size_t stop = end;
+  while (end > 0 && isWordChar(text[end - 1])) --end;
+  return text.substr(end, stop - end);
+}
+
+// The names given as a literal first argument to the resource manager's
+// find (called through any object whose name holds "esource": a
+// "resourceManager->find(", "ResourceManager::find(") and to the game's own
+// lookup and play helpers.
+std::vector<NameUse> lookedUpNames(const std::string& text) {
+  static const std::set<std::string> helpers = {"findSprite", "findSound",  "findMusic", "findTexture",
+                                                "findSkin",   "findFrames", "getSprite", "getSound",
+                                                "playSound",  "playMusic",  "setMusic"};
+  std::vector<NameUse> found;
+  for (size_t open = text.find('('); open != std::string::npos; open = text.find('(', open + 1)) {
+    size_t at = open;
+    const std::string word = wordBefore(text, at);
+    bool lookup = helpers.count(word) > 0;
+    if (!lookup && word == "find") {
+      // Through "->", "." or "::" from an object of the resource manager.
+      while (at > 0 && std::isspace(static_cast<unsigned char>(text[at - 1]))) --at;
+      size_t through = 0;
+      if (at >= 2 && (text.compare(at - 2, 2, "->") == 0 || text.compare(at - 2, 2, "::") == 0)) through = 2;
+      else if (at >= 1 && text[at - 1] == '.') through = 1;
+      if (through) {
+        at -= through;
+        lookup = wordBefore(text, at).find("esource") != std::string::npos;
+      }
+    }
+    if (!lookup) continue;
+    size_t arg = open + 1;
+    while (arg < text.size() && std::isspace(static_cast<unsigned char>(text[arg]))) ++arg;
+    NameUse use;
+    if (readNameLiteral(text, arg, smallLetter, use) != std::string::npos) found.push_back(use);
+  }
+  return found;
+}
+
+}  // namespace
+
 // Every resource that the code asks for by a literal name: "sheet:frame"
 // literals anywhere, and the names given to the resource lookups and players.
+// (Scanned by hand: a regular expression over every source costs more than
+// the rest of this file's tests together.)
 TEST(ResourceNames, EveryNameUsedInTheSourcesIsInTheTable) {
-  std::regex framed(R"re("([A-Za-z][A-Za-z0-9_]*):(%d|[0-9]+)")re");
-  // The resource manager's find (as "resourceManager->find(" or
-  // "ResourceManager::find(") and the game's own lookup and play helpers.
-  std::regex lookup(
-      R"re((esource\w*\s*(->|\.|::)\s*find|\bfind(Sprite|Sound|Music|Texture|Skin|Frames)|\bget(Sprite|Sound)|\bplay(Sound|Music)|\bsetMusic)\s*\(\s*"([a-z][A-Za-z0-9_]*)(:([0-9]+|%d))?")re");
   size_t checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(QMX_SOURCE_DIR) / "src")) {
     if (!entry.is_regular_file()) continue;
@@ -336,23 +433,38 @@ TEST(ResourceNames, EveryNameUsedInTheSourcesIsInTheTable) {
     if (ext != ".cpp" && ext != ".h") continue;
     if (entry.path().filename() == "ResourceTable.cpp") continue;
     std::string text = slurp(entry.path().string());
-    for (std::sregex_iterator it(text.begin(), text.end(), framed), end; it != end; ++it) {
-      const ResourceRow* r = resources::find((*it)[1].str());
-      EXPECT_NE(r, nullptr) << entry.path() << ": " << (*it)[0];
-      if (r && (*it)[2] != "%d") {
-        EXPECT_LT(std::stoi((*it)[2]), r->frames) << entry.path() << ": " << (*it)[0];
+    for (const NameUse& use : framedLiterals(text)) {
+      const ResourceRow* r = resources::find(use.name);
+      EXPECT_NE(r, nullptr) << entry.path() << ": " << use.seen;
+      if (r && use.frame != "%d") {
+        EXPECT_LT(std::stoi(use.frame), r->frames) << entry.path() << ": " << use.seen;
       }
       checked++;
     }
-    for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it) {
-      std::string name = (*it)[6];
-      bool known = resources::find(name) != nullptr;
-      for (const resources::FontRow& f : resources::fonts()) known = known || name == f.name;
-      EXPECT_TRUE(known) << entry.path() << ": " << (*it)[0];
+    for (const NameUse& use : lookedUpNames(text)) {
+      bool known = resources::find(use.name) != nullptr;
+      for (const resources::FontRow& f : resources::fonts()) known = known || use.name == f.name;
+      EXPECT_TRUE(known) << entry.path() << ": " << use.seen;
       checked++;
     }
   }
-  SUCCEED() << checked << " names checked";
+  // The sources ask for hundreds of names: a scanner that finds none is broken.
+  EXPECT_GT(checked, 200u);
+}
+
+// The scanner on the shapes of call and literal it must find, and on near
+// misses it must pass by.
+TEST(ResourceNames, TheScannerFindsTheNamesInEachShapeOfCall) {
+  const std::string text =
+      "a = \"zorbletBody:24\"; b = \"sheet:%d\"; c = \"noFrame\"; d = \"x:\"; e = \"9lives:3\";\n"
+      "resourceManager->find(\"alpha\"); ResourceManager::find( \"beta:2\" ); res.find(\"notThis\");\n"
+      "theResources . find (\"gamma\"); findSprite(\"delta\"); playSound(\"epsilon\"); setMusic(\"zeta\");\n"
+      "myfindSprite(\"no1\"); findSprite(name); getSound(\"Capital\"); getSprite(\"eta:%d\");";
+  std::vector<std::string> framed, looked;
+  for (const NameUse& u : framedLiterals(text)) framed.push_back(u.name + "|" + u.frame);
+  for (const NameUse& u : lookedUpNames(text)) looked.push_back(u.name + "|" + u.frame);
+  EXPECT_EQ(framed, (std::vector<std::string>{"zorbletBody|24", "sheet|%d", "beta|2", "eta|%d"}));
+  EXPECT_EQ(looked, (std::vector<std::string>{"alpha|", "beta|2", "gamma|", "delta|", "epsilon|", "zeta|", "eta|%d"}));
 }
 
 TEST(GeneratedData, TwoRunsMakeTheSameBytes) {
