@@ -3,9 +3,12 @@
 // (The test runner's own setting carries only the first of the two.)
 //
 // Each test process also works in a folder of its own, which is also its
-// portable user data folder unless the environment names one: the log file
+// portable user data folder and the place of the common one: the log file
 // goes to the current folder and the settings file below it, so tests that
-// ctest runs side by side never share or truncate each other's files.
+// ctest runs side by side never share or truncate each other's files. A user
+// data folder named by the caller's environment is not used: the tests must
+// not read what the caller's own games saved there (a saved wave would be
+// resumed) nor change it.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,8 +30,10 @@ struct ProcessFolder {
     if (::mkdtemp(tmpl.data()) && ::chdir(tmpl.c_str()) == 0) {
       path = tmpl;
       owner = ::getpid();
-      // The settings file too: no test reads or changes the machine's own.
-      ::setenv("U3_APP_DATA_PATH", path.c_str(), 0);
+      // The settings file too: no test reads or changes the machine's own,
+      // nor the common folder's under the caller's home.
+      ::setenv("U3_APP_DATA_PATH", path.c_str(), 1);
+      ::setenv("XDG_DATA_HOME", path.c_str(), 1);
     }
   }
   ~ProcessFolder() {
