@@ -15,14 +15,10 @@ lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 web_workspace
 
 # ---- seeding ----
-start_web answer --body $'Thank you.\r\nSee you on the tables.'
-run_once "$log" "seeding run"
+seeding_run $'Thank you.\r\nSee you on the tables.'
 python3 - "$user" <<'PY' || fail "could not seed the user folder"
 import sys
 user = sys.argv[1]
-hst = bytearray(open(user + "/Qmxdemo.hst", "rb").read())
-hst[799] = 1                                  # the network is set up
-open(user + "/Qmxdemo.hst", "wb").write(hst)
 open(user + "/crash.Qmxdemo.log", "wb").write(b"the log of a crashed run\n" * 4)
 open(user + "/crash.Qmxdemo.jpg", "wb").write(bytes(range(256)) * 3)
 PY

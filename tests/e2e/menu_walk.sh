@@ -12,9 +12,12 @@
 # ends it), take every picture and close cleanly with -U3stop. Needs QMXDEMO
 # and QMX_DATA_DIR; with QMX_MENU_WALK_PICTURES naming a folder, the pictures
 # are copied there (language number, then the order taken) to be looked at.
+# menu_walk_web.sh walks the screens that talk to the web server and switches
+# the language between starts.
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
+. "$lib/menu_walk.bash"
 e2e_workspace
 cd "$work/run"
 
@@ -28,238 +31,63 @@ cd "$work/run"
 # (0, 0), Sound (0, -50), Network Wizard (0, -100), Language (0, -150) and its
 # dialog's OK (0, -42).
 shots_per_walk=24
-cat >"$work/walk.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-key F9
-click
-frames 4
-click
-frames 30
-type Pilot
-frames 2
-key F9
-key RETURN
-frames 30
-key F9
-key ESCAPE
-frames 10
-key F9
-type n
-frames 10
-pointer 0 -50
-frames 2
-click
-frames 20
-key F9
-pointer 0 -250
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 300 -250
-frames 2
-click
-frames 20
-key F9
-pointer 222 164
-frames 2
-click
-frames 20
-key F9
-pointer 222 100
-frames 2
-click
-frames 20
-key F9
-pointer 0 -60
-frames 30
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 222 50
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 222 0
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer -200 105
-frames 2
-click
-frames 4
-pointer 300 -250
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 -150
-frames 2
-click
-frames 20
-key F9
-pointer 0 100
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 50
-frames 2
-click
-frames 20
-key F9
-pointer 222 -250
-frames 2
-click
-frames 20
-key F9
-key ESCAPE
-frames 20
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 0
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 -50
-frames 2
-click
-frames 20
-key F9
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 -100
-frames 2
-click
-frames 20
-key F9
-key ESCAPE
-frames 20
-pointer 0 -150
-frames 2
-click
-frames 20
-key F9
-pointer 0 -42
-frames 2
-click
-frames 20
-pointer -300 -250
-frames 2
-click
-frames 20
-pointer 0 -200
-frames 2
-click
-frames 300
-key F9
-key ESCAPE
-frames 30
-pointer 0 -100
-frames 2
-click
-frames 30
-key F9
-key ESCAPE
-frames 30
-pointer 0 40
-frames 2
-click
-frames 20
-key F9
-EOF
+{
+  script_opening 30 "key F9"
+  printf 'type Pilot\nframes 2\nkey F9\nkey RETURN\nframes 30\nkey F9\n'
+  # The quit question, left with "n".
+  printf 'key ESCAPE\nframes 10\nkey F9\ntype n\nframes 10\n'
+  # Start Game, its Help and back; the solo menu, its career panel, the
+  # medals (one hovered), statistics and unlockables.
+  shown_at 0 -50
+  shown_at 0 -250
+  script_click -300 -250
+  shown_at 300 -250
+  shown_at 222 164
+  shown_at 222 100
+  printf 'pointer 0 -60\nframes 30\nkey F9\n'
+  script_click -300 -250
+  shown_at 222 50
+  script_click -300 -250
+  shown_at 222 0
+  script_click -300 -250
+  script_click -300 -250
+  # The wingman's game settings.
+  script_click -200 105 4
+  shown_at 300 -250
+  script_click -300 -250
+  script_click -300 -250
+  # Options: Gameplay, Controls (and the second player's), Graphics, Sound,
+  # the Network Wizard's first page, the language dialog.
+  shown_at 0 -150
+  shown_at 0 100
+  script_click -300 -250
+  shown_at 0 50
+  shown_at 222 -250
+  printf 'key ESCAPE\nframes 20\n'
+  script_click -300 -250
+  shown_at 0 0
+  script_click -300 -250
+  shown_at 0 -50
+  script_click -300 -250
+  shown_at 0 -100
+  printf 'key ESCAPE\nframes 20\n'
+  shown_at 0 -150
+  script_click 0 -42
+  script_click -300 -250
+  # The Credits after several seconds, the Hall of Fame, the Players list.
+  shown_at 0 -200 300
+  printf 'key ESCAPE\nframes 30\n'
+  shown_at 0 -100 30
+  printf 'key ESCAPE\nframes 30\n'
+  shown_at 0 40
+} >"$work/walk.txt"
 
 # The Japanese edition (one language, its glyphs in an archive of their own):
 # the main menu once a player is named.
-cat >"$work/walk-ja.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-type Pilot
-key RETURN
-frames 30
-key F9
-EOF
-
-# Plays a script into the program and waits for its end; then stops the
-# program with -U3stop and expects a clean exit.
-walk() {  # label, script
-  rm -f "$log"
-  QMXDEMO_INPUT_SCRIPT="$2" "$QMXDEMO" &
-  pid=$!
-  wait_for_line "$log" "Input script finished." 300 || fail "$1: the walk did not finish"
-  grep -q "Input script: line" "$log" && fail "$1: the script stopped early"
-  grep -q "Changing profile to 'Pilot'" "$log" || fail "$1: no player was named"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
-  wait "$pid"
-  local rc=$?
-  pid=
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
-}
-
-# Every F9 gave a picture (a screen the walk did not reach would have sent its
-# clicks elsewhere, and a button that ends the program would have cut the walk
-# short); they are copied out, in the order taken, when asked.
-pictures() {  # label, user data folder, count, prefix
-  local shots
-  mapfile -t shots < <(cd "$2/3.51" && ls -- *.bmp 2>/dev/null | awk '{ t = $NF; sub(/\.bmp$/, "", t); print t "\t" $0 }' |
-    sort -n | cut -f2-)
-  if [ -n "${QMX_MENU_WALK_PICTURES:-}" ]; then
-    mkdir -p "$QMX_MENU_WALK_PICTURES"
-    local n=0 f
-    for f in "${shots[@]}"; do
-      n=$((n + 1))
-      cp "$2/3.51/$f" "$QMX_MENU_WALK_PICTURES/$4-$(printf %02d $n).bmp"
-    done
-  fi
-  [ ${#shots[@]} -eq "$3" ] || fail "$1: ${#shots[@]} pictures instead of $3"
-}
+{
+  script_new_player Pilot
+  echo "key F9"
+} >"$work/walk-ja.txt"
 
 for language in 0 2; do
   export U3_APP_DATA_PATH="$work/user-$language"

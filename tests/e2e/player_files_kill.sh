@@ -16,10 +16,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 e2e_workspace 60
 GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
-user="$work/user/3.51"
-mkdir -p "$user"
-printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
-export U3_APP_DATA_PATH="$work/user"
+english_user
 cd "$work/run"
 
 # The profiles file's players, current player and last hall-of-fame rank,
@@ -50,22 +47,8 @@ kill_hard() {  # label
 }
 
 # ---- 1. a new player, then SIGKILL ----
-cat >"$work/name.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-type Zed
-key RETURN
-frames 10
-EOF
-rm -f "$log"
-QMXDEMO_INPUT_SCRIPT="$work/name.txt" "$QMXDEMO" &
-pid=$!
-wait_for_line "$log" "Input script finished." 300 || fail "naming: the script did not finish"
-grep -q "Input script: line" "$log" && fail "naming: the script stopped early"
+script_new_player Zed 10 >"$work/name.txt"
+play_script "naming" "$work/name.txt"
 grep -q "Changing profile to 'Zed'" "$log" || fail "naming: no player was named"
 kill_hard "naming"
 got=$(profiles) || fail "naming: Qmxdemo.pro is not a signed profiles file"

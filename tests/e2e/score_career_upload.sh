@@ -21,14 +21,11 @@ write_profile "$user" Pilot
 
 # ---- seeding: the record made by a first run, then the network set up and
 # a best entry of the player's own at the top of the hall of fame ----
-start_web answer --body $'Scores taken.\r\nWell flown.'
-run_once "$log" "seeding run"
+seeding_run $'Scores taken.\r\nWell flown.'
 python3 - "$user/Qmxdemo.hst" <<'PY' || fail "could not seed the record"
 import struct, sys
 path = sys.argv[1]
 hst = bytearray(open(path, "rb").read())
-assert len(hst) == 932, len(hst)
-hst[799] = 1                                  # the network is set up
 entry = bytearray(64)
 entry[0:6] = b"Pilot\0"
 struct.pack_into("<iiii", entry, 16, 987654, 9, 2, 1700000000)
@@ -42,57 +39,20 @@ cp "$user/Qmxdemo.hst" "$work/seeded.hst"
 # (0, 175), "Reset scores" (256, 175), OK (0, -250). Next and Finish stand at
 # (300, -250) on the upload pages. In the solo menu "My career" opens its
 # panel by its title bar at (222, 164); "Upload career" is in it at (222, -50).
-cat >"$work/script.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-# The logo and the opening story, skipped by a click each.
-click
-frames 4
-click
-frames 30
-pointer 0 -100
-frames 2
-click
-frames 10
-pointer 0 175
-frames 2
-click
-frames 10
-pointer 300 -250
-frames 2
-click
-wait 60 > Done.
-frames 20
-click
-frames 10
-pointer 256 175
-frames 2
-click
-frames 10
-pointer 0 -250
-frames 2
-click
-frames 10
-type S
-frames 10
-type N
-frames 10
-pointer 222 164
-frames 2
-click
-frames 10
-pointer 222 -50
-frames 2
-click
-frames 10
-pointer 300 -250
-frames 2
-click
-wait 60 > Done.
-frames 20
-click
-frames 10
-EOF
+{
+  script_opening
+  script_click 0 -100 10
+  script_click 0 175 10
+  script_click 300 -250 0
+  printf 'wait 60 > Done.\nframes 20\nclick\nframes 10\n'
+  script_click 256 175 10
+  script_click 0 -250 10
+  printf 'type S\nframes 10\ntype N\nframes 10\n'
+  script_click 222 164 10
+  script_click 222 -50 10
+  script_click 300 -250 0
+  printf 'wait 60 > Done.\nframes 20\nclick\nframes 10\n'
+} >"$work/script.txt"
 run_script "uploads" "$work/script.txt"
 expect_lines "score upload" "Your data will now be uploaded" "Starting..." "Connected." "Scores taken." "Well flown." \
   "Done." "Your data will now be uploaded" "Starting..." "Connected." "Scores taken." "Well flown." "Done."

@@ -17,20 +17,7 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 e2e_workspace 60
-english_user
-write_profile "$user" Pilot
-
-# Runs the program with a script until it ends by itself, by the script's
-# last keys: exit 0, a clean exit, the script neither stopped early nor
-# outlived.
-run_to_end() {  # label, script file, seconds
-  play_to_end "$@"
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
-  grep -q "Input script: line .* \(timed out\|not understood\)" "$log" && fail "$1: the script stopped early"
-  grep -q "Input script finished." "$log" && fail "$1: the program outlived its script: Y did not end it"
-  return 0
-}
+english_player Pilot
 
 # These whole log messages (after the time column) in this order, others
 # between them.
@@ -52,45 +39,16 @@ PY
 # The logo and the opening story are skipped by a click each. The pause drops
 # a press in its first 0.75 s (the program's frames are 0.01 s long here, so
 # 100 frames are enough). "Quit game" stands at (0, -25) on the pause.
-cat >"$work/solo.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-type S
-frames 10
-type N
-frames 10
-type N
-wait 60 > Play!
-frames 50
-# The opening story break goes a scene a click.
-click
-frames 20
-click
-frames 20
-click
-frames 20
-click
-frames 200
-key F9
-frames 10
-key ESCAPE
-frames 100
-pointer 0 -25
-frames 2
-click
-wait 20 Reset OK.
-frames 20
-key ESCAPE
-frames 10
-key ESCAPE
-frames 10
-key Y
-frames 200
-EOF
+{
+  script_opening
+  printf 'type S\nframes 10\ntype N\nframes 10\ntype N\nwait 60 > Play!\nframes 50\n'
+  printf '# The opening story break goes a scene a click.\n'
+  printf 'click\nframes 20\nclick\nframes 20\nclick\nframes 20\nclick\nframes 200\n'
+  printf 'key F9\nframes 10\nkey ESCAPE\nframes 100\n'
+  script_click 0 -25 0
+  printf 'wait 20 Reset OK.\nframes 20\n'
+  script_leave_menus
+} >"$work/solo.txt"
 run_to_end "solo game" "$work/solo.txt" 300
 # The F9 picture of the game: the first player's panel, framed in its light
 # blue, spans the top-left corner; the top-right corner, where a second
@@ -131,31 +89,12 @@ open(sys.argv[1], "wb").write(head + struct.pack("<dI", 0.5, 0x7FFFFFF0) + b"\1\
 PY
 # Playback is the game-type menu's last entry ('P'); Cancel stands at
 # (-300, -250) on the net manager.
-cat >"$work/playback.txt" <<'EOF'
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-type S
-frames 10
-type P
-frames 4
-type N
-wait 60 > Playback finished.
-frames 20
-pointer -300 -250
-frames 2
-click
-frames 20
-key ESCAPE
-frames 10
-key ESCAPE
-frames 10
-key Y
-frames 200
-EOF
+{
+  script_opening
+  printf 'type S\nframes 10\ntype P\nframes 4\ntype N\nwait 60 > Playback finished.\nframes 20\n'
+  script_click -300 -250
+  script_leave_menus
+} >"$work/playback.txt"
 run_to_end "playback" "$work/playback.txt" 300
 expect_in_order "playback" \
   "ContextStartGame::tickContents(): Starting net manager for gametype 4, bFriendsGame=0" \

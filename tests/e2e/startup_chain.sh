@@ -23,75 +23,18 @@ user="$work/user/3.51"
 # page Gameplay (0, 100), Controls (0, 50), Sound (0, -50); each page's Back at
 # (-300, -250). The sound volume's left arrow lies 104 units left of its centre
 # (64, 50); the cheats box is at (0, -50); player 1's Move up row at (-254, 150).
-cat >"$work/first.txt" <<'EOF'
-wait 60 Loading resources...
-wait 120 Device validation:
-frames 10
-pointer 0 150
-frames 2
-click
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-type Zed
-key RETURN
-frames 30
-pointer 0 -150
-frames 2
-click
-frames 4
-pointer 0 -50
-frames 2
-click
-frames 4
-pointer -40 50
-frames 2
-click
-frames 4
-pointer -300 -250
-frames 2
-click
-frames 4
-pointer 0 100
-frames 2
-click
-frames 4
-pointer 0 -50
-frames 2
-click
-frames 4
-pointer -300 -250
-frames 2
-click
-frames 4
-pointer 0 50
-frames 2
-click
-frames 4
-pointer -254 150
-frames 4
-key K
-frames 4
-pointer -300 -250
-frames 2
-click
-frames 4
-pointer -300 -250
-frames 2
-click
-frames 4
-key ESCAPE
-frames 4
-key Y
-frames 100
-EOF
-play_to_end "the first run" "$work/first.txt" 240
-[ $rc -eq 0 ] || fail "the first run exited with $rc"
-grep -q "Done. Clean exit." "$log" || fail "no clean exit in the first run's log"
-grep -q "Input script finished." "$log" && fail "the program outlived its script: Y did not end it"
+{
+  script_language
+  script_new_player Zed
+  for at in "0 -150" "0 -50" "-40 50" "-300 -250" "0 100" "0 -50" "-300 -250" "0 50"; do
+    script_click $at 4
+  done
+  printf 'pointer -254 150\nframes 4\nkey K\nframes 4\n'
+  script_click -300 -250 4
+  script_click -300 -250 4
+  printf 'key ESCAPE\nframes 4\nkey Y\nframes 100\n'
+} >"$work/first.txt"
+run_to_end "the first run" "$work/first.txt" 240
 tr -d '\r' <"$user/Qmxdemo.cfg" | grep -qx "defaultLanguage=0" || fail "the settings file holds no defaultLanguage=0"
 python3 - "$user/Qmxdemo.pro" "$user/Qmxdemo.hst" <<'PY' || fail "the player's files do not hold what the run chose"
 import struct, sys, zlib
@@ -117,27 +60,11 @@ PY
 
 # The second run: the language is known and the profile exists, so the main
 # menu comes after the logo and the story with nothing over it.
-cat >"$work/second.txt" <<'EOF'
-wait 60 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 30
-down LCONTROL
-frames 2
-key X
-frames 4
-up LCONTROL
-frames 10
-key F9
-frames 10
-down LCONTROL
-down LALT
-frames 2
-key X
-frames 30
-EOF
+{
+  script_opening
+  printf 'down LCONTROL\nframes 2\nkey X\nframes 4\nup LCONTROL\nframes 10\nkey F9\nframes 10\n'
+  printf 'down LCONTROL\ndown LALT\nframes 2\nkey X\nframes 30\n'
+} >"$work/second.txt"
 play_to_end "the second run" "$work/second.txt" 120
 [ $rc -eq 255 ] || fail "Ctrl+Alt+X: the program exited with $rc, not 255"
 grep -q "Crash requested." "$log" || fail "no \"Crash requested.\" in the log"

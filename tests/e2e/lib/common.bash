@@ -127,6 +127,16 @@ start_script() {  # file
   pid=$!
 }
 
+# Starts the program with the script `file` (as start_script does) and waits
+# until the script finished, which it must not have done early (a wait that
+# gave up, a line not understood); the program runs on, its pid in `pid`.
+play_script() {  # label, file, [seconds, 300]
+  start_script "$2"
+  wait_for_line "$log" "Input script finished." "${3:-300}" || fail "$1: the script did not finish"
+  grep -q "Input script: line" "$log" && fail "$1: the script stopped early"
+  return 0
+}
+
 # Plays the script in a run of the program that must end by itself within
 # `seconds`; sets `rc` to its exit status.
 play_to_end() {  # label, script file, seconds
@@ -140,6 +150,18 @@ play_to_end() {  # label, script file, seconds
     grep -q "Input script finished." "$log" && fail "$1: the program outlived its script by $3 s"
     fail "$1: the program did not end within $3 s"
   fi
+}
+
+# Runs the program with a script until it ends by itself, by the script's
+# last keys: exit 0, a clean exit, the script neither stopped early nor
+# outlived.
+run_to_end() {  # label, script file, seconds
+  play_to_end "$@"
+  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
+  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
+  grep -q "Input script: line .* \(timed out\|not understood\)" "$log" && fail "$1: the script stopped early"
+  grep -q "Input script finished." "$log" && fail "$1: the program outlived its script: its last keys did not end it"
+  return 0
 }
 
 # Stops the program whose pid is `pid` with -U3stop; it must exit 0 with a
@@ -183,8 +205,7 @@ start_web() {  # name, stand-in options...
 # stand-in at `port`, until the script finished; then stops the program and
 # expects exit 0 and a clean exit in its log.
 run_script() {  # label, script file
-  start_script "$2"
-  wait_for_line "$log" "Input script finished." 300 || fail "$1: the script did not finish"
+  play_script "$1" "$2"
   stop_program "$1"
 }
 
@@ -204,4 +225,69 @@ for line in sys.argv[2:]:
         sys.exit(f"missing, or out of order: {line!r}")
     at = found + len(text)
 PY
+}
+
+# ---- pieces of input scripts, each printed for a script file ----
+
+# The first start's language question answered once the self-test has run:
+# the flag of `language` (0, English, at the top; each next one 75 units
+# lower).
+script_language() {  # [language]
+  cat <<SCRIPT
+wait 60 Loading resources...
+wait 120 Device validation:
+frames 10
+SCRIPT
+  script_click 0 $((150 - 75 * ${1:-0})) 0
+}
+
+# The logo and the opening story skipped by a click each once the self-test
+# is done; `before` (commands, one a line) comes before the first click.
+script_opening() {  # [frames after the last click, 30], [before]
+  printf 'wait 120 bTFACTORSupport:\nframes 20\n'
+  [ -n "${2:-}" ] && printf '%s\n' "$2"
+  printf 'click\nframes 4\nclick\nframes %s\n' "${1:-30}"
+}
+
+# The opening, then `name` typed where the main menu asks a new player's name.
+script_new_player() {  # name, [frames after RETURN, 30]
+  script_opening
+  printf 'type %s\nkey RETURN\nframes %s\n' "$1" "${2:-30}"
+}
+
+# A click at X, Y (view units, origin at the centre): the pointer stands
+# there for two frames first; `frames` frames pass after it (none for 0).
+script_click() {  # x, y, [frames after, 20]
+  printf 'pointer %s %s\nframes 2\nclick\n' "$1" "$2"
+  [ "${3:-20}" -eq 0 ] || printf 'frames %s\n' "${3:-20}"
+}
+
+# ---- whole runs against a script ----
+
+# A user folder holding the English settings of english_user and one player,
+# `name`, as the current one (the main menu asks for no name).
+english_player() {  # name
+  english_user
+  write_profile "$user" "$1"
+}
+
+# The first run of a web workspace, with the stand-in answering `body`: it
+# makes the user folder's record, to which the network set-up is then given.
+seeding_run() {  # stand-in's answer body
+  start_web answer --body "$1"
+  run_once "$log" "seeding run"
+  python3 - "$user/Qmxdemo.hst" <<'PY' || fail "could not give the record the network set-up"
+import sys
+path = sys.argv[1]
+hst = bytearray(open(path, "rb").read())
+assert len(hst) == 932, len(hst)
+hst[799] = 1                                  # the network is set up
+open(path, "wb").write(hst)
+PY
+}
+
+# From the game-type menu: Escape back to the main menu, Escape and Y end the
+# program.
+script_leave_menus() {
+  printf 'key ESCAPE\nframes 10\nkey ESCAPE\nframes 10\nkey Y\nframes 200\n'
 }
