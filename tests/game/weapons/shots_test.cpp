@@ -380,6 +380,46 @@ TEST(StraightShots, AHitRunsEverywhereAtEachMachinesOwnPlace) {
   EXPECT_GT(at[1], at[0] - 5);
 }
 
+// A fork shot reaches 8 units beyond a shape's radius: with the target put
+// where one of the shot's frames ends just outside that reach (33 from the
+// centre of a sphere of 24), the hit comes a frame later; just inside it
+// (31.5), in that frame.
+TEST(StraightShots, AForkShotHitsEightBeyondTheShapesRadius) {
+  // The server's positions of a fork shot flying up from the origin, frame
+  // by frame, with nothing in its way.
+  std::vector<float> path;
+  {
+    ShotGame w;
+    ASSERT_TRUE(w.flying);
+    BulletFork* shot = w.serverShot<BulletFork>(0, 0, HALF_PI);
+    const int32_t id = shot->objectUID;
+    for (int f = 0; f < 12 && w.server()->lookupObject(id); ++f) {
+      w.game.frame();
+      path.push_back(shot->position.y);
+    }
+  }
+  ASSERT_EQ(path.size(), 12u);
+  const size_t j = 8;  // the frame whose end is measured against the reach
+  ASSERT_GT(path[j] - path[j - 1], 1.5f);
+  struct Case {
+    const char* what;
+    float distance;  // of the frame's end from the target's centre
+    size_t hitFrame;
+  } cases[] = {{"just outside the reach", 33.0f, j + 1}, {"just inside the reach", 31.5f, j}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShotGame w;
+    ASSERT_TRUE(w.flying);
+    StaticTarget* target = StaticTarget::placeEverywhere(w.game, 0, path[j] + c.distance, 24);
+    ASSERT_NE(target, nullptr);
+    BulletFork* shot = w.serverShot<BulletFork>(0, 0, HALF_PI);
+    const int32_t id = shot->objectUID;
+    for (int f = 0; f < 12 && w.server()->lookupObject(id); ++f) w.game.frame();
+    ASSERT_EQ(target->hits.size(), 1u);
+    EXPECT_NEAR(target->hits[0].at.y, path[c.hitFrame], 1e-3);
+  }
+}
+
 TEST(StraightShots, HitTestSkipsWhatCannotBeHitAndTheFirstShapeWins) {
   ShotGame w;
   ASSERT_TRUE(w.flying);
