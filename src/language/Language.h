@@ -59,6 +59,11 @@ class Language {
   // True for the ids whose text readers fill with printf arguments.
   static bool isFormatText(int id);
 
+  // The table the program shows its texts from, or null while there is none.
+  // The layer that builds that table installs `source`.
+  static const Language* current() { return source ? source() : nullptr; }
+  static inline const Language* (*source)() = nullptr;
+
   // Language-major: all texts of language 0, then of language 1, and so on.
   const char* texts[LANGUAGE_MAX][TEXT_COUNT];
   // -1 until `setCurrentLanguage`.

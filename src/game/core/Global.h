@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/net/NetRole.h"
 #include "game/records/Configuration.h"
 #include "game/records/ProfileManager.h"
 
@@ -13,7 +14,6 @@ class ContextMenuBackground;
 class FontQuad;
 class KezBase;
 class Language;
-class NetRole;
 
 // The application object: created on the first idle call, it brings the engine
 // up (initPreLoader), builds the menus once the loading screen has loaded every
@@ -92,9 +92,9 @@ class Global {
   Context* netManager = nullptr;
   // The object tree's root: every loaded resource is its child.
   KezBase* root = nullptr;
-  // The network role whose tick or draw is running (a role's constructor also
-  // sets it until its first tick ends); null at other times.
-  NetRole* netRole = nullptr;
+  // The network role whose tick or draw is running: another name of
+  // NetRole::active, which the network layer keeps.
+  NetRole*& netRole = NetRole::active;
   // The hosted game server, null while no game is hosted.
   KezBase* server = nullptr;
   // A web page chosen by a menu button, opened after the program closed.

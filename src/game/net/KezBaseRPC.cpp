@@ -6,7 +6,6 @@
 #include "engine/ContextBlender.h"
 #include "engine/ObjectNetwork.h"
 #include "game/play/GameController.h"
-#include "game/core/Global.h"
 #include "game/play/PlayerObject.h"
 #include "game/play/RootObject.h"
 #include "game/enemies/Enemy.h"
@@ -24,7 +23,7 @@ KEZ_IMPLEMENT_CLASS(KezBaseForceStateRPC, "_21ae2a05", RPC);
 KEZ_IMPLEMENT_CLASS(KezBaseTimedSetRPC, "_7b13321b", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
+NetRole* currentRole() { return NetRole::current(); }
 
 // What an object draws (and ticks) besides its children: the objects it holds
 // a reference to and draws in its own turn.

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/ErrorManager.h"
-#include "game/core/Global.h"
 #include "game/net/NetRole.h"
 
 void (*NetRandom::drawnI)(NetRandom*, uint32_t, uint32_t) = nullptr;
@@ -12,8 +11,9 @@ void (*NetRandom::drawnF)(NetRandom*, float, float) = nullptr;
 namespace {
 // Shared draws are only allowed where every machine makes them alike.
 void requireSharedExecution() {
-  KEZ_ASSERT(global && global->netRole);
-  KEZ_ASSERT(global->netRole->bExecutesOnServer && global->netRole->bExecutesOnClient);
+  const NetRole* role = NetRole::current();
+  KEZ_ASSERT(role);
+  KEZ_ASSERT(role->bExecutesOnServer && role->bExecutesOnClient);
 }
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "engine/RuntimeClassManager.h"
-#include "game/core/Global.h"
 #include "game/play/RootObject.h"
 #include "game/net/AdoptionJournal.h"
 #include "game/net/KezBaseRPC.h"
@@ -22,26 +21,25 @@ bool (*NetRole::keyHeld)(int) = [](int) { return false; };
 
 namespace {
 KezBase* findInCurrentRole(int id) {
-  return (global && global->netRole) ? global->netRole->lookupObject(id) : nullptr;
+  return NetRole::active ? NetRole::active->lookupObject(id) : nullptr;
 }
 }  // namespace
 
 NetRole::NetRole(int type, bool server) : NetHost(type, server) {
-  KEZ_ASSERT(global);
   nextUID = kezRand() % 256 + 2;
   outgoing.mode = Packet::WRITE;
   outgoing.rewind();
   KEZ_ASSERT(RuntimeClassManager::getInstance()->classArray.size()<RPCCOUNT);
   Packet::findObject = &findInCurrentRole;
   installObjectNetwork();
-  global->netRole = this;
+  active = this;
 }
 
 NetRole::~NetRole() {
   // The world goes with the role, deleted here rather than sent anywhere: no
   // role is current while it goes, and every object is unregistered first.
-  NetRole* previous = global ? global->netRole : nullptr;
-  if (global) global->netRole = nullptr;
+  NetRole* previous = active;
+  active = nullptr;
   std::vector<KezBase*> detached;
   for (auto& entry : objectMap) {
     entry.second->objectUID = -1;
@@ -54,7 +52,7 @@ NetRole::~NetRole() {
   for (KezBase* o : detached) delete o;
   delete recorder;
   delete netPlayback;
-  if (global) global->netRole = previous == this ? nullptr : previous;
+  active = previous == this ? nullptr : previous;
 }
 
 RootObject* NetRole::getRoot() const { return static_cast<RootObject*>(root); }
@@ -267,7 +265,7 @@ void NetRole::processCommand(Packet* p, int code) {
 // ---------------------------------------------------------------- the tick
 
 void NetRole::tick(double, double dt) {
-  global->netRole = this;
+  active = this;
   netDt = dt;
   netTime += netDt;
   tickedThisFrame = 0;
@@ -293,14 +291,14 @@ void NetRole::tick(double, double dt) {
       rpcCount[i] = 0;
     }
   }
-  global->netRole = nullptr;
+  active = nullptr;
 }
 
 void NetRole::render() {
   if (!bDrawWorld) return;
-  global->netRole = this;
+  active = this;
   KezBase::render();
-  global->netRole = nullptr;
+  active = nullptr;
 }
 
 void NetRole::startPlayback(const std::string& fileName) {

@@ -17,8 +17,8 @@ class RootObject;
 // The replication layer, common base of Server and Client: the map from network
 // id to replicated object, the hand-out of network ids, the four payload
 // commands, the network tick and the execution flags that remote calls and the
-// shared generator consult. While a role is ticked or drawn, global->netRole
-// points at it.
+// shared generator consult. While a role is ticked or drawn, NetRole::current()
+// is that role.
 //
 // A message is a plain run of commands, each a 2-bit code and its fields:
 //   0 SPAWNOBJ   class id (uint)                    a new object, next id
@@ -106,6 +106,11 @@ class NetRole : public KezBase, public NetHost {
   double tickInterval = 0.05;
   uint32_t rpcCount[RPCCOUNT] = {};
   uint32_t rpcCountLast[RPCCOUNT] = {};
+
+  // The role whose tick or draw is running (a role's constructor also makes
+  // itself current until its first tick ends); null at other times.
+  static NetRole* current() { return active; }
+  static inline NetRole* active = nullptr;
 
   // Whether a key is held now, by input code; the roles read F2, F3, F11 and
   // Ctrl+Alt+X through it. Nothing is held until the input layer installs it.

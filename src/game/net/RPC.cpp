@@ -1,7 +1,6 @@
 #include "game/net/RPC.h"
 
 #include "engine/Kez.h"
-#include "game/core/Global.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 
@@ -18,8 +17,8 @@ bool RPC::senderMayCall(const Node*) const { return true; }
 
 namespace {
 NetRole* currentRole() {
-  KEZ_ASSERT(global && global->netRole);
-  return global->netRole;
+  KEZ_ASSERT(NetRole::current());
+  return NetRole::current();
 }
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
-#include "game/core/Global.h"
 #include "game/play/RootObject.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
@@ -28,14 +27,14 @@ Server::Server(int type, int maxPlayers) : NetRole(type, true) {
 Server::~Server() { NetLog::log("Server::~Server", "SERVER stop"); }
 
 void Server::start() {
-  NetRole* previous = global->netRole;
-  global->netRole = this;
+  NetRole* previous = active;
+  active = this;
   RootObject* world = new RootObject();
   root = world;
   append(world);
   registerObject(world, 1);
   world->start();
-  global->netRole = previous;
+  active = previous;
 }
 
 void Server::tick(double time, double dt) {

@@ -6,7 +6,6 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "engine/MD5Digest.h"
-#include "game/core/Global.h"
 #include "game/records/RecordBytes.h"
 #include "game/records/UserData.h"
 #include "game/net/NetRole.h"
@@ -40,7 +39,7 @@ void ProfileData::reset() {
 
 bool ProfileData::isOptionEnabled(int index) const {
   if (index < 0 || index >= OPTION_COUNT || enabled[index] == 0) return false;
-  const NetRole* role = global ? global->netRole : nullptr;
+  const NetRole* role = NetRole::current();
   return !role || role->gameType == NetRole::GAME_LOCAL;
 }
 

@@ -149,7 +149,7 @@ TEST_F(ReplicationTest, GeneratorOutsideSharedExecutionIsFatal) {
           s.role->bExecutesOnClient = (flags >> 1) & 1;
           s.role->netRandom.getI(0);
         },
-        ::testing::ExitedWithCode(255), "global->netRole->bExecutesOnServer && global->netRole->bExecutesOnClient");
+        ::testing::ExitedWithCode(255), "role->bExecutesOnServer && role->bExecutesOnClient");
   }
 }
 
