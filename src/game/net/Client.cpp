@@ -2,9 +2,7 @@
 
 #include "engine/Context.h"
 #include "engine/Kez.h"
-#include "game/core/Global.h"
-#include "game/widgets/FrontendServices.h"
-#include "game/widgets/MessageViewer.h"
+#include "game/net/MessageLines.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
@@ -20,24 +18,16 @@ Client::Client(int type) : NetRole(type, false) {
   debugTextPos[0] = 0;
   debugTextPos[1] = 280;
   messageLayer = new Context();
-  messageViewer = new MessageViewer();
-  messageLayer->append(messageViewer);
-  // Four lines in the small font, right-aligned above the bottom right
-  // corner, the newest lowest and the older ones dimmed, fading 4 s after the
-  // newest.
-  messageViewer->setFont(global ? global->fonts[Global::FONT_SMALL] : nullptr);
-  messageViewer->position = Vector3(float(viewWidth() / 2), -float(viewHeight() / 2), 0.0f);
-  messageViewer->maxLines = 4;
-  messageViewer->fadeDelay = 4.0;
-  messageViewer->textFlags = 10;
-  messageViewer->growUpward = 1;
-  messageViewer->dimOlder = 1;
+  if (MessageLines::make) {
+    messageLines = MessageLines::make();
+    messageLayer->append(messageLines->object());
+  }
 }
 
 Client::~Client() {
   delete messageLayer;
   messageLayer = nullptr;
-  messageViewer = nullptr;
+  messageLines = nullptr;
   NetLog::log("Client::~Client", "CLIENT stop");
 }
 
@@ -84,4 +74,6 @@ void Client::reportFailure(const std::string& text) {
   addMessage(text);
 }
 
-void Client::addMessage(const std::string& text) { messageViewer->addMessage(text); }
+void Client::addMessage(const std::string& text) {
+  if (messageLines) messageLines->addMessage(text);
+}

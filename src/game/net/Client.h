@@ -4,7 +4,7 @@
 #include "game/net/NetRole.h"
 
 class Context;
-class MessageViewer;
+class MessageLines;
 
 // A player's end of a game (the host's too), or the player of a recording:
 // keeps asking the server to connect until a peer exists, shows connection
@@ -22,12 +22,14 @@ class Client : public NetRole {
   void onDisconnected(Node* peer) override;
   void reportFailure(const std::string& text) override;
 
-  // One line for the on-screen message viewer (and the log).
+  // One line for the on-screen message lines (and the log); dropped when the
+  // client keeps no lines.
   void addMessage(const std::string& text);
 
-  // The connection and game messages, bottom right: owned through `messageLayer`.
-  MessageViewer* messageViewer = nullptr;
-  // A plain screen holding the viewer, ticked and drawn by the client.
+  // The connection and game messages (MessageLines::make), or null: owned
+  // through `messageLayer`.
+  MessageLines* messageLines = nullptr;
+  // A plain screen holding the lines, ticked and drawn by the client.
   Context* messageLayer = nullptr;
   double nextConnectTime = 0;
 

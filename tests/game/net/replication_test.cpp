@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "engine/KezBasePointer.h"
-#include "game/widgets/MessageViewer.h"
+#include "game/net/MessageLines.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
@@ -260,7 +260,7 @@ TEST_F(ReplicationTest, ServerAndTwoClientsStayInStepOneJoiningLate) {
   EXPECT_GT(h.server->objectCount(), 10u);
   // Both players exist everywhere and the joins were announced.
   EXPECT_EQ(late->getRoot()->countPlayers(), 2);
-  EXPECT_EQ(early->messageViewer->lines.back(), "Player 'Anonymous-1' joined.");
+  EXPECT_EQ(early->messageLines->shownLines().back(), "Player 'Anonymous-1' joined.");
 }
 
 TEST_F(ReplicationTest, SnapshotNamesEveryObjectBeforeCopyingAny) {

@@ -13,7 +13,7 @@
 
 #include "game/core/GameObject.h"
 #include "game/core/Global.h"
-#include "game/widgets/MessageViewer.h"
+#include "game/net/MessageLines.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/Node.h"
 #include "game/net/Packet.h"
@@ -124,13 +124,13 @@ TEST(HostileCalls, NamesAndChatAreNeverFormats) {
   ASSERT_TRUE(w.started);
   PlayerInfo* p = w.player(w.server());
   EXPECT_EQ(p->name, "%s%n%x");
-  const std::vector<std::string>& seen = w.client()->messageViewer->lines;
+  const std::vector<std::string>& seen = w.client()->messageLines->shownLines();
   EXPECT_NE(std::find(seen.begin(), seen.end(), "Player '%s%n%x' joined."), seen.end());
   NetLogCapture log;
   w.as(w.client(), [&] { w.player(w.client())->sendChatMessage("%n%n%s"); });
   w.game.runSeconds(0.2);
   EXPECT_TRUE(log.contains("Chat message: %n%n%s"));
-  EXPECT_EQ(w.client()->messageViewer->lines.back(), "%s%n%x: %n%n%s");
+  EXPECT_EQ(w.client()->messageLines->shownLines().back(), "%s%n%x: %n%n%s");
 }
 
 TEST(HostileCalls, WorldMessagesAClientRefuses) {

@@ -13,6 +13,7 @@
 #include "game/widgets/MenuValue.h"
 #include "game/widgets/WorldMap.h"
 #include "game/net/Client.h"
+#include "game/net/MessageLines.h"
 #include "game/widgets/MessageViewer.h"
 
 using namespace InputCodes;
@@ -134,7 +135,8 @@ using ClientViewerTest = MenuTest;
 
 TEST_F(ClientViewerTest, TheClientsMessagesGoToAFourLineLogAtTheBottomRight) {
   Client client(0);
-  MessageViewer* v = client.messageViewer;
+  ASSERT_NE(client.messageLines, nullptr);
+  auto* v = dynamic_cast<MessageViewer*>(client.messageLines->object());
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->kezParent(), client.messageLayer);
   EXPECT_EQ(v->font, global->fonts[Global::FONT_SMALL]);
@@ -146,6 +148,7 @@ TEST_F(ClientViewerTest, TheClientsMessagesGoToAFourLineLogAtTheBottomRight) {
   EXPECT_EQ(v->dimOlder, 1);
   for (const char* m : {"one", "two", "three", "four", "five"}) client.addMessage(m);
   EXPECT_EQ(v->lines, (std::vector<std::string>{"two", "three", "four", "five"}));
+  EXPECT_EQ(client.messageLines->shownLines(), v->lines);
   EXPECT_TRUE(game.logHas("MessageViewer::addMessage(): > one"));
 }
 
