@@ -3,17 +3,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/ContextBlender.h"
+#include "engine/Context.h"
 #include "engine/ObjectNetwork.h"
-#include "game/play/GameController.h"
-#include "game/play/PlayerObject.h"
-#include "game/play/RootObject.h"
-#include "game/enemies/Enemy.h"
-#include "game/play/ContextGame.h"
-#include "game/play/ContextOverlay.h"
-#include "game/play/OverlayPause.h"
 #include "game/net/AdoptionJournal.h"
 #include "game/net/NetRole.h"
+#include "game/net/WorldRoot.h"
 
 KEZ_IMPLEMENT_CLASS(KezBaseDeleteChildrenRPC, "_ae3f6255", RPC);
 KEZ_IMPLEMENT_CLASS(KezBaseAddChildRPC, "_02468b57", RPC);
@@ -25,29 +19,12 @@ KEZ_IMPLEMENT_CLASS(KezBaseTimedSetRPC, "_7b13321b", RPC);
 namespace {
 NetRole* currentRole() { return NetRole::current(); }
 
-// What an object draws (and ticks) besides its children: the objects it holds
-// a reference to and draws in its own turn.
-template <class Visit>
-void forEachDrawnReference(const KezBase* o, Visit&& visit) {
-  if (auto* root = dynamic_cast<const RootObject*>(o)) {
-    visit(root->sharedOverlay.get());
-    visit(root->chatInput);
-  } else if (dynamic_cast<const OverlayPause*>(o)) {
-    // The paused game behind the menu.
-    NetRole* role = currentRole();
-    RootObject* root = role ? role->getRoot() : nullptr;
-    visit(root ? root->getGameController() : nullptr);
-  } else if (auto* ship = dynamic_cast<const PlayerObject*>(o)) {
-    visit(ship->weapon.get());
-    visit(ship->launcher.get());
-    visit(ship->attachments.get());
-  } else if (auto* enemy = dynamic_cast<const Enemy*>(o)) {
-    visit(enemy->motion.get());
-  } else if (auto* game = dynamic_cast<const GameController*>(o)) {
-    // The second player's view at one computer draws the display alone.
-    visit(game->getHud());
-  }
+std::vector<DrawnReferences>& drawnReferenceRules() {
+  static std::vector<DrawnReferences> rules;
+  return rules;
 }
+
+bool (*worldMayHoldScreen)(const KezBase*, const KezBase*) = nullptr;
 
 bool isRoleOrRoot(const KezBase* o) {
   NetRole* role = currentRole();
@@ -66,7 +43,7 @@ class RoleObjectNetwork : public ObjectNetwork {
 
   void destroyObject(KezBase* object) override {
     NetRole* role = currentRole();
-    if (RootObject* root = role->getRoot(); root && object != root) {
+    if (WorldRoot* root = role->getWorldRoot(); root && object != root) {
       root->destroyObject(object);
       return;
     }
@@ -133,31 +110,32 @@ class RoleObjectNetwork : public ObjectNetwork {
 };
 }  // namespace
 
+void addDrawnReferences(DrawnReferences rule) { drawnReferenceRules().push_back(rule); }
+
+void setWorldMayHoldScreen(bool (*rule)(const KezBase*, const KezBase*)) { worldMayHoldScreen = rule; }
+
 bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn) {
   if (!holder || !drawn) return false;
   std::vector<const KezBase*> todo{drawn};
   std::unordered_set<const KezBase*> seen;
-  auto push = [&](const KezBase* o) {
+  const std::function<void(const KezBase*)> push = [&](const KezBase* o) {
     if (o) todo.push_back(o);
   };
+  const std::vector<DrawnReferences>& rules = drawnReferenceRules();
   while (!todo.empty()) {
     const KezBase* o = todo.back();
     todo.pop_back();
     if (o == holder) return true;
     if (!seen.insert(o).second) continue;
     for (const KezBase* c = o->firstKezChild(); c; c = c->nextKezSibling()) push(c);
-    forEachDrawnReference(o, push);
+    for (DrawnReferences rule : rules) rule(o, push);
   }
   return false;
 }
 
 bool worldMayHold(const KezBase* parent, const KezBase* child) {
   if (!dynamic_cast<const Context*>(child)) return true;
-  if (dynamic_cast<const ContextOverlay*>(child)) return false;
-  if (dynamic_cast<const GameController*>(child)) return dynamic_cast<const RootObject*>(parent) != nullptr;
-  if (dynamic_cast<const ContextBlender*>(child) || dynamic_cast<const ContextGame*>(child))
-    return dynamic_cast<const GameController*>(parent) != nullptr;
-  return false;
+  return worldMayHoldScreen && worldMayHoldScreen(parent, child);
 }
 
 void installObjectNetwork() {

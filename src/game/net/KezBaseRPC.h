@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "game/net/RPC.h"
 
@@ -17,17 +18,26 @@ class KezBaseDeleteChildrenRPC : public TargetedRPC<KezBase> {
   void execute() override { target->deleteChildren(); }
 };
 
+// A rule naming what an object draws (and ticks) besides its children: the
+// objects it holds a reference to and draws in its own turn. It calls `visit`
+// for each of them (null ones may be passed) and ignores objects of classes
+// it does not know. The layer that owns the classes registers the rule.
+using DrawnReferences = void (*)(const KezBase* object, const std::function<void(const KezBase*)>& visit);
+void addDrawnReferences(DrawnReferences rule);
+
 // Whether `holder`, drawing `drawn` (as a child or through a reference it
 // holds), would come back to drawing itself: `holder` is `drawn` or is drawn,
-// directly or not, by `drawn`'s children or the objects it draws through its
-// references. Such a tree would never finish a frame.
+// directly or not, by `drawn`'s children or the objects it draws through the
+// references the registered rules name (only children while there is none).
+// Such a tree would never finish a frame.
 bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn);
 
-// Whether the replicated world may hold `child` under `parent`: screens and
-// overlays are not parts of the world, except the game's own sequencer under
-// the root and the sequencer's own three screens under it (the shared overlay
-// hangs from the root's reference, never from the tree).
+// Whether the replicated world may hold `child` under `parent`: any object
+// but a screen; a screen only where the registered screen rule allows it
+// (nowhere while there is none).
 bool worldMayHold(const KezBase* parent, const KezBase* child);
+// Sets the rule for screens (objects of kind Context) in the world.
+void setWorldMayHoldScreen(bool (*rule)(const KezBase* parent, const KezBase* screen));
 
 // netAddChild: the target's addChild. From a peer, the child must be an
 // object that is neither the role nor the root, that the world may hold

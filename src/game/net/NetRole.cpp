@@ -8,7 +8,6 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "engine/RuntimeClassManager.h"
-#include "game/play/RootObject.h"
 #include "game/net/AdoptionJournal.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetConnection.h"
@@ -16,6 +15,7 @@
 #include "game/net/NetPlayback.h"
 #include "game/net/NetText.h"
 #include "game/net/RPC.h"
+#include "game/net/WorldRoot.h"
 
 bool (*NetRole::keyHeld)(int) = [](int) { return false; };
 
@@ -55,7 +55,7 @@ NetRole::~NetRole() {
   active = previous == this ? nullptr : previous;
 }
 
-RootObject* NetRole::getRoot() const { return static_cast<RootObject*>(root); }
+WorldRoot* NetRole::getWorldRoot() const { return static_cast<WorldRoot*>(root); }
 
 // ---------------------------------------------------------------- ids
 
@@ -198,7 +198,7 @@ void NetRole::processCommand(Packet* p, int code) {
       ClassInfo* info = commandClass(classId, &KezBase::classInfo);
       if (p->failed() || !info || (code == SPAWNNAMED && (uid <= 0 || objectMap.count(uid))) ||
           // The one root of the world is id 1, and id 1 is a root.
-          (uid == 1) != info->isKindOf(&RootObject::classInfo) || (uid == 1 && root)) {
+          (uid == 1) != (WorldRoot::rootClass && info->isKindOf(WorldRoot::rootClass)) || (uid == 1 && root)) {
         p->fail();
         return;
       }

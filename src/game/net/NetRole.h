@@ -13,6 +13,7 @@ class NetPlayback;
 class NetRecorder;
 class RPC;
 class RootObject;
+class WorldRoot;
 
 // The replication layer, common base of Server and Client: the map from network
 // id to replicated object, the hand-out of network ids, the four payload
@@ -84,6 +85,9 @@ class NetRole : public KezBase, public NetHost {
   void startPlayback(const std::string& fileName);
   std::string getQuitReasonText() const;
   bool isClient() const { return !isServer; }
+  // The world's root (network id 1), or null before there is one.
+  WorldRoot* getWorldRoot() const;
+  // The same as the game's root class; defined by the layer that owns it.
   RootObject* getRoot() const;
 
   uint8_t bExecutesOnServer = 0;

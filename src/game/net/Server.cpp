@@ -4,9 +4,9 @@
 
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
-#include "game/play/RootObject.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
+#include "game/net/WorldRoot.h"
 
 namespace {
 constexpr int KEY_F3 = 0x3D;
@@ -15,7 +15,7 @@ constexpr int KEY_F3 = 0x3D;
 Server::Server(int type, int maxPlayers) : NetRole(type, true) {
   // A game has four players at most (ids 0-3, one colour each): more are
   // refused as "Server is full.".
-  maxNodes = std::clamp(maxPlayers, 1, RootObject::MAX_PLAYERS);
+  maxNodes = std::clamp(maxPlayers, 1, WorldRoot::MAX_PLAYERS);
   debugTextPos[0] = -390;
   debugTextPos[1] = 280;
   do {
@@ -27,9 +27,10 @@ Server::Server(int type, int maxPlayers) : NetRole(type, true) {
 Server::~Server() { NetLog::log("Server::~Server", "SERVER stop"); }
 
 void Server::start() {
+  if (!WorldRoot::make) return;
   NetRole* previous = active;
   active = this;
-  RootObject* world = new RootObject();
+  WorldRoot* world = WorldRoot::make();
   root = world;
   append(world);
   registerObject(world, 1);
@@ -55,13 +56,13 @@ void Server::onConnect(Node* peer) {
   sendAllObjects(&snapshot);
   send(&snapshot, peer);
   NetLog::log("Server::onConnect", Kez::format("Sending initial client state: %d bytes", snapshot.size()));
-  if (RootObject* world = getRoot()) world->server_playerConnected(peer);
+  if (WorldRoot* world = getWorldRoot()) world->server_playerConnected(peer);
   // The master server learns the new player count within a second.
   if (netGameInfo().requestHeartbeat) netGameInfo().requestHeartbeat();
 }
 
 void Server::onDisconnect(Node* peer) {
-  if (RootObject* world = getRoot()) world->server_playerDisconnected(peer);
+  if (WorldRoot* world = getWorldRoot()) world->server_playerDisconnected(peer);
   if (netGameInfo().requestHeartbeat) netGameInfo().requestHeartbeat();
   // TODO(frontend): "Inviting more players..." in internet games.
 }

@@ -9,7 +9,8 @@ class Server : public NetRole {
   Server(int gameType, int maxPlayers);
   ~Server() override;
 
-  // Creates the root of the world under id 1 and starts the game.
+  // Creates the root of the world (WorldRoot::make) under id 1 and starts the
+  // game; without a maker the server holds no world.
   void start();
   void tick(double time, double dt) override;
   void render() override;

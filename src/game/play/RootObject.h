@@ -7,6 +7,7 @@
 #include "engine/ObjectRef.h"
 #include "game/net/Packet.h"
 #include "game/net/RPC.h"
+#include "game/net/WorldRoot.h"
 
 class Context;
 class GameController;
@@ -24,12 +25,9 @@ class PlayerInfo;
 // Replication: the child list, then gameController, players and sharedOverlay
 // as object references, then the role's next network id (uint), which a
 // joining client takes over so that objects created in step get equal ids.
-class RootObject : public KezBase {
+class RootObject : public WorldRoot {
   KEZ_DECLARE_CLASS(RootObject)
  public:
-  // The most players a game takes (player ids 0-3, one colour each).
-  static constexpr int MAX_PLAYERS = 4;
-
   RootObject() = default;
   // The chat line, then the saved games, then the object base's part.
   ~RootObject() override;
@@ -47,13 +45,13 @@ class RootObject : public KezBase {
   // Server: the players' node; in a solo game the current profile's saved
   // wave, or else its saved planet ("Found savegame type %d."); then the
   // sequencer, registered, constructed, activated and added on every machine.
-  void start();
+  void start() override;
   // Server: a peer's connection was accepted: its PlayerInfo on every
   // machine, the system message and a new seed for the shared generator.
-  void server_playerConnected(Node* node);
+  void server_playerConnected(Node* node) override;
   // Server: a peer's connection was lost: its PlayerInfo goes on every
   // machine. A peer whose player was never built is logged.
-  void server_playerDisconnected(Node* node);
+  void server_playerDisconnected(Node* node) override;
 
   // Client only: the player of this machine (its host id), or null.
   PlayerInfo* findLocalPlayerInfo() const;
@@ -77,7 +75,7 @@ class RootObject : public KezBase {
   // Server; a client may call it (the overlay asks to close).
   void closeSharedOverlay(int32_t overlayId);
   void addSystemMessage(const std::string& text, bool beep);  // clients only
-  void destroyObject(KezBase* object);                        // server and clients
+  void destroyObject(KezBase* object) override;               // server and clients
 
   void local_setRandomSeed(uint32_t seed);
   void local_setSharedOverlay(Context* overlay);
