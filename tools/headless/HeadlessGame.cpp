@@ -214,8 +214,14 @@ std::string HeadlessGame::idsHash(NetRole* role) {
   return Kez::format("%016llx", static_cast<unsigned long long>(h));
 }
 
+void HeadlessGame::clearFrameCounters() {
+  if (kez)
+    for (int32_t& c : kez->frameCounters) c = 0;
+}
+
 void HeadlessGame::frame() {
   const double dt = options_.framePeriod;
+  clearFrameCounters();
   clock_.advance(dt);
   time_ += dt;
   ++frames_;

@@ -100,9 +100,13 @@ class HeadlessGame {
   // Runs fn with `role` as the current role, as inside its tick.
   void withRole(NetRole* role, const std::function<void()>& fn);
 
-  // One frame: the clock moves by the frame period, the server ticks, then
-  // every client.
+  // One frame: the engine's counts of what a frame drew start from zero (as
+  // in the program's frame), the clock moves by the frame period, the server
+  // ticks, then every client.
   void frame();
+  // Clears the engine's counts of what a frame drew (when it runs): left alone
+  // they add up over frames until they overflow.
+  static void clearFrameCounters();
   void runFrames(int n);
   // The frames that cover `seconds` of game time (rounded to whole frames);
   // returns their count.
