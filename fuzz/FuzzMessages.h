@@ -108,16 +108,27 @@ int runOnFirstClient(const uint8_t* data, size_t size) {
   return 0;
 }
 
+// The seeds of such a target, with QMX_WRITE_SEEDS naming a folder: a
+// `World` is made and `write` runs in its host's role.
+template <class World>
+void writeSeedsOf(const char* folder, void (*write)(World&, Server&, SeedFolder&)) {
+  World w;
+  Server& s = w.server();
+  SeedFolder seeds(folder);
+  w.game.withRole(&s, [&] { write(w, s, seeds); });
+}
+
 }  // namespace fuzzgame
 
 // The entry points of a target whose input is one message from the host to
 // the client of a `World` (a ShipInFlight with the target's objects), its
-// seeds written by `writeSeeds`.
-#define QMX_FUZZ_MESSAGES_TO_CLIENT(World, writeSeeds)                              \
-  extern "C" int LLVMFuzzerInitialize(int*, char***) {                            \
-    fuzzgame::prepare(writeSeeds);                                                \
-    return 0;                                                                     \
-  }                                                                               \
-  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {       \
-    return fuzzgame::runOnFirstClient<World>(data, size);                         \
+// seeds written by `writeSeeds(World&, Server&, fuzzgame::SeedFolder&)`.
+#define QMX_FUZZ_MESSAGES_TO_CLIENT(World, writeSeeds)                                                   \
+  extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                      \
+    fuzzgame::prepare(argc, argv,                                                                      \
+                      [](const char* folder) { fuzzgame::writeSeedsOf<World>(folder, writeSeeds); });  \
+    return 0;                                                                                          \
+  }                                                                                                    \
+  extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                            \
+    return fuzzgame::runOnFirstClient<World>(data, size);                                              \
   }

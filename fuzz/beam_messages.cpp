@@ -50,37 +50,32 @@ struct BeamsUnderTest : fuzzgame::ShipInFlight<13> {
   BulletArc* arc = nullptr;
 };
 
-// With QMX_WRITE_SEEDS set to a folder: copies of the weapon, a beam and the
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the weapon, a beam and the
 // arc as the host writes them, and one message of each beam, arc and weapon
 // call.
-void writeSeeds(const char* folder) {
-  BeamsUnderTest w;
-  Server& s = w.game.server();
-  fuzzgame::SeedFolder seeds(folder);
-  w.game.withRole(&s, [&] {
-    PlayerObject* ship = w.ship();
-    auto* gun = dynamic_cast<LaserWeapon*>(ship->getWeapon());
-    auto* beam = gun ? dynamic_cast<BulletLaser*>(gun->firstKezChild()) : nullptr;
-    HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
-    std::unique_ptr<RPC> calls[] = {
-        std::make_unique<BulletLaserLaunchRPC>(beam, ship->owner.get(), Vector3(10, 5, 0), HALF_PI),
-        std::make_unique<BulletLaserShowPulseRPC>(beam, true, 135.0f, 1.0f),
-        std::make_unique<BulletLaserShowPulseRPC>(beam, false, 600.0f, 0.0f),
-        std::make_unique<BulletArcLaunchRPC>(w.arc, ship->owner.get(), Vector3(-10, 10, 0), 1.6f, 0.4f, 300, 0.9f),
-        std::make_unique<BulletArcSetActiveRPC>(w.arc, false),
-        std::make_unique<BulletArcSetActiveRPC>(w.arc, true),
-        std::make_unique<BulletArcSetTargetRPC>(w.arc, sphere),
-        std::make_unique<BulletArcSetTargetRPC>(w.arc, nullptr),
-        std::make_unique<BulletArcHitAtRPC>(w.arc, sphere, Vector3(3, 100, 0)),
-        std::make_unique<LaserWeaponSetLevelRPC>(gun, 7),
-        std::make_unique<LaserWeaponFireRPC>(gun, Vector3(0, -100, 0)),
-        std::make_unique<WeaponSetLevelRPC>(gun, 4),
-        std::make_unique<ArcWeaponStartFiringRPC>(nullptr),
-        std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::LIGHTNING, 20),
-        std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::PLASMA, 3),
-    };
-    seeds.copiesAndCalls(s, {gun, beam, w.arc}, calls);
-  });
+void writeSeeds(BeamsUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
+  PlayerObject* ship = w.ship();
+  auto* gun = dynamic_cast<LaserWeapon*>(ship->getWeapon());
+  auto* beam = gun ? dynamic_cast<BulletLaser*>(gun->firstKezChild()) : nullptr;
+  HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
+  std::unique_ptr<RPC> calls[] = {
+      std::make_unique<BulletLaserLaunchRPC>(beam, ship->owner.get(), Vector3(10, 5, 0), HALF_PI),
+      std::make_unique<BulletLaserShowPulseRPC>(beam, true, 135.0f, 1.0f),
+      std::make_unique<BulletLaserShowPulseRPC>(beam, false, 600.0f, 0.0f),
+      std::make_unique<BulletArcLaunchRPC>(w.arc, ship->owner.get(), Vector3(-10, 10, 0), 1.6f, 0.4f, 300, 0.9f),
+      std::make_unique<BulletArcSetActiveRPC>(w.arc, false),
+      std::make_unique<BulletArcSetActiveRPC>(w.arc, true),
+      std::make_unique<BulletArcSetTargetRPC>(w.arc, sphere),
+      std::make_unique<BulletArcSetTargetRPC>(w.arc, nullptr),
+      std::make_unique<BulletArcHitAtRPC>(w.arc, sphere, Vector3(3, 100, 0)),
+      std::make_unique<LaserWeaponSetLevelRPC>(gun, 7),
+      std::make_unique<LaserWeaponFireRPC>(gun, Vector3(0, -100, 0)),
+      std::make_unique<WeaponSetLevelRPC>(gun, 4),
+      std::make_unique<ArcWeaponStartFiringRPC>(nullptr),
+      std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::LIGHTNING, 20),
+      std::make_unique<PlayerObjectSetWeaponRPC>(ship, Weapon::PLASMA, 3),
+  };
+  seeds.copiesAndCalls(s, {gun, beam, w.arc}, calls);
 }
 }  // namespace
 

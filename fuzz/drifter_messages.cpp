@@ -64,28 +64,23 @@ struct DriftersUnderTest : fuzzgame::ShipInFlight<35> {
   Scooter* scooter = nullptr;
 };
 
-// With QMX_WRITE_SEEDS set to a folder: copies of each kind as the host
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind as the host
 // writes them, and one message of each of their calls.
-void writeSeeds(const char* folder) {
-  DriftersUnderTest w;
-  Server& s = w.server();
-  fuzzgame::SeedFolder seeds(folder);
-  w.game.withRole(&s, [&] {
-    std::unique_ptr<RPC> calls[] = {
-        std::make_unique<AsteroidConstructRPC>(w.rock, 0, Vector3(10, 20, 0), 50.0f, 0.5f, 1),
-        std::make_unique<CometConstructRPC>(w.comet, Vector3(-10, -20, 0), 80.0f, HALF_PI, 0.9f),
-        std::make_unique<PresentConstructRPC>(w.present, Vector3(5, 5, 0), 20.0f, 1.0f, 0.4f),
-        std::make_unique<ZorbletBalloonConstructRPC>(w.balloon, 1),
-        std::make_unique<ZorbletBalloonSetStageRPC>(w.balloon, 5),
-        std::make_unique<RocketConstructRPC>(w.rocket),
-        std::make_unique<RocketExplodeRPC>(w.rocket),
-        std::make_unique<RocketVariantConstructRPC>(w.homing, 300.0f),
-        std::make_unique<ScooterConstructRPC>(w.scooter),
-        std::make_unique<EnemyDestroyedRPC>(w.balloon, nullptr),
-        std::make_unique<EnemyDestroyedRPC>(w.rock, nullptr),
-    };
-    seeds.copiesAndCalls(s, {w.rock, w.comet, w.present, w.balloon, w.rocket, w.homing, w.scooter}, calls);
-  });
+void writeSeeds(DriftersUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
+  std::unique_ptr<RPC> calls[] = {
+      std::make_unique<AsteroidConstructRPC>(w.rock, 0, Vector3(10, 20, 0), 50.0f, 0.5f, 1),
+      std::make_unique<CometConstructRPC>(w.comet, Vector3(-10, -20, 0), 80.0f, HALF_PI, 0.9f),
+      std::make_unique<PresentConstructRPC>(w.present, Vector3(5, 5, 0), 20.0f, 1.0f, 0.4f),
+      std::make_unique<ZorbletBalloonConstructRPC>(w.balloon, 1),
+      std::make_unique<ZorbletBalloonSetStageRPC>(w.balloon, 5),
+      std::make_unique<RocketConstructRPC>(w.rocket),
+      std::make_unique<RocketExplodeRPC>(w.rocket),
+      std::make_unique<RocketVariantConstructRPC>(w.homing, 300.0f),
+      std::make_unique<ScooterConstructRPC>(w.scooter),
+      std::make_unique<EnemyDestroyedRPC>(w.balloon, nullptr),
+      std::make_unique<EnemyDestroyedRPC>(w.rock, nullptr),
+  };
+  seeds.copiesAndCalls(s, {w.rock, w.comet, w.present, w.balloon, w.rocket, w.homing, w.scooter}, calls);
 }
 }  // namespace
 

@@ -82,50 +82,45 @@ struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
   CollectibleCoin* coin = nullptr;
 };
 
-// With QMX_WRITE_SEEDS set to a folder: copies of each kind of enemy and of
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind of enemy and of
 // the egg as the host writes them, and one message of each enemy call.
-void writeSeeds(const char* folder) {
-  EnemiesUnderTest w;
-  Server& s = w.server();
-  fuzzgame::SeedFolder seeds(folder);
-  w.game.withRole(&s, [&] {
-    Zorblet* z = w.first;
-    Egg* egg = w.egg();
-    Zorblet* waiting = static_cast<Zorblet*>(w.queueA->getReserve()->firstKezChild());
-    std::unique_ptr<RPC> calls[] = {
-        std::make_unique<EnemySetupMotionRPC>(z),
-        std::make_unique<EnemySetHitPointsRPC>(z, 250),
-        std::make_unique<EnemyHitRPC>(z, Vector3(1, 2, 0), false),
-        std::make_unique<EnemyFireRPC>(z, Vector3(5, 90, 0), 0),
-        std::make_unique<EnemyDestroyedRPC>(z, w.game.server().getRoot()->firstPlayer()),
-        std::make_unique<EnemyCarryItemRPC>(z, w.coin),
-        std::make_unique<EnemyGroupConstructRPC>(w.group),
-        std::make_unique<EnemyGroupAddMemberRPC>(w.group, waiting),
-        std::make_unique<EnemyGroupSetFlagRPC>(w.group, true),
-        std::make_unique<WaveEnemyAConstructRPC>(w.queueA, 0.0, 0.5, 0.5),
-        std::make_unique<WaveEnemyAAttachObjectRPC>(w.queueA, z),
-        std::make_unique<WaveEnemyBConstructRPC>(w.queueB, 3),
-        std::make_unique<WaveEnemyBAttachObjectRPC>(w.queueB, z),
-        std::make_unique<WaveEnemyCConstructRPC>(w.wander, 50.0f, true, 100.0f, -10, 10, -10, 10),
-        std::make_unique<ZorbletConstructRPC>(z),
-        std::make_unique<ZorbletSetSkinRPC>(z, 7),
-        std::make_unique<ZorbletSetStyleFlagRPC>(z, false),
-        std::make_unique<ZorbletHitRPC>(),
-        std::make_unique<ZorbletFireRPC>(),
-        std::make_unique<ZorbletDestroyedRPC>(),
-        std::make_unique<EggLaunchRPC>(egg, Vector3(0, 50, 0), -HALF_PI, 80.0f, true, false),
-        std::make_unique<EggBreakRPC>(egg),
-        std::make_unique<CollectibleCoinSpawnRPC>(w.coin, 2, Vector3(10, 20, 0)),
-        std::make_unique<CollectibleCoinSyncRPC>(w.coin, Vector3(-390, -240, 0), Vector3(30, 150, 0)),
-        std::make_unique<CollectibleSetTargetRPC>(w.coin, w.game.server().getRoot()->firstPlayer()),
-        std::make_unique<CollectibleCollectRPC>(w.coin, w.game.server().getRoot()->firstPlayer()->getShip()->firstShape()),
-    };
-    // The zorblet's own copies of the events' shapes name the same zorblet.
-    static_cast<EnemyHitRPC*>(calls[17].get())->target = z;
-    static_cast<EnemyFireRPC*>(calls[18].get())->target = z;
-    static_cast<EnemyDestroyedRPC*>(calls[19].get())->target = z;
-    seeds.copiesAndCalls(s, {z, w.group, w.queueA, w.queueB, w.wander, egg, w.coin}, calls);
-  });
+void writeSeeds(EnemiesUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
+  Zorblet* z = w.first;
+  Egg* egg = w.egg();
+  Zorblet* waiting = static_cast<Zorblet*>(w.queueA->getReserve()->firstKezChild());
+  std::unique_ptr<RPC> calls[] = {
+      std::make_unique<EnemySetupMotionRPC>(z),
+      std::make_unique<EnemySetHitPointsRPC>(z, 250),
+      std::make_unique<EnemyHitRPC>(z, Vector3(1, 2, 0), false),
+      std::make_unique<EnemyFireRPC>(z, Vector3(5, 90, 0), 0),
+      std::make_unique<EnemyDestroyedRPC>(z, w.game.server().getRoot()->firstPlayer()),
+      std::make_unique<EnemyCarryItemRPC>(z, w.coin),
+      std::make_unique<EnemyGroupConstructRPC>(w.group),
+      std::make_unique<EnemyGroupAddMemberRPC>(w.group, waiting),
+      std::make_unique<EnemyGroupSetFlagRPC>(w.group, true),
+      std::make_unique<WaveEnemyAConstructRPC>(w.queueA, 0.0, 0.5, 0.5),
+      std::make_unique<WaveEnemyAAttachObjectRPC>(w.queueA, z),
+      std::make_unique<WaveEnemyBConstructRPC>(w.queueB, 3),
+      std::make_unique<WaveEnemyBAttachObjectRPC>(w.queueB, z),
+      std::make_unique<WaveEnemyCConstructRPC>(w.wander, 50.0f, true, 100.0f, -10, 10, -10, 10),
+      std::make_unique<ZorbletConstructRPC>(z),
+      std::make_unique<ZorbletSetSkinRPC>(z, 7),
+      std::make_unique<ZorbletSetStyleFlagRPC>(z, false),
+      std::make_unique<ZorbletHitRPC>(),
+      std::make_unique<ZorbletFireRPC>(),
+      std::make_unique<ZorbletDestroyedRPC>(),
+      std::make_unique<EggLaunchRPC>(egg, Vector3(0, 50, 0), -HALF_PI, 80.0f, true, false),
+      std::make_unique<EggBreakRPC>(egg),
+      std::make_unique<CollectibleCoinSpawnRPC>(w.coin, 2, Vector3(10, 20, 0)),
+      std::make_unique<CollectibleCoinSyncRPC>(w.coin, Vector3(-390, -240, 0), Vector3(30, 150, 0)),
+      std::make_unique<CollectibleSetTargetRPC>(w.coin, w.game.server().getRoot()->firstPlayer()),
+      std::make_unique<CollectibleCollectRPC>(w.coin, w.game.server().getRoot()->firstPlayer()->getShip()->firstShape()),
+  };
+  // The zorblet's own copies of the events' shapes name the same zorblet.
+  static_cast<EnemyHitRPC*>(calls[17].get())->target = z;
+  static_cast<EnemyFireRPC*>(calls[18].get())->target = z;
+  static_cast<EnemyDestroyedRPC*>(calls[19].get())->target = z;
+  seeds.copiesAndCalls(s, {z, w.group, w.queueA, w.queueB, w.wander, egg, w.coin}, calls);
 }
 }  // namespace
 

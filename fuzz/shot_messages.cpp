@@ -68,42 +68,37 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
   BulletTaperBeam* beam = nullptr;
 };
 
-// With QMX_WRITE_SEEDS set to a folder: copies of the weapon and a shot as
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the weapon and a shot as
 // the host writes them, and one message of each weapon and shot call.
-void writeSeeds(const char* folder) {
-  ShotsUnderTest w;
-  Server& s = w.game.server();
-  fuzzgame::SeedFolder seeds(folder);
-  w.game.withRole(&s, [&] {
-    PlayerObject* ship = w.ship();
-    Weapon* gun = ship->getWeapon();
-    Bullet* shot = w.firstShot();
-    HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
-    auto* shotDefault = dynamic_cast<BulletDefault*>(shot);
-    auto* defaultGun = dynamic_cast<DefaultWeapon*>(gun);
-    std::unique_ptr<RPC> calls[] = {
-        std::make_unique<WeaponFireAtRPC>(gun, Vector3(10, -50, 0)),
-        std::make_unique<WeaponSetLevelRPC>(gun, 9),
-        std::make_unique<WeaponSetLevelRPC>(gun, -3),
-        std::make_unique<WeaponAttachToOwnerRPC>(gun, ship->owner.get()),
-        std::make_unique<DefaultWeaponFireRPC>(defaultGun, Vector3(0, 0, 0)),
-        std::make_unique<BulletHitRPC>(shot, sphere),
-        std::make_unique<BulletHitRPC>(shot, nullptr),
-        std::make_unique<BulletHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
-        std::make_unique<BulletDefaultHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
-        std::make_unique<BulletNeutronHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
-        std::make_unique<BulletDefaultLaunchRPC>(shotDefault, ship->owner.get(), Vector3(-20, 30, 0), HALF_PI),
-        std::make_unique<PlayerObjectSetWeaponRPC>(ship, 0, 20),
-        std::make_unique<PlayerObjectSetWeaponRPC>(ship, 3, 1),
-        std::make_unique<BulletZigZagLaunchRPC>(w.zigZag, Vector3(-20, 30, 0), -HALF_PI, 200.0f),
-        std::make_unique<BulletPurpleBoltLaunchRPC>(w.purpleBolt, Vector3(20, 30, 0), HALF_PI, 384.0f),
-        std::make_unique<BulletHitRPC>(w.zigZag, ship->firstShape()),
-        std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, w.target, Vector3(0, 200, 0), -HALF_PI, 0.4f, 0.5),
-        std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, nullptr, Vector3(-50, 100, 0), 0.5f, 0.1f, 2.0),
-        std::make_unique<BulletHitRPC>(w.beam, ship->firstShape()),
-    };
-    seeds.copiesAndCalls(s, {gun, shot, w.zigZag, w.purpleBolt, w.beam}, calls);
-  });
+void writeSeeds(ShotsUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
+  PlayerObject* ship = w.ship();
+  Weapon* gun = ship->getWeapon();
+  Bullet* shot = w.firstShot();
+  HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
+  auto* shotDefault = dynamic_cast<BulletDefault*>(shot);
+  auto* defaultGun = dynamic_cast<DefaultWeapon*>(gun);
+  std::unique_ptr<RPC> calls[] = {
+      std::make_unique<WeaponFireAtRPC>(gun, Vector3(10, -50, 0)),
+      std::make_unique<WeaponSetLevelRPC>(gun, 9),
+      std::make_unique<WeaponSetLevelRPC>(gun, -3),
+      std::make_unique<WeaponAttachToOwnerRPC>(gun, ship->owner.get()),
+      std::make_unique<DefaultWeaponFireRPC>(defaultGun, Vector3(0, 0, 0)),
+      std::make_unique<BulletHitRPC>(shot, sphere),
+      std::make_unique<BulletHitRPC>(shot, nullptr),
+      std::make_unique<BulletHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+      std::make_unique<BulletDefaultHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+      std::make_unique<BulletNeutronHitAtRPC>(shot, sphere, Vector3(3, 4, 0)),
+      std::make_unique<BulletDefaultLaunchRPC>(shotDefault, ship->owner.get(), Vector3(-20, 30, 0), HALF_PI),
+      std::make_unique<PlayerObjectSetWeaponRPC>(ship, 0, 20),
+      std::make_unique<PlayerObjectSetWeaponRPC>(ship, 3, 1),
+      std::make_unique<BulletZigZagLaunchRPC>(w.zigZag, Vector3(-20, 30, 0), -HALF_PI, 200.0f),
+      std::make_unique<BulletPurpleBoltLaunchRPC>(w.purpleBolt, Vector3(20, 30, 0), HALF_PI, 384.0f),
+      std::make_unique<BulletHitRPC>(w.zigZag, ship->firstShape()),
+      std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, w.target, Vector3(0, 200, 0), -HALF_PI, 0.4f, 0.5),
+      std::make_unique<BulletTaperBeamLaunchRPC>(w.beam, nullptr, Vector3(-50, 100, 0), 0.5f, 0.1f, 2.0),
+      std::make_unique<BulletHitRPC>(w.beam, ship->firstShape()),
+  };
+  seeds.copiesAndCalls(s, {gun, shot, w.zigZag, w.purpleBolt, w.beam}, calls);
 }
 }  // namespace
 
