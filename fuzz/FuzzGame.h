@@ -4,6 +4,7 @@
 // once, and a client made afresh from it for every input.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,14 +23,43 @@
 #include "game/net/Server.h"
 #include "platform/RecordingGraphicsDevice.h"
 
+// The address checker keeps freed memory aside (256 MB by default) to catch
+// late uses; a game input frees a few megabytes, and cycling through that
+// much fresh memory, handed back to the system between uses, made the
+// page faults and clearing of each new client's buffers a fifth of every
+// input. 16 MB still covers many inputs' worth of freed objects. Settings in
+// ASAN_OPTIONS win over this.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 namespace fuzzgame {
 
-// The start of such a target: the game's application object reads and writes
-// the player's files, in a fresh folder of the target's own; the game runs
-// with its engine and the build's stand-in data, as on a player's machine,
-// since a message may make any kind of object, screens among them; with
-// QMX_WRITE_SEEDS naming a folder, `writeSeeds` fills it and the program ends.
-inline void prepare(void (*writeSeeds)(const char* folder)) {
+// The fuzzer's own bookkeeping of rare features (its default schedule)
+// costs a third of each input of a target that runs a game, which touches a
+// great many edges per input; these targets run without it unless the
+// command line says otherwise. The arguments stay alive for the whole run.
+inline void addGameFlags(int* argc, char*** argv) {
+  static const char* const flags[] = {"-entropic=0"};
+  static std::vector<char*> args;
+  args.assign(*argv, *argv + *argc);
+  for (const char* flag : flags) {
+    const std::string name(flag, std::strchr(flag, '=') + 1);
+    bool given = false;
+    for (char* a : args) given = given || std::string(a).rfind(name, 0) == 0;
+    if (!given) args.push_back(const_cast<char*>(flag));
+  }
+  *argc = int(args.size());
+  args.push_back(nullptr);
+  *argv = args.data();
+}
+
+// The start of such a target: its flags (addGameFlags); the game's
+// application object reads and writes the player's files, in a fresh folder
+// of the target's own; the game runs with its engine and the build's
+// stand-in data, as on a player's machine, since a message may make any kind
+// of object, screens among them; with QMX_WRITE_SEEDS naming a folder,
+// `writeSeeds` fills it and the program ends.
+inline void prepare(int* argc, char*** argv, void (*writeSeeds)(const char* folder)) {
+  addGameFlags(argc, argv);
   fuzzsupport::useFreshUserDataFolder();
   const char* seeds = std::getenv("QMX_WRITE_SEEDS");
   const std::string seedFolder = seeds ? std::filesystem::absolute(seeds).string() : std::string();
@@ -49,14 +79,6 @@ inline void sameDraws(uint32_t seed) {
   kezSrand(seed);
 }
 
-// The engine's counts of what a frame drew, which the program clears at the
-// start of every frame: left alone they add up over frames and inputs until
-// they overflow.
-inline void clearFrameCounters() {
-  if (kez)
-    for (int32_t& c : kez->frameCounters) c = 0;
-}
-
 // Without a display the engine draws into a device that writes down every
 // call it gets; what an input drew is dropped when the input ends, so inputs
 // do not pile up lines (nor memory the fuzzer would take for a leak and run
@@ -64,7 +86,7 @@ inline void clearFrameCounters() {
 inline void forgetDrawnCalls() {
   GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
   if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
-  clearFrameCounters();
+  HeadlessGame::clearFrameCounters();
 }
 
 // Made first in an input's run, gone last: what the input drew is forgotten
@@ -140,7 +162,7 @@ inline void runAlone(NetRole* role, int frames, double dt, bool draw) {
       kez->timer.previousFrameTime = kez->timer.frameTime;
       kez->timer.frameTime += dt;
     }
-    clearFrameCounters();
+    HeadlessGame::clearFrameCounters();
     role->tick(time, dt);
     if (draw) {
       NetRole* previous = global->netRole;

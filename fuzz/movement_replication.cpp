@@ -120,8 +120,8 @@ void writeSeeds(const char* folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzgame::prepare(writeSeeds);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzzgame::prepare(argc, argv, writeSeeds);
   return 0;
 }
 

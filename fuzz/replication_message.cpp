@@ -68,9 +68,9 @@ void writeSeeds(const char* folder) {
   save(1, call);
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   RuntimeClassManager::getInstance()->finalize();
-  fuzzgame::prepare(writeSeeds);
+  fuzzgame::prepare(argc, argv, writeSeeds);
   return 0;
 }
 

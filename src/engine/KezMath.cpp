@@ -7,6 +7,15 @@
 #include "engine/KezGraphics.h"
 #include "engine/VertexBuffer.h"
 
+// Fixed loops of arithmetic, run for every object in every frame: their
+// edges tell a coverage-guided fuzzer nothing, and tracing them was a tenth
+// of the time of each input of the fuzz targets that run a game.
+#if defined(__clang__)
+#define KEZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define KEZ_NO_COVERAGE
+#endif
+
 float vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 Vector3 vec3Cross(const Vector3& a, const Vector3& b) {
@@ -29,7 +38,7 @@ Matrix4 matrixIdentity() {
   return m;
 }
 
-Matrix4 matrixMultiply(const Matrix4& a, const Matrix4& b) {
+KEZ_NO_COVERAGE Matrix4 matrixMultiply(const Matrix4& a, const Matrix4& b) {
   Matrix4 r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
