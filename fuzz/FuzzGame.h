@@ -4,7 +4,6 @@
 // once, and a client made afresh from it for every input.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,33 +32,14 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 
 namespace fuzzgame {
 
-// The fuzzer's own bookkeeping of rare features (its default schedule)
-// costs a third of each input of a target that runs a game, which touches a
-// great many edges per input; these targets run without it unless the
-// command line says otherwise. The arguments stay alive for the whole run.
-inline void addGameFlags(int* argc, char*** argv) {
-  static const char* const flags[] = {"-entropic=0"};
-  static std::vector<char*> args;
-  args.assign(*argv, *argv + *argc);
-  for (const char* flag : flags) {
-    const std::string name(flag, std::strchr(flag, '=') + 1);
-    bool given = false;
-    for (char* a : args) given = given || std::string(a).rfind(name, 0) == 0;
-    if (!given) args.push_back(const_cast<char*>(flag));
-  }
-  *argc = int(args.size());
-  args.push_back(nullptr);
-  *argv = args.data();
-}
-
-// The start of such a target: its flags (addGameFlags); the game's
-// application object reads and writes the player's files, in a fresh folder
-// of the target's own; the game runs with its engine and the build's
+// The start of such a target: its fuzzer flags (addDefaultFlags); the
+// game's application object reads and writes the player's files, in a fresh
+// folder of the target's own; the game runs with its engine and the build's
 // stand-in data, as on a player's machine, since a message may make any kind
 // of object, screens among them; with QMX_WRITE_SEEDS naming a folder,
 // `writeSeeds` fills it and the program ends.
 inline void prepare(int* argc, char*** argv, void (*writeSeeds)(const char* folder)) {
-  addGameFlags(argc, argv);
+  fuzzsupport::addDefaultFlags(argc, argv);
   fuzzsupport::useFreshUserDataFolder();
   const char* seeds = std::getenv("QMX_WRITE_SEEDS");
   const std::string seedFolder = seeds ? std::filesystem::absolute(seeds).string() : std::string();

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers shared by the fuzz targets of the player's files.
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzzsupport {
 
@@ -23,6 +25,25 @@ inline void useFreshUserDataFolder() {
     std::filesystem::remove_all(userDataFolder(), ec);
   });
   ::setenv("U3_APP_DATA_PATH", folder.c_str(), 1);
+}
+
+// The fuzzer's own bookkeeping of rare features (its default schedule) cost
+// a third of each input of the targets that run a game or load textures,
+// which touch a great many edges per input; they run without it unless the
+// command line says otherwise. The arguments stay alive for the whole run.
+inline void addDefaultFlags(int* argc, char*** argv) {
+  static const char* const flags[] = {"-entropic=0"};
+  static std::vector<char*> args;
+  args.assign(*argv, *argv + *argc);
+  for (const char* flag : flags) {
+    const std::string name(flag, std::strchr(flag, '=') + 1);
+    bool given = false;
+    for (char* a : args) given = given || std::string(a).rfind(name, 0) == 0;
+    if (!given) args.push_back(const_cast<char*>(flag));
+  }
+  *argc = int(args.size());
+  args.push_back(nullptr);
+  *argv = args.data();
 }
 
 // A broken property is a crash the fuzzer reports with its input.

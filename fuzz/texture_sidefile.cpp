@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "engine/FileManager.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
@@ -80,7 +81,8 @@ void writeSeeds(const std::string& folder) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzzsupport::addDefaultFlags(argc, argv);
   std::string seedFolder;
   if (const char* folder = std::getenv("QMX_WRITE_SEEDS")) seedFolder = folder;
   // A private folder for the log, the settings and the files of each input.
