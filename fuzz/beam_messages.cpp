@@ -50,9 +50,9 @@ struct BeamsUnderTest : fuzzgame::ShipInFlight<13> {
   BulletArc* arc = nullptr;
 };
 
-// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the weapon, a beam and the
-// arc as the host writes them, and one message of each beam, arc and weapon
-// call.
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the
+// weapon, a beam and the arc as the host writes them, and one message of each
+// beam, arc and weapon call.
 void writeSeeds(BeamsUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
   PlayerObject* ship = w.ship();
   auto* gun = dynamic_cast<LaserWeapon*>(ship->getWeapon());

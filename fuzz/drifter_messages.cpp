@@ -64,8 +64,8 @@ struct DriftersUnderTest : fuzzgame::ShipInFlight<35> {
   Scooter* scooter = nullptr;
 };
 
-// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind as the host
-// writes them, and one message of each of their calls.
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind
+// as the host writes them, and one message of each of their calls.
 void writeSeeds(DriftersUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
   std::unique_ptr<RPC> calls[] = {
       std::make_unique<AsteroidConstructRPC>(w.rock, 0, Vector3(10, 20, 0), 50.0f, 0.5f, 1),

@@ -82,8 +82,9 @@ struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
   CollectibleCoin* coin = nullptr;
 };
 
-// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind of enemy and of
-// the egg as the host writes them, and one message of each enemy call.
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of each kind
+// of enemy and of the egg as the host writes them, and one message of each
+// enemy call.
 void writeSeeds(EnemiesUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
   Zorblet* z = w.first;
   Egg* egg = w.egg();

@@ -68,8 +68,9 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
   BulletTaperBeam* beam = nullptr;
 };
 
-// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the weapon and a shot as
-// the host writes them, and one message of each weapon and shot call.
+// The seeds (QMX_WRITE_SEEDS), written in the host's role: copies of the weapon
+// and a shot as the host writes them, and one message of each weapon and shot
+// call.
 void writeSeeds(ShotsUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
   PlayerObject* ship = w.ship();
   Weapon* gun = ship->getWeapon();
