@@ -61,21 +61,7 @@ done | sort -u | wc -l | grep -qx 1 || fail "a ram's kill missing on some machin
 grep -q "^C3 [0-9.]* destroyed " "$work/rams.trace" || fail "no ram in the variants' run"
 
 # Pictures of client 1's view.
-"$LAB" _1fba92f5 EnemyGroup WaveEnemyC --count 16 --players 2 --planet 3 --seconds 3 --shots "$work/shots" \
-  --shot-every 1 >"$work/shots.txt" 2>&1 || { cat "$work/shots.txt"; fail "pictures"; }
-python3 - "$work/shots" <<'PY' || fail "pictures"
-import os, sys
-d = sys.argv[1]
-pics = sorted(os.listdir(d))
-assert len(pics) >= 3, pics
-for p in pics:
-    data = open(os.path.join(d, p), "rb").read()
-    assert data[:2] == b"BM", p
-    off = int.from_bytes(data[10:14], "little")
-    px = data[off:]
-    assert sum(1 for i in range(0, len(px), 3) if px[i] + px[i + 1] + px[i + 2] > 60) > 2000, p + " is blank"
-PY
-convert "$work/shots/0002.bmp" "$work/zorblets.png" 2>/dev/null && cp "$work/zorblets.png" "${QMX_PICTURES:-$work}/" 2>/dev/null
+lab_pictures zorblets 3 0002 _1fba92f5 EnemyGroup WaveEnemyC --count 16 --players 2 --planet 3 --seconds 3
 
 # A kind that is not built, and a wrong option, are refused.
 "$LAB" _a276be48 >/dev/null 2>&1

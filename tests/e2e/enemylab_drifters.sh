@@ -98,20 +98,6 @@ PY
 
 # Pictures of client 1's view: balloon stages, rocks, comets, presents,
 # rockets and scooters.
-"$LAB" _538a925c:0 _538a925c:2 _538a925c:4 _a71ad4fb:1,0,150,20,-0.4,2 _04fb24f8:-200,-150,20,1.5707964,0.5 \
-  _1f838ac1:-200,-40,10,0,0.6 _c757c1a8 _e427e1bf --count 2 --players 2 --seconds 2 --shots "$work/shots" \
-  --shot-every 1 >"$work/shots.txt" 2>&1 || { cat "$work/shots.txt"; fail "pictures"; }
-python3 - "$work/shots" <<'PY' || fail "pictures"
-import os, sys
-d = sys.argv[1]
-pics = sorted(os.listdir(d))
-assert len(pics) >= 2, pics
-for p in pics:
-    data = open(os.path.join(d, p), "rb").read()
-    assert data[:2] == b"BM", p
-    off = int.from_bytes(data[10:14], "little")
-    px = data[off:]
-    assert sum(1 for i in range(0, len(px), 3) if px[i] + px[i + 1] + px[i + 2] > 60) > 2000, p + " is blank"
-PY
-convert "$work/shots/0001.bmp" "$work/drifters.png" 2>/dev/null && cp "$work/drifters.png" "${QMX_PICTURES:-$work}/" 2>/dev/null
+lab_pictures drifters 2 0001 _538a925c:0 _538a925c:2 _538a925c:4 _a71ad4fb:1,0,150,20,-0.4,2 _04fb24f8:-200,-150,20,1.5707964,0.5 \
+  _1f838ac1:-200,-40,10,0,0.6 _c757c1a8 _e427e1bf --count 2 --players 2 --seconds 2
 echo "PASS"

@@ -11,6 +11,9 @@
 #include "game/core/HitSphere.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/WaveEnemyA.h"
+#include "game/net/RoleFlagScope.h"
+#include "game/waves/WaveScripts.h"
 #include "support/WorldGame.h"
 
 struct EnemyWorld : WorldGame {
@@ -33,6 +36,23 @@ struct EnemyWorld : WorldGame {
       else layer(server(), GameController::WAVE_LAYER)->netAddChild(e);
     });
     return e;
+  }
+  // The boss of `planet` as its wave brings it: every machine sets the
+  // planet and builds the boss into a wave container in the wave layer at
+  // once (as the wave script runs everywhere), then two frames pass.
+  void buildBoss(int32_t planet) {
+    for (NetRole* r : game.roles()) controller(r)->planet = planet;
+    for (NetRole* r : game.roles())
+      as(r, [&] {
+        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
+        auto* container = new WaveEnemyA();
+        r->registerObject(container, 0);
+        container->construct(0.0, 0.001, 0.001);
+        container->netActivate();
+        WaveScripts(*controller(r)).createBoss(container);
+        layer(r, GameController::WAVE_LAYER)->netAddChild(container);
+      });
+    game.runFrames(2);
   }
   // A plain enemy with a driver (set up on every machine through the
   // class's own call) and `hp` hit points.

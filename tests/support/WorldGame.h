@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "HeadlessGame.h"
 #include "game/play/GameController.h"
@@ -12,6 +13,8 @@
 #include "game/play/PlayerObject.h"
 #include "game/play/RootObject.h"
 #include "game/net/Client.h"
+#include "game/net/NetRole.h"
+#include "game/net/Packet.h"
 #include "game/net/Server.h"
 
 struct WorldGame {
@@ -45,6 +48,29 @@ struct WorldGame {
 
   // Runs fn as `role` (inside its tick).
   void as(NetRole* role, const std::function<void()>& fn) { game.withRole(role, fn); }
+
+  // What `write` puts in a packet as the server, read by client `to` as if it
+  // came from the server; false when the client refused it as malformed.
+  bool deliverFromServer(Client* to, const std::function<void(Packet*)>& write) {
+    Packet out(8192);
+    as(server(), [&] { write(&out); });
+    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
+    as(to, [&] { to->processPacket(in.get()); });
+    return !in->failed();
+  }
+  // A copy of `o` as the server sends one, written with `field` set to
+  // `value` for the moment of writing (the server's own object is unchanged).
+  template <class O, class M, class V>
+  static void writeCopyWith(Packet* p, O* o, V M::*field, V value) {
+    uint8_t code = NetRole::COPYOBJ;
+    p->doBits(&code, 2);
+    int32_t id = o->objectUID;
+    p->doUInt(&id);
+    const V kept = o->*field;
+    o->*field = value;
+    o->serialize(*p);
+    o->*field = kept;
+  }
 
   // Frames until client i's ship flies (state 3) on every role; false when
   // that takes more than `maxFrames`.

@@ -93,25 +93,22 @@ void Asteroid::tick(double time, double dt) {
 
 void Asteroid::onDestroyed(KezBase* attacker) {
   Enemy::onDestroyed(attacker);
-  NetRole* r = role();
-  if (!r || r->isServer) return;
-  RoleFlagScope clientSide(r->bExecutesOnServer, 0);
-  const float s = scale.x;
-  const Vector3 at = position;
-  const int32_t type = rockType;
-  EffectKit::addToEffectLayer([&]() -> KezBase* {
-    if (type == 0)
-      return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 50.0f * s, 0.0f, TWO_PI, 2.0, 3.0, 1.5f * s, 3.0f * s,
-                              0xFFFFFFFF);
-    if (type == 1)
-      return new ExplosionEmitter(5, at.x, at.y, at.z, 10.0f * s, 50.0f * s, 0.0f, TWO_PI, 2.0, 3.0, 1.5f * s,
-                                  3.0f * s, 0xFFFFFFFF);
-    return nullptr;
+  showOnClient([&](const Vector3& at, float s) {
+    const int32_t type = rockType;
+    EffectKit::addToEffectLayer([&]() -> KezBase* {
+      if (type == 0)
+        return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 50.0f * s, 0.0f, TWO_PI, 2.0, 3.0, 1.5f * s, 3.0f * s,
+                                0xFFFFFFFF);
+      if (type == 1)
+        return new ExplosionEmitter(5, at.x, at.y, at.z, 10.0f * s, 50.0f * s, 0.0f, TWO_PI, 2.0, 3.0, 1.5f * s,
+                                    3.0f * s, 0xFFFFFFFF);
+      return nullptr;
+    });
+    const int which = int(kezRand() % 4) + 1;
+    const float o = sizeIndex >= 0 && sizeIndex < SIZES ? PITCH_OF_SIZE[sizeIndex] : 0.0f;
+    // Offset o, spread o + 0.1.
+    playSound(findSound(Kez::format("rock%d", which)), at, o, o + (o + 0.1f));
   });
-  const int which = int(kezRand() % 4) + 1;
-  const float o = sizeIndex >= 0 && sizeIndex < SIZES ? PITCH_OF_SIZE[sizeIndex] : 0.0f;
-  // Offset o, spread o + 0.1.
-  playSound(findSound(Kez::format("rock%d", which)), at, o, o + (o + 0.1f));
 }
 
 // ---------------------------------------------------------------- replication

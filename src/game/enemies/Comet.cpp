@@ -90,18 +90,15 @@ void Comet::tick(double time, double dt) {
 
 void Comet::onDestroyed(KezBase* attacker) {
   Enemy::onDestroyed(attacker);
-  NetRole* r = role();
-  if (!r || r->isServer) return;
-  RoleFlagScope clientSide(r->bExecutesOnServer, 0);
-  const float s = scale.x;
-  const Vector3 at = position;
-  const int32_t count = getDetailLevelOption() != 0 ? 20 : 10;
-  EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new Sparks(count, at.x, at.y, at.z, 50.0f * s, 300.0f * s, 0.0f, EffectKit::TWO_PI, 0xFFC040FF, 1.0,
-                      6.0f * s);
+  showOnClient([&](const Vector3& at, float s) {
+    const int32_t count = getDetailLevelOption() != 0 ? 20 : 10;
+    EffectKit::addToEffectLayer([&]() -> KezBase* {
+      return new Sparks(count, at.x, at.y, at.z, 50.0f * s, 300.0f * s, 0.0f, EffectKit::TWO_PI, 0xFFC040FF, 1.0,
+                        6.0f * s);
+    });
+    const int which = int(kezRand() % 4) + 1;
+    playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 0.5f + 1.0f);
   });
-  const int which = int(kezRand() % 4) + 1;
-  playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 0.5f + 1.0f);
 }
 
 // ---------------------------------------------------------------- replication

@@ -102,6 +102,14 @@ bool Enemy::leftField(const Vector3& at, const Vector3& v, float halfWidth, floa
          (at.y > halfHeight && v.y >= 0.0f) || (at.y < -halfHeight && v.y <= 0.0f);
 }
 
+void Enemy::showOnClient(const std::function<void(const Vector3& at, float scale)>& show) {
+  NetRole* r = role();
+  if (!r || r->isServer) return;
+  RoleFlagScope clientSide(r->bExecutesOnServer, 0);
+  const Vector3 at = position;
+  show(at, scale.x);
+}
+
 void Enemy::removeOnceGone(const Vector3& v, float halfWidth, float halfHeight, bool whenOutOfView) {
   NetRole* r = role();
   if (!r || !r->isServer) return;

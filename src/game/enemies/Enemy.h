@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/core/GameObject.h"
@@ -79,6 +80,9 @@ class Enemy : public GameObject {
   // sizes moving along `v`; with `whenOutOfView`, only once it is out of view
   // too.
   void removeOnceGone(const Vector3& v, float halfWidth, float halfHeight, bool whenOutOfView);
+  // Clients: `show` runs as the client's own doing, with the enemy's place
+  // and scale (the server makes no smoke, sparks or sounds of its own).
+  void showOnClient(const std::function<void(const Vector3& at, float scale)>& show);
   void setLoot(int kind, float chance, int32_t count);
   // Server: makes the loot table's items as children of carriedItems.
   void rollLoot();

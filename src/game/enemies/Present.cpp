@@ -78,17 +78,14 @@ void Present::render() {
 
 void Present::onDestroyed(KezBase* attacker) {
   Enemy::onDestroyed(attacker);
-  NetRole* r = role();
-  if (!r || r->isServer) return;
-  RoleFlagScope clientSide(r->bExecutesOnServer, 0);
-  const float s = scale.x;
-  const Vector3 at = position;
-  const uint32_t smoke = colour;
-  EffectKit::addToEffectLayer([&]() -> KezBase* {
-    return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 100.0f * s, 0.0f, EffectKit::TWO_PI, 2.0, 3.0, 2.0f * s,
-                            5.0f * s, smoke);
+  showOnClient([&](const Vector3& at, float s) {
+    const uint32_t smoke = colour;
+    EffectKit::addToEffectLayer([&]() -> KezBase* {
+      return new SmokeEmitter(5, at.x, at.y, at.z, 10.0f * s, 100.0f * s, 0.0f, EffectKit::TWO_PI, 2.0, 3.0, 2.0f * s,
+                              5.0f * s, smoke);
+    });
+    playSound(findSound("sleighBells"), at, 0.0f, 0.5f);
   });
-  playSound(findSound("sleighBells"), at, 0.0f, 0.5f);
 }
 
 // ---------------------------------------------------------------- replication

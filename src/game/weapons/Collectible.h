@@ -109,7 +109,8 @@ class Collectible : public GameObject {
 template <class T, int32_t last>
 class CollectibleSpawnRPC : public TargetedRPC<T> {
  public:
-  CollectibleSpawnRPC(T* t, int32_t ty, const Vector3& at) : TargetedRPC<T>(3, t), type(ty), point(at) {}
+  CollectibleSpawnRPC(T* t = nullptr, int32_t ty = 0, const Vector3& at = Vector3())
+      : TargetedRPC<T>(3, t), type(ty), point(at) {}
   void serialize(Packet* p) override {
     this->serializeTarget(p);
     p->doInt(&type);
@@ -125,7 +126,8 @@ class CollectibleSpawnRPC : public TargetedRPC<T> {
 template <class T>
 class CollectibleSyncRPC : public TargetedRPC<T> {
  public:
-  CollectibleSyncRPC(T* t, const Vector3& at, const Vector3& v) : TargetedRPC<T>(3, t), point(at), velocity(v) {}
+  CollectibleSyncRPC(T* t = nullptr, const Vector3& at = Vector3(), const Vector3& v = Vector3())
+      : TargetedRPC<T>(3, t), point(at), velocity(v) {}
   void serialize(Packet* p) override {
     this->serializeTarget(p);
     p->doVector2(&point);
@@ -134,6 +136,41 @@ class CollectibleSyncRPC : public TargetedRPC<T> {
   bool isValid() const override { return this->target && Collectible::finitePoint(point) && Collectible::finitePoint(velocity); }
   void execute() override { this->target->local_sync(point, velocity); }
   Vector3 point, velocity;
+};
+
+// A pickup of a numbered kind that a dying enemy leaves (coins, food,
+// gifts): the kind, set on every machine by the spawn call, which also places
+// it. `Self` declares local_spawn(kind, at).
+template <class Self, class SpawnRPC>
+class CollectibleOfKind : public Collectible {
+ public:
+  explicit CollectibleOfKind(int32_t noKind) : type(noKind) {}
+  int32_t lootType() const override { return type; }
+
+  // Remote call (server and every client).
+  void spawn(int32_t newType, const Vector3& at) {
+    SpawnRPC m(static_cast<Self*>(this), newType, at);
+    m.run();
+  }
+
+  // The kind; `noKind` until the spawn call arrives.
+  int32_t type;
+};
+
+// One that falls and bounces off the field's sides and the floor line (coins
+// and food): the server's bounces reach every machine through the sync call.
+template <class Self, class SpawnRPC, class SyncRPC>
+class CollectibleBouncing : public CollectibleOfKind<Self, SpawnRPC> {
+ public:
+  using CollectibleOfKind<Self, SpawnRPC>::CollectibleOfKind;
+
+  // Remote call (server and every client).
+  void sync(const Vector3& at, const Vector3& v) {
+    SyncRPC m(static_cast<Self*>(this), at, v);
+    m.run();
+  }
+
+  Vector3 acceleration{0.0f, -256.0f, 0.0f};
 };
 
 class CollectibleSetTargetRPC : public TargetedRPC<Collectible> {

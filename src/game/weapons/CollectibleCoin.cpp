@@ -13,15 +13,10 @@ KEZ_IMPLEMENT_CLASS(CollectibleCoin, "_e75df90b", Collectible);
 KEZ_IMPLEMENT_CLASS(CollectibleCoinSpawnRPC, "_87f9a3b3", RPC);
 KEZ_IMPLEMENT_CLASS(CollectibleCoinSyncRPC, "_5ce818aa", RPC);
 
-CollectibleCoin::CollectibleCoin() {
+CollectibleCoin::CollectibleCoin() : CollectibleBouncing(3) {
   frames = findSheet("coin");
   animPhase = randomPhase();
   if (frames && !frames->skins.empty()) setImage(frames->skins.front());
-}
-
-void CollectibleCoin::spawn(int32_t newType, const Vector3& at) {
-  CollectibleCoinSpawnRPC m(this, newType, at);
-  m.run();
 }
 
 void CollectibleCoin::local_spawn(int32_t newType, const Vector3& at) {
@@ -29,11 +24,6 @@ void CollectibleCoin::local_spawn(int32_t newType, const Vector3& at) {
   burstFrom(at);
   if (GameController* gc = GameController::current()) gc->waveStats.coinsSpawned += 1;
   notifySpawned();
-}
-
-void CollectibleCoin::sync(const Vector3& at, const Vector3& v) {
-  CollectibleCoinSyncRPC m(this, at, v);
-  m.run();
 }
 
 void CollectibleCoin::netPostReplicate() {

@@ -8,7 +8,10 @@ class Texture;
 //
 // Replication, after the pickup base: type (signed varint), velocity (two
 // 16-bit floats; z arrives as 0).
-class CollectibleCoin : public Collectible {
+class CollectibleCoinSpawnRPC;
+class CollectibleCoinSyncRPC;
+
+class CollectibleCoin : public CollectibleBouncing<CollectibleCoin, CollectibleCoinSpawnRPC, CollectibleCoinSyncRPC> {
   KEZ_DECLARE_CLASS(CollectibleCoin)
  public:
   CollectibleCoin();
@@ -17,15 +20,8 @@ class CollectibleCoin : public Collectible {
   void serialize(Packet& packet) override;
   void tick(double time, double dt) override;
   void onCollect(HitSphere* sphere) override;
-  int32_t lootType() const override { return type; }
-
-  // Remote calls (server and every client).
-  void spawn(int32_t newType, const Vector3& at);
   void local_spawn(int32_t newType, const Vector3& at);
-  void sync(const Vector3& at, const Vector3& v);
 
-  Vector3 acceleration{0.0f, -256.0f, 0.0f};
-  int32_t type = 3;
   Texture* frames = nullptr;
   float animPhase = 0.0f;
 };
@@ -33,13 +29,11 @@ class CollectibleCoin : public Collectible {
 class CollectibleCoinSpawnRPC : public CollectibleSpawnRPC<CollectibleCoin, 2> {
   KEZ_DECLARE_CLASS(CollectibleCoinSpawnRPC)
  public:
-  CollectibleCoinSpawnRPC(CollectibleCoin* t = nullptr, int32_t ty = 0, const Vector3& at = Vector3())
-      : CollectibleSpawnRPC(t, ty, at) {}
+  using CollectibleSpawnRPC::CollectibleSpawnRPC;
 };
 
 class CollectibleCoinSyncRPC : public CollectibleSyncRPC<CollectibleCoin> {
   KEZ_DECLARE_CLASS(CollectibleCoinSyncRPC)
  public:
-  CollectibleCoinSyncRPC(CollectibleCoin* t = nullptr, const Vector3& at = Vector3(), const Vector3& v = Vector3())
-      : CollectibleSyncRPC(t, at, v) {}
+  using CollectibleSyncRPC::CollectibleSyncRPC;
 };

@@ -15,25 +15,15 @@ KEZ_IMPLEMENT_CLASS(CollectibleFood, "_e75f9eea", Collectible);
 KEZ_IMPLEMENT_CLASS(CollectibleFoodSpawnRPC, "_29cf6c52", RPC);
 KEZ_IMPLEMENT_CLASS(CollectibleFoodSyncRPC, "_6d568da9", RPC);
 
-CollectibleFood::CollectibleFood() {
+CollectibleFood::CollectibleFood() : CollectibleBouncing(9) {
   spinSpeed = randomPhase() * 2.0f * EffectKit::TWO_PI - EffectKit::TWO_PI;
   angle = randomPhase() * EffectKit::TWO_PI;
-}
-
-void CollectibleFood::spawn(int32_t newType, const Vector3& at) {
-  CollectibleFoodSpawnRPC m(this, newType, at);
-  m.run();
 }
 
 void CollectibleFood::local_spawn(int32_t newType, const Vector3& at) {
   type = newType;
   burstFrom(at);
   notifySpawned();
-}
-
-void CollectibleFood::sync(const Vector3& at, const Vector3& v) {
-  CollectibleFoodSyncRPC m(this, at, v);
-  m.run();
 }
 
 void CollectibleFood::netPostReplicate() {

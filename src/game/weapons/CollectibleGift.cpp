@@ -20,18 +20,13 @@ constexpr int32_t BONUS_TOP_LEVEL = 3, BONUS_WEAPON_SWITCH = 4;
 constexpr int32_t TOP_LEVEL = 20;
 }  // namespace
 
-CollectibleGift::CollectibleGift() {
+CollectibleGift::CollectibleGift() : CollectibleOfKind(7) {
   boxFrames = findSheet("giftbox");
   bowFrames = findSheet("giftbow");
   bow.bSkipVisibility = 1;
   animPhase = randomPhase();
   if (boxFrames && !boxFrames->skins.empty()) setImage(boxFrames->skins.front());
   if (bowFrames && !bowFrames->skins.empty()) bow.setImage(bowFrames->skins.front());
-}
-
-void CollectibleGift::spawn(int32_t newType, const Vector3& at) {
-  CollectibleGiftSpawnRPC m(this, newType, at);
-  m.run();
 }
 
 void CollectibleGift::local_spawn(int32_t newType, const Vector3& at) {

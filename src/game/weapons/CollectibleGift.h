@@ -9,7 +9,9 @@ class Texture;
 //
 // Replication, after the pickup base: type (signed varint), velocity (two
 // 16-bit floats; z arrives as 0).
-class CollectibleGift : public Collectible {
+class CollectibleGiftSpawnRPC;
+
+class CollectibleGift : public CollectibleOfKind<CollectibleGift, CollectibleGiftSpawnRPC> {
   KEZ_DECLARE_CLASS(CollectibleGift)
  public:
   CollectibleGift();
@@ -19,22 +21,17 @@ class CollectibleGift : public Collectible {
   void serialize(Packet& packet) override;
   void tick(double time, double dt) override;
   void onCollect(HitSphere* sphere) override;
-  int32_t lootType() const override { return type; }
 
-  // Remote call (server and every client).
-  void spawn(int32_t newType, const Vector3& at);
   void local_spawn(int32_t newType, const Vector3& at);
 
   Texture* boxFrames = nullptr;
   Texture* bowFrames = nullptr;
   Renderable bow;
   float animPhase = 0.0f;
-  int32_t type = 7;
 };
 
 class CollectibleGiftSpawnRPC : public CollectibleSpawnRPC<CollectibleGift, 6> {
   KEZ_DECLARE_CLASS(CollectibleGiftSpawnRPC)
  public:
-  CollectibleGiftSpawnRPC(CollectibleGift* t = nullptr, int32_t ty = 0, const Vector3& at = Vector3())
-      : CollectibleSpawnRPC(t, ty, at) {}
+  using CollectibleSpawnRPC::CollectibleSpawnRPC;
 };

@@ -236,13 +236,7 @@ TEST(BossEggHostile, StagesOutsideTheRangeAreDropped) {
   }
   // From a peer, the call and a copy with such a stage.
   Client* cl = w.client();
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   BossEggSetStageRPC m(e, 7);
   deliver([&](Packet* p) { w.server()->sendRPC(&m, p); });
   EXPECT_FALSE(deliver([&](Packet* p) {
@@ -262,18 +256,7 @@ TEST(BossEggHostile, StagesOutsideTheRangeAreDropped) {
 TEST(BossEggWave, PlanetTwelveBringsIt) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  for (NetRole* r : w.game.roles()) w.controller(r)->planet = 12;
-  for (NetRole* r : w.game.roles())
-    w.as(r, [&] {
-      RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
-      auto* container = new WaveEnemyA();
-      r->registerObject(container, 0);
-      container->construct(0.0, 0.001, 0.001);
-      container->netActivate();
-      WaveScripts(*w.controller(r)).createBoss(container);
-      w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
-    });
-  w.game.runFrames(2);
+  w.buildBoss(12);
   std::vector<int32_t> ids;
   for (NetRole* r : w.game.roles()) {
     int found = 0;

@@ -171,28 +171,13 @@ TEST(BossMotherZorbletHostile, StagesOutsideTheTableAreRefused) {
   Client* cl = w.client();
   BossMotherZorblet* mine = w.on(cl, b);
   ASSERT_NE(mine, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   for (int32_t bad : {-1, 9, 1 << 30}) {
     BossMotherZorbletSetStageRPC m(b, bad);
     EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
     EXPECT_EQ(mine->stage, 0);
     EXPECT_EQ(mine->hitPoints, 500);
-    EXPECT_FALSE(deliver([&](Packet* p) {
-      uint8_t code = NetRole::COPYOBJ;
-      p->doBits(&code, 2);
-      int32_t id = b->objectUID;
-      p->doUInt(&id);
-      const int32_t kept = b->stage;
-      b->stage = bad;
-      b->serialize(*p);
-      b->stage = kept;
-    })) << bad;
+    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, b, &BossMotherZorblet::stage, bad); })) << bad;
     EXPECT_EQ(mine->stage, 0);
   }
   EXPECT_EQ(cl->quitReason, 0);

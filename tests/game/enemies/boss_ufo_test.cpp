@@ -509,18 +509,7 @@ TEST(BossUfoWave, PlanetsBringTheirSaucers) {
     SCOPED_TRACE(k.planet);
     EnemyWorld w;
     ASSERT_TRUE(w.started);
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = k.planet;
-    for (NetRole* r : w.game.roles())
-      w.as(r, [&] {
-        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
-        auto* container = new WaveEnemyA();
-        r->registerObject(container, 0);
-        container->construct(0.0, 0.001, 0.001);
-        container->netActivate();
-        WaveScripts(*w.controller(r)).createBoss(container);
-        w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
-      });
-    w.game.runFrames(2);
+    w.buildBoss(k.planet);
     std::vector<int32_t> ids;
     for (NetRole* r : w.game.roles()) {
       int found = 0;

@@ -233,28 +233,13 @@ TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
   Client* cl = w.client();
   BossZorbletClothed* mine = w.on(cl, b);
   ASSERT_NE(mine, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   for (int32_t bad : {-1, 12, 1 << 30}) {
     BossZorbletClothedSetClothesRPC m(b, bad);
     EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
     EXPECT_EQ(mine->stage, 0);
     EXPECT_EQ(mine->hitPoints, 1000);
-    EXPECT_FALSE(deliver([&](Packet* p) {
-      uint8_t code = NetRole::COPYOBJ;
-      p->doBits(&code, 2);
-      int32_t id = b->objectUID;
-      p->doUInt(&id);
-      const int32_t kept = b->stage;
-      b->stage = bad;
-      b->serialize(*p);
-      b->stage = kept;
-    })) << bad;
+    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, b, &BossZorbletClothed::stage, bad); })) << bad;
     EXPECT_EQ(mine->stage, 0);
   }
   // The server's own call with such a stage runs nowhere.
@@ -338,18 +323,7 @@ TEST(ZorbletBossWave, PlanetsBringTheirZorblets) {
     SCOPED_TRACE(k.planet);
     EnemyWorld w;
     ASSERT_TRUE(w.started);
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = k.planet;
-    for (NetRole* r : w.game.roles())
-      w.as(r, [&] {
-        RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
-        auto* container = new WaveEnemyA();
-        r->registerObject(container, 0);
-        container->construct(0.0, 0.001, 0.001);
-        container->netActivate();
-        WaveScripts(*w.controller(r)).createBoss(container);
-        w.layer(r, GameController::WAVE_LAYER)->netAddChild(container);
-      });
-    w.game.runFrames(2);
+    w.buildBoss(k.planet);
     std::vector<std::vector<int32_t>> ids;
     for (NetRole* r : w.game.roles()) {
       ids.emplace_back();

@@ -298,13 +298,7 @@ TEST(BossZorbletHostile, ASecondSetUpIsRefused) {
   Client* cl = w.client();
   BossZorblet* mine = w.on(cl, b);
   ASSERT_NE(mine, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   const size_t objects = cl->objectCount();
   BossZorbletConstructRPC again(b, 10.0f);
   EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&again, p); }));

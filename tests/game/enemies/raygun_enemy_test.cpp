@@ -260,13 +260,7 @@ TEST(RaygunEnemyHostile, PeerStretchesAreRefused) {
   RaygunEnemy* mineUnbuilt = w.on(cl, unbuilt);
   ASSERT_NE(mine, nullptr);
   ASSERT_NE(mineUnbuilt, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   const struct {
     float lo, hi;
   } bad[] = {{40.0f, -40.0f}, {0.5f, 0.25f}, {60000.0f, -60000.0f}};

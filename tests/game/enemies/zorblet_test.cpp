@@ -314,27 +314,12 @@ TEST(ZorbletHostile, SkinsAndLaunchesARefused) {
   Zorblet* mine = w.on(cl, z);
   ASSERT_NE(mine, nullptr);
   const int32_t skin = mine->skin;
-  auto deliver = [&](const std::function<void(Packet*)>& write) {
-    Packet out(8192);
-    w.as(w.server(), [&] { write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(cl, [&] { cl->processPacket(in.get()); });
-    return !in->failed();
-  };
+  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   for (int32_t bad : {-1, 25, 1 << 30}) {
     ZorbletSetSkinRPC m(z, bad);
     EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
     EXPECT_EQ(mine->skin, skin);
-    EXPECT_FALSE(deliver([&](Packet* p) {
-      uint8_t code = NetRole::COPYOBJ;
-      p->doBits(&code, 2);
-      int32_t id = z->objectUID;
-      p->doUInt(&id);
-      const int32_t kept = z->skin;
-      z->skin = bad;
-      z->serialize(*p);
-      z->skin = kept;
-    })) << bad;
+    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, z, &Zorblet::skin, bad); })) << bad;
     EXPECT_EQ(mine->skin, skin);
   }
   // The egg's launch on an enemy, the zorblet's construct twice.
