@@ -10,6 +10,7 @@
 #include "engine/Kez.h"
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
+#include "game/startup/Startup.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
@@ -93,7 +94,7 @@ std::string CkezDX8frameworkApp::pidText(long pid) { return pid > 0 ? "pid " + s
 bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
     global = new Global();
-    global->initPreLoader();
+    Startup::initPreLoader();
     for (const std::string& name : removedLeftovers_)
       KEZ_LOG("Removed '%s', left over from a save that was interrupted.", name.c_str());
     removedLeftovers_.clear();
@@ -106,7 +107,7 @@ bool CkezDX8frameworkApp::OnIdle(long) {
     // The script's input for the next frame, drained with the window's events
     // before it; frames without focus do not count.
     if (inputScript_ && inputScript_->playing() && kez->hasFocus) inputScript_->step();
-    if (global->isScreenStackEmpty()) mainFrame_->postClose();
+    if (Startup::isScreenStackEmpty()) mainFrame_->postClose();
   } catch (const std::exception& e) {
     std::string text = std::string(e.what()).substr(0, 1023);
     ErrorManager::fail(KEZ_METHOD, KEZ_FILE, __LINE__, Kez::format("Unhandled exception: %s", text.c_str()));

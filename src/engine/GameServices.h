@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-// What the engine needs of the game: file names and folders. The game core
+// What the engine needs of the game: file names and folders. The game
 // defines these functions; the engine only declares them, so engine code never
 // includes game headers.
 

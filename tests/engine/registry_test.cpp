@@ -16,6 +16,7 @@
 #include "engine/Logger.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
+#include "game/startup/Startup.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -548,7 +549,7 @@ TEST(ClassRegistryDeathTest, DuplicateNameStopsStartUp) {
         static ClassInfo second("Skin", nullptr, nullptr, &bad);
         RuntimeClassManager::replaceInstanceForTesting(&bad);
         global = new Global();
-        global->initPreLoader();
+        Startup::initPreLoader();
       },
       ::testing::ExitedWithCode(255),
       "^Error: Assertion failed.\n Statement: !m->bBadClasses\n Function: Global::initPreLoader\\(\\)");

@@ -23,6 +23,7 @@
 #include "game/frontend/ContextLanguage.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextNewPlayer.h"
+#include "game/startup/Startup.h"
 #include "platform/InputCodes.h"
 #include "platform/AudioMixer.h"
 #include "platform/PlatformWindow.h"
@@ -89,7 +90,7 @@ void GameHarness::start() {
   started_ = true;
   Kez::timeSource = &clock;
   global = new Global();
-  global->initPreLoader();
+  Startup::initPreLoader();
   Kez::timeSource = nullptr;
   kez->onPictureComplete = [this] { capturePicture(); };
   FramePixels::wanted = [this] { return pixelsInEveryFrame_ || pictures_.count(frame_) > 0; };
@@ -120,7 +121,7 @@ void GameHarness::onePass() {
   }
   kez->runFrame(global->contextManager);
   frame_ += 1;
-  if (global->isScreenStackEmpty()) close();
+  if (Startup::isScreenStackEmpty()) close();
 }
 
 void GameHarness::runFrames(int n) {

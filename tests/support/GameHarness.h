@@ -6,7 +6,7 @@
 // are filled, unless asked otherwise) and a record of the sounds that started.
 //
 //   GameHarness game;                       // fresh folder, window, nothing started yet
-//   game.start();                           // the first idle call: Global and initPreLoader
+//   game.start();                           // the first idle call: Global and the first start-up phase
 //   game.keyPress(10, InputCodes::DIK_ESCAPE);
 //   game.screenshotAt(5, game.userFile("five.bmp"));
 //   game.runFrames(20);                     // or runUntil(...)

@@ -3,34 +3,17 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "engine/Console.h"
 #include "engine/ContextManager.h"
-#include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
-#include "engine/ResourceManager.h"
-#include "engine/RuntimeClassManager.h"
-#include "engine/Texture.h"
-#include "engine/TimeKeeper.h"
-#include "game/startup/Loader.h"
-#include "game/startup/OptionPages.h"
-#include "game/frontend/ContextAutoConfigure.h"
-#include "game/frontend/ContextConfirm.h"
-#include "game/frontend/ContextErrorReport.h"
-#include "game/frontend/ContextIntro.h"
-#include "game/frontend/ContextIntroStory.h"
-#include "game/frontend/ContextMainMenu.h"
-#include "game/widgets/ContextMenuBackground.h"
-#include "game/frontend/MenuScreens.h"
-#include "game/widgets/MousePointer.h"
 #include "language/Language.h"
-#include "platform/PlatformWindow.h"
 
 Global* global = nullptr;
+void (*Global::deleteMenuScreens)(Global&) = nullptr;
 
 namespace {
 template <class T>
@@ -61,9 +44,9 @@ void Global::shutdown() {
   deleteAndClear(pageControls);
   deleteAndClear(pageControls2);
   deleteAndClear(pageOptions);
-  deleteAndClear(mainMenu);
-  deleteAndClear(confirmationScreen);
-  deleteAndClear(menuBackground);
+  // The menu screens' classes live above this record: the start-up that
+  // builds them deletes them.
+  if (deleteMenuScreens) deleteMenuScreens(*this);
   deleteAndClear(menuForeground);
   deleteAndClear(netManager);
   if (contextManager) {
@@ -83,50 +66,6 @@ void Global::shutdown() {
   for (FontQuad*& font : fonts) font = nullptr;
   deleteAndClear(language);
   delete kez;  // which clears `kez`
-}
-
-void Global::initPreLoader() {
-  // Class ids are fixed before anything can be created or sent by id.
-  RuntimeClassManager* m = RuntimeClassManager::getInstance();
-  m->finalize();
-  new Kez();
-  KEZ_ASSERT(!m->bBadClasses);
-  // Repairs made while loading the player's files, before the log existed.
-  configuration.repairs.logPending();
-  profiles.repairs.logPending();
-  if (!kez->debugOff)
-    for (int32_t id = 0; id < m->getCount(); ++id)
-      Console::print(kez->console, "%d: %s", int(id), m->getClass(id)->name.c_str());
-  language = new Language();
-  root = new KezBase();
-  if (PlatformWindow* w = PlatformWindow::instance()) w->show();
-  kez->fileManager->useWad(getWadName());
-  Loader::registerTexture("progressBar", new Texture("system/progressbar.tga", TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN));
-  Loader::registerTexture("mousePointer", new Texture("system/mousepointer.tga", 0, D3DX_SF_UNKNOWN));
-  contextManager = new ContextManager();
-  contextManager->push(new Loader());
-}
-
-void Global::initPostLoader() {
-  menuBackground = new ContextMenuBackground();
-  menuForeground = new Context();
-  buildOptionPages();
-  profiles.onCurrentProfileChanged();
-  mainMenu = new ContextMainMenu();
-  confirmationScreen = new ContextConfirm();
-  // The last one pushed runs first.
-  contextManager->push(mainMenu);
-  // A damaged profiles file or record, kept aside while loading, is told of
-  // once, after the story and before the main menu asks for anything.
-  std::string damaged = profiles.repairs.takePlayerMessage();
-  const std::string record = configuration.repairs.takePlayerMessage();
-  if (!record.empty()) damaged += (damaged.empty() ? "" : "||") + record;
-  if (!damaged.empty()) contextManager->push(newContextDialog("", damaged));
-  contextManager->push(new ContextIntroStory());
-  contextManager->push(new ContextIntro());
-  if (crashReportExists()) contextManager->push(new ContextErrorReport());
-  contextManager->push(new ContextAutoConfigure());
-  KEZ_LOG("Global initialization complete at t=%.3lf sec.", kez->timeKeeper->getTime());
 }
 
 void Global::applyConfiguration() {
@@ -167,8 +106,6 @@ void Global::applyConfiguration() {
   }
 }
 
-bool Global::isScreenStackEmpty() const { return contextManager && contextManager->bEmpty; }
-
 bool crashReportExists() {
   const std::string path = getCrashLogPath();
   struct stat st;
@@ -206,14 +143,7 @@ std::string formatNumberGrouped(int64_t value) {
 // ---- what the engine's screens read of the application ----
 
 KezBase* getHostedServer() { return global ? global->server : nullptr; }
-Context* getConfirmationScreen() { return global ? global->confirmationScreen : nullptr; }
 ContextManager* getScreenStack() { return global ? global->contextManager : nullptr; }
-KezBase* createMousePointer() {
-  // Screen stacks built without the start-up textures (tests of the screen
-  // framework alone) have no pointer.
-  if (!global || !kez || !kez->resourceManager || !kez->resourceManager->find("mousePointer", false)) return nullptr;
-  return new MousePointer();
-}
 // Without the application object (engine tests, tools) the options keep the
 // defaults of a new record; the detail level can still be changed.
 namespace {

@@ -15,10 +15,11 @@ class FontQuad;
 class KezBase;
 class Language;
 
-// The application object: created on the first idle call, it brings the engine
-// up (initPreLoader), builds the menus once the loading screen has loaded every
-// resource (initPostLoader) and, when deleted by the window's close handler,
-// takes everything down again.
+// The application's services record: the player's files, the text tables,
+// the fonts, the screen stack with the menu screens and option pages, the
+// object tree's root, the running network role and the hosted server. Made on
+// the first idle call (the start-up, src/game/startup, then fills it); when
+// deleted by the window's close handler it takes everything down again.
 class Global {
  public:
   // The font slots, in the order of the resource names.
@@ -29,25 +30,19 @@ class Global {
   Global(const Global&) = delete;
   Global& operator=(const Global&) = delete;
 
-  // First start-up phase: the class registry, the engine (the class list in
-  // debug mode), the text tables, the object tree's root, the window shown,
-  // the data archive, the two start-up textures, the screen stack with the
-  // loading screen on it.
-  void initPreLoader();
-  // Second start-up phase, run by the loading screen's last step: the menu
-  // backdrop, the option pages, the main menu and the confirmation screen,
-  // then the start-up screens pushed so that they run self-test, error report
-  // (after a crash), logo, story, main menu.
-  void initPostLoader();
   // Pushes the player's options into the engine.
   void applyConfiguration();
   // Deletes, in this order, the hosted server, the option pages, the main
-  // menu, the confirmation screen, the menu backdrop and foreground, the
-  // network manager, the screens still on the stack that it deletes when
-  // they leave, the screen stack, the object tree's root (with every loaded
-  // resource), the text tables and the engine, leaving every pointer null.
+  // menu, the confirmation screen and the menu backdrop (through
+  // `deleteMenuScreens`), the menu foreground, the network manager, the
+  // screens still on the stack that it deletes when they leave, the screen
+  // stack, the object tree's root (with every loaded resource), the text
+  // tables and the engine, leaving every pointer null.
   // The destructor runs it; the embedded members then save themselves.
   void shutdown();
+  // Deletes and clears the main menu, the confirmation screen and the menu
+  // backdrop: set by the start-up, which builds them and knows their classes.
+  static void (*deleteMenuScreens)(Global&);
 
   // Writes the profiles file and then the record, each through a temporary
   // file, so that what the player gained (a finished game, a hall-of-fame
@@ -56,9 +51,6 @@ class Global {
 
   // The data archive in the current folder: "./Qmxdemo.dat".
   static std::string getWadName();
-
-  // True once the last screen has left the screen stack; the program then closes.
-  bool isScreenStackEmpty() const;
 
   // ---- members, in order ----
   // The player's options, keys, network settings and hall of fame, then the

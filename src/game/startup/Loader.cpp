@@ -16,6 +16,7 @@
 #include "game/core/Global.h"
 #include "game/core/ProgressBar.h"
 #include "game/frontend/ContextLanguage.h"
+#include "game/startup/Startup.h"
 #include "language/Language.h"
 #include "platform/SystemNames.h"
 
@@ -215,7 +216,7 @@ void Loader::perform(const ResourceRow& row) {
       break;
     case Kind::Finish:
       global->language->setCurrentLanguage(kez->defaultLanguage);
-      global->initPostLoader();
+      Startup::initPostLoader();
       bFinished = 1;
       break;
     case Kind::StartupTexture:
