@@ -40,7 +40,7 @@ struct BeamsUnderTest : fuzzgame::ShipInFlight<13> {
       game.server().getRoot()->getGameController()->getLayer(GameController::PLAYER_SHOT_LAYER)->netAddChild(arc);
       arc->setActive(true);
       RoleFlagScope serverSide(game.server().bExecutesOnClient, 0);
-      ship()->getWeapon()->fire();
+      Weapon::of(ship())->fire();
       arc->strike();
     });
     game.runFrames(3);

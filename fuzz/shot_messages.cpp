@@ -32,7 +32,7 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
     target = StaticTarget::placeEverywhere(game, 0, 150, 24);
     game.withRole(&game.server(), [&] {
       ship()->setWeapon(0, 20);
-      ship()->getWeapon()->fireAt(0, -100, 0);
+      Weapon::of(ship())->fireAt(0, -100, 0);
     });
     game.runFrames(3);
     // The enemies' bolts, standing in the enemy shot layer.
@@ -73,7 +73,7 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
 // call.
 void writeSeeds(ShotsUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
   PlayerObject* ship = w.ship();
-  Weapon* gun = ship->getWeapon();
+  Weapon* gun = Weapon::of(ship);
   Bullet* shot = w.firstShot();
   HitSphere* sphere = w.target ? w.target->sphere() : nullptr;
   auto* shotDefault = dynamic_cast<BulletDefault*>(shot);

@@ -9,8 +9,9 @@ under src/ (system and generated headers) is not checked. A source file under
 src/ in no listed folder is an error too, so a new folder must be given its
 place in the list.
 
-While the interfaces that replace today's upward includes are being written,
-scripts/layers-allowed.txt (when present) lists the ones still allowed, one
+While a move of folders is under way and the interfaces that replace its
+upward includes are being written, scripts/layers-allowed.txt (when present;
+there is none today) lists the ones still allowed, one
 `FILE INCLUDE` a line (`src/game/core/Global.cpp game/startup/Loader.h`);
 an allowed include is reported but does not fail, and a listed one that is no
 longer there fails, so the list can only shrink.
