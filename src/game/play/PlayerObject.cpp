@@ -74,12 +74,11 @@ const ClassInfo* classNamed(const char* name) {
 }
 
 // Reads or writes a reference that must name an object of the registered
-// class `name` (or none).
-bool doClassReference(Packet& packet, ObjectRef& ref, const char* name) {
+// class `kind` (or none).
+bool doClassReference(Packet& packet, ObjectRef& ref, const ClassInfo* kind) {
   KezBase* o = ref.get();
   packet.doPointer2(&o);
   if (packet.mode != Packet::READ) return true;
-  const ClassInfo* kind = classNamed(name);
   if (o && (!kind || !o->getClassInfo()->isKindOf(kind))) {
     packet.fail();
     return false;
@@ -191,8 +190,12 @@ void PlayerObject::serialize(Packet& packet) {
   ObjectRef readWeapon, readLauncher;
   readWeapon.set(weapon.get());
   readLauncher.set(launcher.get());
-  doClassReference(packet, readWeapon, WEAPON_CLASS);
-  doClassReference(packet, readLauncher, LAUNCHER_CLASS);
+  // The registry is complete once the program has loaded: each class is
+  // looked up once, not on every copy read.
+  static const ClassInfo* const weaponClass = classNamed(WEAPON_CLASS);
+  static const ClassInfo* const launcherClass = classNamed(LAUNCHER_CLASS);
+  doClassReference(packet, readWeapon, weaponClass);
+  doClassReference(packet, readLauncher, launcherClass);
   Vector3 pos = serverPos;
   packet.doVector2(&pos);
   float heat = heatLeft, recovery = heatRecovery;
