@@ -241,20 +241,35 @@ TEST_F(WindshieldNapTest, TheSwarmDrawsThreeFractionsPerAsteroidInOrder) {
   }
 }
 
-TEST_F(WindshieldNapTest, WindshieldPicturesShowTheImpactAndTheSwarm) {
+TEST_F(WindshieldNapTest, WindshieldPicturesShowTheShipAfterTheImpactAndTheSwarm) {
+  // A second after the impact: the puff is gone, the ship drifts on and
+  // the three fragments fly off behind it.
   auto* scene = new CutsceneWindshield();
-  play(scene, 8.1);
+  play(scene, 9.0);
   ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string impactPath = shotNext("windshield_8.1s.bmp");
+  const std::string afterPath = shotNext("windshield_9s.bmp");
   game.runFrames(1);
-  const Picture impact(impactPath);
-  ASSERT_TRUE(impact.ok);
+  const Picture after(afterPath);
+  ASSERT_TRUE(after.ok);
   Vector3 camera = scene->getCameraBlend()->position;
   const Vector3 ship = scene->ship->position;
-  EXPECT_GT(brightAt(impact, ship.x, ship.y, camera.x, camera.y, 30, 30), 300);
-  int fragmentsSeen = 0;
-  for (IntroAsteroid* rock : asteroids(*scene))
-    fragmentsSeen += brightAt(impact, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6, ROCK) > 20;
+  EXPECT_NEAR(ship.x - camera.x, 0.0f, 5.0f);
+  const int shipSeen = brightAt(after, ship.x, ship.y, camera.x, camera.y, 12, 12);
+  // The same box above and below the ship, where nothing is.
+  const int aboveShip = brightAt(after, ship.x, ship.y + 100.0f, camera.x, camera.y, 12, 12);
+  const int belowShip = brightAt(after, ship.x, ship.y - 100.0f, camera.x, camera.y, 12, 12);
+  EXPECT_GT(shipSeen, 150);
+  EXPECT_LT(aboveShip, 10);
+  EXPECT_LT(belowShip, 10);
+  int fragments = 0, fragmentsSeen = 0;
+  for (IntroAsteroid* rock : asteroids(*scene)) {
+    ++fragments;
+    const int lit = brightAt(after, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6, ROCK);
+    const int above = brightAt(after, rock->position.x, rock->position.y + 150.0f, camera.x, camera.y, 6, 6, ROCK);
+    fragmentsSeen += lit > 20;
+    EXPECT_LT(above, 20);
+  }
+  EXPECT_EQ(fragments, 3);
   EXPECT_EQ(fragmentsSeen, 3);
 
   play(scene, 34.0);
@@ -360,27 +375,33 @@ TEST_F(WindshieldNapTest, TheNapShipGlidesLooksAroundSleepsAndLeaves) {
   EXPECT_FLOAT_EQ(played[3]->pan, 1.0f);
 }
 
-TEST_F(WindshieldNapTest, TheNapPictureShowsTheShipAsleepAgainstTheAsteroid) {
+TEST_F(WindshieldNapTest, TheNapPictureShowsTheShipLookingAroundBesideTheAsteroid) {
+  // Looking around halfway up the path, the ship is clear of the asteroid
+  // (later it sleeps behind it, where no picture shows it).
   auto* scene = new CutsceneAsteroidNap();
-  play(scene, 12.0);
+  play(scene, 6.0);
   ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("asteroid_nap_12s.bmp");
+  const std::string path = shotNext("asteroid_nap_6s.bmp");
   game.runFrames(1);
   const Picture shot(path);
   ASSERT_TRUE(shot.ok);
-  const Vector3 ship = scene->ship->position;
-  EXPECT_LT(std::hypot(ship.x - scene->asteroid->position.x, ship.y - scene->asteroid->position.y), 80.0f);
   // The nap's view does not move: world and view coordinates are alike.
-  const Vector3 rock = scene->asteroid->position;
-  const int rockSeen = brightAt(shot, rock.x, rock.y, 0, 0, 40, 40, ROCK);
+  const Vector3 ship = scene->ship->position, rock = scene->asteroid->position;
+  EXPECT_NEAR(ship.x, 43.5f, 1.0f);
+  EXPECT_NEAR(ship.y, -54.0f, 1.0f);
+  EXPECT_EQ(rock, Vector3(-40.0f, 0.0f, 0.0f));
   const int shipSeen = brightAt(shot, ship.x, ship.y, 0, 0, 12, 12);
-  // The same boxes in the empty sky across the view.
-  const int skyBig = brightAt(shot, 250, -180, 0, 0, 40, 40, ROCK);
+  const int rockSeen = brightAt(shot, rock.x, rock.y, 0, 0, 30, 30, ROCK);
+  // The same boxes where neither is: mirrored below the asteroid, and in
+  // the empty sky across the view.
+  const int besideShip = brightAt(shot, ship.x, -ship.y, 0, 0, 12, 12);
   const int skySmall = brightAt(shot, 250, -180, 0, 0, 12, 12);
-  EXPECT_GT(rockSeen, 2500);
+  const int skyBig = brightAt(shot, 250, -180, 0, 0, 30, 30, ROCK);
   EXPECT_GT(shipSeen, 150);
-  EXPECT_LT(skyBig, 100);
+  EXPECT_GT(rockSeen, 2500);
+  EXPECT_LT(besideShip, 10);
   EXPECT_LT(skySmall, 10);
+  EXPECT_LT(skyBig, 100);
   drop(scene);
 }
 
