@@ -10,17 +10,13 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+e2e_scratch
 fail() {
   echo "FAIL: $*"
   echo "--- master"; cat "$work/master.log" 2>/dev/null
   for c in first second; do echo "--- $c"; tail -n 40 "$work/$c/run/Qmxdemo.log" 2>/dev/null; done
   exit 1
 }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
 "$QMX_MASTER_STANDIN" --interval 5 --log "$work/master.log" --seconds 500 >"$work/master.out" &
 pids+=($!)

@@ -11,16 +11,12 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+e2e_scratch
 fail() {
   echo "FAIL: $*"
   for c in host guest; do echo "--- $c"; tail -n 40 "$work/$c/run/Qmxdemo.log" 2>/dev/null; done
   exit 1
 }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export QMXDEMO_LAN_ADDRESS=127.255.255.255
 
 make_copy "$work/host" Host "" 2

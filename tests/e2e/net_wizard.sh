@@ -17,30 +17,15 @@
 # unit tests. Needs QMXDEMO, QMX_WEB_STANDIN and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+e2e_scratch
 fail() {
   echo "FAIL: $*"
   tail -n 40 "$work"/*/run/Qmxdemo.log 2>/dev/null
   exit 1
 }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # The stand-in is on loopback: never through a proxy.
 export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
 unset http_proxy HTTP_PROXY
-
-# Starts the web stand-in with the given answer; sets `port`.
-start_web() {  # name, stand-in options...
-  local name=$1
-  shift
-  mkdir -p "$work/$name/requests"
-  "$QMX_WEB_STANDIN" "$@" --requests "$work/$name/requests" >"$work/$name/web.out" &
-  pids+=($!)
-  wait_for_line "$work/$name/web.out" "^port " 20 || fail "$name: the web stand-in reported no port"
-  port=$(sed -n 's/^port //p' "$work/$name/web.out")
-}
 
 # Runs the wizard once in $work/NAME; `outcome` is the log line that ends the
 # connection test. Leaves the log in $work/NAME/run and the record in $work/NAME/user.
@@ -53,14 +38,9 @@ run_wizard() {  # name, outcome
   write_profile "$work/$name/user/3.51" Wizard
   # Next and Finish stand at (300, -250) on every page; the map's point
   # (128, 64) is longitude pi/2, latitude pi/4.
-  cat >"$work/$name/script.txt" <<EOF
-wait 120 bTFACTORSupport:
-frames 20
-# The logo and the opening story, skipped by a click each.
-click
-frames 4
-click
-frames 20
+  {
+    script_opening 20
+    cat <<EOF
 # Main menu: Save the World; the game-type menu: In-house multiplayer and
 # Next, which opens the wizard while the network is not set up.
 type S
@@ -95,6 +75,7 @@ frames 2
 click
 frames 4
 EOF
+  } >"$work/$name/script.txt"
   (cd "$work/$name/run" && U3_APP_DATA_PATH="$work/$name/user" QMXDEMO_WEB_SERVER="127.0.0.1:$port" \
     QMXDEMO_INPUT_SCRIPT="$work/$name/script.txt" exec "$QMXDEMO") &
   local pid=$!
@@ -108,26 +89,10 @@ EOF
   grep -q "Done. Clean exit." "$log" || fail "$name: no clean exit in the log"
 }
 
-# The lines the wizard showed, in this order (each after the one before).
-expect_lines() {  # name, line...
-  local log="$work/$1/run/Qmxdemo.log"
-  shift
-  python3 - "$log" "$@" <<'EOF' || fail "the wizard's lines are not as expected"
-import sys
-log = open(sys.argv[1], encoding="latin-1").read()
-at = 0
-for line in sys.argv[2:]:
-    found = log.find("MessageViewer::addMessage(): > " + line, at)
-    if found < 0:
-        sys.exit(f"missing, or out of order: {line!r}")
-    at = found
-EOF
-}
-
 # One POST to the test's path, the form's two fields.
 expect_one_request() {  # name
   shopt -s nullglob
-  local requests=("$work/$1/requests/"request-*.bin)
+  local requests=("$work/$1/"request-*.bin)
   [ ${#requests[@]} -eq 1 ] || fail "$1: ${#requests[@]} requests instead of 1"
   head -n 1 "${requests[0]}" | grep -q "^POST /qmx/nettest.php HTTP/1.1" || fail "$1: not a POST to /qmx/nettest.php"
   grep -aq 'name="gameVersion"' "${requests[0]}" || fail "$1: no gameVersion field"
@@ -166,14 +131,14 @@ EOF
 start_web answer --body "127.0.0.1:27900"
 run_wizard answer "Done."
 expect_one_request answer
-expect_lines answer "Starting..." "Connection test was successful." "Done." "Average frames per second:"
+expect_status "$work/answer/run/Qmxdemo.log" "Starting..." "Connection test was successful." "Done." "Average frames per second:"
 # Family 2, port 27900 in network order, 127.0.0.1, eight zeros.
 expect_record answer 02006cfc7f0000010000000000000000
 
 start_web notfound --status 404 --body "No test here"
 run_wizard notfound "You can continue"
 expect_one_request notfound
-expect_lines notfound "Starting..." "Failed with status code: 404" \
+expect_status "$work/notfound/run/Qmxdemo.log" "Starting..." "Failed with status code: 404" \
   "Please check your internet connection and try again." \
   "You can continue, but some network features will be unavailable." "Average frames per second:"
 expect_record notfound 00000000000000000000000000000000

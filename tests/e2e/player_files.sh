@@ -24,15 +24,9 @@ run_once "$work/run/Qmxdemo.log" "first run"
 [ "$(stat -c %s "$hst")" -eq 932 ] || fail "Qmxdemo.hst is not 932 bytes"
 cp "$hst" "$work/first.hst"
 python3 - "$pro" <<'PY' || fail "Qmxdemo.pro is not a signed header and a 2312-byte image"
-import hashlib, struct, sys, zlib
-f = open(sys.argv[1], 'rb').read()
-assert f[:8] == b'Qmxdemo\0' and f[32:37] == b'3.51\0', "tag and version"
-key = 0
-for c in b'Qmxdemo.pro3.51':
-    key = (key * 33 + c) & 0xFFFFFFFF
-assert hashlib.md5(struct.pack('<I', key) + f[64:]).digest() == f[48:64], "digest"
-image = zlib.decompress(f[64:])
-assert len(image) == 2312, len(image)
+import struct, sys
+from profiles_file import image
+image = image(open(sys.argv[1], 'rb').read())
 assert struct.unpack_from('<i', image, 0)[0] == -1 and image[4:12] == b'Qmxdemo\0', "image head"
 PY
 cp "$pro" "$work/first.pro"

@@ -23,16 +23,11 @@ cd "$work/run"
 # after checking its signature: "current NAME rank R players A,B".
 profiles() {
   python3 - "$user/Qmxdemo.pro" <<'PY'
-import hashlib, struct, sys, zlib
-f = open(sys.argv[1], 'rb').read()
-key = 0
-for c in b'Qmxdemo.pro3.51':
-    key = (key * 33 + c) & 0xFFFFFFFF
-assert hashlib.md5(struct.pack('<I', key) + f[64:]).digest() == f[48:64], "signature"
-image = zlib.decompress(f[64:])
-assert len(image) == 2312, len(image)
+import struct, sys
+from profiles_file import image, name
+image = image(open(sys.argv[1], 'rb').read())
 rank, current = struct.unpack_from('<i', image, 0)[0], struct.unpack_from('<i', image, 68)[0]
-names = [image[72 + 224 * i:72 + 224 * i + 16].split(b'\0')[0].decode('latin-1') for i in range(10)]
+names = [name(image, i).decode('latin-1') for i in range(10)]
 print(f"current {names[current]} rank {rank} players {','.join(n for n in names if n)}")
 PY
 }

@@ -67,10 +67,11 @@ for line in sys.argv[2:]:
 PY
 
 python3 - "$work/answer" "$user" "$lib" "$work/seeded.hst" <<'PY' || fail "the uploads are not as expected"
-import hashlib, struct, sys, zlib
+import hashlib, struct, sys
 folder, user = sys.argv[1], sys.argv[2]
 sys.path.insert(0, sys.argv[3])
 from upload_form import form, requests
+import profiles_file
 seeded = open(sys.argv[4], "rb").read()
 sent = requests(folder)
 assert len(sent) == 2, f"{len(sent)} requests instead of 2"
@@ -98,14 +99,9 @@ assert record[48:53] == b"3.51\0", record[48:64]
 assert record[72:78] == b"Pilot\0", record[72:88]
 assert struct.unpack_from("<I", record, 88)[0] == 12345
 # The file sent is a whole profiles file holding the same player.
-key = 0
-for c in b"Qmxdemo.pro3.51":
-    key = (key * 33 + c) & 0xFFFFFFFF
-assert disk[0:8] == b"Qmxdemo\0" and disk[32:37] == b"3.51\0", disk[:64]
-assert hashlib.md5(struct.pack("<I", key) + disk[64:]).digest() == disk[48:64], "the file's digest"
-image = zlib.decompress(disk[64:])
+image = profiles_file.image(disk)
 current = struct.unpack_from("<i", image, 68)[0]
-slot = image[72 + 224 * current:72 + 224 * (current + 1)]
+slot = profiles_file.slot(image, current)
 assert slot[0:6] == b"Pilot\0" and struct.unpack_from("<I", slot, 16)[0] == 12345
 # Nothing changed the profiles after the upload: the file saved when the
 # program ended is the same.

@@ -6,14 +6,9 @@
 # "-U3stop"; then the same with a configuration record that holds a frame
 # rate of 0 and screen mode 9. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
-fail() { echo "FAIL: $*"; [ -n "${log:-}" ] && { echo "--- log:"; tail -n 40 "$log" 2>/dev/null; }; exit 1; }
-
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+e2e_scratch
+fail() { echo "FAIL: $*"; [ -n "${log:-}" ] && { echo "--- log:"; tail -n 40 "$log" 2>/dev/null; }; exit 1; }
 qmxpack="$QMX_BINARY_DIR/tools/qmxpack/qmxpack"
 
 # run NAME: starts a copy in $work/NAME with the settings file and the

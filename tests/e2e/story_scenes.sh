@@ -5,20 +5,14 @@
 # in the first frame at or after its time, with two F9 pictures of the map at
 # 2 s and 13 s that differ. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
+e2e_scratch
 fail() {
   echo "FAIL: $*"
   echo "--- log:"
   tail -n 40 "$log" 2>/dev/null
   exit 1
 }
-
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 user="$work/user/3.51"
 log="$work/run/Qmxdemo.log"

@@ -11,13 +11,8 @@ export PYTHONPATH="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)${PYTHONPATH:+:$
 # folder removed when the script ends; `fail` prints its reason and the end of
 # the log (`lines` lines) and ends the script with status 1.
 e2e_workspace() {  # [lines of the log that fail shows]
-  work=$(mktemp -d)
-  pid=
-  pids=()
   fail_lines=${1:-40}
-  trap 'for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
-  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+  e2e_scratch
   mkdir -p "$work/run"
   copy_data "$work/run"
   log="$work/run/Qmxdemo.log"
@@ -27,6 +22,18 @@ fail() {
   echo "FAIL: $*"
   tail -n "${fail_lines:-40}" "$log" 2>/dev/null
   exit 1
+}
+
+# Only the scratch folder `work` of e2e_workspace (removed when the script
+# ends, with the programs in `pid` and `pids` stopped), offscreen video and
+# dummy audio; the script lays out its own folders in it.
+e2e_scratch() {
+  work=$(mktemp -d)
+  pid=
+  pids=()
+  trap 'for p in "${pids[@]}" $pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+  export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 }
 
 # A scratch folder `work` (removed when the script ends) for a script that
@@ -87,7 +94,8 @@ run_once() {  # log, [label], [line to wait for]
 write_profile() {  # user data folder, name
   mkdir -p "$1"
   python3 - "$1/Qmxdemo.pro" "$2" <<'PY'
-import hashlib, struct, sys, zlib
+import struct, sys
+from profiles_file import file_bytes
 path, name = sys.argv[1], sys.argv[2].encode('cp1252')[:15]
 image = bytearray(2312)
 struct.pack_into('<i', image, 0, -1)          # no hall-of-fame rank yet
@@ -96,15 +104,7 @@ image[36:36 + 5] = b'3.51\0'
 struct.pack_into('<i', image, 68, 0)          # current profile: slot 0
 image[72:72 + len(name)] = name               # slot 0's name
 struct.pack_into('<I', image, 72 + 16, 12345) # its id
-body = zlib.compress(bytes(image))
-key = 0
-for c in b'Qmxdemo.pro3.51':
-    key = (key * 33 + c) & 0xFFFFFFFF
-header = bytearray(64)
-header[0:8] = b'Qmxdemo\0'
-header[32:37] = b'3.51\0'
-header[48:64] = hashlib.md5(struct.pack('<I', key) + body).digest()
-open(path, 'wb').write(bytes(header) + body)
+open(path, 'wb').write(file_bytes(image))
 PY
 }
 
@@ -207,6 +207,23 @@ start_web() {  # name, stand-in options...
 run_script() {  # label, script file
   play_script "$1" "$2"
   stop_program "$1"
+}
+
+# The status lines of a log, in order, each after the one before (each
+# line's start).
+expect_status() {  # log, line...
+  local log=$1
+  shift
+  python3 - "$log" "$@" <<'PY' || fail "status lines of $log not as expected"
+import sys
+log = open(sys.argv[1], encoding="latin-1").read()
+at = 0
+for line in sys.argv[2:]:
+    found = log.find("MessageViewer::addMessage(): > " + line, at)
+    if found < 0:
+        sys.exit(f"missing, or out of order: {line!r}")
+    at = found
+PY
 }
 
 # The page lines in this order in the log (each after the one before), each

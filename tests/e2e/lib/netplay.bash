@@ -60,13 +60,8 @@ stop_copy() {  # dir, pid, label
 # the main menu, "Save the World", the game-type entry at (-200, y), Next,
 # and Next on the game settings page.
 network_game_script() {  # entry y
+  script_opening 20
   cat <<EOF
-wait 120 bTFACTORSupport:
-frames 20
-click
-frames 4
-click
-frames 20
 type S
 frames 10
 pointer -200 $1
@@ -88,20 +83,4 @@ EOF
 story_clicks() {
   echo "frames 50"
   for _ in 1 2 3 4; do printf 'click\nframes 20\n'; done
-}
-
-# The status lines of a log, in order, each after the one before.
-expect_status() {  # log, line...
-  local log=$1
-  shift
-  python3 - "$log" "$@" <<'PY' || fail "status lines of $log not as expected"
-import sys
-log = open(sys.argv[1], encoding="latin-1").read()
-at = 0
-for line in sys.argv[2:]:
-    found = log.find("MessageViewer::addMessage(): > " + line, at)
-    if found < 0:
-        sys.exit(f"missing, or out of order: {line!r}")
-    at = found
-PY
 }
