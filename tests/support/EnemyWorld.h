@@ -5,7 +5,9 @@
 // or shot through calls that run on every machine.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "game/core/HitSphere.h"
@@ -21,6 +23,15 @@ struct EnemyWorld : WorldGame {
   explicit EnemyWorld(int clients) : WorldGame(options(clients, clients > 1 ? 2 : 0)) {}
 
   KezBase* layer(NetRole* r, GameController::Layer which) { return controller(r)->getLayer(which); }
+  // The objects of class T in a layer of `r` (its enemy shots unless named),
+  // in the layer's order.
+  template <class T>
+  std::vector<T*> inLayer(NetRole* r, GameController::Layer which = GameController::ENEMY_SHOT_LAYER) {
+    std::vector<T*> all;
+    for (KezBase* c = layer(r, which)->firstKezChild(); c; c = c->nextKezSibling())
+      if (auto* t = dynamic_cast<T*>(c)) all.push_back(t);
+    return all;
+  }
 
   // An enemy of class T made on the server: `setUp` sends its construct
   // calls; it goes into `into` (a group by addMember) or the wave layer.
@@ -75,6 +86,32 @@ struct EnemyWorld : WorldGame {
   template <class T>
   T* on(NetRole* r, const T* serverCopy) {
     return serverCopy ? dynamic_cast<T*>(r->lookupObject(serverCopy->objectUID)) : nullptr;
+  }
+
+  // Each value of `bad` for `field` reaches the client from the server both
+  // in `Call` (made from `o` and the value) and in a copy of `o` carrying it;
+  // the client refuses both, and `unchanged` holds for its copy after each.
+  template <class Call, class O, class M, class Check>
+  void expectRefused(O* o, int32_t M::*field, std::initializer_list<int32_t> bad, const Check& unchanged) {
+    Client* cl = client();
+    O* mine = on(cl, o);
+    ASSERT_NE(mine, nullptr);
+    for (int32_t value : bad) {
+      Call m(o, value);
+      EXPECT_FALSE(deliverFromServer(cl, [&](Packet* p) { server()->sendRPC(&m, p); })) << value;
+      unchanged(mine);
+      EXPECT_FALSE(deliverFromServer(cl, [&](Packet* p) { writeCopyWith(p, o, field, value); })) << value;
+      unchanged(mine);
+    }
+  }
+  // The same for a boss's stage: the client's copy stays at stage 0 with
+  // `hitPoints`.
+  template <class Call, class Boss>
+  void expectStagesRefused(Boss* b, std::initializer_list<int32_t> bad, int32_t hitPoints) {
+    expectRefused<Call>(b, &Boss::stage, bad, [hitPoints](Boss* mine) {
+      EXPECT_EQ(mine->stage, 0);
+      EXPECT_EQ(mine->hitPoints, hitPoints);
+    });
   }
 
   // A hit on `e` by the server alone (the clients hear of it through its calls).

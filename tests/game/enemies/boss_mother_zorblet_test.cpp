@@ -21,12 +21,6 @@
 namespace {
 constexpr float TWO_PI = 6.2831855f;
 
-std::vector<BulletPurpleBolt*> bolts(EnemyWorld& w, NetRole* r) {
-  std::vector<BulletPurpleBolt*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* b = dynamic_cast<BulletPurpleBolt*>(c)) all.push_back(b);
-  return all;
-}
 
 BossMotherZorblet* mother(EnemyWorld& w) {
   return w.make<BossMotherZorblet>([](BossMotherZorblet* b) { b->construct(); });
@@ -138,14 +132,14 @@ TEST(BossMotherZorbletRing, StagePlusOneBoltsFromOneSharedDraw) {
     EXPECT_EQ(draws[0].first, TWO_PI);
     EXPECT_EQ(draws[1], draws[0]);
     EXPECT_EQ(draws[2], draws[0]);
-    std::vector<BulletPurpleBolt*> s = bolts(w, w.server());
+    std::vector<BulletPurpleBolt*> s = w.inLayer<BulletPurpleBolt>(w.server());
     ASSERT_EQ(s.size(), size_t(stage + 1)) << stage;
     for (int32_t i = 0; i <= stage; ++i) {
       EXPECT_NEAR(s[size_t(i)]->heading, BossMotherZorblet::boltAngle(draws[0].second, i, stage + 1), 2e-3) << i;
       EXPECT_EQ(s[size_t(i)]->speed, 256.0f);
     }
     for (int c = 0; c < 2; ++c) {
-      std::vector<BulletPurpleBolt*> mine = bolts(w, w.client(c));
+      std::vector<BulletPurpleBolt*> mine = w.inLayer<BulletPurpleBolt>(w.client(c));
       ASSERT_EQ(mine.size(), s.size());
       for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(mine[i]->objectUID, s[i]->objectUID);
     }
@@ -168,17 +162,6 @@ TEST(BossMotherZorbletHostile, StagesOutsideTheTableAreRefused) {
   ASSERT_TRUE(w.started);
   BossMotherZorblet* b = mother(w);
   w.game.runFrames(2);
-  Client* cl = w.client();
-  BossMotherZorblet* mine = w.on(cl, b);
-  ASSERT_NE(mine, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
-  for (int32_t bad : {-1, 9, 1 << 30}) {
-    BossMotherZorbletSetStageRPC m(b, bad);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
-    EXPECT_EQ(mine->stage, 0);
-    EXPECT_EQ(mine->hitPoints, 500);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, b, &BossMotherZorblet::stage, bad); })) << bad;
-    EXPECT_EQ(mine->stage, 0);
-  }
-  EXPECT_EQ(cl->quitReason, 0);
+  ASSERT_NO_FATAL_FAILURE(w.expectStagesRefused<BossMotherZorbletSetStageRPC>(b, {-1, 9, 1 << 30}, 500));
+  EXPECT_EQ(w.client()->quitReason, 0);
 }

@@ -79,15 +79,6 @@ TEST(BossSphereShipLegs, OneCrossPerLegAfterTheEntry) {
   }
 }
 
-namespace {
-std::vector<BulletTaperBeamGreen*> beams(EnemyWorld& w, NetRole* r) {
-  std::vector<BulletTaperBeamGreen*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* b = dynamic_cast<BulletTaperBeamGreen*>(c)) all.push_back(b);
-  return all;
-}
-}  // namespace
-
 // Four green beams at right angles, anchored to the boss, alike on every
 // machine; when the boss dies they end with it, while other enemy shots fly
 // on.
@@ -96,8 +87,8 @@ TEST(BossSphereShipBeams, ACrossThatEndsWithTheBoss) {
   ASSERT_TRUE(w.started);
   BossSphereShip* b = sphereShip(w);
   w.game.runSeconds(4.2);
-  std::vector<BulletTaperBeamGreen*> s = beams(w, w.server());
-  std::vector<BulletTaperBeamGreen*> c = beams(w, w.client());
+  std::vector<BulletTaperBeamGreen*> s = w.inLayer<BulletTaperBeamGreen>(w.server());
+  std::vector<BulletTaperBeamGreen*> c = w.inLayer<BulletTaperBeamGreen>(w.client());
   ASSERT_EQ(s.size(), 4u);
   ASSERT_EQ(c.size(), 4u);
   for (int i = 0; i < 4; ++i) {
@@ -118,8 +109,8 @@ TEST(BossSphereShipBeams, ACrossThatEndsWithTheBoss) {
   });
   w.serverHit(b, 1 << 30);
   w.game.runFrames(3);
-  EXPECT_TRUE(beams(w, w.server()).empty());
-  EXPECT_TRUE(beams(w, w.client()).empty());
+  EXPECT_TRUE(w.inLayer<BulletTaperBeamGreen>(w.server()).empty());
+  EXPECT_TRUE(w.inLayer<BulletTaperBeamGreen>(w.client()).empty());
   int bolts = 0;
   for (KezBase* k = w.layer(w.client(), GameController::ENEMY_SHOT_LAYER)->firstKezChild(); k; k = k->nextKezSibling())
     if (dynamic_cast<BulletZigZag*>(k)) ++bolts;

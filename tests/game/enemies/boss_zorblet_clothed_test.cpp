@@ -32,13 +32,6 @@ T* clothed(EnemyWorld& w) {
   return w.make<T>([](T* b) { b->construct(); });
 }
 
-size_t eggCount(EnemyWorld& w, NetRole* r) {
-  size_t n = 0;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (dynamic_cast<Egg*>(c)) ++n;
-  return n;
-}
-
 // The shown flags of the seven parts, in the order scarf, cap, pants, coat,
 // shirt, underwear, undershirt.
 std::string shown(const BossZorbletClothed& b) {
@@ -48,12 +41,6 @@ std::string shown(const BossZorbletClothed& b) {
   return s;
 }
 
-std::vector<TumblingPiece*> pieces(EnemyWorld& w, NetRole* r) {
-  std::vector<TumblingPiece*> all;
-  for (KezBase* c = w.layer(r, GameController::EFFECT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* p = dynamic_cast<TumblingPiece*>(c)) all.push_back(p);
-  return all;
-}
 }  // namespace
 
 TEST(BossZorbletClothedTable, WhatItWearsAndWhatFallsAtEachStage) {
@@ -160,12 +147,12 @@ TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
     EXPECT_EQ(w.player(w.server())->score, score);
     // The piece of the table falls on the client, next to the boss; the
     // server makes none.
-    const std::vector<TumblingPiece*> fallen = pieces(w, w.client());
+    const std::vector<TumblingPiece*> fallen = w.inLayer<TumblingPiece>(w.client(), GameController::EFFECT_LAYER);
     ASSERT_EQ(fallen.size(), size_t(kill)) << kill;
     EXPECT_EQ(fallen.back()->image, GameObject::findSkin(BossZorbletClothed::fallingPicture(kill))) << kill;
     EXPECT_NEAR(fallen.back()->position.x, c->position.x, 40.0f) << kill;
     EXPECT_NEAR(fallen.back()->position.y, c->position.y, 40.0f) << kill;
-    EXPECT_TRUE(pieces(w, w.server()).empty());
+    EXPECT_TRUE(w.inLayer<TumblingPiece>(w.server(), GameController::EFFECT_LAYER).empty());
   }
   // Coat and underwear to the end.
   EXPECT_EQ(shown(*b), "---x-x-");
@@ -222,7 +209,7 @@ TEST(BossZorbletClothedEggs, ARingOfTenFromSharedDraws) {
   NetRandom::drawnF = nullptr;
   ASSERT_EQ(draws.size(), 40u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(draws[20 + i], draws[i]) << i;
-  EXPECT_EQ(eggCount(w, w.client()), 10u);
+  EXPECT_EQ(w.inLayer<Egg>(w.client()).size(), 10u);
 }
 
 TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
@@ -230,18 +217,7 @@ TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
   ASSERT_TRUE(w.started);
   BossZorbletClothed* b = clothed<BossZorbletClothedVariant1>(w);
   w.game.runFrames(2);
-  Client* cl = w.client();
-  BossZorbletClothed* mine = w.on(cl, b);
-  ASSERT_NE(mine, nullptr);
-  auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
-  for (int32_t bad : {-1, 12, 1 << 30}) {
-    BossZorbletClothedSetClothesRPC m(b, bad);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
-    EXPECT_EQ(mine->stage, 0);
-    EXPECT_EQ(mine->hitPoints, 1000);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, b, &BossZorbletClothed::stage, bad); })) << bad;
-    EXPECT_EQ(mine->stage, 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(w.expectStagesRefused<BossZorbletClothedSetClothesRPC>(b, {-1, 12, 1 << 30}, 1000));
   // The server's own call with such a stage runs nowhere.
   w.as(w.server(), [&] {
     RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
@@ -249,8 +225,8 @@ TEST(BossZorbletClothedHostile, StagesOutsideTheTableAreRefused) {
   });
   w.game.runFrames(1);
   EXPECT_EQ(b->stage, 0);
-  EXPECT_EQ(mine->stage, 0);
-  EXPECT_EQ(cl->quitReason, 0);
+  EXPECT_EQ(w.on(w.client(), b)->stage, 0);
+  EXPECT_EQ(w.client()->quitReason, 0);
 }
 
 // On the stand-in data every overlay is drawn at the boss's origin and sits

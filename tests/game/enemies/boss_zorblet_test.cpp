@@ -29,12 +29,6 @@ T* boss(EnemyWorld& w, float x = 0.0f) {
   return w.make<T>([x](T* b) { b->construct(x); });
 }
 
-std::vector<Egg*> eggs(EnemyWorld& w, NetRole* r) {
-  std::vector<Egg*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* e = dynamic_cast<Egg*>(c)) all.push_back(e);
-  return all;
-}
 
 // The shared draws of the roles, as (max, value) in order.
 struct Draws {
@@ -245,7 +239,7 @@ TEST(BossZorbletEggs, OneEggFromThreeSharedDraws) {
   EXPECT_EQ(draws.list[1].first, 50.0f);
   EXPECT_EQ(draws.list[2].first, 200.0f);
   // Where the wire put the boss, dx and dy times the size away.
-  std::vector<Egg*> s = eggs(w, w.server());
+  std::vector<Egg*> s = w.inLayer<Egg>(w.server());
   ASSERT_EQ(s.size(), 1u);
   const float dx = draws.list[0].second - 50.0f, dy = draws.list[1].second - 50.0f;
   EXPECT_NEAR(s[0]->position.x, 20.0f + 0.7f * dx, 0.1f);
@@ -260,7 +254,7 @@ TEST(BossZorbletEggs, OneEggFromThreeSharedDraws) {
     EXPECT_EQ(draws.list[6 + i], draws.list[i]);
   }
   for (int i = 0; i < 2; ++i) {
-    std::vector<Egg*> c = eggs(w, w.client(i));
+    std::vector<Egg*> c = w.inLayer<Egg>(w.client(i));
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0]->objectUID, s[0]->objectUID);
     EXPECT_EQ(c[0]->velocity.y, s[0]->velocity.y);
@@ -281,12 +275,12 @@ TEST(BossZorbletDeath, ClearsTheShotsAndScores) {
     b->fire(10.0f, 100.0f, 0.0f, 0);
   });
   w.game.runFrames(1);
-  ASSERT_EQ(eggs(w, w.client()).size(), 2u);
+  ASSERT_EQ(w.inLayer<Egg>(w.client()).size(), 2u);
   const int32_t id = b->objectUID;
   const int32_t before = w.player(w.server())->score;
   w.killAsServerShip(b);
   EXPECT_TRUE(w.goneEverywhere(id));
-  for (NetRole* r : w.game.roles()) EXPECT_EQ(eggs(w, r).size(), 0u);
+  for (NetRole* r : w.game.roles()) EXPECT_EQ(w.inLayer<Egg>(r).size(), 0u);
   for (int32_t score : w.scores()) EXPECT_GT(score, before);
 }
 

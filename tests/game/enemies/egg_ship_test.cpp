@@ -23,12 +23,6 @@ EggShip* eggShip(EnemyWorld& w) {
   return w.make<EggShip>([](EggShip* e) { e->construct(); });
 }
 
-std::vector<Egg*> eggs(EnemyWorld& w, NetRole* r) {
-  std::vector<Egg*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* e = dynamic_cast<Egg*>(c)) all.push_back(e);
-  return all;
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ TEST(EggShipEggs, BurstsOfFourEveryThreeSeconds) {
   std::vector<int32_t> seen;
   for (int f = 0; f < 600 && w.game.time() - start < 8.0; ++f) {
     w.game.runFrames(1);
-    for (Egg* egg : eggs(w, w.server()))
+    for (Egg* egg : w.inLayer<Egg>(w.server()))
       if (std::find(seen.begin(), seen.end(), egg->objectUID) == seen.end()) {
         seen.push_back(egg->objectUID);
         made.push_back(w.game.time() - start);
@@ -105,7 +99,7 @@ TEST(EggShipEggs, FromTheMuzzleBehindTheShip) {
       RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
       e->fire(e->position.x, e->position.y, 0.0f, 0);
     });
-    std::vector<Egg*> s = eggs(w, w.server());
+    std::vector<Egg*> s = w.inLayer<Egg>(w.server());
     ASSERT_EQ(s.size(), 1u);
     // Launched, then ticked once in the frame's shot layer at most.
     const float heading = k.angle + PI;
@@ -114,7 +108,7 @@ TEST(EggShipEggs, FromTheMuzzleBehindTheShip) {
     EXPECT_NEAR(s[0]->position.x, 20.0f + k.offset.x, 0.1f) << k.angle;
     EXPECT_NEAR(s[0]->position.y, 100.0f + k.offset.y, 0.1f) << k.angle;
     w.game.runFrames(1);
-    std::vector<Egg*> c = eggs(w, w.client());
+    std::vector<Egg*> c = w.inLayer<Egg>(w.client());
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0]->objectUID, s[0]->objectUID);
   }

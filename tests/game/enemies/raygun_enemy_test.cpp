@@ -67,13 +67,6 @@ Cycle watch(EnemyWorld& w, RaygunEnemy* gun, double start, double seconds) {
   return c;
 }
 
-std::vector<BulletTaperBeamVesk*> beams(EnemyWorld& w, NetRole* r) {
-  std::vector<BulletTaperBeamVesk*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* b = dynamic_cast<BulletTaperBeamVesk*>(c)) all.push_back(b);
-  return all;
-}
-
 struct Draws {
   static inline std::vector<std::pair<NetRole*, float>> seen;
   Draws() {
@@ -183,10 +176,10 @@ TEST(RaygunEnemyBeam, StraightDownFromBelowTheGun) {
   ASSERT_TRUE(w.started);
   RaygunEnemy* gun = raygun(w, 100.0f, 100.0f);
   w.game.runSeconds(7.0);
-  for (int f = 0; f < 400 && beams(w, w.server()).empty(); ++f) w.game.runFrames(1);
+  for (int f = 0; f < 400 && w.inLayer<BulletTaperBeamVesk>(w.server()).empty(); ++f) w.game.runFrames(1);
   w.game.runFrames(3);
-  std::vector<BulletTaperBeamVesk*> s = beams(w, w.server());
-  std::vector<BulletTaperBeamVesk*> c = beams(w, w.client());
+  std::vector<BulletTaperBeamVesk*> s = w.inLayer<BulletTaperBeamVesk>(w.server());
+  std::vector<BulletTaperBeamVesk*> c = w.inLayer<BulletTaperBeamVesk>(w.client());
   ASSERT_EQ(s.size(), 1u);
   ASSERT_EQ(c.size(), 1u);
   EXPECT_EQ(s[0]->objectUID, c[0]->objectUID);

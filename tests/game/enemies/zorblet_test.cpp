@@ -32,13 +32,6 @@ Zorblet* zorblet(EnemyWorld& w) {
   return w.make<Zorblet>([](Zorblet* z) { z->construct(); });
 }
 
-// The eggs of a role's enemy shot layer.
-std::vector<Egg*> eggs(EnemyWorld& w, NetRole* r) {
-  std::vector<Egg*> all;
-  for (KezBase* c = w.layer(r, GameController::ENEMY_SHOT_LAYER)->firstKezChild(); c; c = c->nextKezSibling())
-    if (auto* e = dynamic_cast<Egg*>(c)) all.push_back(e);
-  return all;
-}
 }  // namespace
 
 TEST(ZorbletSetUp, HitPointsAndSkinByPlanet) {
@@ -169,10 +162,10 @@ TEST(ZorbletEggs, OneEggAlikeEverywhere) {
     z->fire(10.3f, 100.7f, 0.0f, 0);
   });
   w.game.runFrames(1);
-  std::vector<Egg*> s = eggs(w, w.server());
+  std::vector<Egg*> s = w.inLayer<Egg>(w.server());
   ASSERT_EQ(s.size(), 1u);
   for (int i = 0; i < 2; ++i) {
-    std::vector<Egg*> c = eggs(w, w.client(i));
+    std::vector<Egg*> c = w.inLayer<Egg>(w.client(i));
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0]->objectUID, s[0]->objectUID);
     EXPECT_EQ(c[0]->velocity.y, s[0]->velocity.y);
@@ -183,7 +176,7 @@ TEST(ZorbletEggs, OneEggAlikeEverywhere) {
   EXPECT_GE(s[0]->velocity.y, -100.0f);
   // Every machine started it where the wire put the zorblet, 10 below.
   const float x0 = s[0]->position.x;
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(eggs(w, w.client(i))[0]->position.x, x0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(w.inLayer<Egg>(w.client(i))[0]->position.x, x0);
   EXPECT_NE(x0, 10.3f);
   EXPECT_NEAR(x0, 10.3f, 0.01f);
 }
@@ -197,8 +190,8 @@ TEST(ZorbletEggs, ABurstOfEggsFromTheFireSchedule) {
     z->minFireDelay = z->maxFireDelay = 100.0;
   });
   w.game.runSeconds(0.6);
-  EXPECT_EQ(eggs(w, w.server()).size(), 1u);
-  EXPECT_EQ(eggs(w, w.client()).size(), 1u);
+  EXPECT_EQ(w.inLayer<Egg>(w.server()).size(), 1u);
+  EXPECT_EQ(w.inLayer<Egg>(w.client()).size(), 1u);
 }
 
 // An egg launched straight down at 100 from y = 0 breaks between -266 and
@@ -314,14 +307,9 @@ TEST(ZorbletHostile, SkinsAndLaunchesARefused) {
   Zorblet* mine = w.on(cl, z);
   ASSERT_NE(mine, nullptr);
   const int32_t skin = mine->skin;
+  ASSERT_NO_FATAL_FAILURE(w.expectRefused<ZorbletSetSkinRPC>(z, &Zorblet::skin, {-1, 25, 1 << 30},
+                                                             [skin](Zorblet* c) { EXPECT_EQ(c->skin, skin); }));
   auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
-  for (int32_t bad : {-1, 25, 1 << 30}) {
-    ZorbletSetSkinRPC m(z, bad);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
-    EXPECT_EQ(mine->skin, skin);
-    EXPECT_FALSE(deliver([&](Packet* p) { w.writeCopyWith(p, z, &Zorblet::skin, bad); })) << bad;
-    EXPECT_EQ(mine->skin, skin);
-  }
   // The egg's launch on an enemy, the zorblet's construct twice.
   EXPECT_FALSE(deliver([&](Packet* p) {
     uint8_t code = NetRole::RPCCALL;

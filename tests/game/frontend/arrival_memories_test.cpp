@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneTestKit.h"
+#include "support/SignRouteKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/KezAudio.h"
@@ -14,7 +14,6 @@
 #include "game/frontend/CutsceneArrival.h"
 #include "game/frontend/CutsceneMemories.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/widgets/SpeechBubble.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/Sun.h"
 
@@ -22,7 +21,7 @@ namespace {
 
 constexpr float PI = 3.1415927f;
 
-class ArrivalMemoriesTest : public SceneTest {};
+class ArrivalMemoriesTest : public SignRouteTest {};
 
 TEST_F(ArrivalMemoriesTest, TheArrivalSetsTheSunThePlanetAndTheHeroInPlace) {
   CutsceneArrival scene;
@@ -121,65 +120,27 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesRouteRunsFromLowerLeftToAboveTheView) {
   const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
   EXPECT_NEAR(end.x, -200.0f, 1e-3f);
   EXPECT_NEAR(end.y, 600.0f, 1e-3f);
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.hero);
-  EXPECT_EQ(scene.hero->nextKezSibling(), scene.sign);
-  EXPECT_EQ(scene.sign->image, frame("billboard:0"));
-  EXPECT_EQ(scene.speaker, scene.hero);
-  EXPECT_EQ(scene.progress.type, 5);
-  EXPECT_EQ(scene.progress.value, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(expectBuiltBesideTheSign(scene, "billboard:0"));
 }
 
 TEST_F(ArrivalMemoriesTest, TheMemoriesHeroGlidesRestsFacingTheRouteAndLeaves) {
   CutsceneMemories scene;
-  const double dt = 0.02;
   bool faced = true, bobbed = true;
-  int speeches = 0;
-  for (int frame = 1; frame * dt <= 40.0 + 1e-9; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.tickContents(t, dt);
-    float heading = 0.0f;
-    const Vector3 at = scene.route.evaluateScaled(scene.progress.value, &heading);
+  Played played;
+  ASSERT_NO_FATAL_FAILURE(playFrames(scene, 0.02, 40.0, [&](double t) {
     // The ship keeps its heading within one turn.
-    const float off = std::remainder(scene.hero->heading - heading, 2.0f * PI);
-    faced = faced && scene.hero->position == at && std::fabs(off) < 1e-5f;
-    bobbed = bobbed && std::fabs(scene.sign->position.y - 4.0f * std::cos(float(t))) < 1e-4f &&
-             scene.sign->position.x == 0.0f;
-    if (t < 2.0) {
-      EXPECT_EQ(scene.progress.value, 0.0f) << t;
-    }
-    if (t > 7.0 && t < 33.0) {
-      EXPECT_NEAR(scene.progress.value, 0.55f, 1e-6f) << t;
-    }
-    if (t > 38.0) {
-      EXPECT_EQ(scene.progress.value, 1.0f) << t;
-    }
-    if (t > 6.3 && t < 33.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 0.25f) << t;
-    }
-    if (t > 33.3) {
-      EXPECT_EQ(scene.hero->thrust.value, 1.0f) << t;
-    }
-    if (sounds("speechBeep") > before) {
-      ++speeches;
-      auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild);
-      ASSERT_NE(bubble, nullptr);
-      EXPECT_EQ(bubble->scale.x, -1.0f) << t;  // mirrored, to his left
-      EXPECT_EQ(bubble->position, scene.hero->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
-    }
+    faced = faced && onRoute(scene, scene.progress.value);
+    bobbed = bobbed && bobs(scene, t);
+    expectSpans("progress", scene.progress.value, t, {{0.0, 2.0, 0.0f}, {7.0, 33.0, 0.55f, 1e-6f}, {38.0, LAST, 1.0f}});
+    expectSpans("thrust", scene.hero->thrust.value, t, {{6.3, 33.0, 0.25f}, {33.3, LAST, 1.0f}});
     if (t > 39.0) {
       EXPECT_EQ(game.screens()->fadeEffect->target, 1.0f);
     }
-    if (scene.bFinished) {
-      EXPECT_NEAR(t, 40.0, 1e-6);
-      break;
-    }
-  }
+  }, played));
+  EXPECT_NEAR(played.endedAt, 40.0, 1e-6);
   EXPECT_TRUE(faced);
   EXPECT_TRUE(bobbed);
-  EXPECT_EQ(speeches, 6);
+  EXPECT_EQ(played.spoke.size(), 6u);
   EXPECT_EQ(scene.bFinished, 1);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneTestKit.h"
+#include "support/SignRouteKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/SpiralEffect.h"
@@ -25,22 +25,13 @@ namespace {
 
 constexpr float PI = 3.1415927f;
 
-class FoodStopWarpChaseTest : public SceneTest {
+class FoodStopWarpChaseTest : public SignRouteTest {
  protected:
   static std::vector<CameraMoveCutscene*> cameraMoves(ContextCutscene& scene) {
     std::vector<CameraMoveCutscene*> moves;
     for (BasicLink* k = scene.getCameraBlend()->firstChild; k; k = k->next)
       if (auto* m = dynamic_cast<CameraMoveCutscene*>(k)) moves.push_back(m);
     return moves;
-  }
-  // True when every time of `got` lies in the first frame of `dt` at or
-  // after the matching time of `want`.
-  static void firstFrames(const std::vector<double>& got, const std::vector<double>& want, double dt) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_GE(got[i], want[i] - 1e-9) << i;
-      EXPECT_LT(got[i], want[i] + dt) << i;
-    }
   }
 };
 
@@ -74,14 +65,7 @@ TEST_F(FoodStopWarpChaseTest, TheFoodStopRouteTurnsOutOfViewWhereItsThirdAndFour
   EXPECT_NEAR(turn->angleAt(0.0f), 0.0f, 1e-4f);  // facing right going out
   EXPECT_NEAR(std::fabs(turn->angleAt(1.0f)), PI, 1e-4f);  // facing left coming back
 
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.hero);
-  EXPECT_EQ(scene.hero->nextKezSibling(), scene.sign);
-  EXPECT_EQ(scene.sign->image, frame("roadSignFood:0"));
-  EXPECT_EQ(scene.speaker, scene.hero);
-  EXPECT_EQ(scene.progress.type, 5);
-  EXPECT_EQ(scene.progress.value, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(expectBuiltBesideTheSign(scene, "roadSignFood:0"));
 }
 
 TEST_F(FoodStopWarpChaseTest, TheFoodStopHeroGlidesRestsTurnsBackIsTalkedOutOfItAndLeaves) {
@@ -90,74 +74,33 @@ TEST_F(FoodStopWarpChaseTest, TheFoodStopHeroGlidesRestsTurnsBackIsTalkedOutOfIt
   game.screens()->fadeEffect->target = 0.0f;
   const double dt = 0.02;
   bool faced = true, bobbed = true;
-  std::vector<double> bubbles, narrations;
-  double coveredAt = -1.0, endedAt = -1.0;
+  std::vector<double> narrations;
+  Played played;
   const size_t soundsBefore = game.soundsStarted().size();
-  for (int frame = 1; frame * dt <= 61.0; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.line1->showMessage("", 1.0);
-    scene.line2->showMessage("", 1.0);
-    scene.tickContents(t, dt);
-    float heading = 0.0f;
-    const Vector3 at = scene.route.evaluateScaled(scene.progress.value, &heading);
-    const float off = std::remainder(scene.hero->heading - heading, 2.0f * PI);
-    faced = faced && scene.hero->position == at && std::fabs(off) < 1e-5f;
-    bobbed = bobbed && std::fabs(scene.sign->position.y - 4.0f * std::cos(float(t))) < 1e-4f &&
-             scene.sign->position.x == 0.0f;
+  ASSERT_NO_FATAL_FAILURE(playFrames(scene, dt, 61.0, [&](double t) {
+    faced = faced && onRoute(scene, scene.progress.value);
+    bobbed = bobbed && bobs(scene, t);
     // Each glide ends exactly at its fraction, which holds until the next.
-    if (t < 2.0) {
-      EXPECT_EQ(scene.progress.value, 0.0f) << t;
-    }
-    if (t > 5.0 && t < 8.0) {
-      EXPECT_EQ(scene.progress.value, 0.2f) << t;
-    }
-    if (t > 13.0 && t < 15.0) {
-      EXPECT_EQ(scene.progress.value, 0.5f) << t;
-    }
-    if (t > 20.0 && t < 53.0) {
-      EXPECT_EQ(scene.progress.value, 0.75f) << t;
-    }
-    if (t > 58.0) {
-      EXPECT_EQ(scene.progress.value, 1.0f) << t;
-    }
-    if (t > 4.3 && t < 8.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 0.25f) << t;
-    }
-    if (t > 8.3 && t < 19.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 1.0f) << t;
-    }
-    if (t > 19.3 && t < 53.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 0.25f) << t;
-    }
-    if (t > 53.3) {
-      EXPECT_EQ(scene.hero->thrust.value, 1.0f) << t;
-    }
+    expectSpans("progress", scene.progress.value, t,
+                {{0.0, 2.0, 0.0f}, {5.0, 8.0, 0.2f}, {13.0, 15.0, 0.5f}, {20.0, 53.0, 0.75f}, {58.0, LAST, 1.0f}});
+    expectSpans("thrust", scene.hero->thrust.value, t,
+                {{4.3, 8.0, 0.25f}, {8.3, 19.0, 1.0f}, {19.3, 53.0, 0.25f}, {53.3, LAST, 1.0f}});
     if (t > 13.0 && t < 15.0) {
       EXPECT_GT(scene.hero->position.x, 400.0f) << t;  // out of view, right
     }
     if (t > 20.0 && t < 53.0) {
       EXPECT_LT(std::fabs(scene.hero->position.x), 400.0f) << t;  // back in view
     }
-    if (sounds("speechBeep") > before) {
-      bubbles.push_back(t);
-      auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild);
-      ASSERT_NE(bubble, nullptr);
-      EXPECT_EQ(bubble->scale.x, -1.0f) << t;  // mirrored, to his left
-      EXPECT_EQ(bubble->position, scene.hero->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
-    }
+    // Each frame's narration, then the lines cleared for the next.
     if (scene.line1->count() + scene.line2->count() > 0) narrations.push_back(t);
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
+    scene.line1->showMessage("", 1.0);
+    scene.line2->showMessage("", 1.0);
+  }, played));
   EXPECT_TRUE(faced);
   EXPECT_TRUE(bobbed);
-  firstFrames(bubbles, {20.0, 28.0, 48.0, 50.0}, dt);
+  firstFrames(played.spoke, {20.0, 28.0, 48.0, 50.0}, dt);
   firstFrames(narrations, {11.0, 15.0, 24.0, 31.0, 35.0, 39.0, 44.0}, dt);
-  firstFrames({coveredAt, endedAt}, {58.0, 60.0}, dt);
+  firstFrames({played.coveredAt, played.endedAt}, {58.0, 60.0}, dt);
 
   // The skid comes from the right edge of the view at the sound's own pitch.
   std::vector<const GameHarness::SoundStart*> skids;

@@ -7,31 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "support/SceneTestKit.h"
+#include "support/SignRouteKit.h"
 #include "engine/SpiralEffect.h"
 #include "game/frontend/CutsceneLostAgain.h"
 #include "game/frontend/Spaceship360.h"
-#include "game/widgets/SpeechBubble.h"
-#include "game/widgets/Starfield.h"
 
 namespace {
 
 constexpr float PI = 3.1415927f;
 
-class LostAgainTest : public SceneTest {};
+class LostAgainTest : public SignRouteTest {};
 
 TEST_F(LostAgainTest, ThePathStartsLeftOfTheViewAndTheHeroWaitsThereFacingAlongIt) {
   CutsceneLostAgain scene;
   EXPECT_EQ(scene.music, nullptr);
   EXPECT_EQ(scene.route.segmentCount(), 8);
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.hero);
-  EXPECT_EQ(scene.hero->nextKezSibling(), scene.sign);
-  EXPECT_EQ(scene.sign->image, frame("confusingSign:0"));
-  EXPECT_EQ(scene.speaker, scene.hero);
-  EXPECT_EQ(scene.progress.type, 5);
-  EXPECT_EQ(scene.progress.value, 0.0f);
+  ASSERT_NO_FATAL_FAILURE(expectBuiltBesideTheSign(scene, "confusingSign:0"));
   const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
   EXPECT_NEAR(end.x, 0.0f, 1e-3f);
   EXPECT_NEAR(end.y, 390.0f, 1e-3f);  // above the view
@@ -53,35 +44,19 @@ TEST_F(LostAgainTest, TheHeroWandersStopsJumpsAheadAndLeavesThroughTheTop) {
   game.screens()->fadeEffect->target = 0.0f;
   const double dt = 0.02;
   bool faced = true, bobbed = true, leftTheView = false;
-  std::vector<double> bubbles;
-  double coveredAt = -1.0, endedAt = -1.0, jumpedAt = -1.0;
-  float before = 0.0f;
-  for (int frame = 1; frame * dt <= 61.0; ++frame) {
-    const double t = frame * dt;
-    const int beeps = sounds("speechBeep");
-    before = scene.progress.value;
-    scene.tickContents(t, dt);
+  double jumpedAt = -1.0;
+  float before = scene.progress.value;  // the fraction before each frame
+  Played played;
+  ASSERT_NO_FATAL_FAILURE(playFrames(scene, dt, 61.0, [&](double t) {
     // The hero is placed before this frame's events: in the jump's frame
     // where the path had brought him, 0.65 of it.
     const bool jumped = scene.progress.value - before > 0.1f;
-    float heading = 0.0f;
-    const Vector3 at = scene.route.evaluateScaled(jumped ? 0.65f : scene.progress.value, &heading);
-    const float off = std::remainder(scene.hero->heading - heading, 2.0f * PI);
-    faced = faced && std::fabs(off) < 1e-3f && std::fabs(scene.hero->position.x - at.x) < 0.01f &&
-            std::fabs(scene.hero->position.y - at.y) < 0.01f;
-    bobbed = bobbed && std::fabs(scene.sign->position.y - 4.0f * std::cos(float(t))) < 1e-4f &&
-             scene.sign->position.x == 0.0f;
+    faced = faced && onRoute(scene, jumped ? 0.65f : scene.progress.value, 0.01f, 1e-3f);
+    bobbed = bobbed && bobs(scene, t);
     if (t > 8.0 && t < 22.0 && scene.hero->position.x < -420.0f) leftTheView = true;  // points 4 to 6
     // A glide eases to its end and stops there until the next.
-    if (t > 7.0 && t < 8.0) {
-      EXPECT_EQ(scene.progress.value, 0.25f) << t;
-    }
-    if (t > 13.0 && t < 14.0) {
-      EXPECT_EQ(scene.progress.value, 0.5f) << t;
-    }
-    if (t > 17.0 && t < 19.0) {
-      EXPECT_EQ(scene.progress.value, 0.57f) << t;
-    }
+    expectSpans("progress", scene.progress.value, t,
+                {{7.0, 8.0, 0.25f}, {13.0, 14.0, 0.5f}, {17.0, 19.0, 0.57f}, {25.0, 48.0, 0.9f}, {51.0, LAST, 1.0f}});
     if (jumped) {
       EXPECT_EQ(jumpedAt, -1.0);
       jumpedAt = t;
@@ -89,48 +64,15 @@ TEST_F(LostAgainTest, TheHeroWandersStopsJumpsAheadAndLeavesThroughTheTop) {
       EXPECT_EQ(scene.progress.value, 0.85f) << t;
       EXPECT_EQ(scene.progress.end, 0.9f);
     }
-    if (t > 25.0 && t < 48.0) {
-      EXPECT_EQ(scene.progress.value, 0.9f) << t;
-    }
-    if (t > 51.0) {
-      EXPECT_EQ(scene.progress.value, 1.0f) << t;
-    }
-    if (t > 16.3 && t < 19.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 0.25f) << t;
-    }
-    if (t > 19.3 && t < 24.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 1.0f) << t;
-    }
-    if (t > 24.3 && t < 48.0) {
-      EXPECT_EQ(scene.hero->thrust.value, 0.25f) << t;
-    }
-    if (sounds("speechBeep") > beeps) {
-      bubbles.push_back(t);
-      auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild);
-      ASSERT_NE(bubble, nullptr);
-      EXPECT_EQ(bubble->scale.x, -1.0f) << t;  // mirrored, to his left
-      EXPECT_EQ(bubble->position, scene.hero->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
-    }
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
+    expectSpans("thrust", scene.hero->thrust.value, t, {{16.3, 19.0, 0.25f}, {19.3, 24.0, 1.0f}, {24.3, 48.0, 0.25f}});
+    before = scene.progress.value;
+  }, played));
   EXPECT_TRUE(faced);
   EXPECT_TRUE(bobbed);
   EXPECT_TRUE(leftTheView);
-  EXPECT_GE(jumpedAt, 22.0 - 1e-9);
-  EXPECT_LT(jumpedAt, 22.0 + dt);
-  ASSERT_EQ(bubbles.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_GE(bubbles[i], (i ? 31.0 : 28.0) - 1e-9) << i;
-    EXPECT_LT(bubbles[i], (i ? 31.0 : 28.0) + dt) << i;
-  }
-  EXPECT_GE(coveredAt, 58.0 - 1e-9);
-  EXPECT_LT(coveredAt, 58.0 + dt);
-  EXPECT_GE(endedAt, 60.0 - 1e-9);
-  EXPECT_LT(endedAt, 60.0 + dt);
+  firstFrames({jumpedAt}, {22.0}, dt);
+  firstFrames(played.spoke, {28.0, 31.0}, dt);
+  firstFrames({played.coveredAt, played.endedAt}, {58.0, 60.0}, dt);
 }
 
 TEST_F(LostAgainTest, TheShipJumpsFromTheEndOfOneGlideAheadInOneFrame) {
