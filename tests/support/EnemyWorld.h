@@ -33,6 +33,11 @@ struct EnemyWorld : WorldGame {
     return all;
   }
 
+  // Every machine's game on `planet`.
+  void onPlanet(int32_t planet) {
+    for (NetRole* r : game.roles()) controller(r)->planet = planet;
+  }
+
   // An enemy of class T made on the server: `setUp` sends its construct
   // calls; it goes into `into` (a group by addMember) or the wave layer.
   template <class T>
@@ -48,11 +53,17 @@ struct EnemyWorld : WorldGame {
     });
     return e;
   }
+  // An enemy of class T made on the server and set up by its own construct
+  // call without arguments, in the wave layer.
+  template <class T>
+  T* constructed() {
+    return make<T>([](T* e) { e->construct(); });
+  }
   // The boss of `planet` as its wave brings it: every machine sets the
   // planet and builds the boss into a wave container in the wave layer at
   // once (as the wave script runs everywhere), then two frames pass.
   void buildBoss(int32_t planet) {
-    for (NetRole* r : game.roles()) controller(r)->planet = planet;
+    onPlanet(planet);
     for (NetRole* r : game.roles())
       as(r, [&] {
         RoleFlagScope onServer(r->bExecutesOnServer, 1), onClient(r->bExecutesOnClient, 1);
@@ -125,6 +136,33 @@ struct EnemyWorld : WorldGame {
   void killAsServerShip(Enemy* e) {
     serverHit(e, 1 << 30, 0, ship(server()));
     game.runFrames(2);
+  }
+  // A boss that takes `stages` kills before its death, killed by the server's
+  // ship: each of those kills moves it a stage on on every machine, to
+  // `base` + `step` x stage hit points, and pays nothing, and `look(stage,
+  // client's copy)` runs after it (a fatal failure there ends the kills);
+  // the next kill removes it everywhere and
+  // pays `points` to the score as both machines (a server and one client)
+  // hold it.
+  template <class Boss, class Look>
+  void expectKilledByStages(Boss* b, int32_t stages, int32_t base, int32_t step, int32_t points, const Look& look) {
+    Boss* c = on(client(), b);
+    ASSERT_NE(c, nullptr);
+    const int32_t id = b->objectUID;
+    const int32_t score = player(server())->score;
+    for (int32_t kill = 1; kill <= stages; ++kill) {
+      killAsServerShip(b);
+      EXPECT_EQ(b->stage, kill);
+      EXPECT_EQ(c->stage, kill);
+      EXPECT_EQ(b->hitPoints, step * kill + base);
+      EXPECT_EQ(c->hitPoints, step * kill + base);
+      look(kill, c);
+      if (::testing::Test::HasFatalFailure()) return;
+      EXPECT_EQ(player(server())->score, score);
+    }
+    killAsServerShip(b);
+    EXPECT_TRUE(goneEverywhere(id));
+    EXPECT_EQ(scores(), (std::vector<int32_t>{score + points, score + points}));
   }
   // Whether no machine holds the object `id` any more.
   bool goneEverywhere(int32_t id) {

@@ -27,7 +27,7 @@ Comet* comet(EnemyWorld& w, float x, float y, float speed, float heading, float 
 }
 
 void setPlanet(EnemyWorld& w, int32_t planet) {
-  for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
+  w.onPlanet(planet);
 }
 }  // namespace
 

@@ -88,21 +88,9 @@ TEST(BossMotherZorbletCracks, EightCracksThenTheDeath) {
   ASSERT_TRUE(w.untilFlying());
   BossMotherZorblet* b = mother(w);
   w.game.runFrames(2);
-  BossMotherZorblet* c = w.on(w.client(), b);
-  const int32_t id = b->objectUID;
-  const int32_t score = w.player(w.server())->score;
-  for (int32_t kill = 1; kill <= 8; ++kill) {
-    w.killAsServerShip(b);
-    EXPECT_EQ(b->stage, kill);
-    EXPECT_EQ(c->stage, kill);
-    EXPECT_EQ(b->hitPoints, 1000 * kill + 500);
-    EXPECT_EQ(c->hitPoints, 1000 * kill + 500);
+  ASSERT_NO_FATAL_FAILURE(w.expectKilledByStages(b, 8, 500, 1000, 50000, [](int32_t kill, BossMotherZorblet* c) {
     EXPECT_EQ(c->cracks.colour >> 24, BossMotherZorblet::crackAlpha(kill));
-    EXPECT_EQ(w.player(w.server())->score, score);
-  }
-  w.killAsServerShip(b);
-  EXPECT_TRUE(w.goneEverywhere(id));
-  EXPECT_EQ(w.scores(), (std::vector<int32_t>{score + 50000, score + 50000}));
+  }));
 }
 
 // stage + 1 purple bolts per ring, evenly spread from one shared start angle,

@@ -15,6 +15,7 @@
 #include "game/weapons/BulletTaperBeamGreen.h"
 #include "game/weapons/BulletZigZag.h"
 #include "game/waves/WaveScripts.h"
+#include "support/EnemyFires.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -24,22 +25,6 @@ BossSphereShip* sphereShip(EnemyWorld& w) {
   return w.make<BossSphereShip>([](BossSphereShip* e) { e->construct(); });
 }
 
-struct Fires {
-  static inline std::vector<std::pair<NetRole*, double>> seen;
-  static inline HeadlessGame* game = nullptr;
-  explicit Fires(HeadlessGame& g) {
-    seen.clear();
-    game = &g;
-    Enemy::fireRaised = [](Enemy*, float, float, float, int32_t) { seen.emplace_back(global->netRole, game->time()); };
-  }
-  ~Fires() { Enemy::fireRaised = nullptr; }
-  static std::vector<double> on(NetRole* r, double start) {
-    std::vector<double> t;
-    for (auto& [role, at] : seen)
-      if (role == r) t.push_back(at - start);
-    return t;
-  }
-};
 }  // namespace
 
 // The hit points stay 100000 with any number of players; a hit of 100 of
@@ -63,7 +48,7 @@ TEST(BossSphereShipSetUp, HitPointsAndLightning) {
 TEST(BossSphereShipLegs, OneCrossPerLegAfterTheEntry) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  Fires fires(w.game);
+  EnemyFires fires(w.game);
   const double start = w.game.time();
   BossSphereShip* b = sphereShip(w);
   w.game.runSeconds(0.5);
@@ -71,7 +56,7 @@ TEST(BossSphereShipLegs, OneCrossPerLegAfterTheEntry) {
   EXPECT_GT(b->position.y, 150.0f);
   w.game.runSeconds(12.0);
   for (NetRole* r : w.game.roles()) {
-    std::vector<double> t = Fires::on(r, start);
+    std::vector<double> t = EnemyFires::on(r, start);
     ASSERT_EQ(t.size(), 3u) << (r == w.server() ? "S" : "C");
     EXPECT_NEAR(t[0], 4.0, 0.1);
     EXPECT_NEAR(t[1] - t[0], 4.0, 0.1);

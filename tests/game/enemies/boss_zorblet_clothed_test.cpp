@@ -134,17 +134,8 @@ TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
   ASSERT_TRUE(w.untilFlying());
   BossZorbletClothed* b = clothed<BossZorbletClothedVariant1>(w);
   w.game.runFrames(2);
-  BossZorbletClothed* c = w.on(w.client(), b);
-  const int32_t id = b->objectUID;
-  const int32_t score = w.player(w.server())->score;
-  for (int32_t kill = 1; kill <= 7; ++kill) {
-    w.killAsServerShip(b);
-    EXPECT_EQ(b->stage, kill);
-    EXPECT_EQ(c->stage, kill);
-    EXPECT_EQ(b->hitPoints, 2000 * kill + 1000);
-    EXPECT_EQ(c->hitPoints, 2000 * kill + 1000);
+  ASSERT_NO_FATAL_FAILURE(w.expectKilledByStages(b, 7, 1000, 2000, 75000, [&](int32_t kill, BossZorbletClothed* c) {
     EXPECT_EQ(shown(*c), shown(*b)) << kill;
-    EXPECT_EQ(w.player(w.server())->score, score);
     // The piece of the table falls on the client, next to the boss; the
     // server makes none.
     const std::vector<TumblingPiece*> fallen = w.inLayer<TumblingPiece>(w.client(), GameController::EFFECT_LAYER);
@@ -153,12 +144,11 @@ TEST(BossZorbletClothedUndress, KillByKillUntilTheRealDeath) {
     EXPECT_NEAR(fallen.back()->position.x, c->position.x, 40.0f) << kill;
     EXPECT_NEAR(fallen.back()->position.y, c->position.y, 40.0f) << kill;
     EXPECT_TRUE(w.inLayer<TumblingPiece>(w.server(), GameController::EFFECT_LAYER).empty());
-  }
-  // Coat and underwear to the end.
-  EXPECT_EQ(shown(*b), "---x-x-");
-  w.killAsServerShip(b);
-  EXPECT_TRUE(w.goneEverywhere(id));
-  EXPECT_EQ(w.scores(), (std::vector<int32_t>{score + 75000, score + 75000}));
+    // Coat and underwear to the end.
+    if (kill == 7) {
+      EXPECT_EQ(shown(*b), "---x-x-");
+    }
+  }));
 }
 
 // A client that joins when the boss has lost five pieces shows it without

@@ -14,6 +14,7 @@
 #include "game/enemies/Bugle.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
+#include "support/EnemyFires.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -41,24 +42,6 @@ struct LaserHits {
   }
 };
 
-// Fire events on each role, as times since `start`.
-struct Fires {
-  static inline std::vector<std::pair<NetRole*, double>> seen;
-  static inline HeadlessGame* game = nullptr;
-  explicit Fires(HeadlessGame& g) {
-    seen.clear();
-    game = &g;
-    Enemy::fireRaised = [](Enemy*, float, float, float, int32_t) { seen.emplace_back(global->netRole, game->time()); };
-  }
-  ~Fires() { Enemy::fireRaised = nullptr; }
-  static std::vector<double> on(NetRole* r, double start) {
-    std::vector<double> t;
-    for (auto& [role, at] : seen)
-      if (role == r) t.push_back(at - start);
-    return t;
-  }
-};
-
 // Places client i's ship at (x, y) on the server.
 void placeShip(EnemyWorld& w, int i, float x, float y) {
   w.as(w.server(), [&] {
@@ -73,7 +56,7 @@ TEST(BugleSetUp, HitPointsByPlanetAndTheLaserSpansTheField) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   for (int32_t planet : {0, 1, 2, 12}) {
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
+    w.onPlanet(planet);
     Bugle* b = bugle(w, 5.0, 5.0, 1);
     w.game.runFrames(1);
     const int32_t hp = 500 + 150 * std::max(0, planet - 1);
@@ -120,13 +103,13 @@ TEST(BugleSetUp, TheMuzzleIsMirroredWithTheSide) {
 TEST(BugleRhythm, BeepThenShotOnEveryMachine) {
   EnemyWorld w(2);
   ASSERT_TRUE(w.started);
-  Fires fires(w.game);
+  EnemyFires fires(w.game);
   const double start = w.game.time();
   bugle(w, 1.0, 2.0, 1);
   w.game.runSeconds(7.0);
   const double expected[] = {1.5, 4.0, 6.5};
   for (NetRole* r : w.game.roles()) {
-    std::vector<double> t = Fires::on(r, start);
+    std::vector<double> t = EnemyFires::on(r, start);
     ASSERT_EQ(t.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(t[i], expected[i], 0.1) << i;
   }
@@ -198,13 +181,13 @@ TEST(BugleHostile, BadConstructsAreDroppedAndNegativeDelaysAreZero) {
       EXPECT_EQ(mine->state, 0);
     }
   }
-  Fires fires(w.game);
+  EnemyFires fires(w.game);
   const double start = w.game.time();
   Bugle* b = bugle(w, -5.0, -1.0, 1);
   EXPECT_EQ(b->state, Bugle::STATE_CHARGE);
   EXPECT_EQ(b->fireInterval, 0.0);
   w.game.runSeconds(1.2);
-  std::vector<double> t = Fires::on(w.server(), start);
+  std::vector<double> t = EnemyFires::on(w.server(), start);
   ASSERT_EQ(t.size(), 2u);
   EXPECT_NEAR(t[0], 0.5, 0.1);
   EXPECT_NEAR(t[1], 1.0, 0.1);

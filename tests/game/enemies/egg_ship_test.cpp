@@ -18,20 +18,14 @@
 namespace {
 constexpr float PI = 3.1415927f;
 constexpr float HALF_PI = 1.5707964f;
-
-EggShip* eggShip(EnemyWorld& w) {
-  return w.make<EggShip>([](EggShip* e) { e->construct(); });
-}
-
-
 }  // namespace
 
 TEST(EggShipSetUp, HitPointsByPlanetAndItsSchedule) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   for (int32_t planet : {0, 1, 3, 12}) {
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
-    EggShip* e = eggShip(w);
+    w.onPlanet(planet);
+    EggShip* e = w.constructed<EggShip>();
     w.game.runFrames(1);
     const int32_t hp = 1000 + 200 * std::max(0, planet - 1);
     EXPECT_EQ(e->hitPoints, hp) << planet;
@@ -55,7 +49,7 @@ TEST(EggShipSetUp, HitPointsByPlanetAndItsSchedule) {
 TEST(EggShipEggs, BurstsOfFourEveryThreeSeconds) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  EggShip* e = eggShip(w);
+  EggShip* e = w.constructed<EggShip>();
   const double start = w.game.time();
   std::vector<double> made;
   std::vector<int32_t> seen;
@@ -92,7 +86,7 @@ TEST(EggShipEggs, FromTheMuzzleBehindTheShip) {
   for (auto k : cases) {
     EnemyWorld w;
     ASSERT_TRUE(w.started);
-    EggShip* e = eggShip(w);
+    EggShip* e = w.constructed<EggShip>();
     w.as(w.server(), [&] { e->getMovementDriver()->setPlacement(Vector3(20.0f, 100.0f, 0.0f), k.angle, 0.0f); });
     w.game.runFrames(2);
     w.as(w.server(), [&] {
@@ -118,7 +112,7 @@ TEST(EggShipEggs, FromTheMuzzleBehindTheShip) {
 TEST(EggShipLook, RicochetsOncePerHalfSecondAndNotOnTheKill) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  EggShip* e = eggShip(w);
+  EggShip* e = w.constructed<EggShip>();
   w.game.runFrames(2);
   EggShip* c = w.on(w.client(), e);
   ASSERT_NE(c, nullptr);

@@ -32,7 +32,7 @@ TEST(FlyingSaucerSetUp, SizeAndPlanetGiveHitPointsPointsAndBursts) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   for (auto k : cases) {
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = k.planet;
+    w.onPlanet(k.planet);
     FlyingSaucer* s = saucer(w, k.size);
     w.game.runFrames(1);
     for (NetRole* r : w.game.roles()) {

@@ -37,7 +37,7 @@ TEST(PresentSetUp, CoinsBySizeAndTheSameHitPointsEverywhere) {
     EnemyWorld w(players);
     ASSERT_TRUE(w.started);
     for (int32_t planet : {1, 7}) {
-      for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
+      w.onPlanet(planet);
       for (float size : {1.0f, 0.25f}) {
         Present* p = present(w, 0.0f, 0.0f, 0.0f, 0.0f, size);
         w.game.runFrames(1);

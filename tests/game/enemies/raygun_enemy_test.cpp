@@ -15,6 +15,7 @@
 #include "game/net/NetRandom.h"
 #include "game/net/Packet.h"
 #include "game/weapons/BulletTaperBeamVesk.h"
+#include "support/EnemyFires.h"
 #include "support/EnemyWorld.h"
 
 namespace {
@@ -35,20 +36,9 @@ struct Cycle {
   std::vector<double> fires[2];
 };
 
-struct FireTimes {
-  static inline std::vector<std::pair<NetRole*, double>> seen;
-  static inline HeadlessGame* game = nullptr;
-  explicit FireTimes(HeadlessGame& g) {
-    seen.clear();
-    game = &g;
-    Enemy::fireRaised = [](Enemy*, float, float, float, int32_t) { seen.emplace_back(global->netRole, game->time()); };
-  }
-  ~FireTimes() { Enemy::fireRaised = nullptr; }
-};
-
 Cycle watch(EnemyWorld& w, RaygunEnemy* gun, double start, double seconds) {
   Cycle c;
-  FireTimes fires(w.game);
+  EnemyFires fires(w.game);
   NetRole* roles[2] = {w.server(), w.client()};
   int32_t last[2] = {-1, -1};
   const int frames = int(seconds / 0.015);
@@ -61,9 +51,7 @@ Cycle watch(EnemyWorld& w, RaygunEnemy* gun, double start, double seconds) {
       c.changes[i].push_back({w.game.time() - start, mine->state});
     }
   }
-  for (auto& [r, at] : FireTimes::seen)
-    for (int i = 0; i < 2; ++i)
-      if (r == roles[i]) c.fires[i].push_back(at - start);
+  for (int i = 0; i < 2; ++i) c.fires[i] = EnemyFires::on(roles[i], start);
   return c;
 }
 

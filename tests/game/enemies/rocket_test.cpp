@@ -22,7 +22,7 @@ constexpr float PI = 3.1415927f;
 constexpr float HALF_PI = 1.5707964f;
 
 void setPlanet(EnemyWorld& w, int32_t planet) {
-  for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
+  w.onPlanet(planet);
 }
 
 template <class T>

@@ -41,7 +41,7 @@ TEST(ZorbletBalloonStages, EveryEmptyingPopsABalloonUntilTheFall) {
   for (int32_t start = 0; start < ZorbletBalloon::MAXSTAGE; ++start) {
     EnemyWorld w;
     ASSERT_TRUE(w.started);
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = 5;
+    w.onPlanet(5);
     ZorbletBalloon* b = balloon(w, start);
     w.game.runFrames(2);
     ZorbletBalloon* c = w.on(w.client(), b);

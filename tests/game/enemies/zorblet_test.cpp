@@ -27,11 +27,6 @@
 
 namespace {
 constexpr float HALF_PI = 1.5707964f;
-
-Zorblet* zorblet(EnemyWorld& w) {
-  return w.make<Zorblet>([](Zorblet* z) { z->construct(); });
-}
-
 }  // namespace
 
 TEST(ZorbletSetUp, HitPointsAndSkinByPlanet) {
@@ -39,8 +34,8 @@ TEST(ZorbletSetUp, HitPointsAndSkinByPlanet) {
   ASSERT_TRUE(w.started);
   const int32_t skins[GameController::PLANET_COUNT] = {0, 0, 3, 6, 9, 12, 12, 15, 18, 21, 0, 0, 24};
   for (int32_t planet = 0; planet < GameController::PLANET_COUNT; ++planet) {
-    for (NetRole* r : w.game.roles()) w.controller(r)->planet = planet;
-    Zorblet* z = zorblet(w);
+    w.onPlanet(planet);
+    Zorblet* z = w.constructed<Zorblet>();
     w.game.runFrames(1);
     EXPECT_EQ(z->hitPoints, 100 + 100 * std::max(0, planet - 1)) << planet;
     if (z->skin != Zorblet::RARE_SKIN) {
@@ -66,7 +61,7 @@ TEST(ZorbletSetUp, TheRareKindKeepsItsSkinAndCarriesCoins) {
   // Zorblets until one is rare (one in 200 on average).
   Zorblet* rare = nullptr;
   for (int i = 0; i < 3000 && !rare; ++i) {
-    Zorblet* z = zorblet(w);
+    Zorblet* z = w.constructed<Zorblet>();
     if (z->skin == Zorblet::RARE_SKIN) rare = z;
     else w.as(w.server(), [&] { w.root(w.server())->destroyObject(z); });
   }
@@ -87,7 +82,7 @@ TEST(ZorbletSetUp, LootByProgress) {
   } cases[] = {{0.0f, 1.0f / 45.0f, 1.0f / 50.0f}, {1.0f, 1.0f / 30.0f, 1.0f / 30.0f}};
   for (auto k : cases) {
     w.controller(w.server())->stageProgress = k.progress;
-    Zorblet* z = zorblet(w);
+    Zorblet* z = w.constructed<Zorblet>();
     EXPECT_FLOAT_EQ(z->lootChance[0], k.powerup);
     EXPECT_FLOAT_EQ(z->lootChance[1], k.gift);
     EXPECT_FLOAT_EQ(z->lootChance[2], 1.0f / 70.0f);
@@ -104,7 +99,7 @@ TEST(ZorbletLook, TheUprightStyleLeans) {
     float heading, rotation;
   } cases[] = {{true, 0.0f, -0.5f}, {true, -HALF_PI, 0.0f}, {false, 0.0f, -HALF_PI}, {false, HALF_PI, 0.0f}};
   for (auto k : cases) {
-    Zorblet* z = zorblet(w);
+    Zorblet* z = w.constructed<Zorblet>();
     w.as(w.server(), [&] {
       z->setStyleFlag(k.upright);
       z->getMovementDriver()->setPlacement(Vector3(0, 100, 0), k.heading, 0.0f);
@@ -119,7 +114,7 @@ TEST(ZorbletLook, TheUprightStyleLeans) {
 TEST(ZorbletLook, BobsWhenHitAndPlucksOnceIn300ms) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  Zorblet* z = zorblet(w);
+  Zorblet* z = w.constructed<Zorblet>();
   w.game.runFrames(2);
   Zorblet* c = w.on(w.client(), z);
   w.game.runSeconds(1.0);
@@ -155,7 +150,7 @@ TEST(ZorbletLook, BobsWhenHitAndPlucksOnceIn300ms) {
 TEST(ZorbletEggs, OneEggAlikeEverywhere) {
   EnemyWorld w(2);
   ASSERT_TRUE(w.started);
-  Zorblet* z = zorblet(w);
+  Zorblet* z = w.constructed<Zorblet>();
   w.game.runFrames(2);
   w.as(w.server(), [&] {
     RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
@@ -184,7 +179,7 @@ TEST(ZorbletEggs, OneEggAlikeEverywhere) {
 TEST(ZorbletEggs, ABurstOfEggsFromTheFireSchedule) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  Zorblet* z = zorblet(w);
+  Zorblet* z = w.constructed<Zorblet>();
   w.as(w.server(), [&] {
     z->firstFireDelay = 0.5;
     z->minFireDelay = z->maxFireDelay = 100.0;
@@ -257,9 +252,9 @@ TEST(ZorbletLateJoin, TheCopyIsWhole) {
   EnemyWorld w(WorldGame::options(1, 2));
   ASSERT_TRUE(w.started);
   // Planet 9 (on planet 12 every zorblet has the rare skin, which stays).
-  for (NetRole* r : w.game.roles()) w.controller(r)->planet = 9;
+  w.onPlanet(9);
   std::vector<Zorblet*> all;
-  for (int i = 0; i < 4; ++i) all.push_back(zorblet(w));
+  for (int i = 0; i < 4; ++i) all.push_back(w.constructed<Zorblet>());
   w.as(w.server(), [&] { all[1]->setSkin(7); });
   w.serverHit(all[2], 100);
   w.game.runFrames(5);
@@ -289,7 +284,7 @@ TEST(ZorbletHostile, AServerMadeUnknownSkinIsFatal) {
         {
           EnemyWorld w;
           if (!w.started) std::exit(3);
-          Zorblet* z = zorblet(w);
+          Zorblet* z = w.constructed<Zorblet>();
           w.as(w.server(), [&] { z->setSkin(bad); });
           std::exit(4);
         },
@@ -301,7 +296,7 @@ TEST(ZorbletHostile, AServerMadeUnknownSkinIsFatal) {
 TEST(ZorbletHostile, SkinsAndLaunchesARefused) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  Zorblet* z = zorblet(w);
+  Zorblet* z = w.constructed<Zorblet>();
   w.game.runFrames(2);
   Client* cl = w.client();
   Zorblet* mine = w.on(cl, z);
@@ -359,7 +354,7 @@ TEST(ZorbletDeath, ShedsAFeatherOnClientsAtTheRicherDetail) {
     EnemyWorld w;
     ASSERT_TRUE(w.started);
     setDetailLevelOption(detail);
-    Zorblet* z = zorblet(w);
+    Zorblet* z = w.constructed<Zorblet>();
     w.game.runFrames(2);
     Zorblet* c = w.on(w.client(), z);
     ASSERT_NE(c, nullptr);
