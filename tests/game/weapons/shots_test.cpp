@@ -380,18 +380,19 @@ TEST(StraightShots, AHitRunsEverywhereAtEachMachinesOwnPlace) {
   EXPECT_GT(at[1], at[0] - 5);
 }
 
-// A fork shot reaches 8 units beyond a shape's radius: with the target put
-// where one of the shot's frames ends just outside that reach (33 from the
-// centre of a sphere of 24), the hit comes a frame later; just inside it
-// (31.5), in that frame.
-TEST(StraightShots, AForkShotHitsEightBeyondTheShapesRadius) {
-  // The server's positions of a fork shot flying up from the origin, frame
-  // by frame, with nothing in its way.
+// Each straight shot reaches its own margin beyond a shape's radius: with
+// the target put where one of the shot's frames ends half a unit outside
+// that reach (from the centre of a sphere of 24), the hit comes a frame
+// later; half a unit inside it, in that frame.
+template <class Shot>
+void expectReach(float margin) {
+  // The server's positions of the shot flying up from the origin, frame by
+  // frame, with nothing in its way.
   std::vector<float> path;
   {
     ShotGame w;
     ASSERT_TRUE(w.flying);
-    BulletFork* shot = w.serverShot<BulletFork>(0, 0, HALF_PI);
+    Shot* shot = w.serverShot<Shot>(0, 0, HALF_PI);
     const int32_t id = shot->objectUID;
     for (int f = 0; f < 12 && w.server()->lookupObject(id); ++f) {
       w.game.frame();
@@ -401,22 +402,54 @@ TEST(StraightShots, AForkShotHitsEightBeyondTheShapesRadius) {
   ASSERT_EQ(path.size(), 12u);
   const size_t j = 8;  // the frame whose end is measured against the reach
   ASSERT_GT(path[j] - path[j - 1], 1.5f);
+  const float reach = 24.0f + margin;
   struct Case {
     const char* what;
     float distance;  // of the frame's end from the target's centre
     size_t hitFrame;
-  } cases[] = {{"just outside the reach", 33.0f, j + 1}, {"just inside the reach", 31.5f, j}};
+  } cases[] = {{"just outside the reach", reach + 0.5f, j + 1}, {"just inside the reach", reach - 0.5f, j}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ShotGame w;
     ASSERT_TRUE(w.flying);
     StaticTarget* target = StaticTarget::placeEverywhere(w.game, 0, path[j] + c.distance, 24);
     ASSERT_NE(target, nullptr);
-    BulletFork* shot = w.serverShot<BulletFork>(0, 0, HALF_PI);
+    Shot* shot = w.serverShot<Shot>(0, 0, HALF_PI);
     const int32_t id = shot->objectUID;
     for (int f = 0; f < 12 && w.server()->lookupObject(id); ++f) w.game.frame();
     ASSERT_EQ(target->hits.size(), 1u);
     EXPECT_NEAR(target->hits[0].at.y, path[c.hitFrame], 1e-3);
+  }
+}
+
+TEST(StraightShots, EachShotHitsItsMarginBeyondTheShapesRadius) {
+  {
+    SCOPED_TRACE("default");
+    expectReach<BulletDefault>(6.0f);
+  }
+  {
+    SCOPED_TRACE("default, stronger");
+    expectReach<BulletDefault1>(10.0f);
+  }
+  {
+    SCOPED_TRACE("fork");
+    expectReach<BulletFork>(8.0f);
+  }
+  {
+    SCOPED_TRACE("fork, faster");
+    expectReach<BulletFork1>(8.0f);
+  }
+  {
+    SCOPED_TRACE("neutron");
+    expectReach<BulletNeutron>(3.0f);
+  }
+  {
+    SCOPED_TRACE("neutron 1");
+    expectReach<BulletNeutron1>(5.0f);
+  }
+  {
+    SCOPED_TRACE("neutron 2");
+    expectReach<BulletNeutron2>(8.0f);
   }
 }
 
