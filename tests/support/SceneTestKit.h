@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "support/ScreenTestKit.h"
+#include "engine/CameraBlend.h"
+#include "engine/CameraMoveCutscene.h"
 #include "engine/InputScript.h"
 #include "engine/Skin.h"
 #include "engine/SoundStream.h"
+#include "engine/SpiralEffect.h"
 #include "game/frontend/ContextCutscene.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MessageDisplay.h"
@@ -41,6 +44,57 @@ class SceneTest : public ScreenTest {
     MessageDisplay probe(global->fonts[Global::FONT_LARGE], 0.0f, 0.0f, 0.0f, true);
     probe.showMessage(text, 1.0);
     return probe.count();
+  }
+  // The props of class Prop in the scene's bubble layer, in drawing order.
+  template <class Prop>
+  static std::vector<Prop*> propsOf(const ContextCutscene& scene) {
+    std::vector<Prop*> found;
+    for (KezBase* k = scene.bubbleLayer->firstKezChild(); k; k = k->nextKezSibling())
+      if (auto* p = dynamic_cast<Prop*>(k)) found.push_back(p);
+    return found;
+  }
+  // The moves queued on the scene's camera.
+  static std::vector<CameraMoveCutscene*> cameraMoves(ContextCutscene& scene) {
+    std::vector<CameraMoveCutscene*> moves;
+    for (BasicLink* k = scene.getCameraBlend()->firstChild; k; k = k->next)
+      if (auto* m = dynamic_cast<CameraMoveCutscene*>(k)) moves.push_back(m);
+    return moves;
+  }
+  // Every time of `got` lies in the first frame of `dt` at or after the
+  // matching time of `want`.
+  static void firstFrames(const std::vector<double>& got, const std::vector<double>& want, double dt) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_GE(got[i], want[i] - 1e-9) << i;
+      EXPECT_LT(got[i], want[i] + dt) << i;
+    }
+  }
+  // The first frame of a scene ticked frame by frame with the screen
+  // covered, and the frame in which it finished (-1 for those that did not
+  // come).
+  struct Ends {
+    double coveredAt = -1.0;
+    double endedAt = -1.0;
+  };
+  // Ticks `scene` from its start in frames of `dt` while the time stays
+  // below `until`, until it finishes: `before(t)` ahead of each frame's tick,
+  // `look(t, spoke)` after it, `spoke` telling whether the tick started a
+  // "speechBeep". A fatal failure in `look` ends it.
+  void tickFrames(ContextCutscene& scene, double dt, double until, const std::function<void(double)>& before,
+                  const std::function<void(double, bool)>& look, Ends& ends) {
+    for (int frame = 1; frame * dt < until; ++frame) {
+      const double t = frame * dt;
+      const int beeps = sounds("speechBeep");
+      if (before) before(t);
+      scene.tickContents(t, dt);
+      look(t, sounds("speechBeep") > beeps);
+      if (HasFatalFailure()) return;
+      if (ends.coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) ends.coveredAt = t;
+      if (scene.bFinished) {
+        ends.endedAt = t;
+        return;
+      }
+    }
   }
   int sounds(const char* name) const {
     int n = 0;

@@ -74,44 +74,26 @@ class SignRouteTest : public SceneTest {
     }
   }
 
-  // Every time of `got` lies in the first frame of `dt` at or after the
-  // matching time of `want`.
-  static void firstFrames(const std::vector<double>& got, const std::vector<double>& want, double dt) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_GE(got[i], want[i] - 1e-9) << i;
-      EXPECT_LT(got[i], want[i] + dt) << i;
-    }
-  }
-
   // What a scene played frame by frame did: the frames in which the hero
-  // spoke, the first frame with the screen covered and the frame in which it
-  // finished (-1 for those that did not come).
-  struct Played {
+  // spoke, besides when it covered the screen and finished.
+  struct Played : Ends {
     std::vector<double> spoke;
-    double coveredAt = -1.0;
-    double endedAt = -1.0;
   };
-  // Ticks `scene` from its start in frames of `dt` until it finishes or its
-  // time passes `until`, calling `look` with the time after each frame's
-  // tick and checking each bubble the hero says.
+  // Ticks `scene` from its start in frames of `dt` while the time stays
+  // below `until`, until it finishes, calling `look` with the time after
+  // each frame's tick and checking each bubble the hero says.
   void playFrames(CutsceneSignRoute& scene, double dt, double until, const std::function<void(double)>& look,
                   Played& played) {
-    for (int frame = 1; frame * dt <= until + 1e-9; ++frame) {
-      const double t = frame * dt;
-      const int before = sounds("speechBeep");
-      scene.tickContents(t, dt);
-      look(t);
-      if (sounds("speechBeep") > before) {
-        played.spoke.push_back(t);
-        ASSERT_NO_FATAL_FAILURE(expectHeroBubble(scene, t));
-      }
-      if (played.coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) played.coveredAt = t;
-      if (scene.bFinished) {
-        played.endedAt = t;
-        return;
-      }
-    }
+    tickFrames(
+        scene, dt, until, {},
+        [&](double t, bool spoke) {
+          look(t);
+          if (spoke) {
+            played.spoke.push_back(t);
+            expectHeroBubble(scene, t);
+          }
+        },
+        played);
   }
 
  private:

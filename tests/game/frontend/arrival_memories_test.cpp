@@ -127,7 +127,7 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesHeroGlidesRestsFacingTheRouteAndLeaves) {
   CutsceneMemories scene;
   bool faced = true, bobbed = true;
   Played played;
-  ASSERT_NO_FATAL_FAILURE(playFrames(scene, 0.02, 40.0, [&](double t) {
+  ASSERT_NO_FATAL_FAILURE(playFrames(scene, 0.02, 41.0, [&](double t) {
     // The ship keeps its heading within one turn.
     faced = faced && onRoute(scene, scene.progress.value);
     bobbed = bobbed && bobs(scene, t);

@@ -43,19 +43,6 @@ class CometsPizzaTest : public SceneTest {
     SceneTest::SetUp();
     game.runFrames(5);  // past the sounds' shortest replay interval on the game clock
   }
-  template <class Prop>
-  static std::vector<Prop*> propsOf(const ContextCutscene& scene) {
-    std::vector<Prop*> found;
-    for (KezBase* k = scene.bubbleLayer->firstKezChild(); k; k = k->nextKezSibling())
-      if (auto* p = dynamic_cast<Prop*>(k)) found.push_back(p);
-    return found;
-  }
-  static std::vector<CameraMoveCutscene*> cameraMoves(ContextCutscene& scene) {
-    std::vector<CameraMoveCutscene*> moves;
-    for (BasicLink* k = scene.getCameraBlend()->firstChild; k; k = k->next)
-      if (auto* m = dynamic_cast<CameraMoveCutscene*>(k)) moves.push_back(m);
-    return moves;
-  }
   // Ticks the scene in frames of `dt` from just after `from` through `to`,
   // the camera first, as a screen ticks.
   static void run(ContextCutscene& scene, double from, double to, double dt) {
@@ -199,37 +186,24 @@ TEST_F(CometsPizzaTest, TheCometsTalkFiresEachRowOnceAndTheSceneEnds) {
   CutsceneComets scene;
   const double dt = 0.02;
   std::vector<double> bubbles, narrations;
-  double coveredAt = -1.0, endedAt = -1.0;
+  Ends ends;
   game.screens()->fadeEffect->target = 0.0f;
-  for (int frame = 1; frame * dt < 90.0; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.line1->showMessage("", 1.0);
-    scene.tickContents(t, dt);
-    if (sounds("speechBeep") > before)
-      if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
-        bubbles.push_back(t);
-        EXPECT_EQ(bubble->scale.x, 1.0f);
-        EXPECT_EQ(bubble->position, scene.hero->position + Vector3(20.0f, 20.0f, 0.0f));
-      }
-    // The last piece of a narration always goes on line 1.
-    if (scene.line1->count() > 0) narrations.push_back(t);
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
-  auto firstFrames = [&](const std::vector<double>& got, std::vector<double> want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_GE(got[i], want[i] - 1e-9) << i;
-      EXPECT_LT(got[i], want[i] + dt) << i;
-    }
-  };
-  firstFrames(bubbles, {13.001, 25.001, 34.001, 51.001, 66.001, 78.001});
-  firstFrames(narrations, {17.001, 21.001, 28.001, 30.001, 37.001, 41.001, 46.001, 55.001, 61.001, 69.001, 74.001});
-  firstFrames({coveredAt, endedAt}, {85.001, 87.001});
+  ASSERT_NO_FATAL_FAILURE(tickFrames(
+      scene, dt, 90.0, [&](double) { scene.line1->showMessage("", 1.0); },
+      [&](double t, bool spoke) {
+        if (spoke)
+          if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
+            bubbles.push_back(t);
+            EXPECT_EQ(bubble->scale.x, 1.0f);
+            EXPECT_EQ(bubble->position, scene.hero->position + Vector3(20.0f, 20.0f, 0.0f));
+          }
+        // The last piece of a narration always goes on line 1.
+        if (scene.line1->count() > 0) narrations.push_back(t);
+      },
+      ends));
+  firstFrames(bubbles, {13.001, 25.001, 34.001, 51.001, 66.001, 78.001}, dt);
+  firstFrames(narrations, {17.001, 21.001, 28.001, 30.001, 37.001, 41.001, 46.001, 55.001, 61.001, 69.001, 74.001}, dt);
+  firstFrames({ends.coveredAt, ends.endedAt}, {85.001, 87.001}, dt);
 }
 
 TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
@@ -454,41 +428,28 @@ TEST_F(CometsPizzaTest, ThePizzaTalksThroughMirroredSaucerBubblesAndEnds) {
   CutscenePizza scene;
   const double dt = 0.02;
   std::vector<double> bubbles, narrations;
-  double coveredAt = -1.0, endedAt = -1.0;
+  Ends ends;
   game.screens()->fadeEffect->target = 0.0f;
-  for (int frame = 1; frame * dt < 60.0; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.line1->showMessage("", 1.0);
-    scene.tickContents(t, dt);
-    if (sounds("speechBeep") > before) {
-      bubbles.push_back(t);
-      SpeechBubble* bubble = nullptr;
-      for (KezBase* k : childrenOf(scene.bubbleLayer))
-        if (auto* b = dynamic_cast<SpeechBubble*>(k)) bubble = b;
-      ASSERT_NE(bubble, nullptr) << t;
-      ASSERT_NE(scene.saucer, nullptr) << t;
-      EXPECT_EQ(bubble->scale, Vector3(-1.0f, 1.0f, 1.0f)) << t;
-      EXPECT_EQ(bubble->position, scene.saucer->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
-      EXPECT_EQ(scene.speaker, nullptr) << t;
-    }
-    if (scene.line1->count() > 0) narrations.push_back(t);
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
-  auto firstFrames = [&](const std::vector<double>& got, std::vector<double> want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_GE(got[i], want[i] - 1e-9) << i;
-      EXPECT_LT(got[i], want[i] + dt) << i;
-    }
-  };
-  firstFrames(bubbles, {27.0, 34.0, 42.3});
-  firstFrames(narrations, {2.0, 6.0, 51.8});
-  firstFrames({coveredAt, endedAt}, {55.8, 57.8});
+  ASSERT_NO_FATAL_FAILURE(tickFrames(
+      scene, dt, 60.0, [&](double) { scene.line1->showMessage("", 1.0); },
+      [&](double t, bool spoke) {
+        if (spoke) {
+          bubbles.push_back(t);
+          SpeechBubble* bubble = nullptr;
+          for (KezBase* k : childrenOf(scene.bubbleLayer))
+            if (auto* b = dynamic_cast<SpeechBubble*>(k)) bubble = b;
+          ASSERT_NE(bubble, nullptr) << t;
+          ASSERT_NE(scene.saucer, nullptr) << t;
+          EXPECT_EQ(bubble->scale, Vector3(-1.0f, 1.0f, 1.0f)) << t;
+          EXPECT_EQ(bubble->position, scene.saucer->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
+          EXPECT_EQ(scene.speaker, nullptr) << t;
+        }
+        if (scene.line1->count() > 0) narrations.push_back(t);
+      },
+      ends));
+  firstFrames(bubbles, {27.0, 34.0, 42.3}, dt);
+  firstFrames(narrations, {2.0, 6.0, 51.8}, dt);
+  firstFrames({ends.coveredAt, ends.endedAt}, {55.8, 57.8}, dt);
 }
 
 // Skipping the scene (the story break deletes it) at any moment leaves the

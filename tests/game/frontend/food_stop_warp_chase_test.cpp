@@ -25,15 +25,7 @@ namespace {
 
 constexpr float PI = 3.1415927f;
 
-class FoodStopWarpChaseTest : public SignRouteTest {
- protected:
-  static std::vector<CameraMoveCutscene*> cameraMoves(ContextCutscene& scene) {
-    std::vector<CameraMoveCutscene*> moves;
-    for (BasicLink* k = scene.getCameraBlend()->firstChild; k; k = k->next)
-      if (auto* m = dynamic_cast<CameraMoveCutscene*>(k)) moves.push_back(m);
-    return moves;
-  }
-};
+class FoodStopWarpChaseTest : public SignRouteTest {};
 
 TEST_F(FoodStopWarpChaseTest, TheFoodStopRouteTurnsOutOfViewWhereItsThirdAndFourthPointsMeet) {
   CutsceneFoodStop scene;
@@ -231,24 +223,16 @@ TEST_F(FoodStopWarpChaseTest, TheWarpChaseCrewArguesInTurnAndTheSceneEnds) {
     float scaleX;
   };
   std::vector<Spoken> spoken;
-  double coveredAt = -1.0, endedAt = -1.0;
+  Ends ends;
   bool bobbed = true;
   const size_t soundsBefore = game.soundsStarted().size();
-  for (int frame = 1; frame * dt <= 40.0; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.tickContents(t, dt);
+  ASSERT_NO_FATAL_FAILURE(tickFrames(scene, dt, 40.0, {}, [&](double t, bool spoke) {
     bobbed = bobbed && std::fabs(scene.starship->position.x - 120.0f) < 1e-3f &&
              std::fabs(scene.starship->position.y - 4.0f * std::cos(float(t))) < 1e-4f;
-    if (sounds("speechBeep") > before)
+    if (spoke)
       if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild))
         spoken.push_back({t, bubble->position, bubble->scale.x});
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
+  }, ends));
   EXPECT_TRUE(bobbed);
   const Spoken want[] = {
       {10.001, {70, 45, 0}, -1}, {14.001, {70, 45, 0}, -1},  {17.001, {130, 40, 0}, 1}, {20.001, {70, 45, 0}, -1},
@@ -262,7 +246,7 @@ TEST_F(FoodStopWarpChaseTest, TheWarpChaseCrewArguesInTurnAndTheSceneEnds) {
     EXPECT_EQ(spoken[i].bubble.y, want[i].bubble.y) << i;
     EXPECT_EQ(spoken[i].scaleX, want[i].scaleX) << i;
   }
-  firstFrames({coveredAt, endedAt}, {37.001, 39.001}, dt);
+  firstFrames({ends.coveredAt, ends.endedAt}, {37.001, 39.001}, dt);
   // The engine is heard once, without position; the hero then waits above
   // the view.
   std::vector<const GameHarness::SoundStart*> engines;

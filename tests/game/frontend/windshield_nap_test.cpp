@@ -32,19 +32,6 @@ constexpr uint32_t ROCK = 0x40;
 
 class WindshieldNapTest : public SceneTest {
  protected:
-  // The asteroids of the scenery, in drawing order.
-  static std::vector<IntroAsteroid*> asteroids(const ContextCutscene& scene) {
-    std::vector<IntroAsteroid*> found;
-    for (KezBase* k = scene.bubbleLayer->firstKezChild(); k; k = k->nextKezSibling())
-      if (auto* a = dynamic_cast<IntroAsteroid*>(k)) found.push_back(a);
-    return found;
-  }
-  static std::vector<CameraMoveCutscene*> cameraMoves(ContextCutscene& scene) {
-    std::vector<CameraMoveCutscene*> moves;
-    for (BasicLink* k = scene.getCameraBlend()->firstChild; k; k = k->next)
-      if (auto* m = dynamic_cast<CameraMoveCutscene*>(k)) moves.push_back(m);
-    return moves;
-  }
   std::vector<std::string> soundNames() const {
     std::vector<std::string> names;
     for (const GameHarness::SoundStart& s : game.soundsStarted()) names.push_back(s.name);
@@ -119,7 +106,7 @@ TEST_F(WindshieldNapTest, AFrameStraddlingTheImpactRunsItAndThenTheDrift) {
   EXPECT_EQ(scene.asteroid, nullptr);
   // Three fragments where the asteroid was, flying off down-left, down and
   // down-right (moved by this frame already); the falling one is gone.
-  const std::vector<IntroAsteroid*> rocks = asteroids(scene);
+  const std::vector<IntroAsteroid*> rocks = propsOf<IntroAsteroid>(scene);
   ASSERT_EQ(rocks.size(), 3u);
   const float angles[] = {1.125f * PI, 1.375f * PI, 1.625f * PI}, scales[] = {0.35f, 0.55f, 0.30f};
   for (int i = 0; i < 3; ++i) {
@@ -154,44 +141,34 @@ TEST_F(WindshieldNapTest, TheWindshieldTalksRumblesAndEnds) {
   CutsceneWindshield scene;
   const double dt = 0.02;
   std::vector<double> bubbles, narrations, rumbles;
-  double coveredAt = -1.0, endedAt = -1.0;
+  Ends ends;
   CameraBlend* camera = scene.getCameraBlend();
   game.screens()->fadeEffect->target = 0.0f;
-  for (int frame = 1; frame * dt < 40.0; ++frame) {
-    const double t = frame * dt;
-    const int before = sounds("speechBeep");
-    scene.line1->showMessage("", 1.0);
-    camera->shakeElapsed = 5.0;  // no camera tick here: a new rumble starts it again
-    scene.tickContents(t, dt);
-    if (sounds("speechBeep") > before)
-      if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
-        bubbles.push_back(t);
-        EXPECT_EQ(bubble->scale.x, 1.0f);
-        EXPECT_EQ(bubble->position, scene.ship->position + Vector3(20.0f, 20.0f, 0.0f));
-      }
-    if (scene.line1->count() > 0) narrations.push_back(t);
-    if (camera->shakeElapsed == 0.0) {
-      rumbles.push_back(t);
-      EXPECT_EQ(camera->shakeAmplitude, 0.05);
-      EXPECT_EQ(camera->shakeDuration, 1.0);
-    }
-    if (coveredAt < 0 && game.screens()->fadeEffect->target == 1.0f) coveredAt = t;
-    if (scene.bFinished) {
-      endedAt = t;
-      break;
-    }
-  }
-  auto firstFrames = [&](const std::vector<double>& got, std::vector<double> want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_GE(got[i], want[i] - 1e-9) << i;
-      EXPECT_LT(got[i], want[i] + dt) << i;
-    }
-  };
-  firstFrames(bubbles, {10.001, 12.001, 17.001, 23.001});
-  firstFrames(narrations, {20.001, 25.001, 29.001, 35.001});
-  firstFrames(rumbles, {19.001, 35.001});
-  firstFrames({coveredAt, endedAt}, {37.001, 39.001});
+  ASSERT_NO_FATAL_FAILURE(tickFrames(
+      scene, dt, 40.0,
+      [&](double) {
+        scene.line1->showMessage("", 1.0);
+        camera->shakeElapsed = 5.0;  // no camera tick here: a new rumble starts it again
+      },
+      [&](double t, bool spoke) {
+        if (spoke)
+          if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
+            bubbles.push_back(t);
+            EXPECT_EQ(bubble->scale.x, 1.0f);
+            EXPECT_EQ(bubble->position, scene.ship->position + Vector3(20.0f, 20.0f, 0.0f));
+          }
+        if (scene.line1->count() > 0) narrations.push_back(t);
+        if (camera->shakeElapsed == 0.0) {
+          rumbles.push_back(t);
+          EXPECT_EQ(camera->shakeAmplitude, 0.05);
+          EXPECT_EQ(camera->shakeDuration, 1.0);
+        }
+      },
+      ends));
+  firstFrames(bubbles, {10.001, 12.001, 17.001, 23.001}, dt);
+  firstFrames(narrations, {20.001, 25.001, 29.001, 35.001}, dt);
+  firstFrames(rumbles, {19.001, 35.001}, dt);
+  firstFrames({ends.coveredAt, ends.endedAt}, {37.001, 39.001}, dt);
   // Two pans to 10 hw: at 30.001 s and again after the swarm.
   int pans = 0;
   for (CameraMoveCutscene* m : cameraMoves(scene))
@@ -202,13 +179,13 @@ TEST_F(WindshieldNapTest, TheWindshieldTalksRumblesAndEnds) {
 TEST_F(WindshieldNapTest, TheSwarmDrawsThreeFractionsPerAsteroidInOrder) {
   CutsceneWindshield scene;
   scene.tickContents(31.99, 31.99);
-  const size_t before = asteroids(scene).size();
+  const size_t before = propsOf<IntroAsteroid>(scene).size();
   const unsigned seed = 4711;
   kezSrand(seed);
   ReplayRand replay{seed};
   const double dt = 0.011;
   scene.tickContents(32.001, dt);
-  const std::vector<IntroAsteroid*> all = asteroids(scene);
+  const std::vector<IntroAsteroid*> all = propsOf<IntroAsteroid>(scene);
   ASSERT_EQ(all.size(), before + 75);
   const float hw = 400.0f, hh = 300.0f;
   for (int i = 0; i < 75; ++i) {
@@ -262,7 +239,7 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheShipAfterTheImpactAndTheSwarm
   EXPECT_LT(aboveShip, 10);
   EXPECT_LT(belowShip, 10);
   int fragments = 0, fragmentsSeen = 0;
-  for (IntroAsteroid* rock : asteroids(*scene)) {
+  for (IntroAsteroid* rock : propsOf<IntroAsteroid>(*scene)) {
     ++fragments;
     const int lit = brightAt(after, rock->position.x, rock->position.y, camera.x, camera.y, 6, 6, ROCK);
     const int above = brightAt(after, rock->position.x, rock->position.y + 150.0f, camera.x, camera.y, 6, 6, ROCK);
@@ -280,7 +257,7 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheShipAfterTheImpactAndTheSwarm
   ASSERT_TRUE(swarm.ok);
   camera = scene->getCameraBlend()->position;
   int inView = 0, seen = 0;
-  for (IntroAsteroid* rock : asteroids(*scene)) {
+  for (IntroAsteroid* rock : propsOf<IntroAsteroid>(*scene)) {
     const float x = rock->position.x - camera.x, y = rock->position.y - camera.y;
     if (std::fabs(x) > 380.0f || std::fabs(y) > 280.0f) continue;
     ++inView;
