@@ -14,13 +14,11 @@
 #include "../tools/headless/HeadlessGame.h"
 
 #include "engine/Kez.h"
-#include "engine/KezGraphics.h"
 #include "engine/KezRand.h"
 #include "game/core/Global.h"
 #include "game/net/Client.h"
 #include "game/net/Packet.h"
 #include "game/net/Server.h"
-#include "platform/RecordingGraphicsDevice.h"
 
 // The address checker keeps freed memory aside (256 MB by default) to catch
 // late uses; a game input frees a few megabytes, and cycling through that
@@ -59,13 +57,10 @@ inline void sameDraws(uint32_t seed) {
   kezSrand(seed);
 }
 
-// Without a display the engine draws into a device that writes down every
-// call it gets; what an input drew is dropped when the input ends, so inputs
-// do not pile up lines (nor memory the fuzzer would take for a leak and run
-// again to check).
+// What an input drew is dropped when the input ends (forgetRecordedCalls),
+// and so are the engine's frame counters it raised.
 inline void forgetDrawnCalls() {
-  GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
-  if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
+  fuzzsupport::forgetRecordedCalls();
   HeadlessGame::clearFrameCounters();
 }
 

@@ -7,6 +7,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/Kez.h"
+#include "engine/KezGraphics.h"
+#include "platform/RecordingGraphicsDevice.h"
+
 namespace fuzzsupport {
 
 inline std::string& userDataFolder() {
@@ -45,6 +49,24 @@ inline void addDefaultFlags(int* argc, char*** argv) {
   args.push_back(nullptr);
   *argv = args.data();
 }
+
+// Without a display the engine draws into a device that writes down every
+// call it gets. What an input drew is dropped when the input ends: lines
+// kept from one input to the next are memory the fuzzer takes for a leak of
+// that input (it then runs the input again under the leak checker).
+inline void forgetRecordedCalls() {
+  GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
+  if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
+}
+
+// Made first in an input's run, gone last: what the input drew is forgotten
+// once its objects are gone.
+struct ForgetsRecordedCalls {
+  ForgetsRecordedCalls() = default;
+  ForgetsRecordedCalls(const ForgetsRecordedCalls&) = delete;
+  ForgetsRecordedCalls& operator=(const ForgetsRecordedCalls&) = delete;
+  ~ForgetsRecordedCalls() { forgetRecordedCalls(); }
+};
 
 // A broken property is a crash the fuzzer reports with its input.
 inline void check(bool ok) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../tests/support/GlyphSheet.cpp"
+#include "FuzzSupport.h"
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
@@ -52,12 +53,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   font->addSourceTexture(makeGlyphSheet(33, 255), 33);
   font->addSourceTexture(makeGlyphSheet(256, 300), 256);
   font->buildFont();
+  fuzzsupport::forgetRecordedCalls();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!font || !device || size < 2) return 0;
-  device->calls.clear();
+  fuzzsupport::ForgetsRecordedCalls forgets;
   const uint32_t flags = (data[0] & 0x0F) | ((data[0] & 0x10) ? FontQuad::NO_CACHE : 0) |
                          ((data[0] & 0x20) ? FontQuad::BASELINE : 0);
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);

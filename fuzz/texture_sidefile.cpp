@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   }
   new Kez();  // no window: the recording device
   kez->fileManager->bUseWad = 0;
+  fuzzsupport::forgetRecordedCalls();
   return 0;
 }
 
@@ -135,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove(sideName.c_str());
   }
 
+  fuzzsupport::ForgetsRecordedCalls forgets;
   KezGraphics& g = *kez->pKezGraphics;
   g.bSimulate256x256TextureHW = settings & 1;
   g.textureBPP = (settings & 8) ? 16 : 32;
