@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ struct ShipInFlight {
     game.runSeconds(2.5);
   }
   Server& server() { return game.server(); }
+  // An object of the host's, made, set up by `setUp` and put on the wire.
+  template <class T>
+  T* made(const std::function<void(T*)>& setUp) {
+    T* e = new T();
+    server().registerObject(e, 0);
+    setUp(e);
+    e->netActivate();
+    return e;
+  }
   // The client's ship as the host holds it.
   PlayerObject* ship() {
     RootObject* root = game.server().getRoot();

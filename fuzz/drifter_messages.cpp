@@ -28,12 +28,10 @@ namespace {
 using fuzzgame::HALF_PI;
 
 struct DriftersUnderTest : fuzzgame::ShipInFlight<35> {
+  // An enemy of the host's wave.
   template <class T>
   T* made(const std::function<void(T*)>& setUp) {
-    T* e = new T();
-    server().registerObject(e, 0);
-    setUp(e);
-    e->netActivate();
+    T* e = ShipInFlight::made<T>(setUp);
     server().getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER)->netAddChild(e);
     return e;
   }

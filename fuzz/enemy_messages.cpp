@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,14 +30,6 @@ namespace {
 using fuzzgame::HALF_PI;
 
 struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
-  template <class T>
-  T* made(const std::function<void(T*)>& setUp) {
-    T* e = new T();
-    server().registerObject(e, 0);
-    setUp(e);
-    e->netActivate();
-    return e;
-  }
   Zorblet* zorblet() { return made<Zorblet>([](Zorblet* z) { z->construct(); }); }
 
   EnemiesUnderTest() {

@@ -1,6 +1,7 @@
 #include "game/net/NetRole.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -286,10 +287,10 @@ void NetRole::tick(double, double dt) {
   KezBase::tick(netTime, netDt);
   if (tickedThisFrame) {
     flush();
-    for (int i = 0; i < RPCCOUNT; ++i) {
-      rpcCountLast[i] = rpcCount[i];
-      rpcCount[i] = 0;
-    }
+    // Whole-array copies: a loop over the 1024 counters was a tenth of a
+    // client's frame in the instrumented builds.
+    std::memcpy(rpcCountLast, rpcCount, sizeof rpcCount);
+    std::memset(rpcCount, 0, sizeof rpcCount);
   }
   active = nullptr;
 }
