@@ -164,6 +164,26 @@ struct EnemyWorld : WorldGame {
     EXPECT_TRUE(goneEverywhere(id));
     EXPECT_EQ(scores(), (std::vector<int32_t>{score + points, score + points}));
   }
+  // Where an enemy starts and how it flies, and whether it is to be gone
+  // from every machine 20 frames later (out-of-view removal).
+  struct Flight {
+    float x, y, speed, heading;
+    bool gone;
+  };
+  // Each flight's enemy, made on the server by `make`, is gone from the
+  // server and the client 20 frames later exactly when the flight says so;
+  // `after` then runs on it.
+  void expectFlightsEnd(std::initializer_list<Flight> flights, const std::function<Enemy*(const Flight&)>& make,
+                        const std::function<void(Enemy*, const Flight&)>& after = {}) {
+    for (const Flight& k : flights) {
+      Enemy* e = make(k);
+      const int32_t id = e->objectUID;
+      game.runFrames(20);
+      EXPECT_EQ(server()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
+      EXPECT_EQ(client()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
+      if (after) after(e, k);
+    }
+  }
   // Whether no machine holds the object `id` any more.
   bool goneEverywhere(int32_t id) {
     for (NetRole* r : game.roles())

@@ -122,6 +122,19 @@ class SceneTest : public ScreenTest {
         },
         int(until / 0.015) + 200);
   }
+  // The picture of `scene` played on the stack until its time reaches
+  // `until` (see play), taken in the next frame and saved as `name`; not ok,
+  // with a failure, when the scene left the stack before.
+  Picture pictureAt(Context* scene, double until, const std::string& name) {
+    play(scene, until);
+    if (game.screens()->getTop() != scene) {
+      ADD_FAILURE() << "the scene left the stack before " << until << " s";
+      return Picture("");
+    }
+    const std::string path = shotNext(name);
+    game.runFrames(1);
+    return Picture(path);
+  }
   // The scene on the stack finished; the stack deletes it in the next frame.
   void drop(Context* scene) {
     if (game.screens()->getTop() != scene) return;

@@ -25,10 +25,6 @@ Asteroid* asteroid(EnemyWorld& w, int32_t type, float x, float y, float speed, f
 Comet* comet(EnemyWorld& w, float x, float y, float speed, float heading, float scale) {
   return w.make<Comet>([&](Comet* c) { c->construct(x, y, 0.0f, speed, heading, scale); });
 }
-
-void setPlanet(EnemyWorld& w, int32_t planet) {
-  w.onPlanet(planet);
-}
 }  // namespace
 
 TEST(AsteroidSetUp, HitPointsPointsAndCoinsBySizeAndPlanet) {
@@ -40,7 +36,7 @@ TEST(AsteroidSetUp, HitPointsPointsAndCoinsBySizeAndPlanet) {
   } cases[] = {{0, 1, 100, 100, 0.6f}, {2, 5, 600, 600, 1.5f}, {1, 3, 300, 300, 1.0f},
                {0, 0, 100, 100, 0.6f}, {1, 12, 750, 750, 1.0f}, {2, 1, 300, 400, 1.5f}};
   for (auto k : cases) {
-    setPlanet(w, k.planet);
+    w.onPlanet(k.planet);
     Asteroid* a = asteroid(w, 0, 0.0f, 0.0f, 100.0f, 0.0f, k.size);
     w.game.runFrames(1);
     Asteroid* c = w.on(w.client(), a);
@@ -83,26 +79,20 @@ TEST(AsteroidFlight, FliesStraightAndTumbles) {
 TEST(AsteroidFlight, RemovedOnlyWhenLeavingTheField) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  const struct {
-    float x, y, speed, heading;
-    bool gone;
-  } cases[] = {
-      {-500.0f, 0.0f, 100.0f, 0.0f, false},        // flying in from the left
-      {0.0f, -450.0f, 100.0f, HALF_PI, false},     // rising in from below
-      {500.0f, 0.0f, 100.0f, HALF_PI, true},       // along the right edge
-      {500.0f, 0.0f, 0.0f, 0.0f, true},            // standing beyond the edge
-      {0.0f, 450.0f, 50.0f, 0.0f, true},           // above, moving sideways
-      {-500.0f, 500.0f, 100.0f, -0.7853982f, false},  // from a corner, inwards
-      {0.0f, 0.0f, 0.0f, 0.0f, false},             // in view
-  };
-  for (auto k : cases) {
-    Asteroid* a = asteroid(w, 0, k.x, k.y, k.speed, k.heading, 0);
-    const int32_t id = a->objectUID;
-    w.game.runFrames(20);
-    EXPECT_EQ(w.server()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
-    EXPECT_EQ(w.client()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
-    if (!k.gone) w.as(w.server(), [&] { w.root(w.server())->destroyObject(a); });
-  }
+  w.expectFlightsEnd(
+      {
+          {-500.0f, 0.0f, 100.0f, 0.0f, false},           // flying in from the left
+          {0.0f, -450.0f, 100.0f, HALF_PI, false},        // rising in from below
+          {500.0f, 0.0f, 100.0f, HALF_PI, true},          // along the right edge
+          {500.0f, 0.0f, 0.0f, 0.0f, true},               // standing beyond the edge
+          {0.0f, 450.0f, 50.0f, 0.0f, true},              // above, moving sideways
+          {-500.0f, 500.0f, 100.0f, -0.7853982f, false},  // from a corner, inwards
+          {0.0f, 0.0f, 0.0f, 0.0f, false},                // in view
+      },
+      [&](const EnemyWorld::Flight& k) { return asteroid(w, 0, k.x, k.y, k.speed, k.heading, 0); },
+      [&](Enemy* a, const EnemyWorld::Flight& k) {
+        if (!k.gone) w.as(w.server(), [&] { w.root(w.server())->destroyObject(a); });
+      });
   // One that flies in crosses the field and goes beyond the far side.
   Asteroid* a = asteroid(w, 0, -500.0f, 0.0f, 400.0f, 0.0f, 0);
   const int32_t id = a->objectUID;
@@ -117,7 +107,7 @@ TEST(CometSetUp, ThreeHundredHitPointsEverywhereAndATailOnClients) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   for (int32_t planet : {1, 5, 12}) {
-    setPlanet(w, planet);
+    w.onPlanet(planet);
     Comet* s = comet(w, 0.0f, 0.0f, 0.0f, HALF_PI, 0.5f);
     w.game.runFrames(1);
     Comet* c = w.on(w.client(), s);
@@ -167,7 +157,7 @@ TEST(CometFlight, RemovedBeyondTheWidenedField) {
 TEST(AsteroidLateJoin, TheCopiesAreWhole) {
   EngineEnemyWorld w(EngineEnemyWorld::engineOptions(1, 2));
   ASSERT_TRUE(w.started);
-  setPlanet(w, 3);
+  w.onPlanet(3);
   Asteroid* a = asteroid(w, 1, -100.0f, 100.0f, 60.0f, -0.5f, 2);
   Comet* c = comet(w, 100.0f, -200.0f, 40.0f, HALF_PI, 0.8f);
   w.game.runFrames(5);

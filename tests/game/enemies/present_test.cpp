@@ -100,20 +100,13 @@ TEST(PresentFlight, DriftsTurnsAndLaysTheLidOverTheBox) {
 TEST(PresentFlight, RemovedOnlyWhenLeavingTheField) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  const struct {
-    float x, y, speed, heading;
-    bool gone;
-  } cases[] = {
-      {-550.0f, 0.0f, 100.0f, 0.0f, false},        {0.0f, 450.0f, 100.0f, -HALF_PI, false},
-      {0.0f, -450.0f, 100.0f, -HALF_PI, true},     {550.0f, 0.0f, 0.0f, 0.0f, true},
-      {550.0f, 100.0f, 100.0f, HALF_PI, true},     {0.0f, 0.0f, 100.0f, 0.0f, false},
-  };
-  for (auto k : cases) {
-    const int32_t id = present(w, k.x, k.y, k.speed, k.heading, 0.5f)->objectUID;
-    w.game.runFrames(20);
-    EXPECT_EQ(w.server()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
-    EXPECT_EQ(w.client()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
-  }
+  w.expectFlightsEnd(
+      {
+          {-550.0f, 0.0f, 100.0f, 0.0f, false},    {0.0f, 450.0f, 100.0f, -HALF_PI, false},
+          {0.0f, -450.0f, 100.0f, -HALF_PI, true}, {550.0f, 0.0f, 0.0f, 0.0f, true},
+          {550.0f, 100.0f, 100.0f, HALF_PI, true}, {0.0f, 0.0f, 100.0f, 0.0f, false},
+      },
+      [&](const EnemyWorld::Flight& k) { return present(w, k.x, k.y, k.speed, k.heading, 0.5f); });
 }
 
 // Shot down, a present of size 1 drops five coins and one of 0.25 one, on

@@ -97,11 +97,7 @@ TEST_F(ArrivalMemoriesTest, TheArrivalHeroWaitsFliesInAndTheViewPansToThePlanet)
 
 TEST_F(ArrivalMemoriesTest, TheArrivalPictureShowsTheRingedPlanet) {
   auto* scene = new CutsceneArrival();
-  play(scene, 14.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("arrival_14s.bmp");
-  game.runFrames(1);
-  const Picture shot(path);
+  const Picture shot = pictureAt(scene, 14.0, "arrival_14s.bmp");
   ASSERT_TRUE(shot.ok);
   const Vector3 camera = scene->getCameraBlend()->position;
   EXPECT_NEAR(camera.x, -600.0f, 0.5f);  // the pan ended at 13 s
@@ -146,11 +142,7 @@ TEST_F(ArrivalMemoriesTest, TheMemoriesHeroGlidesRestsFacingTheRouteAndLeaves) {
 
 TEST_F(ArrivalMemoriesTest, TheMemoriesPictureShowsTheHeroAtTheBillboard) {
   auto* scene = new CutsceneMemories();
-  play(scene, 10.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("memories_10s.bmp");
-  game.runFrames(1);
-  const Picture shot(path);
+  const Picture shot = pictureAt(scene, 10.0, "memories_10s.bmp");
   ASSERT_TRUE(shot.ok);
   const Vector3 hero = scene->hero->position, board = scene->sign->position;
   EXPECT_LT(std::fabs(hero.x), 400.0f);

@@ -208,11 +208,7 @@ TEST_F(CometsPizzaTest, TheCometsTalkFiresEachRowOnceAndTheSceneEnds) {
 
 TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
   auto* scene = new CutsceneComets();
-  play(scene, 7.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string overtakingPath = shotNext("comets_7s.bmp");
-  game.runFrames(1);
-  const Picture overtaking(overtakingPath);
+  const Picture overtaking = pictureAt(scene, 7.0, "comets_7s.bmp");
   ASSERT_TRUE(overtaking.ok);
   Vector3 camera = scene->getCameraBlend()->position;
   // The comets have just come in from the left, the largest first, each
@@ -233,11 +229,7 @@ TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
   Vector3 hero = scene->hero->position;
   EXPECT_GT(brightAt(overtaking, hero.x, hero.y, camera.x, camera.y, 12, 12), 100);
 
-  play(scene, 10.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string spinPath = shotNext("comets_10s.bmp");
-  game.runFrames(1);
-  const Picture spin(spinPath);
+  const Picture spin = pictureAt(scene, 10.0, "comets_10s.bmp");
   ASSERT_TRUE(spin.ok);
   camera = scene->getCameraBlend()->position;
   hero = scene->hero->position;
@@ -474,11 +466,7 @@ TEST_F(CometsPizzaTest, ThePizzasHumStopsWheneverItIsSkipped) {
 
 TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) {
   auto* scene = new CutscenePizza();
-  play(scene, 30.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string doorPath = shotNext("pizza_30s.bmp");
-  game.runFrames(1);
-  const Picture door(doorPath);
+  const Picture door = pictureAt(scene, 30.0, "pizza_30s.bmp");
   ASSERT_TRUE(door.ok);
   Vector3 camera = scene->getCameraBlend()->position;
   EXPECT_NEAR(camera.x, 1600.0f, 0.5f);
@@ -489,11 +477,7 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
   const Vector3 station = scene->station->position;
   EXPECT_GT(brightAt(door, station.x, station.y, camera.x, camera.y, 40, 40), 1500);
 
-  play(scene, 46.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string beamsPath = shotNext("pizza_46s.bmp");
-  game.runFrames(1);
-  const Picture beams(beamsPath);
+  const Picture beams = pictureAt(scene, 46.0, "pizza_46s.bmp");
   ASSERT_TRUE(beams.ok);
   camera = scene->getCameraBlend()->position;
   int beamsSeen = 0;
@@ -501,11 +485,7 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
     if (auto* b = dynamic_cast<TaperBeam*>(k))
       beamsSeen += brightAt(beams, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
   EXPECT_EQ(beamsSeen, 4);  // the fifth comes at 46.3 s
-  play(scene, 46.5);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string fivePath = shotNext("pizza_46.5s.bmp");
-  game.runFrames(1);
-  const Picture five(fivePath);
+  const Picture five = pictureAt(scene, 46.5, "pizza_46.5s.bmp");
   ASSERT_TRUE(five.ok);
   camera = scene->getCameraBlend()->position;
   beamsSeen = 0;
@@ -514,11 +494,7 @@ TEST_F(CometsPizzaTest, PizzaPicturesShowTheSaucerAtTheDoorTheBeamsAndTheBlast) 
       beamsSeen += brightAt(five, b->position.x, b->position.y, camera.x, camera.y, 3, 3) >= 40;
   EXPECT_EQ(beamsSeen, 5);
 
-  play(scene, 47.4);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string blastPath = shotNext("pizza_47.4s.bmp");
-  game.runFrames(1);
-  const Picture blast(blastPath);
+  const Picture blast = pictureAt(scene, 47.4, "pizza_47.4s.bmp");
   ASSERT_TRUE(blast.ok);
   camera = scene->getCameraBlend()->position;
   int bright = 0;

@@ -105,11 +105,7 @@ TEST_F(FoodStopWarpChaseTest, TheFoodStopHeroGlidesRestsTurnsBackIsTalkedOutOfIt
 
 TEST_F(FoodStopWarpChaseTest, FoodStopPicturesShowTheHeroOutRightAndBackByTheSign) {
   auto* scene = new CutsceneFoodStop();
-  play(scene, 10.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string outPath = shotNext("food_stop_10s.bmp");
-  game.runFrames(1);
-  const Picture out(outPath);
+  const Picture out = pictureAt(scene, 10.0, "food_stop_10s.bmp");
   ASSERT_TRUE(out.ok);
   Vector3 hero = scene->hero->position;
   // Right of the sign, still in view, on his way out.
@@ -118,11 +114,7 @@ TEST_F(FoodStopWarpChaseTest, FoodStopPicturesShowTheHeroOutRightAndBackByTheSig
   EXPECT_GT(brightAt(out, 0.0f, 0.0f, 0.0f, 0.0f, 40, 40), 1500);  // the sign
   EXPECT_GT(brightAt(out, hero.x, hero.y, 0.0f, 0.0f, 16, 16), 100);
 
-  play(scene, 22.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string backPath = shotNext("food_stop_22s.bmp");
-  game.runFrames(1);
-  const Picture back(backPath);
+  const Picture back = pictureAt(scene, 22.0, "food_stop_22s.bmp");
   ASSERT_TRUE(back.ok);
   hero = scene->hero->position;
   EXPECT_LT(std::fabs(hero.x), 380.0f);  // back by the sign
@@ -260,11 +252,7 @@ TEST_F(FoodStopWarpChaseTest, TheWarpChaseCrewArguesInTurnAndTheSceneEnds) {
 
 TEST_F(FoodStopWarpChaseTest, TheWarpChasePictureShowsTheHeroClimbingAsTheCameraRises) {
   auto* scene = new CutsceneWarpChase();
-  play(scene, 5.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("warp_chase_5s.bmp");
-  game.runFrames(1);
-  const Picture shot(path);
+  const Picture shot = pictureAt(scene, 5.0, "warp_chase_5s.bmp");
   ASSERT_TRUE(shot.ok);
   const Vector3 camera = scene->getCameraBlend()->position;
   const Vector3 hero = scene->hero->position;

@@ -128,11 +128,7 @@ TEST_F(LostAgainTest, TheNarratorSpeaksOnTheLinesItsRowsName) {
 
 TEST_F(LostAgainTest, ThePictureAfterTheJumpShowsTheSignWithTheHeroAtTheRightEdge) {
   auto* scene = new CutsceneLostAgain();
-  play(scene, 23.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("lost_again_23s.bmp");
-  game.runFrames(1);
-  const Picture shot(path);
+  const Picture shot = pictureAt(scene, 23.0, "lost_again_23s.bmp");
   ASSERT_TRUE(shot.ok);
   const Vector3 hero = scene->hero->position;
   EXPECT_GT(scene->progress.value, 0.85f);

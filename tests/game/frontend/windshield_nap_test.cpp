@@ -222,11 +222,7 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheShipAfterTheImpactAndTheSwarm
   // A second after the impact: the puff is gone, the ship drifts on and
   // the three fragments fly off behind it.
   auto* scene = new CutsceneWindshield();
-  play(scene, 9.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string afterPath = shotNext("windshield_9s.bmp");
-  game.runFrames(1);
-  const Picture after(afterPath);
+  const Picture after = pictureAt(scene, 9.0, "windshield_9s.bmp");
   ASSERT_TRUE(after.ok);
   Vector3 camera = scene->getCameraBlend()->position;
   const Vector3 ship = scene->ship->position;
@@ -249,11 +245,7 @@ TEST_F(WindshieldNapTest, WindshieldPicturesShowTheShipAfterTheImpactAndTheSwarm
   EXPECT_EQ(fragments, 3);
   EXPECT_EQ(fragmentsSeen, 3);
 
-  play(scene, 34.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string swarmPath = shotNext("windshield_34s.bmp");
-  game.runFrames(1);
-  const Picture swarm(swarmPath);
+  const Picture swarm = pictureAt(scene, 34.0, "windshield_34s.bmp");
   ASSERT_TRUE(swarm.ok);
   camera = scene->getCameraBlend()->position;
   int inView = 0, seen = 0;
@@ -356,11 +348,7 @@ TEST_F(WindshieldNapTest, TheNapPictureShowsTheShipLookingAroundBesideTheAsteroi
   // Looking around halfway up the path, the ship is clear of the asteroid
   // (later it sleeps behind it, where no picture shows it).
   auto* scene = new CutsceneAsteroidNap();
-  play(scene, 6.0);
-  ASSERT_EQ(game.screens()->getTop(), scene);
-  const std::string path = shotNext("asteroid_nap_6s.bmp");
-  game.runFrames(1);
-  const Picture shot(path);
+  const Picture shot = pictureAt(scene, 6.0, "asteroid_nap_6s.bmp");
   ASSERT_TRUE(shot.ok);
   // The nap's view does not move: world and view coordinates are alike.
   const Vector3 ship = scene->ship->position, rock = scene->asteroid->position;
