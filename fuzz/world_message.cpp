@@ -1,10 +1,10 @@
-// Whole messages to a network game in progress (a host and two players, their
-// ships flying): the first byte picks the receiver (even: the first client,
-// as if from its host; odd: the host, as if from the first client), the rest
-// is the message. The receiver runs it, then the game goes on. Every input
-// meets the world as it was made: a client is made afresh from the host's
-// world for each message to the first client, a whole game for each message
-// to the host.
+// Whole messages to a network game in progress (players' ships flying): the
+// first byte picks the receiver (even: the first client, as if from its host;
+// odd: the host, as if from the first client), the rest is the message. The
+// receiver runs it, then the game goes on. Every input meets the world as it
+// was made: a client is made afresh from the host's world (two players) for
+// each message to the first client, a whole game (one player) for each
+// message to the host.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,28 +29,30 @@ struct SameDraws {
 };
 
 struct WorldUnderTest : SameDraws {
-  static HeadlessGame::Options options(double framePeriod) {
+  static HeadlessGame::Options options(double framePeriod, int clients) {
     HeadlessGame::Options o;
     o.trace = nullptr;
     o.engine = true;
-    o.clients = 2;
+    o.clients = clients;
     o.gameType = 2;
     o.framePeriod = framePeriod;
     return o;
   }
   // The world the clients' messages meet: both ships have flown for 2.5 s.
-  WorldUnderTest() : game(options(0.015)) {
+  WorldUnderTest() : game(options(0.015, 2)) {
     game.start();
     game.runSeconds(2.5);
   }
-  // The world of a message to the host, made for every such message: on
-  // frames of `framePeriod`, until both ships fly (a few frames on long ones).
-  explicit WorldUnderTest(double framePeriod) : game(options(framePeriod)) {
+  // The world of a message to the host, made for every such message: one
+  // player (the sender; a second one only doubled the cost of every frame),
+  // on frames of `framePeriod` until its ship flies (a few frames on long
+  // ones).
+  explicit WorldUnderTest(double framePeriod) : game(options(framePeriod, 1)) {
     game.start();
-    for (int i = 0; i < 200 && !bothFly(); ++i) game.frame();
-    if (!bothFly()) std::abort();
+    for (int i = 0; i < 200 && !allFly(); ++i) game.frame();
+    if (!allFly()) std::abort();
   }
-  bool bothFly() {
+  bool allFly() {
     for (int i = 0; i < game.clientCount(); ++i) {
       PlayerInfo* p = player(game.server(), i);
       if (!p || !p->getShip() || p->getShip()->state != PlayerObject::STATE_FLYING) return false;
@@ -140,13 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (data[0] & 1) {
     // To the host: a game of its own for this input, made on long frames
-    // until both ships fly, so that it costs a few frames rather than the
+    // (0.3 s: its making was two thirds of the target's time on 0.1 s ones)
+    // until the ship flies, so that it costs a few frames rather than the
     // few hundred of the clients' world.
-    WorldUnderTest w(0.1);
+    WorldUnderTest w(0.3);
     Server& s = w.game.server();
     p->node = w.firstOnServer();
     w.game.withRole(&s, [&] { s.processPacket(p.get()); });
-    // The game goes on, each client's world drawn too.
+    // The game goes on, the client's world drawn too.
     w.game.frame();
     for (int i = 0; i < w.game.clientCount(); ++i) {
       Client* c = &w.game.client(i);
