@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   game.runSeconds(3.0);
   Server& server = game.server();
   game.withRole(&server, [&] {
-    GameController* gc = server.getRoot()->getGameController();
+    GameController* gc = RootObject::of(&server)->getGameController();
     for (int g = 0; g < GROUPS; ++g) {
       auto* group = new WaveEnemyC();
       server.registerObject(group, 0);

@@ -102,7 +102,7 @@ Figures runStage(int stage, int frames) {
     game.withRole(r, [&] {
       RoleFlagScope onServer(r->bExecutesOnServer, 1);
       RoleFlagScope onClient(r->bExecutesOnClient, 1);
-      GameController* gc = r->getRoot()->getGameController();
+      GameController* gc = RootObject::of(r)->getGameController();
       gc->planet = planet;
       gc->wave = wave;
       gc->stage = stage;

@@ -71,7 +71,7 @@ void row(const char* what, Stat& s) {
 }
 
 int shotsOn(NetRole& r) {
-  GameController* gc = r.getRoot() ? r.getRoot()->getGameController() : nullptr;
+  GameController* gc = RootObject::of(&r) ? RootObject::of(&r)->getGameController() : nullptr;
   return gc ? int(gc->getLayer(GameController::PLAYER_SHOT_LAYER)->count()) : 0;
 }
 
@@ -102,14 +102,14 @@ bool measureGame(int weaponType, int frames, Stat& server, Stat& clients, Stat& 
     }
     game.runSeconds(3.0);  // the ships fly
     game.withRole(&game.server(), [&] {
-      RootObject* root = game.server().getRoot();
+      RootObject* root = RootObject::of(&game.server());
       for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
         if (p->getShip()) p->getShip()->setWeapon(weaponType, 20);
     });
     auto hold = [&] {
       for (int i = 0; i < game.clientCount(); ++i) {
         Client& c = game.client(i);
-        if (PlayerInfo* p = c.getRoot() ? c.getRoot()->findPlayerInfoByHost(c.hostUID) : nullptr) p->bFireHeld = 1;
+        if (PlayerInfo* p = RootObject::of(&c) ? RootObject::of(&c)->findPlayerInfoByHost(c.hostUID) : nullptr) p->bFireHeld = 1;
       }
     };
     Client& first = game.client(0);
@@ -150,7 +150,7 @@ bool measureGame(int weaponType, int frames, Stat& server, Stat& clients, Stat& 
       shotCount += shotsOn(game.server());
     }
     shotCount /= frames;
-    GameController* gc = first.getRoot()->getGameController();
+    GameController* gc = RootObject::of(&first)->getGameController();
     for (KezBase* e = gc->getLayer(GameController::EFFECT_LAYER)->firstKezChild(); e; e = e->nextKezSibling())
       particleCount += int(e->count());
     game.onNetworkTick = nullptr;

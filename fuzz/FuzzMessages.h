@@ -56,7 +56,7 @@ struct ShipInFlight {
   }
   // The client's ship as the host holds it.
   PlayerObject* ship() {
-    RootObject* root = game.server().getRoot();
+    RootObject* root = RootObject::of(&game.server());
     PlayerInfo* p = root ? root->findPlayerInfoByHost(game.client().hostUID) : nullptr;
     return p ? p->getShip() : nullptr;
   }

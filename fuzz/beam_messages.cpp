@@ -37,7 +37,7 @@ struct BeamsUnderTest : fuzzgame::ShipInFlight<13> {
       game.server().registerObject(arc, 0);
       arc->launch(ship()->owner.get(), 0, 20, 0, HALF_PI, 0.2f, 100, 1.0f);
       arc->netActivate();
-      game.server().getRoot()->getGameController()->getLayer(GameController::PLAYER_SHOT_LAYER)->netAddChild(arc);
+      RootObject::of(&game.server())->getGameController()->getLayer(GameController::PLAYER_SHOT_LAYER)->netAddChild(arc);
       arc->setActive(true);
       RoleFlagScope serverSide(game.server().bExecutesOnClient, 0);
       Weapon::of(ship())->fire();

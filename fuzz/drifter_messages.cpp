@@ -32,7 +32,7 @@ struct DriftersUnderTest : fuzzgame::ShipInFlight<35> {
   template <class T>
   T* made(const std::function<void(T*)>& setUp) {
     T* e = ShipInFlight::made<T>(setUp);
-    server().getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER)->netAddChild(e);
+    RootObject::of(&server())->getGameController()->getLayer(GameController::WAVE_LAYER)->netAddChild(e);
     return e;
   }
 

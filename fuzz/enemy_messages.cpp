@@ -34,7 +34,7 @@ struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
 
   EnemiesUnderTest() {
     game.withRole(&server(), [&] {
-      KezBase* wave = server().getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER);
+      KezBase* wave = RootObject::of(&server())->getGameController()->getLayer(GameController::WAVE_LAYER);
       group = made<EnemyGroup>([](EnemyGroup* g) { g->construct(); });
       for (int i = 0; i < 2; ++i) {
         Zorblet* z = zorblet();
@@ -61,7 +61,7 @@ struct EnemiesUnderTest : fuzzgame::ShipInFlight<27> {
     game.runFrames(3);
   }
   Egg* egg() {
-    GameController* gc = server().getRoot()->getGameController();
+    GameController* gc = RootObject::of(&server())->getGameController();
     return dynamic_cast<Egg*>(gc->getLayer(GameController::ENEMY_SHOT_LAYER)->firstKezChild());
   }
 
@@ -85,7 +85,7 @@ void writeSeeds(EnemiesUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
       std::make_unique<EnemySetHitPointsRPC>(z, 250),
       std::make_unique<EnemyHitRPC>(z, Vector3(1, 2, 0), false),
       std::make_unique<EnemyFireRPC>(z, Vector3(5, 90, 0), 0),
-      std::make_unique<EnemyDestroyedRPC>(z, w.game.server().getRoot()->firstPlayer()),
+      std::make_unique<EnemyDestroyedRPC>(z, RootObject::of(&w.game.server())->firstPlayer()),
       std::make_unique<EnemyCarryItemRPC>(z, w.coin),
       std::make_unique<EnemyGroupConstructRPC>(w.group),
       std::make_unique<EnemyGroupAddMemberRPC>(w.group, waiting),
@@ -105,8 +105,8 @@ void writeSeeds(EnemiesUnderTest& w, Server& s, fuzzgame::SeedFolder& seeds) {
       std::make_unique<EggBreakRPC>(egg),
       std::make_unique<CollectibleCoinSpawnRPC>(w.coin, 2, Vector3(10, 20, 0)),
       std::make_unique<CollectibleCoinSyncRPC>(w.coin, Vector3(-390, -240, 0), Vector3(30, 150, 0)),
-      std::make_unique<CollectibleSetTargetRPC>(w.coin, w.game.server().getRoot()->firstPlayer()),
-      std::make_unique<CollectibleCollectRPC>(w.coin, w.game.server().getRoot()->firstPlayer()->getShip()->firstShape()),
+      std::make_unique<CollectibleSetTargetRPC>(w.coin, RootObject::of(&w.game.server())->firstPlayer()),
+      std::make_unique<CollectibleCollectRPC>(w.coin, RootObject::of(&w.game.server())->firstPlayer()->getShip()->firstShape()),
   };
   // The zorblet's own copies of the events' shapes name the same zorblet.
   static_cast<EnemyHitRPC*>(calls[17].get())->target = z;

@@ -44,7 +44,7 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
       game.server().registerObject(beam, 0);
       beam->launch(target, 0.0f, 250.0f, 0.0f, -HALF_PI, 0.3f, 0.01);
       beam->netActivate();
-      game.server().getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(beam);
+      RootObject::of(&game.server())->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(beam);
     });
     game.runFrames(1);
   }
@@ -54,11 +54,11 @@ struct ShotsUnderTest : fuzzgame::ShipInFlight<11> {
     game.server().registerObject(b, 0);
     b->launch(x, y, 0.0f, 0.0f, 0.0f);
     b->netActivate();
-    game.server().getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(b);
+    RootObject::of(&game.server())->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->netAddChild(b);
     return b;
   }
   Bullet* firstShot() {
-    GameController* gc = game.server().getRoot()->getGameController();
+    GameController* gc = RootObject::of(&game.server())->getGameController();
     return dynamic_cast<Bullet*>(gc->getLayer(GameController::PLAYER_SHOT_LAYER)->firstKezChild());
   }
 

@@ -62,7 +62,7 @@ struct WorldUnderTest : SameDraws {
   Client& first() { return game.client(0); }
   Node* firstOnServer() { return game.server().findNodeByUID(first().hostUID); }
   PlayerInfo* player(NetRole& role, int i) {
-    return role.getRoot() ? role.getRoot()->findPlayerInfoByHost(game.client(i).hostUID) : nullptr;
+    return RootObject::of(&role) ? RootObject::of(&role)->findPlayerInfoByHost(game.client(i).hostUID) : nullptr;
   }
 
   HeadlessGame game;
@@ -87,8 +87,8 @@ void writeSeeds(const char* folder) {
   w.game.withRole(&s, [&] {
     PlayerInfo* p = w.player(s, 0);
     PlayerObject* ship = p->getShip();
-    GameController* gc = s.getRoot()->getGameController();
-    for (KezBase* o : std::initializer_list<KezBase*>{s.getRoot(), gc, p, ship, ship->firstShape()}) {
+    GameController* gc = RootObject::of(&s)->getGameController();
+    for (KezBase* o : std::initializer_list<KezBase*>{RootObject::of(&s), gc, p, ship, ship->firstShape()}) {
       Packet copy(1024);
       s.sendCopy(o, &copy);
       save(0, copy);
@@ -106,7 +106,7 @@ void writeSeeds(const char* folder) {
     PlayerObjectSayRPC say(ship, 0, "hello", 0);
     GameObjectCollideRPC collide(ship, ship->firstShape(), ship->firstShape());
     HitSphereConfigureRPC configure(ship->firstShape(), ship, Vector3(1, 2, 0), 30);
-    RootDestroyObjectRPC destroy(s.getRoot(), ship);
+    RootDestroyObjectRPC destroy(RootObject::of(&s), ship);
     for (RPC* call : std::initializer_list<RPC*>{&construct, &lives, &score, &extra, &bonus, &food, &weapon, &place,
                                                   &thrust, &heat, &say, &collide, &configure, &destroy}) {
       Packet p(256);
@@ -118,7 +118,7 @@ void writeSeeds(const char* folder) {
     PlayerInfo* mine = w.player(c, 0);
     PlayerInfoSendInputRPC input(mine, Vector3(10, 20, 0), Vector3(30, -40, 0), true, true, 57, ' ', true);
     PlayerInfoSendChatMessageRPC chat(mine, "hi all");
-    RootRequestCloseSharedOverlayRPC close(c.getRoot(), 3);
+    RootRequestCloseSharedOverlayRPC close(RootObject::of(&c), 3);
     for (RPC* call : std::initializer_list<RPC*>{&input, &chat, &close}) {
       Packet p(256);
       c.sendRPC(call, &p);

@@ -57,7 +57,7 @@ class LocalGame : public Context {
   }
 
   PlayerInfo* player(NetRole* role, int i) {
-    RootObject* root = role->getRoot();
+    RootObject* root = RootObject::of(role);
     return root ? root->findPlayerInfoByHost(clients[size_t(i)]->hostUID) : nullptr;
   }
   PlayerObject* ship(NetRole* role, int i) {

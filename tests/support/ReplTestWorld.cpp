@@ -214,7 +214,7 @@ void TestWorld::local_step(int32_t n) {
       break;
     case 2:
       if (count > 3) {
-        if (TestThing* t = pick(); t && role->getRoot()) role->getRoot()->destroyObject(t);
+        if (TestThing* t = pick(); t && RootObject::of(role)) RootObject::of(role)->destroyObject(t);
       }
       break;
     default:
@@ -234,7 +234,7 @@ void TestWorld::addPlayer(uint32_t owner) {
 
 void TestWorld::local_addPlayer(uint32_t owner) {
   NetRole* role = global->netRole;
-  KezBase* players = role->getRoot() ? role->getRoot()->getPlayers() : nullptr;
+  KezBase* players = RootObject::of(role) ? RootObject::of(role)->getPlayers() : nullptr;
   if (!players) return;  // a peer took the players' node away
   TestPlayer* p = new TestPlayer();
   role->registerObject(p, 0);

@@ -33,12 +33,12 @@ struct WorldGame {
 
   Server* server() { return &game.server(); }
   Client* client(int i = 0) { return &game.client(i); }
-  RootObject* root(NetRole* role) { return role->getRoot(); }
-  GameController* controller(NetRole* role) { return role->getRoot() ? role->getRoot()->getGameController() : nullptr; }
+  RootObject* root(NetRole* role) { return RootObject::of(role); }
+  GameController* controller(NetRole* role) { return RootObject::of(role) ? RootObject::of(role)->getGameController() : nullptr; }
 
   // Client i's player as `role` holds it.
   PlayerInfo* player(NetRole* role, int i = 0) {
-    RootObject* r = role->getRoot();
+    RootObject* r = RootObject::of(role);
     return r ? r->findPlayerInfoByHost(client(i)->hostUID) : nullptr;
   }
   PlayerObject* ship(NetRole* role, int i = 0) {

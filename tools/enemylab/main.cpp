@@ -760,7 +760,7 @@ class Lab {
       const std::string who = label(game_, r);
       game_.withRole(r, [&] {
         std::set<int32_t> now;
-        GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
+        GameController* gc = RootObject::of(r) ? RootObject::of(r)->getGameController() : nullptr;
         for (int32_t id : r->sortedIds()) {
           auto* e = dynamic_cast<Enemy*>(r->lookupObject(id));
           // Pans are traced as enemies without hit points.
@@ -785,7 +785,7 @@ class Lab {
             event(c, "loot", Kez::format("%d %s %d", c->objectUID, c->getClassInfo()->name.c_str(),
                                          item ? item->lootType() : -1));
           }
-        RootObject* root = r->getRoot();
+        RootObject* root = RootObject::of(r);
         for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p)) {
           auto key = std::make_pair(who, p->playerID);
           auto it = scores_.find(key);
@@ -854,7 +854,7 @@ Lab* Lab::current_ = nullptr;
 
 bool shipsFly(HeadlessGame& game) {
   for (NetRole* r : game.roles()) {
-    RootObject* root = r->getRoot();
+    RootObject* root = RootObject::of(r);
     if (!root) return false;
     int flying = 0;
     for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
@@ -882,7 +882,7 @@ bool everywhere(HeadlessGame& game, bool makes, const std::function<void(NetRole
 }
 
 PlayerObject* firstShip(NetRole* r) {
-  RootObject* root = r->getRoot();
+  RootObject* root = RootObject::of(r);
   PlayerInfo* first = nullptr;
   for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
     if (!first || p->playerID < first->playerID) first = p;
@@ -955,7 +955,7 @@ int main(int argc, char** argv) {
       }
     // The ships wait at the bottom of their area, without input.
     game.withRole(&game.server(), [&] {
-      RootObject* root = game.server().getRoot();
+      RootObject* root = RootObject::of(&game.server());
       for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
         if (PlayerObject* ship = p->getShip()) {
           ship->serverPos = Vector3(200.0f * float(p->playerID + 1) - 500.0f, ship->areaMinY, 0.0f);
@@ -964,7 +964,7 @@ int main(int argc, char** argv) {
     });
     game.runSeconds(1.0);
     for (NetRole* r : game.roles()) {
-      GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
+      GameController* gc = RootObject::of(r) ? RootObject::of(r)->getGameController() : nullptr;
       if (!gc) continue;
       if (o.planet >= 0) gc->planet = o.planet;
       if (o.difficulty >= 0) gc->difficulty = o.difficulty;
@@ -974,7 +974,7 @@ int main(int argc, char** argv) {
     lab.startClock(game.time());
     auto build = [&](NetRole* r) {
       slotsTaken = 0;
-      GameController* gc = r->getRoot()->getGameController();
+      GameController* gc = RootObject::of(r)->getGameController();
       KezBase* layer = gc->getLayer(GameController::WAVE_LAYER);
       for (size_t i = 0; i < o.kinds.size(); ++i) builders().at(classes[i])(r, layer, o.kinds[i], o.count);
     };

@@ -152,7 +152,7 @@ void NetworkSession::printTick(HeadlessGame& game, NetRole* role) {
   const char* label = role->isServer ? "S" : "C";
   game.trace("%s tick %d objects %zu ids %s", label, role->tickCount, role->objectCount(),
              HeadlessGame::idsHash(role).c_str());
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
     if (PlayerObject* ship = p->getShip()) {
       game.trace("%s ship %s %.2f %.2f %d", label, p->name.c_str(), double(ship->serverPos.x),
@@ -170,7 +170,7 @@ void NetworkSession::printFinal(HeadlessGame& game, NetRole* role) {
 
 bool NetworkSession::storyShowing(HeadlessGame& game) {
   for (NetRole* role : game.roles()) {
-    RootObject* root = role->isServer ? nullptr : role->getRoot();
+    RootObject* root = role->isServer ? nullptr : RootObject::of(role);
     auto* story = root ? dynamic_cast<OverlayStack*>(root->getSharedOverlay()) : nullptr;
     if (story && story->currentScene()) return true;
   }

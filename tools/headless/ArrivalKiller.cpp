@@ -30,7 +30,7 @@ void killBelow(KezBase* node, PlayerInfo* killer, std::set<int32_t>& done) {
 }  // namespace
 
 void killArrivals(Server& server, std::set<int32_t>& done) {
-  RootObject* root = server.getRoot();
+  RootObject* root = RootObject::of(&server);
   GameController* gc = root ? root->getGameController() : nullptr;
   KezBase* waves = gc ? gc->getLayer(GameController::WAVE_LAYER) : nullptr;
   if (!waves) return;

@@ -22,7 +22,7 @@ HitSphere* StaticTarget::sphere() const { return firstShape(); }
 StaticTarget* StaticTarget::placeEverywhere(HeadlessGame& game, float x, float y, float radius) {
   std::vector<NetRole*> roles = game.roles();
   for (NetRole* r : roles) {
-    GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
+    GameController* gc = RootObject::of(r) ? RootObject::of(r)->getGameController() : nullptr;
     if (!gc || !gc->getLayer(GameController::WAVE_LAYER) || r->nextUID != roles.front()->nextUID) return nullptr;
   }
   StaticTarget* serverCopy = nullptr;
@@ -31,7 +31,7 @@ StaticTarget* StaticTarget::placeEverywhere(HeadlessGame& game, float x, float y
       // As inside a call that every machine runs: nothing is announced.
       RoleFlagScope onServer(r->bExecutesOnServer, 1);
       RoleFlagScope onClient(r->bExecutesOnClient, 1);
-      GameController* gc = r->getRoot()->getGameController();
+      GameController* gc = RootObject::of(r)->getGameController();
       auto* target = new StaticTarget();
       r->registerObject(target, 0);
       target->setPosition(x, y, 0.0f);
@@ -49,7 +49,7 @@ StaticTarget* StaticTarget::placeEverywhere(HeadlessGame& game, float x, float y
 
 StaticTarget* StaticTarget::placeByServer(HeadlessGame& game, float x, float y, float radius) {
   Server& server = game.server();
-  GameController* gc = server.getRoot() ? server.getRoot()->getGameController() : nullptr;
+  GameController* gc = RootObject::of(&server) ? RootObject::of(&server)->getGameController() : nullptr;
   if (!gc || !gc->getLayer(GameController::WAVE_LAYER)) return nullptr;
   StaticTarget* target = new StaticTarget();
   game.withRole(&server, [&] {

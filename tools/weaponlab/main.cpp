@@ -503,7 +503,7 @@ class Lab {
   // Per-frame checks of every role: weapons set and overheating.
   void poll() {
     for (NetRole* r : game_.roles()) {
-      RootObject* root = r->getRoot();
+      RootObject* root = RootObject::of(r);
       if (!root) continue;
       for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
         PlayerObject* ship = p->getShip();
@@ -545,7 +545,7 @@ class Lab {
   // The ship's kit as each role holds it: rings, energy-pull bars (in the
   // ships' attachments), mines and missiles (in the players' shot layer).
   void pollKit(NetRole* r) {
-    RootObject* root = r->getRoot();
+    RootObject* root = RootObject::of(r);
     GameController* gc = root ? root->getGameController() : nullptr;
     std::map<int, std::string> now;
     auto look = [&](KezBase* parent) {
@@ -585,7 +585,7 @@ class Lab {
 
   void stats(const char* at) {
     for (NetRole* r : game_.roles()) {
-      GameController* gc = r->getRoot() ? r->getRoot()->getGameController() : nullptr;
+      GameController* gc = RootObject::of(r) ? RootObject::of(r)->getGameController() : nullptr;
       if (!gc) continue;
       static const char* const names[] = {
           "score",          "scoreBillions",   "missionsFlown",     "missionsCompleted", "wavesFlown",
@@ -753,7 +753,7 @@ class Lab {
     for (NetRole* r : game_.roles()) {
       if (r == &game_.server()) continue;
       if (!client) client = r;
-      RootObject* root = r->getRoot();
+      RootObject* root = RootObject::of(r);
       for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p)) {
         Weapon* w = Weapon::of(p->getShip());
         for (KezBase* c = w ? w->firstKezChild() : nullptr; c; c = c->nextKezSibling())
@@ -862,7 +862,7 @@ void makeEffect(HeadlessGame& game, Lab& lab, const Options::Effect& e,
                 std::vector<std::pair<NetRole*, EffectWatch*>>& scene) {
   for (int i = 0; i < game.clientCount(); ++i) {
     Client& c = game.client(i);
-    GameController* gc = c.getRoot() ? c.getRoot()->getGameController() : nullptr;
+    GameController* gc = RootObject::of(&c) ? RootObject::of(&c)->getGameController() : nullptr;
     if (!gc) continue;
     const bool banner = e.name == "danger" || e.name == "safe";
     KezBase* layer = gc->getLayer(banner ? GameController::BANNER_LAYER : GameController::EFFECT_LAYER);
@@ -895,7 +895,7 @@ void drawClients(HeadlessGame& game) {
   for (int i = 0; i < game.clientCount(); ++i) {
     Client& c = game.client(i);
     game.withRole(&c, [&] {
-      if (RootObject* root = c.getRoot()) root->render();
+      if (RootObject* root = RootObject::of(&c)) root->render();
     });
   }
   kez->currentContext = previous;
@@ -912,7 +912,7 @@ void pressFire(HeadlessGame& game, const Options& o, bool released, double stint
   if (!press) return;
   for (int i = 0; i < game.clientCount(); ++i) {
     Client& c = game.client(i);
-    RootObject* root = c.getRoot();
+    RootObject* root = RootObject::of(&c);
     PlayerInfo* p = root ? root->findPlayerInfoByHost(c.hostUID) : nullptr;
     if (p) p->bFireHeld = 1;
   }
@@ -926,7 +926,7 @@ void pressMissile(HeadlessGame& game, const Options& o, double stintTime, double
   if (!press) return;
   for (int i = 0; i < game.clientCount(); ++i) {
     Client& c = game.client(i);
-    RootObject* root = c.getRoot();
+    RootObject* root = RootObject::of(&c);
     PlayerInfo* p = root ? root->findPlayerInfoByHost(c.hostUID) : nullptr;
     if (p) p->bMissileHeld = 1;
   }
@@ -934,7 +934,7 @@ void pressMissile(HeadlessGame& game, const Options& o, double stintTime, double
 
 bool shipsFly(HeadlessGame& game) {
   for (NetRole* r : game.roles()) {
-    RootObject* root = r->getRoot();
+    RootObject* root = RootObject::of(r);
     if (!root) return false;
     int flying = 0;
     for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
@@ -957,7 +957,7 @@ class EnemyGun {
         auto* gun = new GameObject();
         r->registerObject(gun, 0);
         gun->setPosition(0.0f, ENEMY_GUN_Y, 0.0f);
-        r->getRoot()->getGameController()->getLayer(GameController::WAVE_LAYER)->addChild(gun);
+        RootObject::of(r)->getGameController()->getLayer(GameController::WAVE_LAYER)->addChild(gun);
         gunId_ = gun->objectUID;
       });
     }
@@ -968,7 +968,7 @@ class EnemyGun {
   // a call that runs everywhere would; false when the roles do not agree on
   // the next id yet or there is no ship.
   bool fire(HeadlessGame& game, const std::string& kind) {
-    RootObject* root = game.server().getRoot();
+    RootObject* root = RootObject::of(&game.server());
     PlayerInfo* first = root ? root->firstPlayer() : nullptr;
     PlayerObject* ship = first ? first->getShip() : nullptr;
     if (!ship || !agree(game)) return false;
@@ -994,7 +994,7 @@ class EnemyGun {
           shot = beam<BulletTaperBeamVesk>(r, angle);
         }
         shot->netActivate();
-        r->getRoot()->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->addChild(shot);
+        RootObject::of(r)->getGameController()->getLayer(GameController::ENEMY_SHOT_LAYER)->addChild(shot);
       });
     }
     return true;
@@ -1020,7 +1020,7 @@ class EnemyGun {
   static bool agree(HeadlessGame& game) {
     std::vector<NetRole*> roles = game.roles();
     for (NetRole* r : roles)
-      if (!r->getRoot() || !r->getRoot()->getGameController() || r->nextUID != roles.front()->nextUID) return false;
+      if (!RootObject::of(r) || !RootObject::of(r)->getGameController() || r->nextUID != roles.front()->nextUID) return false;
     return true;
   }
 
@@ -1031,7 +1031,7 @@ class EnemyGun {
 // activated and put in the pickup layer; a reserved power-up gets its player.
 void dropPickup(HeadlessGame& game, const Options::Drop& d) {
   Server& server = game.server();
-  RootObject* root = server.getRoot();
+  RootObject* root = RootObject::of(&server);
   GameController* gc = root ? root->getGameController() : nullptr;
   if (!gc) return;
   Vector3 at(d.x, d.y, 0.0f);
@@ -1164,7 +1164,7 @@ int main(int argc, char** argv) {
       target->onHit = [&lab](StaticTarget* s, const StaticTarget::Hit& h) { lab.onDamage(s, h); };
     }
     game.withRole(&game.server(), [&] {
-      RootObject* root = game.server().getRoot();
+      RootObject* root = RootObject::of(&game.server());
       if (o.missiles >= 0)
         for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) p->setMissiles(o.missiles);
       PlayerInfo* first = root->firstPlayer();
@@ -1199,7 +1199,7 @@ int main(int argc, char** argv) {
         ++stints;
         lab.event(&game.server(), "stint", Kez::format("\"type\":%d,\"level\":%d", type, level));
         game.withRole(&game.server(), [&] {
-          RootObject* root = game.server().getRoot();
+          RootObject* root = RootObject::of(&game.server());
           for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p))
             if (PlayerObject* ship = p->getShip()) ship->setWeapon(type, std::max(level, 0));
           // A level below 0 is set on the weapon itself (setWeapon takes none).

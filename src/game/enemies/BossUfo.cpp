@@ -248,7 +248,7 @@ void BossUfo::runCycle(const Cycle& cycle) {
 
 bool BossUfo::findShip(Vector3& at) {
   NetRole* r = role();
-  RootObject* root = r ? r->getRoot() : nullptr;
+  RootObject* root = RootObject::of(r);
   PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
   PlayerObject* ship = player ? player->getShip() : nullptr;
   if (!ship) return false;

@@ -82,7 +82,7 @@ GameController* Enemy::controller() { return GameController::current(); }
 
 int32_t Enemy::playerCount() {
   NetRole* r = role();
-  RootObject* root = r ? r->getRoot() : nullptr;
+  RootObject* root = RootObject::of(r);
   return root ? std::max(root->countPlayers(), 1) : 1;
 }
 

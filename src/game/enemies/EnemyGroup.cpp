@@ -71,7 +71,7 @@ void EnemyGroup::tick(double time, double dt) {
     const bool pathOver = driver && driver->removeWhenDone && !driver->firstChild;
     if ((removeWhenEmpty && isEmpty()) || pathOver) {
       if (bonusWhenCleared && destroyedInOrder && destroyedCount > BONUS_ABOVE && !deleteMe) {
-        RootObject* root = r->getRoot();
+        RootObject* root = RootObject::of(r);
         for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
           p->giveBonus(BONUS_PECKING_ORDER, destroyedCount);
       }

@@ -46,7 +46,7 @@ void RocketVariant::tick(double time, double dt) {
   if (r && r->isServer && driver && !deleteMe) {
     RoleFlagScope serverSide(r->bExecutesOnClient, 0);
     if (planPending) {
-      RootObject* root = r->getRoot();
+      RootObject* root = RootObject::of(r);
       PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
       PlayerObject* ship = player ? player->getShip() : nullptr;
       const Vector3 target = ship ? ship->position : Vector3(0.0f, 0.0f, 0.0f);

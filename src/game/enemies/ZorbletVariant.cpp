@@ -20,7 +20,7 @@ void ZorbletVariant::tick(double time, double dt) {
   MovementDriver* driver = getMovementDriver();
   if (!r || !r->isServer || !driver || driver->firstChild || deleteMe) return;
   RoleFlagScope serverSide(r->bExecutesOnClient, 0);
-  RootObject* root = r->getRoot();
+  RootObject* root = RootObject::of(r);
   PlayerInfo* player = root ? root->findRandomPlayerInfo_local() : nullptr;
   PlayerObject* ship = player && !player->bOut ? player->getShip() : nullptr;
   Vector3 target;

@@ -125,7 +125,7 @@ void OverlayStack::netPostReplicate() {
 
 bool OverlayStack::skipPressed() const {
   NetRole* role = currentRole();
-  RootObject* root = role ? role->getRoot() : nullptr;
+  RootObject* root = RootObject::of(role);
   const KezInput* input = kez ? kez->input : nullptr;
   if (!input || (root && root->chatInput)) return false;
   if (input->anyMouseButtonPressed()) return true;

@@ -12,7 +12,6 @@
 class NetPlayback;
 class NetRecorder;
 class RPC;
-class RootObject;
 class WorldRoot;
 
 // The replication layer, common base of Server and Client: the map from network
@@ -87,8 +86,6 @@ class NetRole : public KezBase, public NetHost {
   bool isClient() const { return !isServer; }
   // The world's root (network id 1), or null before there is one.
   WorldRoot* getWorldRoot() const;
-  // The same as the game's root class; defined by the layer that owns it.
-  RootObject* getRoot() const;
 
   uint8_t bExecutesOnServer = 0;
   uint8_t bExecutesOnClient = 0;

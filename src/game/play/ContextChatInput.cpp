@@ -34,7 +34,7 @@ void ContextChatInput::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
   if (wentDown(KEY_RETURN)) {
     if (text[0] != '\0' && global && global->netRole) {
-      if (RootObject* root = global->netRole->getRoot())
+      if (RootObject* root = RootObject::of(global->netRole))
         if (PlayerInfo* me = root->findLocalPlayerInfo()) me->sendChatMessage(std::string(text));
     }
     bFinished = 1;

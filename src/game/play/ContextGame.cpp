@@ -97,7 +97,7 @@ MessageDisplay* ContextGame::messenger(int32_t number) {
 
 PlayerInfo* ContextGame::localPlayer() const {
   NetRole* role = currentRole();
-  RootObject* root = role ? role->getRoot() : nullptr;
+  RootObject* root = RootObject::of(role);
   return root ? root->findLocalPlayerInfo() : nullptr;
 }
 
@@ -220,7 +220,7 @@ void ContextGame::renderContents() {
                       Kez::format("%d", int(counters[i])).c_str());
 
   if (role && role->gameType != NetRole::GAME_LOCAL && role->gameType != NetRole::GAME_TWO_PLAYERS) {
-    RootObject* root = role->getRoot();
+    RootObject* root = RootObject::of(role);
     if (root) drawScoreboard(root->firstPlayer(), root->countPlayers());
   }
   if (kez && (kez->debugLevel & DEBUG_PROGRESS)) drawDebugLines();

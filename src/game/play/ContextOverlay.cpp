@@ -12,7 +12,7 @@ KEZ_IMPLEMENT_CLASS(ContextOverlay, "_7ecaa5e7", Context);
 void ContextOverlay::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
   NetRole* role = global ? global->netRole : nullptr;
-  RootObject* root = role ? role->getRoot() : nullptr;
+  RootObject* root = RootObject::of(role);
 
   const KezInput* input = kez ? kez->input : nullptr;
   const bool chatting = root && root->chatInput;

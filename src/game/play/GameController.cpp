@@ -171,7 +171,7 @@ const bool arenaFound = (Arena::find = []() -> Arena* { return GameController::c
 
 GameController* GameController::current() {
   NetRole* role = currentRole();
-  RootObject* root = role ? role->getRoot() : nullptr;
+  RootObject* root = RootObject::of(role);
   return root ? root->getGameController() : nullptr;
 }
 
@@ -353,7 +353,7 @@ void GameController::tickContents(double time, double dt) {
   debugZoom();
   NetRole* role = currentRole();
   if (onServer(role)) {
-    RootObject* root = role->getRoot();
+    RootObject* root = RootObject::of(role);
     if (!root || root->countPlayers() == 0) return;
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     KezBase* waves = getLayer(WAVE_LAYER);
@@ -413,7 +413,7 @@ void GameController::renderContents() {
   if (onServer(role)) {
     counted = this;
   } else if (auto* hosted = dynamic_cast<NetRole*>(getHostedServer())) {
-    RootObject* root = hosted->getRoot();
+    RootObject* root = RootObject::of(hosted);
     counted = root ? root->getGameController() : nullptr;
   }
   if (!counted || !global) return;
@@ -487,7 +487,7 @@ void GameController::local_construct() {
   if (!role->isServer) return;
   // What follows is the server's: its state calls reach the clients.
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   if (Packet* saved = root ? root->savegames[0].get() : nullptr) {
     NET_CONSOLE(true, "Restored wave progress...");
     serializeProgress(false, saved);
@@ -511,7 +511,7 @@ void GameController::openStory(int32_t type) {
   role->registerObject(story, 0);
   story->rpcSetType(type);
   story->netActivate();
-  if (RootObject* root = role->getRoot()) root->setSharedOverlay(story);
+  if (RootObject* root = RootObject::of(role)) root->setSharedOverlay(story);
 }
 
 void GameController::setBackdrop(float vx, float vy, float vz, bool hyperspace) {
@@ -522,7 +522,7 @@ void GameController::local_onStateChange() {
   NetRole* role = currentRole();
   if (!role) return;
   if (stateEntered) stateEntered(this);
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   const double hintSeconds = 4.0;
   switch (state) {
     case STATE_ARRIVAL:
@@ -688,7 +688,7 @@ void GameController::gameOverTip() {
 
 void GameController::startWave() {
   NetRole* role = currentRole();
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   const int32_t firstId = role->nextUID;
   const bool last = isLastWaveOfPlanet();
   // Power-ups for whoever's gun is behind the planet's level.
@@ -710,7 +710,7 @@ void GameController::startWave() {
 
 void GameController::waveWon() {
   NetRole* role = currentRole();
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   stage += 1;
   wave += 1;
   stageProgress = std::clamp(float(stage) / float(STAGE_COUNT), 0.0f, 1.0f);
@@ -774,7 +774,7 @@ void GameController::saveProgress(int32_t type) {
   NetRole* role = currentRole();
   if (!onServer(role) || role->gameType != NetRole::GAME_LOCAL || !global) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   const bool planetOnly = type == ProfileData::SAVEGAME_PLANET;
   if (planetOnly) stateLine(true, Kez::format("Saving progress: PLANET (%d)", int(planet)));
   else stateLine(true, Kez::format("Saving progress: WAVE (%d)", int(stage)));
@@ -823,7 +823,7 @@ void GameController::awardMedals(bool planetDone) {
     award(6, p.missilesUsed == 0);
     award(7, p.powerupsSpawned > 0 && p.powerupsCollected == 0);
   }
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   if (awarded > 0 && root && root->countPlayers() == 1)
     if (PlayerInfo* solo = root->findSoloPlayerInfo()) solo->giveBonus(BONUS_MEDALS, awarded);
 }
@@ -951,7 +951,7 @@ void GameController::local_blendCameras(float a, float b) {
 void GameController::showHint(int32_t kind, const std::string& text, double seconds) {
   NetRole* role = currentRole();
   if (!role || role->gameType != NetRole::GAME_LOCAL) return;
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   if (!root || root->countPlayers() != 1) return;
   PlayerInfo* solo = root->findSoloPlayerInfo();
   if (PlayerObject* ship = solo ? solo->getShip() : nullptr) ship->rpcSay(kind, text, float(seconds));

@@ -50,7 +50,7 @@ void OverlayPause::renderContents() {
 
 void OverlayPause::renderMenu() {
   NetRole* role = global ? global->netRole : nullptr;
-  RootObject* root = role ? role->getRoot() : nullptr;
+  RootObject* root = RootObject::of(role);
   if (GameController* game = root ? root->getGameController() : nullptr) game->renderContext();
   Context::renderContents();
   if (global && global->contextManager && global->contextManager->pointerLayer)

@@ -14,8 +14,6 @@
 // The game's root as the roles see it, and what the replicated world may hold
 // and draw of the game's own classes.
 
-RootObject* NetRole::getRoot() const { return static_cast<RootObject*>(getWorldRoot()); }
-
 namespace {
 // What the root, the pause menu, a ship and the sequencer draw besides their
 // children.
@@ -26,7 +24,7 @@ void playDrawnReferences(const KezBase* o, const std::function<void(const KezBas
   } else if (dynamic_cast<const OverlayPause*>(o)) {
     // The paused game behind the menu.
     NetRole* role = NetRole::current();
-    RootObject* root = role ? role->getRoot() : nullptr;
+    RootObject* root = RootObject::of(role);
     visit(root ? root->getGameController() : nullptr);
   } else if (auto* ship = dynamic_cast<const PlayerObject*>(o)) {
     visit(ship->weapon.get());

@@ -145,7 +145,7 @@ void PlayerInfo::local_construct(uint32_t newHostId, int32_t newPlayerID, const 
 
   if (!role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
-  if (RootObject* root = role->getRoot()) {
+  if (RootObject* root = RootObject::of(role)) {
     for (int part = 0; part < 2; ++part)
       if (Packet* saved = root->savegames[part].get()) serializeProgress(part, saved);
   }
@@ -237,7 +237,7 @@ void PlayerInfo::captureInput(double dt) {
   }
   displacement = displacement + keyVelocity * float(dt);
 
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   if (!input || (root && root->chatInput)) return;
   if (!second) {
     displacement.x += input->mouseDelta.x;
@@ -521,7 +521,7 @@ void PlayerInfo::local_sendChatMessage(const std::string& text) {
   // Names and texts of players are arguments, never formats.
   NET_CONSOLE(true, "Chat message: %s", text.c_str());
   NetRole* role = currentRole();
-  if (RootObject* root = role ? role->getRoot() : nullptr)
+  if (RootObject* root = RootObject::of(role))
     root->addSystemMessage(Kez::format("%s: %s", name.c_str(), text.c_str()), true);
   if (PlayerObject* s = getShip()) s->rpcSay(0, text, 0.0f);
 }

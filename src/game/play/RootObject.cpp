@@ -49,6 +49,10 @@ bool keyDown(int32_t code) {
 }
 }  // namespace
 
+RootObject* RootObject::of(const NetRole* role) {
+  return role ? static_cast<RootObject*>(role->getWorldRoot()) : nullptr;
+}
+
 RootObject::~RootObject() {
   delete chatInput;
   chatInput = nullptr;
@@ -340,7 +344,7 @@ void RootObject::destroyObject(KezBase* object) {
 
 void RootObject::endHeldObject(KezBase* object) {
   NetRole* r = global ? global->netRole : nullptr;
-  RootObject* root = r ? r->getRoot() : nullptr;
+  RootObject* root = RootObject::of(r);
   if (object && object->isValidUID() && root && object != root) root->destroyObject(object);
 }
 

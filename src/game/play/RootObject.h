@@ -11,6 +11,7 @@
 
 class Context;
 class GameController;
+class NetRole;
 class Node;
 class PlayerInfo;
 
@@ -31,6 +32,10 @@ class RootObject : public WorldRoot {
   RootObject() = default;
   // The chat line, then the saved games, then the object base's part.
   ~RootObject() override;
+
+  // The root of a role's world, or null without a role or before its root
+  // arrives.
+  static RootObject* of(const NetRole* role);
 
   void serialize(Packet& packet) override;
   // On a client in a network game, the chat line opens when the chat key is

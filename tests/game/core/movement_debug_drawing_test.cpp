@@ -59,7 +59,7 @@ TEST(MovementDebugDrawing, BezierWayRunsFromWhiteToGrey) {
   w.queue<MovementToTarget>(other, [](MovementToTarget* m) { m->start(0.05f, true, 350, -50, 0); });
   w.game.runFrames(2);
   // Only the lines on a black view: the game's star backdrop is hidden.
-  for (KezBase* f = w.game.client().getRoot()->getGameController()->getBackground()->firstKezChild(); f;
+  for (KezBase* f = RootObject::of(&w.game.client())->getGameController()->getBackground()->firstKezChild(); f;
        f = f->nextKezSibling())
     if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   MovementBezier* onClient = w.onClient(b);

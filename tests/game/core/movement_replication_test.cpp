@@ -155,7 +155,7 @@ TEST(MovementReplication, HostileMessagesAreDroppedAndTheWorldGoesOn) {
 TEST(MovementReplication, AParentWithoutADriverReadsAsNone) {
   HostileWorld w;
   ASSERT_TRUE(w.clientDriver);
-  KezBase* players = w.client()->getRoot()->getPlayers();
+  KezBase* players = RootObject::of(w.client())->getPlayers();
   ASSERT_NE(players, nullptr);
   Message m;
   m.command(NetRole::COPYOBJ, w.driver->objectUID);

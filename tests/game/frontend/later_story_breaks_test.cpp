@@ -78,7 +78,7 @@ TEST_F(LaterBreaksTest, TheLaterBreaksPlayTheirScenesInAGame) {
   game.screens()->push(local);
   ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients[0], 0) != nullptr; }, 600));
   auto clientStack = [&] {
-    return dynamic_cast<OverlayStack*>(local->clients[0]->getRoot()->getSharedOverlay());
+    return dynamic_cast<OverlayStack*>(RootObject::of(local->clients[0])->getSharedOverlay());
   };
   struct Case {
     int32_t type;
@@ -97,7 +97,7 @@ TEST_F(LaterBreaksTest, TheLaterBreaksPlayTheirScenesInAGame) {
     local->server->registerObject(stack, 0);
     stack->rpcSetType(c.type);
     stack->netActivate();
-    local->server->getRoot()->setSharedOverlay(stack);
+    RootObject::of(local->server)->setSharedOverlay(stack);
     global->netRole = nullptr;
     ASSERT_TRUE(game.runUntil([&] { return clientStack() && clientStack()->currentScene(); }, 100)) << c.type;
     std::vector<std::string> played;
@@ -117,7 +117,7 @@ TEST_F(LaterBreaksTest, TheLaterBreaksPlayTheirScenesInAGame) {
     }
     EXPECT_EQ(played, c.played) << c.type;
     ASSERT_TRUE(game.runUntil([&] { return !clientStack(); }, 200)) << c.type;
-    EXPECT_EQ(local->server->getRoot()->getSharedOverlay(), nullptr);
+    EXPECT_EQ(RootObject::of(local->server)->getSharedOverlay(), nullptr);
   }
 }
 

@@ -37,7 +37,7 @@ class NetManagerTest : public ScreenTest {
     return game.runUntil([&] { return m->state == state; }, maxFrames);
   }
   static int players(NetRole* role) {
-    RootObject* root = role ? role->getRoot() : nullptr;
+    RootObject* root = RootObject::of(role);
     return root ? root->countPlayers() : -1;
   }
 };
@@ -114,7 +114,7 @@ TEST_F(NetManagerTest, WingmanGameHasTwoConnectedClientsTheSecondFlaggedAndBothD
   EXPECT_EQ(players(server), 2);
   ASSERT_TRUE(game.runUntil([&] {
     for (NetRole* r : {static_cast<NetRole*>(m->client), static_cast<NetRole*>(m->secondClient)})
-      for (PlayerInfo* pi = r->getRoot()->firstPlayer(); pi; pi = RootObject::nextPlayer(pi))
+      for (PlayerInfo* pi = RootObject::of(r)->firstPlayer(); pi; pi = RootObject::nextPlayer(pi))
         if (!pi->getShip() || pi->getShip()->state != PlayerObject::STATE_FLYING) return false;
     return true;
   }, 600));
@@ -124,7 +124,7 @@ TEST_F(NetManagerTest, WingmanGameHasTwoConnectedClientsTheSecondFlaggedAndBothD
   // The game's star backdrop is hidden: what is left is the game's ships
   // and display.
   for (Client* c : {m->client, m->secondClient})
-    for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+    for (KezBase* f = RootObject::of(c)->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
       if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   pointAt(380, 280);
   std::string shot = shotNext("wingman.bmp");

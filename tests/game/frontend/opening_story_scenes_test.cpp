@@ -363,7 +363,7 @@ TEST_F(OpeningStoryTest, TheFirstTwoBreaksPlayTheirScenesAndAClickSkipsOne) {
   game.screens()->push(local);
   ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients[0], 0) != nullptr; }, 600));
   auto clientStack = [&] {
-    return dynamic_cast<OverlayStack*>(local->clients[0]->getRoot()->getSharedOverlay());
+    return dynamic_cast<OverlayStack*>(RootObject::of(local->clients[0])->getSharedOverlay());
   };
   for (const Case& c : cases) {
     global->netRole = local->server;
@@ -371,7 +371,7 @@ TEST_F(OpeningStoryTest, TheFirstTwoBreaksPlayTheirScenesAndAClickSkipsOne) {
     local->server->registerObject(stack, 0);
     stack->rpcSetType(c.type);
     stack->netActivate();
-    local->server->getRoot()->setSharedOverlay(stack);
+    RootObject::of(local->server)->setSharedOverlay(stack);
     global->netRole = nullptr;
     ASSERT_TRUE(game.runUntil([&] { return clientStack() && clientStack()->currentScene(); }, 100)) << c.type;
     for (size_t i = 0; i < c.scenes.size(); ++i) {
@@ -385,7 +385,7 @@ TEST_F(OpeningStoryTest, TheFirstTwoBreaksPlayTheirScenesAndAClickSkipsOne) {
       game.runFrames(3);
     }
     ASSERT_TRUE(game.runUntil([&] { return !clientStack(); }, 200)) << c.type;
-    EXPECT_EQ(local->server->getRoot()->getSharedOverlay(), nullptr);
+    EXPECT_EQ(RootObject::of(local->server)->getSharedOverlay(), nullptr);
   }
 }
 

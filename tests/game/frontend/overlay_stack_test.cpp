@@ -74,14 +74,14 @@ class StackTest : public ScreenTest {
     local->server->registerObject(stack, 0);
     stack->rpcSetType(type);
     stack->netActivate();
-    local->server->getRoot()->setSharedOverlay(stack);
+    RootObject::of(local->server)->setSharedOverlay(stack);
     global->netRole = nullptr;
     ASSERT_TRUE(game.runUntil([&] { return stackOf(1) != nullptr; }, 50));
   }
   // The stack as role 0 (server), 1 or 2 (the clients) holds it.
   OverlayStack* stackOf(int role) {
     NetRole* r = role == 0 ? static_cast<NetRole*>(local->server) : local->clients[size_t(role - 1)];
-    return dynamic_cast<OverlayStack*>(r->getRoot()->getSharedOverlay());
+    return dynamic_cast<OverlayStack*>(RootObject::of(r)->getSharedOverlay());
   }
   int scenesLeft(int role) { return int(stackOf(role)->scenes.count()); }
   void press(int key) {
@@ -140,9 +140,9 @@ TEST_F(StackTest, ClientsBuildAndSkipTheirOwnScenesAndTheFirstToRunOutClosesItFo
   EXPECT_EQ(scenesLeft(2), 0);
   // While a chat line is open nothing skips.
   Context chat;
-  local->clients[0]->getRoot()->chatInput = &chat;
+  RootObject::of(local->clients[0])->chatInput = &chat;
   press(57);
-  local->clients[0]->getRoot()->chatInput = nullptr;
+  RootObject::of(local->clients[0])->chatInput = nullptr;
   EXPECT_EQ(scenesLeft(1), 1);
 
   // The second client ran out: once the stack is older than 0.75 s the

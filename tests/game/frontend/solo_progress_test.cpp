@@ -114,7 +114,7 @@ class SoloProgress {
   }
 
   GameController* controller() const {
-    RootObject* root = manager_ && manager_->client ? manager_->client->getRoot() : nullptr;
+    RootObject* root = manager_ ? RootObject::of(manager_->client) : nullptr;
     return root ? root->getGameController() : nullptr;
   }
 

@@ -145,7 +145,7 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
     ASSERT_TRUE(game.runUntil([&] { return manager->isClientConnected(); }, 300));
     // The player's ship arrives and flies.
     auto flying = [&] {
-      RootObject* root = manager->client ? manager->client->getRoot() : nullptr;
+      RootObject* root = RootObject::of(manager->client);
       PlayerInfo* player = root ? root->firstPlayer() : nullptr;
       return player && player->getShip() && player->getShip()->state == PlayerObject::STATE_FLYING;
     };
@@ -157,7 +157,7 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
     ASSERT_TRUE(flying());
     game.runFrames(10);
     // The game's star backdrop is hidden: the field is black but for the game.
-    for (KezBase* f = manager->client->getRoot()->getGameController()->getBackground()->firstKezChild(); f;
+    for (KezBase* f = RootObject::of(manager->client)->getGameController()->getBackground()->firstKezChild(); f;
          f = f->nextKezSibling())
       if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
     Picture playing = shot("playing.bmp");

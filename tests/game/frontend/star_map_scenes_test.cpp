@@ -248,10 +248,10 @@ TEST_F(StarMapTest, AStoryBreakPlaysItsChapterMapInAGame) {
   local->server->registerObject(stack, 0);
   stack->rpcSetType(5);  // before planet 4: the trip from chapter 3
   stack->netActivate();
-  local->server->getRoot()->setSharedOverlay(stack);
+  RootObject::of(local->server)->setSharedOverlay(stack);
   global->netRole = nullptr;
   auto clientStack = [&] {
-    return dynamic_cast<OverlayStack*>(local->clients[0]->getRoot()->getSharedOverlay());
+    return dynamic_cast<OverlayStack*>(RootObject::of(local->clients[0])->getSharedOverlay());
   };
   ASSERT_TRUE(game.runUntil([&] { return clientStack() && clientStack()->currentScene(); }, 100));
   auto* map = dynamic_cast<CutsceneChapterMap*>(clientStack()->currentScene());
@@ -269,7 +269,7 @@ TEST_F(StarMapTest, AStoryBreakPlaysItsChapterMapInAGame) {
   game.runFrames(2);
   game.mouseClick(game.frame(), 0);
   ASSERT_TRUE(game.runUntil([&] { return !clientStack(); }, 200));
-  EXPECT_EQ(local->server->getRoot()->getSharedOverlay(), nullptr);
+  EXPECT_EQ(RootObject::of(local->server)->getSharedOverlay(), nullptr);
 }
 
 TEST_F(StarMapTest, TheSceneTableMakesScenesByNameAndRefusesTheRest) {

@@ -158,7 +158,7 @@ TEST(AdoptionCycles, ARecordingOfTheOverlayInTheSequencerPlaysBackClean) {
   Client& player = game.playback(file);
   for (int frames = 0; frames < 2000 && player.quitReason != 4; ++frames) game.frame();
   EXPECT_EQ(player.quitReason, 4);
-  ASSERT_NE(player.getRoot(), nullptr);
+  ASSERT_NE(RootObject::of(&player), nullptr);
   KezBase* overlay = player.lookupObject(3000);
   ASSERT_NE(overlay, nullptr);
   EXPECT_EQ(overlay->parent, nullptr);

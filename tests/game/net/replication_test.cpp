@@ -259,7 +259,7 @@ TEST_F(ReplicationTest, ServerAndTwoClientsStayInStepOneJoiningLate) {
   EXPECT_GT(compared, 120);
   EXPECT_GT(h.server->objectCount(), 10u);
   // Both players exist everywhere and the joins were announced.
-  EXPECT_EQ(late->getRoot()->countPlayers(), 2);
+  EXPECT_EQ(RootObject::of(late)->countPlayers(), 2);
   EXPECT_EQ(early->messageLines->shownLines().back(), "Player 'Anonymous-1' joined.");
 }
 
@@ -298,7 +298,7 @@ TEST_F(ReplicationTest, PlayerInputRunsOnlyFromItsOwner) {
   h.frames(3);
   ASSERT_TRUE(h.allEqual());
   auto playerOf = [](NetRole* role, uint32_t owner) -> TestPlayer* {
-    for (KezBase* c = role->getRoot()->getPlayers()->firstKezChild(); c; c = c->nextKezSibling())
+    for (KezBase* c = RootObject::of(role)->getPlayers()->firstKezChild(); c; c = c->nextKezSibling())
       if (auto* p = dynamic_cast<TestPlayer*>(c); p && p->ownerHost == owner) return p;
     return nullptr;
   };
@@ -327,7 +327,7 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
   ASSERT_TRUE(world && world->firstKezChild());
   const int32_t thing = world->firstKezChild()->objectUID;
   const int32_t worldId = world->objectUID;
-  const int32_t players = c->getRoot()->getPlayers()->objectUID;
+  const int32_t players = RootObject::of(c)->getPlayers()->objectUID;
   const int32_t setValue = classIdOf("~TestSetValue"), thingClass = classIdOf("~TestThing");
   const int32_t addChild = classIdOf("_02468b57"), removeChild = classIdOf("_98af025c");
   const int32_t destroy = classIdOf("_125be79f"), rootClass = classIdOf("_deb7171b");

@@ -31,18 +31,18 @@ class PauseTest : public ScreenTest {
     ASSERT_TRUE(game.runUntil([&] { return manager->state == ContextNetManager::PLAYING && flying(); }, 600));
   }
   bool flying() {
-    RootObject* root = manager->client ? manager->client->getRoot() : nullptr;
+    RootObject* root = RootObject::of(manager->client);
     PlayerInfo* p = root ? root->firstPlayer() : nullptr;
     return p && p->getShip() && p->getShip()->state == PlayerObject::STATE_FLYING;
   }
   Server* server() { return static_cast<Server*>(global->server); }
   // The pause as the client holds it, or null.
   OverlayPause* clientPause() {
-    RootObject* root = manager->client ? manager->client->getRoot() : nullptr;
+    RootObject* root = RootObject::of(manager->client);
     return root ? dynamic_cast<OverlayPause*>(root->getSharedOverlay()) : nullptr;
   }
   OverlayPause* serverPause() {
-    RootObject* root = server() ? server()->getRoot() : nullptr;
+    RootObject* root = RootObject::of(server());
     return root ? dynamic_cast<OverlayPause*>(root->getSharedOverlay()) : nullptr;
   }
   // Escape, and frames until the pause shows on the client.
@@ -77,7 +77,7 @@ TEST_F(PauseTest, EscapeOpensOnePauseOnEveryMachineAndTheWorldStandsStill) {
   EXPECT_EQ(p->resumeButton->hotkey, 0);
 
   // The game's world does not move while paused.
-  GameController* gc = server()->getRoot()->getGameController();
+  GameController* gc = RootObject::of(server())->getGameController();
   ASSERT_TRUE(gc);
   const double stood = gc->timeInState;
   game.runFrames(20);
@@ -142,7 +142,7 @@ TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMomentsAndNeverWhileChatt
   EXPECT_EQ(clientPause(), p);
 
   // A chat line being typed keeps Escape for itself.
-  RootObject* root = manager->client->getRoot();
+  RootObject* root = RootObject::of(manager->client);
   root->chatInput = new Context();
   press(DIK_ESCAPE);
   game.runFrames(4);
@@ -160,7 +160,7 @@ TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMomentsAndNeverWhileChatt
 TEST_F(PauseTest, OtherPlayersPointersShowInNetworkGamesAndEveryPlayersInPlayback) {
   OverlayPause* p = pause();
   ASSERT_TRUE(p);
-  PlayerInfo* player = manager->client->getRoot()->firstPlayer();
+  PlayerInfo* player = RootObject::of(manager->client)->firstPlayer();
   ASSERT_TRUE(player && player->hostId == manager->client->hostUID);  // this machine's
   pointAt(-200, 100);
   // The server hands the pointer back now and then.

@@ -50,7 +50,7 @@ TEST(RootObject, AFifthPlayerIsRefused) {
   HeadlessGame game(o);
   EXPECT_FALSE(game.start(300));
   EXPECT_EQ(game.server().getNodeCount(), 4);
-  EXPECT_EQ(game.server().getRoot()->countPlayers(), 4);
+  EXPECT_EQ(RootObject::of(&game.server())->countPlayers(), 4);
   EXPECT_EQ(game.client(4).root, nullptr);
 }
 

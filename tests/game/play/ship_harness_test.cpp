@@ -55,7 +55,7 @@ class ShipInTheProgram : public ::testing::Test {
     ASSERT_TRUE(game.runUntil([&] { return local->ship(local->clients.back(), players - 1) != nullptr; }, 300));
     // The game's star backdrop is hidden: the pictures hold the ships alone.
     for (Client* c : local->clients)
-      for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+      for (KezBase* f = RootObject::of(c)->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
         if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
   }
   // Frames until client i's ship is in `state` on the server; the frame number.
@@ -140,11 +140,11 @@ TEST_F(ShipInTheProgram, FliesWithTheKeysInItsAreaThroughItsFiveStates) {
   EXPECT_EQ(local->ship(client, 0)->state, PlayerObject::STATE_OUT);
   // A running wave whose only player is out is lost: the ship stays down
   // (with another player in, fire would bring it back).
-  local->server->getRoot()->getGameController()->state = GameController::STATE_WAVE_RUNNING;
-  client->getRoot()->getGameController()->state = GameController::STATE_WAVE_RUNNING;
+  RootObject::of(local->server)->getGameController()->state = GameController::STATE_WAVE_RUNNING;
+  RootObject::of(client)->getGameController()->state = GameController::STATE_WAVE_RUNNING;
   game.keyPress(game.frame(), keys[Configuration::KEY_FIRE]);
   game.runFrames(10);
-  EXPECT_EQ(local->server->getRoot()->getGameController()->state, GameController::STATE_GAME_LOST);
+  EXPECT_EQ(RootObject::of(local->server)->getGameController()->state, GameController::STATE_GAME_LOST);
   EXPECT_EQ(ship->state, PlayerObject::STATE_OUT);
   EXPECT_EQ(soundsNamed("explosionPlayer"), 1);
 }

@@ -24,7 +24,7 @@ namespace {
 // What the game's state is made of, as numbers that must not move.
 std::string worldState(WorldGame& w, NetRole* role) {
   std::string s = std::to_string(role->objectCount());
-  RootObject* root = role->getRoot();
+  RootObject* root = RootObject::of(role);
   for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) {
     s += Kez::format("|%s %d %d %d %d %d %d %.2f %.2f %d %d", p->name.c_str(), p->playerID, p->score, p->lives,
                      p->missiles, p->food, p->bOut, p->frameMove.x, p->frameMove.y, p->lastKey, p->bFire);

@@ -64,7 +64,7 @@ class HudTest : public ScreenTest {
     ASSERT_TRUE(game.runUntil([&] { return flying(players - 1); }, 600));
     // The game's star backdrop is hidden: the pictures hold the displays alone.
     for (Client* c : local->clients)
-      for (KezBase* f = c->getRoot()->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
+      for (KezBase* f = RootObject::of(c)->getGameController()->getBackground()->firstKezChild(); f; f = f->nextKezSibling())
         if (auto* r = dynamic_cast<Renderable*>(f)) r->bHidden = 1;
     // The arrival rings are over: their burst would cover the display's corners.
     ASSERT_TRUE(game.runUntil([&] { return unshielded(); }, 600));
@@ -72,7 +72,7 @@ class HudTest : public ScreenTest {
     for (Client* c : local->clients) attachDisplay(c);
   }
   void attachDisplay(Client* c) {
-    GameController* gc = c->getRoot()->getGameController();
+    GameController* gc = RootObject::of(c)->getGameController();
     ContextGame* d = gc->getHud();
     ASSERT_NE(d, nullptr);
     d->source = &source;
