@@ -12,6 +12,10 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- stderr:"; cat "$work/err" 2>/dev/null; echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; exit 1; }
 unset SDL_AUDIODRIVER
 export SDL_VIDEODRIVER=offscreen U3_APP_DATA_PATH="$work/user"
+# The sound server's client library keeps files of its own in the home
+# folder's settings: a scratch home keeps the user's untouched.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+mkdir -p "$HOME"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 mkdir -p "$work/run"
 copy_data "$work/run"
