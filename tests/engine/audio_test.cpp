@@ -23,7 +23,7 @@ namespace {
 constexpr int RATE = 44100;
 
 // A clock the test moves by hand.
-class FakeClock : public PlatformClock {
+class AudioClock : public PlatformClock {
  public:
   int64_t counterFrequency() override { return 1000000; }
   int64_t counterValue() override { return int64_t(seconds * 1e6); }
@@ -87,7 +87,7 @@ class AudioTest : public ::testing::Test {
 
   TempDir dir;
   ScopedEnv data{"U3_APP_DATA_PATH", dir.path().c_str()};
-  FakeClock clock;
+  AudioClock clock;
   KezAudio* audio = nullptr;
   AudioMixer* mixer = nullptr;
 };

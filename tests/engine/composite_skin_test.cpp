@@ -26,7 +26,7 @@ std::vector<std::string> drawCalls() {
 
 // A running engine without a display and a 64 x 64 texture (the surface as
 // asked, not the simulated 256 x 256 one).
-class SkinTest : public ::testing::Test {
+class CompositeSkinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.start();
@@ -38,8 +38,8 @@ class SkinTest : public ::testing::Test {
   LiveEngine engine;
   std::unique_ptr<Texture> texture;
 };
-class BoxSkinTest : public SkinTest {};
-class QuadStripTest : public SkinTest {};
+class BoxSkinTest : public CompositeSkinTest {};
+class QuadStripTest : public CompositeSkinTest {};
 
 TEST_F(BoxSkinTest, CornersKeepTheirTexelSizeAtAnyPanelSize) {
   Quad frame;

@@ -25,7 +25,7 @@ namespace {
 // A screen that writes down, for every frame, the first new key and its
 // character, the mouse buttons that went down, and the pointer in its world;
 // and can log a line in given frames.
-class Probe : public Context {
+class ScriptProbe : public Context {
  public:
   void tickContents(double t, double d) override {
     const KezInput& in = *kez->input;
@@ -55,7 +55,7 @@ std::string writeScript(const GameHarness& game, const std::string& text) {
 }
 
 // Frames [from, to) of the probe's record.
-std::vector<std::string> framesOf(const Probe& p, int from, int to) {
+std::vector<std::string> framesOf(const ScriptProbe& p, int from, int to) {
   return std::vector<std::string>(p.frames.begin() + from, p.frames.begin() + to);
 }
 
@@ -97,7 +97,7 @@ TEST(InputScript, LinesThatAreAndAreNotUnderstood) {
 
 TEST(InputScript, PlaysKeysClicksTypingAndThePointerFrameByFrame) {
   GameHarness game;
-  Probe probe;
+  ScriptProbe probe;
   game.start();
   game.screens()->push(&probe);
   game.runFrames(1);
@@ -145,7 +145,7 @@ TEST(InputScript, PlaysKeysClicksTypingAndThePointerFrameByFrame) {
 
 TEST(InputScript, WaitsLookForTheLogLineAfterThePreviousMatch) {
   GameHarness game;
-  Probe probe;
+  ScriptProbe probe;
   probe.logAt = {10, 20};
   game.start();
   game.screens()->push(&probe);
@@ -174,7 +174,7 @@ TEST(InputScript, WaitsLookForTheLogLineAfterThePreviousMatch) {
 
 TEST(InputScript, ALineNotUnderstoodEndsTheScriptWhereItStands) {
   GameHarness game;
-  Probe probe;
+  ScriptProbe probe;
   game.start();
   game.screens()->push(&probe);
   std::string path = writeScript(game, "# test\n\nkey F1\n  bogus line\nkey F9\n");
@@ -201,7 +201,7 @@ TEST(InputScript, ALineNotUnderstoodEndsTheScriptWhereItStands) {
 
 TEST(InputScript, PointerPlacesAreExactAndStayInTheView) {
   GameHarness game;
-  Probe probe;
+  ScriptProbe probe;
   game.start();
   game.screens()->push(&probe);
   ASSERT_TRUE(probe.bShowMousePointer) << "the pointer's screen releases the mouse at the edges";

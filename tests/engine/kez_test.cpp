@@ -18,7 +18,7 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeKezFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -48,7 +48,7 @@ int indexOf(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(Kez, FirstRunWritesEverySettingAndASecondRunChangesNothing) {
   LiveEngine engine;
-  writeFile("Qmxdemo.cfg.static", "[Language]\nbMultilanguage=Yes\nsingleLanguage=0\n[Edition]\nbHoliday=No\n");
+  writeKezFile("Qmxdemo.cfg.static", "[Language]\nbMultilanguage=Yes\nsingleLanguage=0\n[Edition]\nbHoliday=No\n");
   engine.start();
   // Before shut-down the language has not been saved yet.
   EXPECT_EQ(readWholeFile(engine.settingsPath()), DEFAULT_SETTINGS);
@@ -76,7 +76,7 @@ TEST(Kez, HandEditedValuesAreHonouredAndKept) {
       "maxFrameDuration=0.25\r\n"
       "[KezGraphics]\r\n"
       "bFullScreen=No\r\n";
-  writeFile(engine.settingsPath(), edited);
+  writeKezFile(engine.settingsPath(), edited);
   engine.start();
   EXPECT_EQ(kez->timer.period, 0.02);
   EXPECT_EQ(kez->maxFrameDuration, 0.25);
@@ -101,7 +101,7 @@ TEST(Kez, HandEditedValuesAreHonouredAndKept) {
 
 TEST(Kez, TheAccessCodeTurnsDebugModeOn) {
   LiveEngine engine;
-  writeFile(engine.settingsPath(), "[Kez]\ndebugCode=48213\ndebugLevel=3\n");
+  writeKezFile(engine.settingsPath(), "[Kez]\ndebugCode=48213\ndebugLevel=3\n");
   engine.start();
   EXPECT_EQ(kez->debugOff, 0);
   EXPECT_EQ(kez->debugLevel, 3);
@@ -118,7 +118,7 @@ TEST(Kez, TheAccessCodeTurnsDebugModeOn) {
 TEST(Kez, BadFramePeriodsFallBackToTheDefaultWithALogLine) {
   for (const char* bad : {"0", "-0.015", "1e300", "nan", "soon"}) {
     LiveEngine engine;
-    writeFile(engine.settingsPath(), std::string("[Kez]\nframeRate=") + bad + "\n");
+    writeKezFile(engine.settingsPath(), std::string("[Kez]\nframeRate=") + bad + "\n");
     engine.start();
     EXPECT_EQ(kez->timer.period, 0.015) << bad;
     bool logged = false;
@@ -135,7 +135,7 @@ TEST(Kez, ASettingsFileOfJunkStillStarts) {
   std::string junk;
   for (int i = 0; i < 3000; i++) junk += char((i * 7919) % 256);
   junk += "\n[Kez]\ndebugCode=\x01\x02\ndefaultLanguage=\xff\nframeRate=[\n";
-  writeFile(engine.settingsPath(), junk);
+  writeKezFile(engine.settingsPath(), junk);
   engine.start();
   EXPECT_EQ(kez->timer.period, 0.015);
   EXPECT_EQ(kez->debugOff, 1);
@@ -170,8 +170,8 @@ TEST(Kez, EditionFileDecidesTheLanguageMode) {
   };
   for (const Case& c : cases) {
     LiveEngine engine;
-    if (c.edition) writeFile("Qmxdemo.cfg.static", c.edition);
-    writeFile(engine.settingsPath(), std::string("[Kez]\ndefaultLanguage=") + c.storedLanguage + "\n");
+    if (c.edition) writeKezFile("Qmxdemo.cfg.static", c.edition);
+    writeKezFile(engine.settingsPath(), std::string("[Kez]\ndefaultLanguage=") + c.storedLanguage + "\n");
     engine.start();
     EXPECT_EQ(kez->defaultLanguage, c.language) << c.name;
     EXPECT_EQ(kez->holiday, c.holiday ? 1 : 0) << c.name;

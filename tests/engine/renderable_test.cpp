@@ -20,10 +20,10 @@
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/LiveEngine.h"
 #include "support/RecordedDraws.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
 
 // A skin of a given size that draws nothing.
 struct SizedSkin : Skin {
@@ -39,7 +39,7 @@ void expectPoint(const Vector3& actual, const Vector3& expected, const std::stri
   EXPECT_NEAR(actual.z, expected.z, 1e-3) << what;
 }
 
-std::vector<std::string> drawCalls(RecordingGraphicsDevice& d) { return takeDrawCalls(d); }
+std::vector<std::string> recordedCalls(RecordingGraphicsDevice& d) { return takeDrawCalls(d); }
 
 RecordingGraphicsDevice& recorder() { return dynamic_cast<RecordingGraphicsDevice&>(*kez->pKezGraphics->dxDevice); }
 
@@ -252,7 +252,7 @@ TEST(Renderable, DrawingCountsAndDebugOutlines) {
   counters[Kez::FC_RENDERABLES_VISITED] = counters[Kez::FC_RENDERABLES_DRAWN] = 0;
   d.calls.clear();
   r.draw();
-  EXPECT_EQ(drawCalls(d), std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4"});
+  EXPECT_EQ(recordedCalls(d), std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4"});
   EXPECT_EQ(counters[Kez::FC_RENDERABLES_VISITED], 1);
   EXPECT_EQ(counters[Kez::FC_RENDERABLES_DRAWN], 1);
   const Matrix4& world = d.getTransform(D3DTRANSFORMSTATE_WORLD);
@@ -260,17 +260,17 @@ TEST(Renderable, DrawingCountsAndDebugOutlines) {
   // Both outlines: 64 and 68 points as line lists, the world transform left at the identity.
   kez->debugLevel = 0x30;
   r.draw();
-  EXPECT_EQ(drawCalls(d), (std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4",
+  EXPECT_EQ(recordedCalls(d), (std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4",
                                                     "drawPrimitiveVB LINELIST 0 64", "drawPrimitiveVB LINELIST 0 68"}));
   const Matrix4 identity = matrixIdentity();
   EXPECT_EQ(std::memcmp(&d.getTransform(D3DTRANSFORMSTATE_WORLD), &identity, sizeof(Matrix4)), 0);
   // Always-visible objects draw no outline; hidden ones do nothing at all.
   r.bSkipVisibility = 1;
   r.draw();
-  EXPECT_EQ(drawCalls(d), std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4"});
+  EXPECT_EQ(recordedCalls(d), std::vector<std::string>{"drawPrimitiveVB TRIANGLESTRIP 0 4"});
   r.bHidden = 1;
   r.draw();
-  EXPECT_TRUE(drawCalls(d).empty());
+  EXPECT_TRUE(recordedCalls(d).empty());
   EXPECT_EQ(counters[Kez::FC_RENDERABLES_VISITED], 3);
   kez->debugLevel = 0;
 }

@@ -51,7 +51,7 @@ class Screen : public Context {
 };
 
 // Records the time and frame time it is ticked with, and whether it is drawn.
-class Probe : public KezBase {
+class ScreenProbe : public KezBase {
  public:
   void tick(double t, double d) override {
     times.push_back(t);
@@ -125,7 +125,7 @@ TEST_F(ScreensTest, DurationEndsTheScreenOnlyOnceTheTimeExceedsIt) {
 
 TEST_F(ScreensTest, BackgroundSeesThePreviousClockAndForegroundTheNewOne) {
   Screen s("s");
-  Probe back, front;
+  ScreenProbe back, front;
   s.background = &back;
   s.foreground = &front;
   kez->timer.previousFrameTime = 0.0;
@@ -364,7 +364,7 @@ TEST_F(ScreensTest, DeleteWhenFinishedDeletesThePoppedScreen) {
 TEST_F(ScreensTest, PointerLayerAndCustomPointerFollowTheTopsFlag) {
   ContextManager m;
   Screen a("A");
-  Probe custom;
+  ScreenProbe custom;
   a.customPointer = &custom;
   m.push(&a);
   frame(m);

@@ -7,9 +7,9 @@
 
 #include "game/core/BezierPath.h"
 #include "game/net/Packet.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float TURN = 6.2831855f;
 
 std::unique_ptr<Packet> written(BezierPath& path) {
   Packet out(64);
@@ -75,7 +75,7 @@ TEST(BezierSegment, StraightSegmentLengthAndHeadings) {
 TEST(BezierSegment, AngleBlendCrossesTheWrap) {
   EXPECT_NEAR(interpolateAngle(6.2f, 0.1f, 0.5f), 0.0084073f, 1e-5);  // near 0, not near 3.15
   // The result is not wrapped again: the same direction a turn up.
-  EXPECT_NEAR(interpolateAngle(0.1f, 6.2f, 0.5f), 0.0084073f + TURN, 1e-5);
+  EXPECT_NEAR(interpolateAngle(0.1f, 6.2f, 0.5f), 0.0084073f + TWO_PI, 1e-5);
   EXPECT_NEAR(interpolateAngle(1.0f, 2.0f, 0.25f), 1.25f, 1e-6);
   // Headings between samples of a turning segment stay continuous through 0.
   BezierSegment s(Vector3(0, 0, 0), Vector3(0, -50, 0), Vector3(0, 0, 0), Vector3(0, 50, 0));

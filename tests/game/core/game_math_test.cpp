@@ -7,9 +7,9 @@
 
 #include "engine/KezRand.h"
 #include "game/core/GameMath.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 }
 
 TEST(GameMath, AngleDifferenceTakesTheShortTurn) {

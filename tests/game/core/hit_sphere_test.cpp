@@ -11,9 +11,9 @@
 #include "game/core/HitSphere.h"
 #include "game/net/Packet.h"
 #include "support/WorldGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 
 std::unique_ptr<HitSphere> sphereAt(float x, float y, float r, float prevX, float prevY) {
   auto s = std::make_unique<HitSphere>();

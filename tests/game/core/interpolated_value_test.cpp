@@ -9,9 +9,9 @@
 #include "game/core/InterpolatedValue.h"
 #include "game/core/InterpolatedVector.h"
 #include "game/net/Packet.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float TURN = 6.2831855f;
 
 // Writes `from`'s replication and reads it into `to`.
 template <class T>
@@ -71,17 +71,17 @@ TEST(InterpolatedValue, AngleModeTakesTheShortWay) {
   EXPECT_EQ(a.angleMode, 1.0f);
   a.setValue(0.1f);
   a.setTarget(6.2f, 1.0f);
-  EXPECT_NEAR(a.end, 6.2f - TURN, 1e-6);  // about -0.083, through 0
+  EXPECT_NEAR(a.end, 6.2f - TWO_PI, 1e-6);  // about -0.083, through 0
   a.setValue(6.2f);
   a.setTarget(0.1f, 1.0f);
-  EXPECT_NEAR(a.end, 0.1f + TURN, 1e-6);
+  EXPECT_NEAR(a.end, 0.1f + TWO_PI, 1e-6);
   a.setValue(-1.0f);  // wrapped
-  EXPECT_NEAR(a.value, TURN - 1.0f, 1e-6);
+  EXPECT_NEAR(a.value, TWO_PI - 1.0f, 1e-6);
   // The end alone moves, by whole turns near the old end.
   a.setValue(0.0f);
   a.setTarget(0.5f, 1.0f);
   a.tick(0, 0.5);
-  a.setTargetShortest(0.6f + 3 * TURN);
+  a.setTargetShortest(0.6f + 3 * TWO_PI);
   EXPECT_NEAR(a.end, 0.6f, 1e-5);
   EXPECT_EQ(a.t, 0.5f);
   a.setTargetShortest(1e30f);  // far away: still ends, within half a turn
@@ -94,17 +94,17 @@ TEST(InterpolatedValue, AngleModeTakesTheShortWay) {
 TEST(InterpolatedArc, StaysWithinATurnAndTurnsTheShortWay) {
   InterpolatedArc arc(0, true);
   arc.setAngles(6.2f, 0.1f, true);
-  EXPECT_NEAR(arc.startAngle, 6.2f - TURN, 1e-6);  // the start left [0, 2 pi)
+  EXPECT_NEAR(arc.startAngle, 6.2f - TWO_PI, 1e-6);  // the start left [0, 2 pi)
   for (float t : {0.0f, 0.25f, 0.5f, 1.0f}) {
     float v = arc.value(t);
     EXPECT_GE(v, 0.0f);
-    EXPECT_LT(v, TURN);
+    EXPECT_LT(v, TWO_PI);
   }
   EXPECT_NEAR(arc.value(0.0f), 6.2f, 1e-5);
   EXPECT_NEAR(arc.value(1.0f), 0.1f, 1e-5);
   // Not absolute: each angle stays within half a turn of the one it replaces.
   arc.setAngles(0.0f, 1.0f, true);
-  arc.setAngles(TURN + 0.2f, -TURN + 1.1f, false);
+  arc.setAngles(TWO_PI + 0.2f, -TWO_PI + 1.1f, false);
   EXPECT_NEAR(arc.startAngle, 0.2f, 1e-5);
   EXPECT_NEAR(arc.endAngle, 1.1f, 1e-5);
 }

@@ -12,9 +12,9 @@
 #include "game/core/MovementOrbit.h"
 #include "game/core/MovementSpin.h"
 #include "game/core/MovementToTarget.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 
 MovementToTarget* target(MotionWorld& w, MovementDriver* d, float x, float y, float rate) {
   return w.queue<MovementToTarget>(d, [&](MovementToTarget* m) { m->start(rate, true, x, y, 0); });

@@ -13,9 +13,9 @@
 #include "game/enemies/Comet.h"
 #include "support/EngineEnemyWorld.h"
 #include "support/PeerPackets.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 Asteroid* asteroid(EnemyWorld& w, int32_t type, float x, float y, float speed, float heading, int32_t size) {

@@ -17,9 +17,9 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletPurpleBolt.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
 
 
 BossMotherZorblet* mother(EnemyWorld& w) {

@@ -17,9 +17,9 @@
 #include "game/waves/WaveScripts.h"
 #include "support/EnemyFires.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 
 BossSphereShip* sphereShip(EnemyWorld& w) {
   return w.make<BossSphereShip>([](BossSphereShip* e) { e->construct(); });

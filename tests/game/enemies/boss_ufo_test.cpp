@@ -104,13 +104,13 @@ void asServer(EnemyWorld& w, const std::function<void()>& fn) {
 const Vector3 NOT_AIMED(999.0f, 999.0f, 0.0f);
 
 // The shared draws each role made.
-struct Draws {
+struct UfoDraws {
   static inline std::map<NetRole*, std::vector<std::pair<float, float>>> seen;
-  Draws() {
+  UfoDraws() {
     seen.clear();
     NetRandom::drawnF = [](NetRandom*, float max, float v) { seen[global->netRole].emplace_back(max, v); };
   }
-  ~Draws() { NetRandom::drawnF = nullptr; }
+  ~UfoDraws() { NetRandom::drawnF = nullptr; }
 };
 }  // namespace
 
@@ -194,18 +194,18 @@ TEST(BossUfoSetUp, OnlyTheSaucerTakesDamage) {
 // the first leg (from above the top edge) bends through 0.3 of the height
 // whatever d was; each turret turns to its side of the bottom edge.
 TEST(BossUfoLegs, DrawOrderAndTheHighMiddle) {
-  Draws draws;
+  UfoDraws draws;
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   BossUfo* b = variant(w, 2);
   w.game.runFrames(2);
-  Draws::seen.clear();
+  UfoDraws::seen.clear();
   w.game.runSeconds(1.1);
-  const auto& s = Draws::seen[w.server()];
+  const auto& s = UfoDraws::seen[w.server()];
   ASSERT_EQ(s.size(), 6u);
   const float maxes[] = {1.5f, 0.25f, 1.5f, 0.75f, 1.0f, 1.0f};
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(s[i].first, maxes[i]) << i;
-  EXPECT_EQ(Draws::seen[w.client()], s);
+  EXPECT_EQ(UfoDraws::seen[w.client()], s);
   const float a = s[0].second - 0.75f, bb = s[1].second + 0.5f, c = s[2].second - 0.75f;
   const float left = (s[4].second - 1.0f) * 400.0f, right = s[5].second * 400.0f;
   for (NetRole* r : w.game.roles()) {

@@ -15,9 +15,9 @@
 #include "game/weapons/EggSplat.h"
 #include "game/weapons/ShockRing.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 
 // A hit on every machine, as shots hit: each takes its own damage.
 void hitEverywhere(EnemyWorld& w, BossVesk* v, int32_t damage) {

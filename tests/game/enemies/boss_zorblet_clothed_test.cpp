@@ -23,9 +23,9 @@
 #include "game/weapons/TumblingCloth.h"
 #include "game/waves/WaveScripts.h"
 #include "support/EngineEnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
 
 template <class T>
 T* clothed(EnemyWorld& w) {

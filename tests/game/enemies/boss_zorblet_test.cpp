@@ -20,9 +20,9 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 
 template <class T>
 T* boss(EnemyWorld& w, float x = 0.0f) {
@@ -31,12 +31,12 @@ T* boss(EnemyWorld& w, float x = 0.0f) {
 
 
 // The shared draws of the roles, as (max, value) in order.
-struct Draws {
-  Draws() {
+struct ZorbletDraws {
+  ZorbletDraws() {
     NetRandom::drawnF = [](NetRandom*, float max, float v) { seen->push_back({max, v}); };
     seen = &list;
   }
-  ~Draws() {
+  ~ZorbletDraws() {
     NetRandom::drawnF = nullptr;
     seen = nullptr;
   }
@@ -229,7 +229,7 @@ TEST(BossZorbletEggs, OneEggFromThreeSharedDraws) {
   ASSERT_TRUE(w.started);
   BossZorblet* b = boss<BossZorbletVariant3>(w);
   w.game.runFrames(2);
-  Draws draws;
+  ZorbletDraws draws;
   w.as(w.server(), [&] {
     RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
     b->fire(20.0f, 100.0f, 0.0f, 0);

@@ -14,6 +14,7 @@
 #include "game/enemies/EggShip.h"
 #include "game/net/RoleFlagScope.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
 constexpr float PI = 3.1415927f;

@@ -15,10 +15,9 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
-constexpr float HALF_PI = 1.5707964f;
 
 FryingPan* pan(EnemyWorld& w, PlayerInfo* owner, float radius, float speed, float offset) {
   FryingPan* p = nullptr;

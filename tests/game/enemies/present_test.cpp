@@ -11,9 +11,9 @@
 #include "game/enemies/Present.h"
 #include "game/weapons/CollectibleCoin.h"
 #include "support/EngineEnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 
 Present* present(EnemyWorld& w, float x, float y, float speed, float heading, float size) {
   return w.make<Present>([&](Present* p) { p->construct(x, y, 0.0f, speed, heading, size); });

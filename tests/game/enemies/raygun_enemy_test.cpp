@@ -17,9 +17,9 @@
 #include "game/weapons/BulletTaperBeamVesk.h"
 #include "support/EnemyFires.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 
 RaygunEnemy* raygun(EnemyWorld& w, float lo, float hi) {
   return w.make<RaygunEnemy>([&](RaygunEnemy* e) { e->construct(lo, hi); });
@@ -57,11 +57,11 @@ Cycle watch(EnemyWorld& w, RaygunEnemy* gun, double start, double seconds) {
 
 struct Draws {
   static inline std::vector<std::pair<NetRole*, float>> seen;
-  Draws() {
+  RaygunDraws() {
     seen.clear();
     NetRandom::drawnF = [](NetRandom*, float max, float) { seen.emplace_back(global->netRole, max); };
   }
-  ~Draws() { NetRandom::drawnF = nullptr; }
+  ~RaygunDraws() { NetRandom::drawnF = nullptr; }
   static std::vector<float> on(NetRole* r) {
     std::vector<float> m;
     for (auto& [role, max] : seen)
@@ -86,12 +86,12 @@ TEST(RaygunEnemySway, ACosineOfX) {
 TEST(RaygunEnemySetUp, DrawsStartThenDelayAndPointsDown) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  Draws draws;
+  RaygunDraws draws;
   RaygunEnemy* gun = raygun(w, -200.0f, -40.0f);
   w.game.runFrames(3);
   const std::vector<float> expected = {160.0f, 1.0f};
-  EXPECT_EQ(Draws::on(w.server()), expected);
-  EXPECT_EQ(Draws::on(w.client()), expected);
+  EXPECT_EQ(RaygunDraws::on(w.server()), expected);
+  EXPECT_EQ(RaygunDraws::on(w.client()), expected);
   for (NetRole* r : w.game.roles()) {
     RaygunEnemy* mine = w.on(r, gun);
     ASSERT_NE(mine, nullptr);
@@ -215,10 +215,10 @@ TEST(RaygunEnemyHostile, BadStretchesAreDropped) {
     float lo, hi;
   } bad[] = {{NAN, 10.0f}, {-10.0f, INFINITY}, {-INFINITY, 0.0f}, {50.0f, -50.0f}};
   for (auto k : bad) {
-    Draws draws;
+    RaygunDraws draws;
     RaygunEnemy* gun = raygun(w, k.lo, k.hi);
     w.game.runFrames(2);
-    EXPECT_TRUE(Draws::seen.empty()) << k.lo << " " << k.hi;
+    EXPECT_TRUE(RaygunDraws::seen.empty()) << k.lo << " " << k.hi;
     for (NetRole* r : w.game.roles()) {
       RaygunEnemy* mine = w.on(r, gun);
       ASSERT_NE(mine, nullptr);

@@ -16,10 +16,9 @@
 #include "game/enemies/Scooter.h"
 #include "game/weapons/Collectible.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float HALF_PI = 1.5707964f;
 
 void setPlanet(EnemyWorld& w, int32_t planet) {
   w.onPlanet(planet);
@@ -71,7 +70,7 @@ TEST(RocketSetUp, HitPointsPointsAndACoin) {
     int32_t planet, hitPoints;
   } cases[] = {{0, 100}, {1, 100}, {4, 700}, {12, 2300}};
   for (auto k : cases) {
-    setPlanet(w, k.planet);
+    setRocketPlanet(w, k.planet);
     Rocket* r = rocket(w, Vector3(0, 0, 0));
     RocketVariant* v = placed<RocketVariant>(w, [](RocketVariant* x) { x->construct(300.0f); }, Vector3(), 0.0f);
     w.game.runFrames(1);
@@ -240,7 +239,7 @@ TEST(ScooterFrames, TheLastSectorShowsFrameZero) {
 TEST(ScooterSetUp, HundredHitPointsAndPointsWithoutLoot) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  setPlanet(w, 4);
+  setRocketPlanet(w, 4);
   Scooter* s = placed<Scooter>(w, [](Scooter* x) { x->construct(); }, Vector3(0, 100, 0), 0.0f);
   w.game.runFrames(2);
   Scooter* c = w.on(w.client(), s);

@@ -29,14 +29,14 @@
 #include "game/weapons/ParticleTrailEmitter.h"
 #include "support/EnemyWorld.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
 
 // The world with the engine on the stand-in data: the arm and the heads
 // have their pictures, and sounds are found.
-struct EngineEnemyWorld : DataSandbox, EnemyWorld {
-  explicit EngineEnemyWorld(int gameType = 0) : EnemyWorld(EngineShotGame::engineOptions(1, gameType)) {}
+struct TentacleWorld : DataSandbox, EnemyWorld {
+  explicit TentacleWorld(int gameType = 0) : EnemyWorld(EngineShotGame::engineOptions(1, gameType)) {}
 };
 
 // A group standing at `at`, in the wave layer.
@@ -54,9 +54,9 @@ T* turret(EnemyWorld& w, EnemyGroup* g, const Vector3& base, float angle, bool s
 float wrapped(float a) { return std::remainder(a, 2.0f * PI); }
 
 // The sounds each role started, by name.
-struct Sounds {
+struct TentacleSounds {
   static inline std::vector<std::pair<NetRole*, std::string>> heard;
-  Sounds() {
+  TentacleSounds() {
     heard.clear();
     GameObject::soundStarted = [](Sound* s, float, float) {
       std::string name = "?";
@@ -65,7 +65,7 @@ struct Sounds {
       heard.emplace_back(global->netRole, name);
     };
   }
-  ~Sounds() { GameObject::soundStarted = nullptr; }
+  ~TentacleSounds() { GameObject::soundStarted = nullptr; }
   static int count(NetRole* r, const std::string& name) {
     int n = 0;
     for (auto& h : heard) n += h.first == r && h.second == name;
@@ -137,7 +137,7 @@ TEST(TentacleEnemyArm, SegmentsFollowTheDetailOption) {
 // moves it keeps turning to the target from where it now is, while the
 // arm's bend stays what the last aim gave it.
 TEST(TentacleEnemyAim, HeadKeepsTrackingWhileTheBaseMoves) {
-  EngineEnemyWorld w;
+  TentacleWorld w;
   ASSERT_TRUE(w.started);
   EnemyGroup* g = holder(w, Vector3(0.0f, 150.0f, 0.0f));
   const float baseAngle = 7.0f * PI / 4.0f;
@@ -202,16 +202,16 @@ std::vector<GunCase> gunCases() {
 // Each gun's shot leaves its muzzle along the angle on every machine under
 // one id; its flash or spray and its sound come on the client only.
 TEST(TentacleEnemyShoot, EachGunItsShotEffectAndSound) {
-  Sounds sounds;
+  TentacleSounds sounds;
   const float angle = PI / 6.0f;
   for (const GunCase& k : gunCases()) {
     SCOPED_TRACE(k.name);
-    EngineEnemyWorld w;
+    TentacleWorld w;
     ASSERT_TRUE(w.started);
     EnemyGroup* g = holder(w, Vector3());
     TentacleEnemy* t = k.make(w, g);
     w.game.runFrames(2);
-    Sounds::heard.clear();
+    TentacleSounds::heard.clear();
     w.as(w.server(), [&] { t->netShoot(100.0f, 40.0f, 0.0f, angle); });
     // Where it starts: the muzzle, before it moved.
     auto* made = dynamic_cast<Bullet*>(w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->firstKezChild());
@@ -233,7 +233,7 @@ TEST(TentacleEnemyShoot, EachGunItsShotEffectAndSound) {
       EXPECT_EQ(countIn<Flare>(effects), client ? k.flares : 0) << w.game.label(r);
       EXPECT_EQ(countIn<ParticleTrailEmitter>(effects), client ? k.trails : 0) << w.game.label(r);
       if (k.sound) {
-        EXPECT_EQ(Sounds::count(r, k.sound), client ? 1 : 0) << w.game.label(r);
+        EXPECT_EQ(TentacleSounds::count(r, k.sound), client ? 1 : 0) << w.game.label(r);
       }
     }
     EXPECT_EQ(ids[0], ids[1]);
@@ -264,7 +264,7 @@ TEST(TentacleEnemyShoot, RedBeamEndsWithItsGun) {
 
 // With the Detail option off the thick laser comes without its spray.
 TEST(TentacleEnemyShoot, NoSprayWithoutDetail) {
-  EngineEnemyWorld w;
+  TentacleWorld w;
   ASSERT_TRUE(w.started);
   setDetailLevelOption(0);
   EnemyGroup* g = holder(w, Vector3());
@@ -281,7 +281,7 @@ TEST(TentacleEnemyShoot, NoSprayWithoutDetail) {
 // A client that joins later gets the turret's style, base angle, target,
 // bend and head from the copy, and builds its arm in the right picture.
 TEST(TentacleEnemyCopy, LateJoinerAgrees) {
-  EngineEnemyWorld w(NetRole::GAME_LAN);
+  TentacleWorld w(NetRole::GAME_LAN);
   ASSERT_TRUE(w.started);
   EnemyGroup* g = holder(w, Vector3(0.0f, 100.0f, 0.0f));
   auto* t = turret<Lasergun4>(w, g, Vector3(-40.0f, 0.0f, 0.0f), 3.0f * PI / 4.0f, false);

@@ -24,6 +24,7 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/Feather.h"
 #include "support/EnemyWorld.h"
+#include "support/Angles.h"
 
 namespace {
 constexpr float HALF_PI = 1.5707964f;

@@ -16,10 +16,10 @@
 #include "game/frontend/Spaceship360.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/Sun.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 class ArrivalMemoriesTest : public SignRouteTest {};
 

@@ -32,10 +32,10 @@
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
 #include "support/ReplayRand.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 class CometsPizzaTest : public SceneTest {
  protected:

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::vector<std::string> INTRO = {"An error report has been found on your computer.",
+const std::vector<std::string> REPORT_INTRO = {"An error report has been found on your computer.",
                                         "Please help us to improve the game",
                                         "by submitting your report automatically!"};
 const std::vector<std::string> RUN_WIZARD = {"", "Before your error can be reported,",
@@ -64,10 +64,10 @@ TEST_P(ErrorReportAttaches, NextPostsTheNameTheVersionAndEachCrashFileThereIs) {
   auto* page = openPage(new ContextErrorReport());
   EXPECT_EQ(page->wizardButton, nullptr);
   EXPECT_FALSE(page->nextButton->disabled);
-  EXPECT_EQ(page->statusViewer->lines, INTRO);
+  EXPECT_EQ(page->statusViewer->lines, REPORT_INTRO);
   clickAt(300, -250);
   const std::vector<std::string> shown =
-      plus(plus(INTRO, c.lines), {"Please wait...", "Connected.", "Report received.", "Done"});
+      plus(plus(REPORT_INTRO, c.lines), {"Please wait...", "Connected.", "Report received.", "Done"});
   ASSERT_TRUE(waitForLines(page->statusViewer, shown.size()));
   EXPECT_EQ(page->statusViewer->lines, shown);
   EXPECT_EQ(page->nextButton->caption, "Finish");
@@ -118,7 +118,7 @@ TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
   record().networkConfigured = 0;
   writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
   auto* page = openPage(new ContextErrorReport());
-  EXPECT_EQ(page->statusViewer->lines, plus(INTRO, RUN_WIZARD));
+  EXPECT_EQ(page->statusViewer->lines, plus(REPORT_INTRO, RUN_WIZARD));
   ASSERT_NE(page->wizardButton, nullptr);
   EXPECT_TRUE(page->nextButton->disabled);
   EXPECT_FALSE(page->wizardButton->disabled);
@@ -200,9 +200,9 @@ TEST_F(ErrorReportTest, AFailedReportShowsWhyAndLeavingMidRequestStillDeletesThe
   writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
   auto* page = openPage(new ContextErrorReport());
   clickAt(300, -250);
-  ASSERT_TRUE(waitForLines(page->statusViewer, INTRO.size() + 5));
+  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
   EXPECT_EQ(page->statusViewer->lines,
-            plus(INTRO, {"Uploading error data (10 bytes).", "Please wait...", "Failed with status code: 500",
+            plus(REPORT_INTRO, {"Uploading error data (10 bytes).", "Please wait...", "Failed with status code: 500",
                          "Please check your internet connection and try again.", "Failed."}));
   EXPECT_TRUE(page->nextButton->disabled);
   clickAt(-300, -250);

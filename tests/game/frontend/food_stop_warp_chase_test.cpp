@@ -20,10 +20,10 @@
 #include "game/frontend/Spaceship360.h"
 #include "game/widgets/SpeechBubble.h"
 #include "game/widgets/Starfield.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 class FoodStopWarpChaseTest : public SignRouteTest {};
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::vector<std::string> INTRO = {"Your data will now be uploaded", "to the Quarnel website.",
+const std::vector<std::string> UPLOAD_INTRO = {"Your data will now be uploaded", "to the Quarnel website.",
                      "Please connect to the internet before proceeding."};
 
 // Remembers the times its ticks are given.
@@ -184,7 +184,7 @@ TEST_F(HighScoresTest, NextPostsTheRecordAsHeldAndShowsTheAnswerOnce) {
   record().networkConfigured = 1;
   setEntry(0, "Seeded", 987654, 7);
   ContextScoreUpload* page = openUpload();
-  EXPECT_EQ(page->log->lines, INTRO);
+  EXPECT_EQ(page->log->lines, UPLOAD_INTRO);
   EXPECT_FALSE(page->nextButton->disabled);
 
   // Two quick presses start one upload.
@@ -192,11 +192,11 @@ TEST_F(HighScoresTest, NextPostsTheRecordAsHeldAndShowsTheAnswerOnce) {
   clickAt(300, -250);
   ASSERT_NE(page->upload, nullptr);
   EXPECT_TRUE(page->nextButton->disabled);
-  EXPECT_EQ(page->log->lines, plus(INTRO, {"Starting..."}));
+  EXPECT_EQ(page->log->lines, plus(UPLOAD_INTRO, {"Starting..."}));
   ASSERT_TRUE(web.waitForRequests(1, 10.0));
   web.release();
   ASSERT_TRUE(waitForOutcome(page, 8));
-  const Lines done = plus(INTRO, {"Starting...", "Connected.", "Thank you.", "Your best: 250,000", "Done."});
+  const Lines done = plus(UPLOAD_INTRO, {"Starting...", "Connected.", "Thank you.", "Your best: 250,000", "Done."});
   EXPECT_EQ(page->log->lines, done);
   game.runFrames(5);
   EXPECT_EQ(page->log->lines, done);
@@ -230,7 +230,7 @@ TEST_F(HighScoresTest, AFailedUploadShowsWhyOnceAndOnlyCancelLeaves) {
   ContextScoreUpload* page = openUpload();
   clickAt(300, -250);
   ASSERT_TRUE(waitForOutcome(page, 7));
-  const Lines failed = plus(INTRO, {"Starting...", "Failed with status code: 500",
+  const Lines failed = plus(UPLOAD_INTRO, {"Starting...", "Failed with status code: 500",
                                     "Please check your internet connection and try again.", "Failed."});
   EXPECT_EQ(page->log->lines, failed);
   game.runFrames(5);

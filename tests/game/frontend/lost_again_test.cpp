@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 class LostAgainTest : public SignRouteTest {};
 

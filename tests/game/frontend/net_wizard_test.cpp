@@ -33,7 +33,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines INTRO = {"This wizard will help you set up your network.", "",
+const Lines WIZARD_INTRO = {"This wizard will help you set up your network.", "",
                      "Your internet connection will now be tested.", "If your firewall asks,",
                      "please allow access to the internet."};
 
@@ -106,7 +106,7 @@ TEST_F(NetWizardOnLanPort, TheFirstNextRunsTheTestOnTheDesktopAndOnlyTheSecondGo
   ASSERT_EQ(record().fullScreen, 1);
   ASSERT_EQ(record().networkConfigured, 0);
   ContextNetWizard* wizard = openWizard();
-  EXPECT_EQ(wizard->statusViewer->lines, INTRO);
+  EXPECT_EQ(wizard->statusViewer->lines, WIZARD_INTRO);
   EXPECT_EQ(wizard->bRunOnDesktop, 1);
   EXPECT_TRUE(wizard->savedFullScreen);
   shotNext("wizard.bmp");
@@ -116,7 +116,7 @@ TEST_F(NetWizardOnLanPort, TheFirstNextRunsTheTestOnTheDesktopAndOnlyTheSecondGo
   ASSERT_EQ(top(), wizard);
   ASSERT_NE(wizard->upload, nullptr);
   EXPECT_TRUE(wizard->nextButton->disabled);
-  EXPECT_EQ(wizard->statusViewer->lines, plus(INTRO, {"Starting..."}));
+  EXPECT_EQ(wizard->statusViewer->lines, plus(WIZARD_INTRO, {"Starting..."}));
   // The game left full screen for the test.
   EXPECT_EQ(record().fullScreen, 0);
   EXPECT_EQ(kez->pKezGraphics->bFullScreen, 0);
@@ -128,7 +128,7 @@ TEST_F(NetWizardOnLanPort, TheFirstNextRunsTheTestOnTheDesktopAndOnlyTheSecondGo
   ASSERT_TRUE(waitForOutcome(wizard));
   EXPECT_EQ(top(), wizard);
   EXPECT_EQ(wizard->statusViewer->lines,
-            plus(INTRO, {"Starting...", "Connection test was successful.", "Done."}));
+            plus(WIZARD_INTRO, {"Starting...", "Connection test was successful.", "Done."}));
   EXPECT_EQ(record().masterServer.toString(), "127.0.0.1:27900");
   EXPECT_EQ(record().fullScreen, 0);
   shotNext("wizard-done.bmp");
@@ -183,7 +183,7 @@ TEST_F(NetWizardOnLanPort, RepliesThatAreNotExactlyAnAddressAreShownAndClearTheA
     clickAt(300, -250);
     ASSERT_TRUE(waitForOutcome(wizard));
     EXPECT_EQ(wizard->statusViewer->lines,
-              plus(plus(INTRO, {"Starting...", "Connection test was successful."}), plus(c.shown, {"Done."})));
+              plus(plus(WIZARD_INTRO, {"Starting...", "Connection test was successful."}), plus(c.shown, {"Done."})));
     EXPECT_EQ(record().masterServer.toString(), c.address);
     clickAt(-300, -250);  // Cancel
     ASSERT_EQ(top(), screen);

@@ -37,10 +37,10 @@
 #include "game/frontend/TaperBeam.h"
 #include "game/weapons/BlackHole.h"
 #include "support/LocalGame.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
 
 class OpeningStoryTest : public ScreenTest {
  protected:

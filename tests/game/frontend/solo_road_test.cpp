@@ -32,7 +32,7 @@ using namespace InputCodes;
 
 namespace {
 
-int litAround(const Picture& p, int x, int y, int w, int h) {
+int litNear(const Picture& p, int x, int y, int w, int h) {
   int n = 0;
   for (int dy = -h; dy <= h; ++dy)
     for (int dx = -w; dx <= w; ++dx) n += (p.at(x + dx, y + dy) & 0xFFFFFF) != 0;
@@ -122,8 +122,8 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
       for (int dx = -6; dx <= 6; ++dx) mark += ((typePicture.at(-200 + dx, 180 + dy) >> 16) & 0xFF) >= 0x78;
     EXPECT_GT(mark, 10);
     for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k)
-      EXPECT_GT(litAround(typePicture, -120, 180 - 75 * k, 40, 6), 20) << k;
-    EXPECT_GT(litAround(typePicture, 300, -250, 50, 10), 100);
+      EXPECT_GT(litNear(typePicture, -120, 180 - 75 * k, 40, 6), 20) << k;
+    EXPECT_GT(litNear(typePicture, 300, -250, 50, 10), 100);
 
     road.steps[1](game);
     ASSERT_NE(dynamic_cast<ContextSoloGame*>(top()), nullptr);
@@ -131,8 +131,8 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
     game.runFrames(40);
     Picture soloPicture = shot("solo.bmp");
     ASSERT_TRUE(soloPicture.ok);
-    EXPECT_GT(litAround(soloPicture, -300, 75, 60, 8), 50);  // "New mission"
-    EXPECT_GT(litAround(soloPicture, 300, -250, 50, 10), 100);  // Next
+    EXPECT_GT(litNear(soloPicture, -300, 75, 60, 8), 50);  // "New mission"
+    EXPECT_GT(litNear(soloPicture, 300, -250, 50, 10), 100);  // Next
 
     road.steps[2](game);
     auto* manager = dynamic_cast<ContextNetManager*>(top());
@@ -180,11 +180,11 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
 
     // The manager waited with its status line and Cancel; in the game its
     // widgets are gone and the ship stands near the bottom of the black field.
-    EXPECT_GT(litAround(waiting, 0, 250, 150, 8), 50);
-    EXPECT_GT(litAround(waiting, -300, -250, 50, 10), 100);
-    EXPECT_EQ(litAround(playing, 0, 250, 150, 8), 0);
-    EXPECT_EQ(litAround(playing, -300, -250, 50, 10), 0);
-    EXPECT_GT(litAround(playing, 0, -150, 40, 40), 500);
+    EXPECT_GT(litNear(waiting, 0, 250, 150, 8), 50);
+    EXPECT_GT(litNear(waiting, -300, -250, 50, 10), 100);
+    EXPECT_EQ(litNear(playing, 0, 250, 150, 8), 0);
+    EXPECT_EQ(litNear(playing, -300, -250, 50, 10), 0);
+    EXPECT_GT(litNear(playing, 0, -150, 40, 40), 500);
     keepPicturesIfAsked(pictures);
   }
 }

@@ -21,10 +21,10 @@
 #include "game/frontend/TaperBeam.h"
 #include "game/weapons/TaperQuad.h"
 #include "support/ReplayRand.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 TEST(PropFrames, LoopAndPingPongForAnyFrameCount) {
   struct Case {

@@ -22,10 +22,10 @@
 #include "game/widgets/Starfield.h"
 #include "game/weapons/ExplosionEmitter.h"
 #include "support/ReplayRand.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 // The rocks are dim grey: the smallest of the swarm has 80 pixels of a
 // quarter's brightness in its box, the sky beside it at most 2.
 constexpr uint32_t ROCK = 0x40;

@@ -14,7 +14,7 @@
 #include "support/NetTestKit.h"
 
 namespace {
-std::string bytesOf(const Packet& p) { return std::string(reinterpret_cast<const char*>(p.buffer), size_t(p.size())); }
+std::string packetBytes(const Packet& p) { return std::string(reinterpret_cast<const char*>(p.buffer), size_t(p.size())); }
 
 // Takes the next queued datagram for an endpoint straight off the queue.
 bool takeDatagram(KezNetwork& emu, const NetAddress& to, std::string* bytes, Ipv4Endpoint* from = nullptr) {
@@ -72,7 +72,7 @@ std::string control(uint32_t kind, const std::string& game, double version, cons
   p.doFloat32(&version);
   std::string n = player;
   p.doCString(&n, -1);
-  return bytesOf(p);
+  return packetBytes(p);
 }
 
 void inject(KezNetwork& emu, const Ipv4Endpoint& from, const NetAddress& to, const std::string& bytes) {
@@ -96,7 +96,7 @@ std::string dataDatagram(uint32_t senderId, int32_t sequence, int32_t ack, std::
   uint8_t c[4] = {uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)};
   p.doBytes(c, 4);
   if (n > 0) p.doBytes(payload.data(), n);
-  return bytesOf(p);
+  return packetBytes(p);
 }
 }  // namespace
 
@@ -246,7 +246,7 @@ TEST(NetHostMessages, FragmentSizes) {
       Packet* d = toClient->outQunacked[i];
       EXPECT_EQ(d->moreFollows, i + 1 < c.parts.size() ? 1 : 0);
       // The payload is the tail of the datagram.
-      std::string wire = bytesOf(*d);
+      std::string wire = packetBytes(*d);
       EXPECT_EQ(wire.substr(wire.size() - size_t(c.parts[i])),
                 message.substr(size_t(std::accumulate(c.parts.begin(), c.parts.begin() + long(i), 0)),
                                size_t(c.parts[i])))
@@ -279,7 +279,7 @@ TEST(NodeOrder, ArrivalsGapsAndDuplicates) {
   EXPECT_EQ(host.connection->currentStats()->outOfOrder, 1);
   ASSERT_EQ(host.inQready.size(), 1u);
   Packet* m = host.inQready.front();
-  EXPECT_EQ(bytesOf(*m), "abcdef");
+  EXPECT_EQ(packetBytes(*m), "abcdef");
   EXPECT_EQ(m->sequence, 1) << "a joined message keeps its first datagram's header";
   EXPECT_EQ(m->mode, Packet::READ);
   EXPECT_EQ(node.sequenceIn, 3);
@@ -412,7 +412,7 @@ TEST(NetHostHostile, DatagramsLeaveTheHostWorking) {
            p.doBytes(c, 4);
            p.doBytes(const_cast<char*>("x"), 1);
          }
-         return bytesOf(p);
+         return packetBytes(p);
        },
        false, 1},
       {"sequence 2^31-1",
@@ -728,7 +728,7 @@ TEST(NetHostFrontEnd, MasterServerDatagramsAndFailureLines) {
   NetGameInfo& info = netGameInfo();
   info.masterServer = NetAddress::fromEndpoint(master);
   std::vector<std::string> toMatchmaking;
-  info.onMasterServerPacket = [&](Packet* p) { toMatchmaking.push_back(bytesOf(*p)); };
+  info.onMasterServerPacket = [&](Packet* p) { toMatchmaking.push_back(packetBytes(*p)); };
   // Even a well-formed request from the master server's address goes to the
   // matchmaking, never to the handshake; without a network screen it is dropped.
   std::string request = control(0, "Qmxdemo", 3.51, "Master");
@@ -827,7 +827,7 @@ TEST(NetConnectionEngine, LocalhostFollowsTheEngineSetting) {
         if (!in) usleep(1000);
       }
       ASSERT_NE(in, nullptr) << emulate;
-      EXPECT_EQ(bytesOf(*in), "through the engine");
+      EXPECT_EQ(packetBytes(*in), "through the engine");
       EXPECT_EQ(in->address, a.address);
     }
     if (emulate) EXPECT_TRUE(engine.logHas("NetConnection::NetConnection(): Creating emulated localhost connection: 127.0.0.1:1."));
@@ -850,7 +850,7 @@ TEST(NetConnectionSockets, TwoRealSocketsTalk) {
     if (!in) usleep(1000);
   }
   ASSERT_NE(in, nullptr);
-  EXPECT_EQ(bytesOf(*in), "over the wire");
+  EXPECT_EQ(packetBytes(*in), "over the wire");
   EXPECT_EQ(in->address, a.address);
   EXPECT_EQ(b.receive(), nullptr) << "EWOULDBLOCK is no datagram, not an error";
 }
@@ -923,7 +923,7 @@ TEST(NetConnectionSockets, DatagramsSentTogetherArriveAsSentAlone) {
       if (!in) usleep(1000);
     }
     ASSERT_NE(in, nullptr) << i;
-    EXPECT_EQ(bytesOf(*in), bytesOf(*batch[i])) << i;
+    EXPECT_EQ(packetBytes(*in), packetBytes(*batch[i])) << i;
     EXPECT_EQ(in->address, a.address);
   }
   EXPECT_EQ(b.receive(), nullptr);

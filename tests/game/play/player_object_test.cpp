@@ -224,13 +224,13 @@ TEST(PlayerObject, ASavedGameNeverGivesBackMoreWeaponThanTheProfileKept) {
 
 namespace {
 // Every message line shown, with the role that showed it.
-struct Shown {
+struct ShownLine {
   NetRole* role;
   int32_t line;
   std::string text;
   double seconds;
 };
-std::vector<Shown> shown;
+std::vector<ShownLine> shown;
 }  // namespace
 
 // An overheat puts an orange "OVERHEAT!" over the ship on the clients only.
@@ -291,7 +291,7 @@ TEST(PlayerObject, APlayerOutOfLivesIsToldHowToPlayAlong) {
     GameController::messageShown = nullptr;
     ASSERT_EQ(ship->state, PlayerObject::STATE_OUT);
     std::vector<std::string> seen;
-    for (const Shown& s : shown)
+    for (const ShownLine& s : shown)
       if (s.text.find("lives") != std::string::npos || s.text.find("play along") != std::string::npos)
         seen.push_back(w.game.label(s.role) + " " + std::to_string(s.line) + " " + s.text + " " +
                        std::to_string(int(s.seconds)));

@@ -36,7 +36,7 @@
 
 namespace {
 
-const char* const RESTART = "Global::applyConfiguration(): Restarting to apply configuration.";
+const char* const RESTART_LINE = "Global::applyConfiguration(): Restarting to apply configuration.";
 
 // The harness run up to the main menu.
 class OptionPagesTest : public ::testing::Test {
@@ -326,7 +326,7 @@ TEST_F(OptionPagesTest, ReachedThroughTheMenusVolumeAppliesAtOnceAudioQualityNot
   clickAt(64 + 128 - 24, 100);
   EXPECT_EQ(c.audioQuality, 2);
   EXPECT_EQ(readWholeFile(game->userFile("Qmxdemo.cfg")).find("frequency=44100"), std::string::npos);
-  EXPECT_FALSE(game->logHas(RESTART));
+  EXPECT_FALSE(game->logHas(RESTART_LINE));
   clickAt(100 - 400, -300 + 50);  // Back
   EXPECT_EQ(top(), global->pageOptions);
 }
@@ -339,14 +339,14 @@ TEST_F(OptionPagesTest, FullScreenRestartsOnlyAfterBackAndEscapeDoesNotLeaveGrap
   const uint8_t before = c.fullScreen;
   clickAt(200 + 25, -300 + 310);  // Full screen
   EXPECT_NE(c.fullScreen, before);
-  EXPECT_FALSE(game->logHas(RESTART));
+  EXPECT_FALSE(game->logHas(RESTART_LINE));
   EXPECT_EQ(kez->pKezGraphics->bFullScreen, before);
   game->keyPress(game->frame(), InputCodes::DIK_ESCAPE);
   game->runFrames(3);
   EXPECT_EQ(top(), global->pageGraphics);
-  EXPECT_FALSE(game->logHas(RESTART));
+  EXPECT_FALSE(game->logHas(RESTART_LINE));
   clickAt(100 - 400, -300 + 50);  // Back
-  EXPECT_TRUE(game->logHas(RESTART));
+  EXPECT_TRUE(game->logHas(RESTART_LINE));
   EXPECT_EQ(kez->pKezGraphics->bFullScreen, c.fullScreen);
   EXPECT_EQ(top(), global->pageOptions);
   game->runFrames(5);

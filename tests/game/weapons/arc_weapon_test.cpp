@@ -21,9 +21,9 @@
 #include "game/weapons/LightningWeapon.h"
 #include "game/weapons/PlasmaWeapon.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
 const char* const LIGHTNING = "_318f584c";
 const char* const PLASMA = "_44e48566";
 

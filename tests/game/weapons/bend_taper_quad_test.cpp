@@ -8,10 +8,10 @@
 #include "engine/Texture.h"
 #include "game/weapons/BendQuad.h"
 #include "game/weapons/TaperQuad.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = 3.1415927f;
 
 // A texture of a given size without a device behind it.
 class SizedTexture : public Texture {

@@ -32,11 +32,10 @@
 #include "game/weapons/SparkParticle.h"
 #include "game/weapons/Sparks.h"
 #include "game/weapons/TrailParticle.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = EffectKit::PI;
-constexpr float TWO_PI = EffectKit::TWO_PI;
 
 // The draws of the C generator from `seed`, one by one.
 struct Draws {

@@ -17,10 +17,9 @@
 #include "game/weapons/BulletPurpleBolt.h"
 #include "game/weapons/BulletZigZag.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
-constexpr float PI = 3.1415927f;
 
 // A bolt of class T made as an enemy's fire makes it, by the server (the
 // clients get it through the network), in the enemy shot layer.

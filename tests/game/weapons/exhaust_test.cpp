@@ -12,9 +12,9 @@
 #include "game/weapons/Exhaust.h"
 #include "game/weapons/ExhaustSpaceship.h"
 #include "support/StandInResources.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 }  // namespace
 
 TEST(ExhaustSpaceship, FlameLengthGrowsOnlyWithThrustAboveOne) {

@@ -10,10 +10,9 @@
 #include "game/net/Packet.h"
 #include "game/weapons/ForkWeapon.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float HALF_PI = 1.5707964f;
 const char* const F = "_60e4ec1a";
 const char* const F1 = "_7d826f8c";
 

@@ -11,9 +11,9 @@
 #include "game/weapons/Flare.h"
 #include "game/weapons/GatlingWeapon.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 const char* const G = "_14543c6e";
 const char* const G1 = "_9edbca60";
 const char* const G2 = "_9edbca61";

@@ -16,9 +16,9 @@
 #include "game/weapons/Laser.h"
 #include "game/weapons/LaserWeapon.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
 const char* const L0 = "_7de758ff";
 const char* const L1 = "_3ad27911";
 const char* const L2 = "_3ad27912";

@@ -6,16 +6,16 @@
 
 #include "game/weapons/NeutronWeapon.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 const char* const N = "_38972a33";
 const char* const N1 = "_4b7c70c5";
 const char* const N2 = "_4b7c70c6";
 
 ExpectedShot at(const char* key, float dx, float dy) { return {key, dx, dy, HALF_PI}; }
 std::vector<ExpectedShot> pair(const char* key, float dx, float dy) { return {at(key, dx, dy), at(key, -dx, dy)}; }
-std::vector<ExpectedShot> join(std::vector<std::vector<ExpectedShot>> parts) {
+std::vector<ExpectedShot> joinShots(std::vector<std::vector<ExpectedShot>> parts) {
   std::vector<ExpectedShot> all;
   for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
@@ -37,18 +37,18 @@ TEST(NeutronWeapon, LevelTable) {
       {0, C(N)},
       {1, C(N1)},
       {2, pair(N, 10, -5)},
-      {3, join({C(N1), S(N)})},
-      {4, join({C(N), S(N1)})},
-      {5, join({C(N1), S(N1)})},
-      {6, join({C(N2), S(N1)})},
-      {7, join({C(N1), S(N2)})},
-      {8, join({F(N2), S(N1), W(N)})},
-      {9, join({F(N2), S(N1), W(N1)})},
-      {10, join({F(N2), S(N2), W(N1)})},
-      {12, join({F(N2), S(N2), W(N1)})},
-      {19, join({F(N2), S(N2), W(N1)})},
-      {20, join({F(N2), S(N2), pair(N2, 26, -10)})},
-      {31, join({F(N2), S(N2), pair(N2, 26, -10)})},
+      {3, joinShots({C(N1), S(N)})},
+      {4, joinShots({C(N), S(N1)})},
+      {5, joinShots({C(N1), S(N1)})},
+      {6, joinShots({C(N2), S(N1)})},
+      {7, joinShots({C(N1), S(N2)})},
+      {8, joinShots({F(N2), S(N1), W(N)})},
+      {9, joinShots({F(N2), S(N1), W(N1)})},
+      {10, joinShots({F(N2), S(N2), W(N1)})},
+      {12, joinShots({F(N2), S(N2), W(N1)})},
+      {19, joinShots({F(N2), S(N2), W(N1)})},
+      {20, joinShots({F(N2), S(N2), pair(N2, 26, -10)})},
+      {31, joinShots({F(N2), S(N2), pair(N2, 26, -10)})},
   };
   for (const Case& c : cases) {
     fireAndCompare(w, Weapon::NEUTRON, c.level, c.shots);

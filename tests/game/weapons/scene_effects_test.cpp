@@ -21,15 +21,14 @@
 #include "game/weapons/Feather.h"
 #include "game/weapons/Sun.h"
 #include "game/weapons/TumblingCloth.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float PI = EffectKit::PI;
-constexpr float TWO_PI = EffectKit::TWO_PI;
 
 // The draws of the C generator from `seed`, one by one.
-struct Draws {
-  explicit Draws(unsigned seed) { kezSrand(seed); }
+struct SceneDraws {
+  explicit SceneDraws(unsigned seed) { kezSrand(seed); }
   float next() { return float(kezRand()) * (1.0f / 32768.0f); }
   int raw() { return kezRand(); }
 };
@@ -64,7 +63,7 @@ TEST(SceneEffectDraws, AFeatherTakesSevenDrawsInItsOrder) {
     kezSrand(seed);
     const float after = [&] {
       Feather f(10, 20, 0, PI / 2, 40);
-      Draws d(seed);
+      SceneDraws d(seed);
       EXPECT_EQ(f.life, (double(d.next()) + 1.0) * 1.5);
       EXPECT_EQ(f.swayFrequency, (double(d.next()) + 1.0) * 2.0);
       EXPECT_EQ(f.swayPhase, 2.0 * M_PI * double(d.next()));
@@ -90,7 +89,7 @@ TEST(SceneEffectDraws, ATumblingPieceTakesFourDrawsAndSpinsEitherWay) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     kezSrand(seed);
     TumblingPiece piece(nullptr, 5, 6, 0);
-    Draws d(seed);
+    SceneDraws d(seed);
     EXPECT_EQ(piece.velocity.y, (d.next() + 1.0f) * 128.0f);
     EXPECT_EQ(piece.velocity.x, 512.0f * d.next() - 256.0f);
     EXPECT_EQ(piece.velocity.z, 0.0f);
@@ -100,7 +99,7 @@ TEST(SceneEffectDraws, ATumblingPieceTakesFourDrawsAndSpinsEitherWay) {
     EXPECT_EQ(piece.angle, 0.0f);
     EXPECT_EQ(piece.position, Vector3(5, 6, 0));
     EXPECT_EQ(drawAfter(seed, 4), [&] {
-      Draws again(seed);
+      SceneDraws again(seed);
       for (int i = 0; i < 4; ++i) again.next();
       return again.next();
     }());
@@ -114,7 +113,7 @@ TEST(SceneEffectDraws, ABlackHoleStreakTakesDistanceThenAngle) {
   BlackHole hole(3, 4, 0);
   kezSrand(9);
   hole.tick(0.0, 0.01);
-  Draws d(9);
+  SceneDraws d(9);
   ASSERT_EQ(hole.count(), 1u);
   auto* streak = dynamic_cast<BlackHoleParticle*>(hole.firstKezChild());
   ASSERT_NE(streak, nullptr);
@@ -407,7 +406,7 @@ TEST_F(SceneEffectScreenTest, ASplatDrawsTurnsPitchesAndWobbles) {
   const size_t sounds = game.soundsStarted().size();
   EggSplat splat(0, 0, 0, 1.5f);
   game.runFrames(1);
-  Draws d(21);
+  SceneDraws d(21);
   EXPECT_FLOAT_EQ(splat.white.rotation.z, PI / 4 * d.next() - PI / 8);
   EXPECT_FLOAT_EQ(splat.core.rotation.z, PI / 2 * d.next() - PI / 4);
   // Bigger splats sound lower: scale 1.5 plays between 0.5 and 0.75.

@@ -24,11 +24,10 @@
 #include "game/weapons/SuperMine.h"
 #include "game/weapons/SuperMissile.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
-constexpr float TWO_PI = 6.2831855f;
 
 template <class T>
 std::vector<T*> childrenOf(KezBase* parent) {

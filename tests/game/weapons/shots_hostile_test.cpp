@@ -21,9 +21,9 @@
 #include "game/weapons/GatlingWeapon.h"
 #include "game/weapons/NeutronWeapon.h"
 #include "support/WorldGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 
 // What a client's shots and weapon are, as text that must not move.
 std::string shotState(WorldGame& w, NetRole* role) {

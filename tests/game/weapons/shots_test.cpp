@@ -31,11 +31,10 @@
 #include "game/weapons/SmokeEmitter.h"
 #include "game/weapons/Sparks.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
-constexpr float PI = 3.1415927f;
 
 // A weapon that counts what the base's timing does instead of shooting.
 struct CountingWeapon : Weapon {

@@ -20,9 +20,9 @@
 #include "game/weapons/ClipQuad.h"
 #include "game/weapons/Flare.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
 
 template <class T>
 T* streak(EngineShotGame& w, float x, float y, float angle, float speed, bool owned = true) {

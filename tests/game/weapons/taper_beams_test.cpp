@@ -27,10 +27,9 @@
 #include "game/weapons/BulletZigZag.h"
 #include "platform/AudioMixer.h"
 #include "support/ShotGame.h"
+#include "support/Angles.h"
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
-constexpr float PI = 3.1415927f;
 
 // A standing target whose sphere is in the players' shape layer of every
 // role (and takes every hit without dying, unlike a ship). Its sphere was at

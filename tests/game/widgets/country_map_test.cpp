@@ -8,12 +8,12 @@
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MenuCountry.h"
 #include "game/widgets/WorldMap.h"
+#include "support/Angles.h"
 
 using namespace InputCodes;
 
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
 
 TEST(CountryTable, CodesAreUniqueAndEveryPointLiesOnTheGlobe) {
   auto table = countryTable();
