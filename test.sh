@@ -13,18 +13,15 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-5}
 # Each phase says how long it took, and the processor time (user + system) of
 # the programs it ran, which a loaded machine does not stretch, so a slow one
 # shows where the time goes.
-# (`times` runs in this shell, not in a subshell that has no children.)
+# (`times` must run in this shell itself: a subshell has no children yet.)
 times_file=$(mktemp)
 trap 'rm -f "$times_file"' EXIT
-children_cpu() {
-  times >"$times_file"
-  awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file"
-}
 phase_start=$SECONDS
 phase_cpu=0
 phase_done() {
   local cpu
-  cpu=$(children_cpu)
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } printf "%d", s }' "$times_file")
   echo "== $1 took $((SECONDS - phase_start)) s, $((cpu - phase_cpu)) s of processor time"
   phase_start=$SECONDS
   phase_cpu=$cpu
