@@ -25,9 +25,9 @@ namespace {
 using Journal = std::vector<std::string>;
 
 // A plain tree node that notes its destruction.
-struct Node : BasicLink {
-  Node(std::string n, Journal* j = nullptr) : name(std::move(n)), journal(j) {}
-  ~Node() override {
+struct LinkNode : BasicLink {
+  LinkNode(std::string n, Journal* j = nullptr) : name(std::move(n)), journal(j) {}
+  ~LinkNode() override {
     if (journal) journal->push_back("~" + name);
     if (onDestroy) onDestroy();
   }
@@ -44,7 +44,7 @@ std::string order(const BasicLink& p) {
     EXPECT_EQ(c->prev, prev);
     EXPECT_EQ(c->parent, &p);
     if (!s.empty()) s += ",";
-    s += static_cast<const Node*>(c)->name;
+    s += static_cast<const LinkNode*>(c)->name;
   }
   EXPECT_EQ(p.lastChild, prev);
   EXPECT_EQ(p.firstChild == nullptr, p.lastChild == nullptr);
@@ -125,7 +125,7 @@ struct NetworkScope {
 // ---- BasicLink ----
 
 TEST(BasicLink, InsertionsKeepTheListConsistent) {
-  Node p("p"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f");
+  LinkNode p("p"), a("a"), b("b"), c("c"), d("d"), e("e"), f("f");
   EXPECT_EQ(order(p), "");
   p.append(&b);
   EXPECT_EQ(order(p), "b");
@@ -146,7 +146,7 @@ TEST(BasicLink, InsertionsKeepTheListConsistent) {
 }
 
 TEST(BasicLink, RemoveCountAndChildAt) {
-  Node p("p"), a("a"), b("b"), c("c");
+  LinkNode p("p"), a("a"), b("b"), c("c");
   EXPECT_EQ(p.childAt(0), nullptr);
   EXPECT_EQ(p.count(), 0u);
   p.append(&a);
@@ -178,7 +178,7 @@ TEST(BasicLink, RemoveCountAndChildAt) {
 }
 
 TEST(BasicLink, MoveBetweenParents) {
-  Node p1("p1"), p2("p2"), a("a"), b("b"), x("x");
+  LinkNode p1("p1"), p2("p2"), a("a"), b("b"), x("x");
   p1.append(&a);
   p1.append(&b);
   p2.append(&x);
@@ -194,10 +194,10 @@ TEST(BasicLink, MoveBetweenParents) {
 
 TEST(BasicLink, DeleteChildrenGoesLastToFirstWithEachUnlinked) {
   Journal j;
-  Node p("p", &j);
-  auto* a = new Node("a", &j);
-  auto* b = new Node("b", &j);
-  auto* c = new Node("c", &j);
+  LinkNode p("p", &j);
+  auto* a = new LinkNode("a", &j);
+  auto* b = new LinkNode("b", &j);
+  auto* c = new LinkNode("c", &j);
   p.append(a);
   p.append(b);
   p.append(c);
@@ -213,16 +213,16 @@ TEST(BasicLink, DeleteChildrenGoesLastToFirstWithEachUnlinked) {
 
 TEST(BasicLink, DestroyingASubtree) {
   Journal j;
-  Node top("top", &j);
-  auto* mid = new Node("mid", &j);
-  auto* sibling = new Node("sibling", &j);
+  LinkNode top("top", &j);
+  auto* mid = new LinkNode("mid", &j);
+  auto* sibling = new LinkNode("sibling", &j);
   top.append(mid);
   top.append(sibling);
-  Node* leaf = nullptr;
+  LinkNode* leaf = nullptr;
   for (const char* n : {"x", "y"}) {
-    leaf = new Node(n, &j);
+    leaf = new LinkNode(n, &j);
     mid->append(leaf);
-    leaf->append(new Node(std::string(n) + "1", &j));
+    leaf->append(new LinkNode(std::string(n) + "1", &j));
   }
   // The dying node leaves its parent first, then destroys its own children.
   bool checked = false;

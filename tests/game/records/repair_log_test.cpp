@@ -18,10 +18,10 @@
 
 namespace {
 
-using Bytes = std::string;
+using FileText = std::string;
 using RB = RecordBytes;
 
-void writeFile(const std::string& path, const Bytes& b) {
+void writeText(const std::string& path, const FileText& b) {
   std::ofstream(path, std::ios::binary).write(b.data(), std::streamsize(b.size()));
 }
 
@@ -35,7 +35,7 @@ class DamagedPlayerFiles : public ::testing::Test {
 
   // A record with options and a hall of fame of the player's own: "Alice"
   // first with 150,000 at stage 12, then "Bob".
-  Bytes goodRecord() {
+  FileText goodRecord() {
     {
       Configuration c;
       c.soundVolume = 3;
@@ -50,7 +50,7 @@ class DamagedPlayerFiles : public ::testing::Test {
   }
 
   // A profiles file with the players "Ann" and "Ben".
-  Bytes goodProfiles() {
+  FileText goodProfiles() {
     {
       Configuration c;
       ProfileManager m(c);
@@ -71,17 +71,17 @@ void expectFreshHallOfFame(const Configuration& c, const std::string& what) {
 }
 
 TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
-  const Bytes good = goodRecord();
+  const FileText good = goodRecord();
   ASSERT_EQ(good.size(), 932u);
   struct Case {
     const char* what;
-    Bytes damaged;
+    FileText damaged;
     bool optionsKept;  // a whole-size record keeps the options that passed
     const char* note;  // the note on what was wrong, before "It is kept as"
   };
-  Bytes changed = good;  // eight bytes of the best entry's stage and difficulty
+  FileText changed = good;  // eight bytes of the best entry's stage and difficulty
   for (size_t i = 88 + 20; i < 88 + 28; ++i) changed[i] = char(0xFF);
-  Bytes reordered = good;  // the third entry above the second
+  FileText reordered = good;  // the third entry above the second
   RB::putI32(reinterpret_cast<uint8_t*>(reordered.data()), 88 + 2 * 64 + 16, 500000);
   const Case cases[] = {
       {"bytes changed", changed, true, "The file held values the program could not use (noted above)."},
@@ -93,8 +93,8 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    writeFile(folder() + "Qmxdemo.hst.damaged", "an earlier damaged file");
-    writeFile(folder() + "Qmxdemo.hst", k.damaged);
+    writeText(folder() + "Qmxdemo.hst.damaged", "an earlier damaged file");
+    writeText(folder() + "Qmxdemo.hst", k.damaged);
     {
       Configuration c;
       EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst.damaged"), k.damaged);
@@ -113,7 +113,7 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
                              "The damaged file is kept as Qmxdemo.hst.damaged|in the user data folder.");
       EXPECT_EQ(c.repairs.takePlayerMessage(), "") << "told once";
       // The new record is on disk at once, before any exit.
-      Bytes written = readWholeFile(folder() + "Qmxdemo.hst");
+      FileText written = readWholeFile(folder() + "Qmxdemo.hst");
       ASSERT_EQ(written.size(), 932u);
       EXPECT_EQ(RB::getI32(reinterpret_cast<const uint8_t*>(written.data()), 88 + 16), 100000);
       EXPECT_EQ(written[88], 0);
@@ -128,13 +128,13 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
 }
 
 TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
-  const Bytes good = goodProfiles();
+  const FileText good = goodProfiles();
   ASSERT_GT(good.size(), 108u);
-  Bytes changed = good;  // eight bytes at offset 100
+  FileText changed = good;  // eight bytes at offset 100
   for (size_t i = 100; i < 108; ++i) changed[i] = char(changed[i] ^ 0x5A);
   struct Case {
     const char* what;
-    Bytes damaged;
+    FileText damaged;
   };
   const Case cases[] = {
       {"bytes changed", changed},
@@ -146,8 +146,8 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
   Configuration record;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    writeFile(folder() + "Qmxdemo.pro.damaged", "an earlier damaged file");
-    writeFile(folder() + "Qmxdemo.pro", k.damaged);
+    writeText(folder() + "Qmxdemo.pro.damaged", "an earlier damaged file");
+    writeText(folder() + "Qmxdemo.pro", k.damaged);
     {
       ProfileManager m(record);
       EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro.damaged"), k.damaged);
@@ -171,7 +171,7 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
     EXPECT_EQ(next.countProfiles(), 0);
   }
   // A sound file is no damaged one.
-  writeFile(folder() + "Qmxdemo.pro", good);
+  writeText(folder() + "Qmxdemo.pro", good);
   ProfileManager m(record);
   EXPECT_EQ(m.countProfiles(), 2);
   EXPECT_EQ(m.repairs.takePlayerMessage(), "");
@@ -181,14 +181,14 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
 // already has the kept name), it is not written over at all while the program
 // runs, and the player is told so.
 TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
-  const Bytes profiles = goodProfiles().substr(0, 80);
-  const Bytes record = goodRecord().substr(0, 500);
+  const FileText profiles = goodProfiles().substr(0, 80);
+  const FileText record = goodRecord().substr(0, 500);
   for (const char* name : {"Qmxdemo.pro.damaged", "Qmxdemo.hst.damaged"}) {
     std::filesystem::remove(folder() + name);
     std::filesystem::create_directories(folder() + name + "/inside");
   }
-  writeFile(folder() + "Qmxdemo.pro", profiles);
-  writeFile(folder() + "Qmxdemo.hst", record);
+  writeText(folder() + "Qmxdemo.pro", profiles);
+  writeText(folder() + "Qmxdemo.hst", record);
   {
     Configuration c;
     ProfileManager m(c);
