@@ -13,13 +13,9 @@
 #include "game/enemies/Egg.h"
 #include "game/enemies/EggShip.h"
 #include "game/net/RoleFlagScope.h"
-#include "support/EnemyWorld.h"
 #include "support/Angles.h"
+#include "support/EnemyWorld.h"
 
-namespace {
-constexpr float PI = 3.1415927f;
-constexpr float HALF_PI = 1.5707964f;
-}  // namespace
 
 TEST(EggShipSetUp, HitPointsByPlanetAndItsSchedule) {
   EnemyWorld w;

@@ -55,7 +55,7 @@ Cycle watch(EnemyWorld& w, RaygunEnemy* gun, double start, double seconds) {
   return c;
 }
 
-struct Draws {
+struct RaygunDraws {
   static inline std::vector<std::pair<NetRole*, float>> seen;
   RaygunDraws() {
     seen.clear();

@@ -20,7 +20,7 @@
 
 namespace {
 
-void setPlanet(EnemyWorld& w, int32_t planet) {
+void setRocketPlanet(EnemyWorld& w, int32_t planet) {
   w.onPlanet(planet);
 }
 

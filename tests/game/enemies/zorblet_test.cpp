@@ -23,12 +23,9 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/Feather.h"
-#include "support/EnemyWorld.h"
 #include "support/Angles.h"
+#include "support/EnemyWorld.h"
 
-namespace {
-constexpr float HALF_PI = 1.5707964f;
-}  // namespace
 
 TEST(ZorbletSetUp, HitPointsAndSkinByPlanet) {
   EnemyWorld w;
