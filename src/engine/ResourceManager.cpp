@@ -22,6 +22,12 @@ void ResourceManager::addResource(const std::string& key, KezBase* resource) {
 KezBase* ResourceManager::find(const std::string& key, bool required) const {
   auto it = resources.find(key);
   if (it != resources.end()) return it->second;
+  if (loadOnDemand && !loadingOnDemand) {
+    loadingOnDemand = true;
+    const bool loaded = loadOnDemand(key);
+    loadingOnDemand = false;
+    if (loaded && (it = resources.find(key)) != resources.end()) return it->second;
+  }
   if (required) KEZ_ERROR(Kez::format("Could not find resource '%s'.", key.c_str()));
   return nullptr;
 }

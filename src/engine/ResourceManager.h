@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -25,7 +26,16 @@ class ResourceManager : public RuntimeObject {
   // The resource under `key`. A missing key is fatal when `required`, else null.
   KezBase* find(const std::string& key, bool required = true) const;
 
+  // Asked for a key that is not registered before `find` gives up; returns
+  // whether it registered something. Unset in the game, which loads every
+  // resource up front; a harness that loads resources only when first asked
+  // for sets it.
+  std::function<bool(const std::string& key)> loadOnDemand;
+
   std::unordered_map<KezBase*, std::string> resourceKeys;
   std::unordered_map<std::string, KezBase*> resources;
   int32_t count = 0;
+
+ private:
+  mutable bool loadingOnDemand = false;
 };

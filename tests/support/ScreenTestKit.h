@@ -32,14 +32,30 @@ class ScreenTest : public MenuTest {
     game.screens()->push(s);
     return s;
   }
+ public:
   // Every sprite and sound that the game's world finds by name, as the
-  // loading screen leaves them (those already loaded are left alone).
+  // loading screen leaves them (those already loaded are left alone). Each is
+  // loaded when it is first asked for (a texture also by one of its frames'
+  // keys, "name:N"): decoding all of them up front was most of these tests'
+  // CPU, and a test asks for a few.
   static void loadWorldResources() {
-    for (const resources::ResourceRow& row : resources::manifest())
-      if ((row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) &&
-          !kez->resourceManager->find(row.name, false))
-        Loader::loadFile(row);
+    kez->resourceManager->loadOnDemand = [](const std::string& key) {
+      std::string name = key;
+      const size_t colon = key.rfind(':');
+      if (colon != std::string::npos && colon + 1 < key.size() &&
+          key.find_first_not_of("0123456789", colon + 1) == std::string::npos)
+        name = key.substr(0, colon);
+      if (name != key && kez->resourceManager->resources.count(name)) return false;
+      for (const resources::ResourceRow& row : resources::manifest())
+        if ((row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) && name == row.name) {
+          Loader::loadFile(row);
+          return true;
+        }
+      return false;
+    };
   }
+
+ protected:
   ProfileData& profile() { return global->profiles.getCurrentProfile(); }
   // The texts of a screen's labels, in child order.
   static std::vector<std::string> labelTexts(Context* c) {

@@ -466,10 +466,7 @@ TEST(OpeningStoryScript, EachScenePlaysItsSoundsOnTimeToItsEndWithItsPictures) {
   GameHarness game(options);
   game.start();
   loadMenuResources();
-  for (const resources::ResourceRow& row : resources::manifest())
-    if ((row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) &&
-        !kez->resourceManager->find(row.name, false))
-      Loader::loadFile(row);
+  ScreenTest::loadWorldResources();
   loadStandInResources({"musicTheme", "musicVesk"});
   auto* base = new Context();
   base->bDeleteWhenFinished = 1;
