@@ -90,10 +90,7 @@ class HostSnapshot {
   // Takes `server`'s world now; the fresh clients stand for the machine of
   // `like` (its player is theirs).
   void take(HeadlessGame& game, Server& server, const Client& like) {
-    Packet p(NetRole::OUTGOING_SIZE);
-    p.mode = Packet::WRITE;
-    game.withRole(&server, [&] { server.sendAllObjects(&p); });
-    bytes.assign(p.buffer, p.buffer + p.size());
+    bytes = writtenBy(game, server);
     hostUID = like.hostUID;
     gameType = like.gameType;
     seed = uint32_t(bytes.size());
@@ -112,11 +109,36 @@ class HostSnapshot {
     std::unique_ptr<Packet> p(Packet::fromBytes(bytes.data(), int(bytes.size())));
     game.withRole(c.get(), [&] { c->processPacket(p.get()); });
     if (p->failed() || !c->root) std::abort();  // the host's own world must load
+    if (checksJoins()) {
+      std::vector<uint8_t> written = writtenBy(game, *c);
+      if (firstJoin.empty()) firstJoin = written;
+      fuzzsupport::check(written == firstJoin);
+    }
     return c;
+  }
+
+  // With QMX_FUZZ_CHECK_JOINS set, every fresh client is checked to hold the
+  // same world as the first one made: written out, it gives the same bytes.
+  // What an earlier input left behind outside its own client (a shared
+  // table, a class's static, the generator) would show here as a finding.
+  static bool checksJoins() {
+    static const bool checks = std::getenv("QMX_FUZZ_CHECK_JOINS") != nullptr;
+    return checks;
+  }
+
+ private:
+  // Every object of `role`'s world under its id, then the state of each.
+ public:
+  static std::vector<uint8_t> writtenBy(HeadlessGame& game, NetRole& role) {
+    Packet p(NetRole::OUTGOING_SIZE);
+    p.mode = Packet::WRITE;
+    game.withRole(&role, [&] { role.sendAllObjects(&p); });
+    return std::vector<uint8_t>(p.buffer, p.buffer + p.size());
   }
 
  private:
   std::vector<uint8_t> bytes;
+  mutable std::vector<uint8_t> firstJoin;  // the first fresh client, written out
   uint32_t hostUID = 0;
   int32_t gameType = 0;
   uint32_t seed = 0;

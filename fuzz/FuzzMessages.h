@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FuzzGame.h"
 #include "engine/KezBase.h"
@@ -111,10 +112,17 @@ int runOnFirstClient(const uint8_t* data, size_t size) {
   static HostSnapshot snapshot;
   World& w = madeOnce<World>();
   if (!snapshot.taken()) snapshot.take(w.game, w.game.server(), w.game.client());
-  std::unique_ptr<Client> c = snapshot.join(w.game);
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  w.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
-  runAlone(c.get(), 3, 0.015, false);
+  auto run = [&] {
+    std::unique_ptr<Client> c = snapshot.join(w.game);
+    std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+    w.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
+    runAlone(c.get(), 3, 0.015, false);
+    return HostSnapshot::checksJoins() ? HostSnapshot::writtenBy(w.game, *c) : std::vector<uint8_t>();
+  };
+  const std::vector<uint8_t> outcome = run();
+  // The input run again on a client made after it gives the same world: the
+  // first run left nothing behind that the second one meets.
+  if (HostSnapshot::checksJoins()) fuzzsupport::check(run() == outcome);
   return 0;
 }
 
