@@ -47,10 +47,7 @@ void Asteroid::local_construct(int32_t type, float x, float y, float z, float sp
   setHitPoints(scaleByPlanet(h, h / 4));
   const float s = SCALE[size];
   addHitSphere(Vector3(0.0f, 0.0f, 0.0f), 24.0f * s);
-  this->heading = heading;
-  headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
-  velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
-  setPosition(x, y, z);
+  velocity = startDrift(x, y, z, speed, heading);
   // The tilt is each machine's own look.
   const float tilt = float(kezRand()) / 32768.0f;
   setAngle(heading + (PI / 2.0f) * tilt - PI / 4.0f);

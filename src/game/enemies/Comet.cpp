@@ -54,10 +54,7 @@ void Comet::local_construct(float x, float y, float z, float speed, float headin
   setupMotion();
   setHitPoints(HIT_POINTS);
   addHitSphere(Vector3(0.0f, 0.0f, 0.0f), 100.0f * scale);
-  this->heading = heading;
-  headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
-  velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
-  setPosition(x, y, z);
+  velocity = startDrift(x, y, z, speed, heading);
   setAngle(heading + EffectKit::PI / 8.0f);
   setScale(scale, scale, 1.0f);
 }

@@ -44,9 +44,7 @@ class Comet : public Enemy {
 class CometConstructRPC : public DriftConstructRPC<Comet> {
   KEZ_DECLARE_CLASS(CometConstructRPC)
  public:
-  CometConstructRPC(Comet* t = nullptr, const Vector3& at = Vector3(), float s = 0.0f, float h = 0.0f,
-                    float sz = 0.0f)
-      : DriftConstructRPC(t, at, s, h, sz) {}
+  using DriftConstructRPC::DriftConstructRPC;
   bool isValid() const override { return validFor(KEZ_METHOD, "Comet", "scale"); }
 };
 

@@ -76,6 +76,13 @@ Enemy::~Enemy() {
   endHeld(motion, ownsParts);
 }
 
+Vector3 Enemy::startDrift(float x, float y, float z, float speed, float heading) {
+  this->heading = heading;
+  headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
+  setPosition(x, y, z);
+  return Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
+}
+
 NetRole* Enemy::role() { return global ? global->netRole : nullptr; }
 
 GameController* Enemy::controller() { return GameController::current(); }

@@ -76,6 +76,9 @@ class Enemy : public GameObject {
   // The enemy's driver's world placement becomes its own: position, and the
   // angle unless `keepAngle`.
   void followMotion(double time, double dt, bool keepAngle = false);
+  // A straight flight's start: the enemy stands at (x, y, z) facing
+  // `heading`; returns its velocity, `speed` along the heading.
+  Vector3 startDrift(float x, float y, float z, float speed, float heading);
   // Server: the enemy goes once it has left the field of the given half
   // sizes moving along `v`; with `whenOutOfView`, only once it is out of view
   // too.
@@ -231,7 +234,7 @@ class EnemyCarryItemRPC : public TargetedRPC<Enemy> {
 template <class T>
 class DriftConstructRPC : public TargetedRPC<T> {
  public:
-  DriftConstructRPC(T* t, const Vector3& at, float s, float h, float sz)
+  DriftConstructRPC(T* t = nullptr, const Vector3& at = Vector3(), float s = 0.0f, float h = 0.0f, float sz = 0.0f)
       : TargetedRPC<T>(3, t), position(at), speed(s), heading(h), size(sz) {}
   void serialize(Packet* p) override {
     this->serializeTarget(p);

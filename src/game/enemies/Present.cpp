@@ -42,10 +42,7 @@ void Present::local_construct(float x, float y, float z, float speed, float head
   setupMotion();
   setHitPoints(100);
   addHitSphere(Vector3(0.0f, 10.0f, 0.0f), 48.0f * size);
-  this->heading = heading;
-  headingDir = Vector3(std::cos(heading), std::sin(heading), 0.0f);
-  velocity = Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
-  setPosition(x, y, z);
+  velocity = startDrift(x, y, z, speed, heading);
   setScale(size, size, 1.0f);
 }
 

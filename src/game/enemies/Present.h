@@ -47,8 +47,6 @@ class Present : public Enemy {
 class PresentConstructRPC : public DriftConstructRPC<Present> {
   KEZ_DECLARE_CLASS(PresentConstructRPC)
  public:
-  PresentConstructRPC(Present* t = nullptr, const Vector3& at = Vector3(), float s = 0.0f, float h = 0.0f,
-                      float sz = 0.0f)
-      : DriftConstructRPC(t, at, s, h, sz) {}
+  using DriftConstructRPC::DriftConstructRPC;
   bool isValid() const override { return validFor(KEZ_METHOD, "Present", "size"); }
 };

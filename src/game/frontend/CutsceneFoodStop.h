@@ -15,9 +15,11 @@
 class CutsceneFoodStop : public CutsceneSignRoute {
  public:
   CutsceneFoodStop();
-  void tickTimeline(double time, double dt) override;
 
   static constexpr double SKID = 12.0;
   static constexpr double COVER = 58.0;
   static constexpr double EXIT = 60.0;
+
+ protected:
+  void ownStep(const Step& step) override;
 };

@@ -14,9 +14,11 @@
 class CutsceneLostAgain : public CutsceneSignRoute {
  public:
   CutsceneLostAgain();
-  void tickTimeline(double time, double dt) override;
 
   static constexpr double JUMP = 22.0;
   static constexpr double COVER = 58.0;
   static constexpr double EXIT = 60.0;
+
+ protected:
+  void ownStep(const Step& step) override;
 };

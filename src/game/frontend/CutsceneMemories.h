@@ -14,7 +14,6 @@
 class CutsceneMemories : public CutsceneSignRoute {
  public:
   CutsceneMemories();
-  void tickTimeline(double time, double dt) override;
 
   static constexpr double COVER = 38.0;
   static constexpr double EXIT = 40.0;

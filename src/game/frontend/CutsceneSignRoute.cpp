@@ -12,8 +12,9 @@ namespace {
 constexpr double MUSIC_FADE = 1.0;
 }  // namespace
 
-CutsceneSignRoute::CutsceneSignRoute(const char* signFrame, double coverAt, double exitAt)
-    : coverAt(coverAt), exitAt(exitAt) {
+CutsceneSignRoute::CutsceneSignRoute(const char* signFrame, std::span<const Step> timeline, double coverAt,
+                                     double exitAt)
+    : timeline(timeline), coverAt(coverAt), exitAt(exitAt) {
   progress.setValue(0.0f);
   bubbleLayer->append(new Starfield(false));
   hero = new Spaceship360();
@@ -31,7 +32,16 @@ void CutsceneSignRoute::tickContents(double time, double dt) {
   const Vector3 at = route.evaluateScaled(progress.value, &heading);
   hero->setPosition(at.x, at.y, at.z);
   hero->heading = heading;
-  tickTimeline(time, dt);
+  for (const Step& step : timeline) {
+    if (!crossed(time, dt, step.at)) continue;
+    switch (step.act) {
+      case Step::PROGRESS: progress.setTarget(step.value, step.rate); break;
+      case Step::THRUST: hero->thrust.setTarget(step.value, 0.0f); break;
+      case Step::SAY: sayText(step.textId, step.duration, true); break;
+      case Step::NARRATE: narrateText(step.textId, step.duration); break;
+      default: ownStep(step); break;
+    }
+  }
   if (crossed(time, dt, coverAt)) {
     cover();
     if (kez && kez->audio) kez->audio->fadeOutMusic(MUSIC_FADE);
