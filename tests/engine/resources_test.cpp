@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/Kez.h"
 #include "engine/KezBase.h"
@@ -46,6 +48,34 @@ TEST(ResourceManagerDeathTest, MissingRequiredKeyAndDuplicateKeyAreFatal) {
   EXPECT_EXIT(rm.addResource("pop", fake(1)), ::testing::ExitedWithCode(255),
               "Error: Assertion failed.\n Statement: !map.Lookup\\(key,\\(void\\*&\\)result\\)\n Function: "
               "ResourceManager::addResource");
+}
+
+// A key it does not hold goes to the on-demand loader once: what the loader
+// registers under that key is found (and found again without asking), a key
+// it does not register stays missing, and a lookup from inside the loader
+// does not call it again.
+TEST(ResourceManager, AMissingKeyAsksTheOnDemandLoaderOnce) {
+  ResourceManager rm;
+  std::vector<std::string> asked;
+  rm.loadOnDemand = [&](const std::string& key) {
+    asked.push_back(key);
+    EXPECT_EQ(rm.find("inner", false), nullptr);
+    if (key == "pop") {
+      rm.addResource("pop", fake(1));
+      return true;
+    }
+    if (key == "wrong") {
+      rm.addResource("other", fake(2));
+      return true;
+    }
+    return false;
+  };
+  EXPECT_EQ(rm.find("pop"), fake(1));
+  EXPECT_EQ(rm.find("pop"), fake(1));
+  EXPECT_EQ(rm.find("absent", false), nullptr);
+  EXPECT_EQ(rm.find("wrong", false), nullptr);
+  EXPECT_EQ(rm.find("other"), fake(2));
+  EXPECT_EQ(asked, (std::vector<std::string>{"pop", "absent", "wrong"}));
 }
 
 namespace {
