@@ -131,6 +131,14 @@ struct EnemyWorld : WorldGame {
     as(server(), [&] { dealt = e->takeDamage(attacker, damage, kind, e->position.x, e->position.y, 0, e->firstShape()); });
     return dealt;
   }
+  // `e` fires towards (x, y) on the server alone, as its fire timer makes it
+  // (the clients hear of it through its calls).
+  void serverFire(Enemy* e, float x, float y) {
+    as(server(), [&] {
+      RoleFlagScope serverSide(server()->bExecutesOnClient, 0);
+      e->fire(x, y, 0.0f, 0);
+    });
+  }
   // A killing hit on `e` by the server's ship (whose player it pays), and the
   // two frames that carry it to every machine.
   void killAsServerShip(Enemy* e) {
@@ -183,6 +191,38 @@ struct EnemyWorld : WorldGame {
       EXPECT_EQ(client()->lookupObject(id) == nullptr, k.gone) << k.x << " " << k.y << " " << k.heading;
       if (after) after(e, k);
     }
+  }
+  // Three hits of 10 by the server on `e`, a second and then 0.3 s apart,
+  // each carried to the client in a frame: the sound clock `clock` of the
+  // client's copy `c` (the time of the last hit that played the sound)
+  // takes the first hit's time, the server's staying 0; keeps it at the
+  // second, too soon after; and moves on at the third. `afterFirst` runs
+  // after the first hit's frame.
+  template <class E, class M>
+  void expectSoundPause(E* e, E* c, double M::*clock, const std::function<void()>& afterFirst = {}) {
+    game.runSeconds(1.0);
+    serverHit(e, 10);
+    game.runFrames(1);
+    if (afterFirst) afterFirst();
+    const double first = c->*clock;
+    EXPECT_GT(first, 0.0);
+    EXPECT_EQ(e->*clock, 0.0);  // the server plays nothing
+    game.runSeconds(0.3);
+    serverHit(e, 10);
+    game.runFrames(1);
+    EXPECT_EQ(c->*clock, first);
+    game.runSeconds(0.3);
+    serverHit(e, 10);
+    game.runFrames(1);
+    EXPECT_GT(c->*clock, first);
+  }
+  // A killing hit taken by the client's copy `c` on its own machine, run
+  // there as the server would run it.
+  void clientKillingHit(Enemy* c) {
+    as(client(), [&] {
+      RoleFlagScope onServer(client()->bExecutesOnServer, 1), onClient(client()->bExecutesOnClient, 1);
+      c->onHit(0, 0, 0, true);
+    });
   }
   // Whether no machine holds the object `id` any more.
   bool goneEverywhere(int32_t id) {

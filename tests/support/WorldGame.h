@@ -58,6 +58,20 @@ struct WorldGame {
     as(to, [&] { to->processPacket(in.get()); });
     return !in->failed();
   }
+  // A call of class `classId` on `target` written by hand as the server
+  // would send it, its arguments written by `args`, read by the first
+  // client; false when the client refused it as malformed.
+  bool deliverCall(int32_t classId, KezBase* target, const std::function<void(Packet*)>& args = {}) {
+    return deliverFromServer(client(), [&](Packet* p) {
+      uint8_t code = NetRole::RPCCALL;
+      p->doBits(&code, 2);
+      int32_t id = classId;
+      p->doUInt(&id);
+      KezBase* on = target;
+      p->doPointer2(&on);
+      if (args) args(p);
+    });
+  }
   // A copy of `o` as the server sends one, written with `field` set to
   // `value` for the moment of writing (the server's own object is unchanged).
   template <class O, class M, class V>

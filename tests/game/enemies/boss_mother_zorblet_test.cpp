@@ -110,10 +110,7 @@ TEST(BossMotherZorbletRing, StagePlusOneBoltsFromOneSharedDraw) {
     static std::vector<std::pair<float, float>> draws;
     draws.clear();
     NetRandom::drawnF = [](NetRandom*, float max, float v) { draws.push_back({max, v}); };
-    w.as(w.server(), [&] {
-      RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-      b->fire(0.0f, 100.0f, 0.0f, 0);
-    });
+    w.serverFire(b, 0.0f, 100.0f);
     w.game.runFrames(1);
     NetRandom::drawnF = nullptr;
     ASSERT_EQ(draws.size(), 3u) << stage;

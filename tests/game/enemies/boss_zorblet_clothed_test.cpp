@@ -181,10 +181,7 @@ TEST(BossZorbletClothedEggs, ARingOfTenFromSharedDraws) {
   static std::vector<std::pair<float, float>> draws;
   draws.clear();
   NetRandom::drawnF = [](NetRandom*, float max, float v) { draws.push_back({max, v}); };
-  w.as(w.server(), [&] {
-    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-    b->fire(0.0f, 100.0f, 0.0f, 0);
-  });
+  w.serverFire(b, 0.0f, 100.0f);
   ASSERT_EQ(draws.size(), 20u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(draws[2 * i].first, 200.0f) << i;

@@ -230,10 +230,7 @@ TEST(BossZorbletEggs, OneEggFromThreeSharedDraws) {
   BossZorblet* b = boss<BossZorbletVariant3>(w);
   w.game.runFrames(2);
   ZorbletDraws draws;
-  w.as(w.server(), [&] {
-    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-    b->fire(20.0f, 100.0f, 0.0f, 0);
-  });
+  w.serverFire(b, 20.0f, 100.0f);
   ASSERT_EQ(draws.list.size(), 3u);
   EXPECT_EQ(draws.list[0].first, 100.0f);
   EXPECT_EQ(draws.list[1].first, 50.0f);

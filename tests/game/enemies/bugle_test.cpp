@@ -207,20 +207,9 @@ TEST(BugleHostile, LaserHitsWithoutASphereAreRefused) {
   });
   w.game.runFrames(2);
   EXPECT_TRUE(LaserHits::seen.empty());
-  Client* cl = w.client();
-  Packet out(8192);
-  w.as(w.server(), [&] {
-    uint8_t code = NetRole::RPCCALL;
-    out.doBits(&code, 2);
-    int32_t id = BugleLaserHitRPC::classInfo.classId;
-    out.doUInt(&id);
-    KezBase* target = b;
-    out.doPointer2(&target);
+  EXPECT_FALSE(w.deliverCall(BugleLaserHitRPC::classInfo.classId, b, [&](Packet* p) {
     KezBase* notASphere = b;
-    out.doPointer2(&notASphere);
-  });
-  std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-  w.as(cl, [&] { cl->processPacket(in.get()); });
-  EXPECT_TRUE(in->failed());
+    p->doPointer2(&notASphere);
+  }));
   EXPECT_TRUE(LaserHits::seen.empty());
 }

@@ -86,10 +86,7 @@ TEST(EggShipEggs, FromTheMuzzleBehindTheShip) {
     EggShip* e = w.constructed<EggShip>();
     w.as(w.server(), [&] { e->getMovementDriver()->setPlacement(Vector3(20.0f, 100.0f, 0.0f), k.angle, 0.0f); });
     w.game.runFrames(2);
-    w.as(w.server(), [&] {
-      RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-      e->fire(e->position.x, e->position.y, 0.0f, 0);
-    });
+    w.serverFire(e, e->position.x, e->position.y);
     std::vector<Egg*> s = w.inLayer<Egg>(w.server());
     ASSERT_EQ(s.size(), 1u);
     // Launched, then ticked once in the frame's shot layer at most.
@@ -113,26 +110,10 @@ TEST(EggShipLook, RicochetsOncePerHalfSecondAndNotOnTheKill) {
   w.game.runFrames(2);
   EggShip* c = w.on(w.client(), e);
   ASSERT_NE(c, nullptr);
-  w.game.runSeconds(1.0);
-  w.serverHit(e, 10);
-  w.game.runFrames(1);
-  const double first = c->lastRicochetTime;
-  EXPECT_GT(first, 0.0);
-  EXPECT_EQ(e->lastRicochetTime, 0.0);  // the server plays nothing
-  w.game.runSeconds(0.3);
-  w.serverHit(e, 10);
-  w.game.runFrames(1);
-  EXPECT_EQ(c->lastRicochetTime, first);
-  w.game.runSeconds(0.3);
-  w.serverHit(e, 10);
-  w.game.runFrames(1);
+  w.expectSoundPause(e, c, &EggShip::lastRicochetTime);
   const double second = c->lastRicochetTime;
-  EXPECT_GT(second, first);
   // A killing hit on a client, well after the last: no ricochet.
   w.game.runSeconds(1.0);
-  w.as(w.client(), [&] {
-    RoleFlagScope onServer(w.client()->bExecutesOnServer, 1), onClient(w.client()->bExecutesOnClient, 1);
-    c->onHit(0, 0, 0, true);
-  });
+  w.clientKillingHit(c);
   EXPECT_EQ(c->lastRicochetTime, second);
 }

@@ -97,10 +97,7 @@ TEST(FlyingSaucerBolts, OneBoltAlikeEverywhere) {
   ASSERT_TRUE(w.started);
   FlyingSaucer* s = saucer(w, 2);
   w.game.runFrames(2);
-  w.as(w.server(), [&] {
-    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-    s->fire(10.3f, 100.7f, 0.0f, 0);
-  });
+  w.serverFire(s, 10.3f, 100.7f);
   w.game.runFrames(1);
   std::vector<BulletZigZag*> seen;
   for (NetRole* r : w.game.roles()) {

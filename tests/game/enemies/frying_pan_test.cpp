@@ -168,22 +168,11 @@ TEST(FryingPanHostile, ConstructsWithoutAPlayerAreRefused) {
     EXPECT_EQ(mine->firstShape(), nullptr);
     EXPECT_EQ(mine->orbitRadius, 0.0f);
   }
-  Client* cl = w.client();
-  Packet out(8192);
-  w.as(w.server(), [&] {
-    uint8_t code = NetRole::RPCCALL;
-    out.doBits(&code, 2);
-    int32_t id = FryingPanConstructRPC::classInfo.classId;
-    out.doUInt(&id);
-    KezBase* target = p;
-    out.doPointer2(&target);
+  EXPECT_FALSE(w.deliverCall(FryingPanConstructRPC::classInfo.classId, p, [&](Packet* out) {
     KezBase* notAPlayer = p;
-    out.doPointer2(&notAPlayer);
+    out->doPointer2(&notAPlayer);
     float v = 1.0f;
-    for (int i = 0; i < 3; ++i) out.doFloat16(&v);
-  });
-  std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-  w.as(cl, [&] { cl->processPacket(in.get()); });
-  EXPECT_TRUE(in->failed());
-  EXPECT_EQ(w.on(cl, p)->firstShape(), nullptr);
+    for (int i = 0; i < 3; ++i) out->doFloat16(&v);
+  }));
+  EXPECT_EQ(w.on(w.client(), p)->firstShape(), nullptr);
 }

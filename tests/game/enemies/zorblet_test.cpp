@@ -115,30 +115,14 @@ TEST(ZorbletLook, BobsWhenHitAndPlucksOnceIn300ms) {
   Zorblet* z = w.constructed<Zorblet>();
   w.game.runFrames(2);
   Zorblet* c = w.on(w.client(), z);
-  w.game.runSeconds(1.0);
+  ASSERT_NE(c, nullptr);
   // The pluck sound's clock: the time of the last hit that played one.
-  w.serverHit(z, 10);
-  w.game.runFrames(1);
-  EXPECT_GT(c->hitBounce.value, 0.0f);
-  const double first = c->lastPluckTime;
-  EXPECT_GT(first, 0.0);
-  EXPECT_EQ(z->lastPluckTime, 0.0);  // the server plays nothing
-  w.game.runSeconds(0.3);
-  w.serverHit(z, 10);
-  w.game.runFrames(1);
-  EXPECT_EQ(c->lastPluckTime, first);
-  w.game.runSeconds(0.3);
-  w.serverHit(z, 10);
-  w.game.runFrames(1);
-  EXPECT_GT(c->lastPluckTime, first);
+  w.expectSoundPause(z, c, &Zorblet::lastPluckTime, [&] { EXPECT_GT(c->hitBounce.value, 0.0f); });
   // A killing hit on a client: no bob and no pluck (the death sound instead).
   w.game.runSeconds(1.0);
   const double last = c->lastPluckTime;
   const float before = c->hitBounce.value;
-  w.as(w.client(), [&] {
-    RoleFlagScope onServer(w.client()->bExecutesOnServer, 1), onClient(w.client()->bExecutesOnClient, 1);
-    c->onHit(0, 0, 0, true);
-  });
+  w.clientKillingHit(c);
   EXPECT_EQ(c->lastPluckTime, last);
   EXPECT_EQ(c->hitBounce.value, before);
 }
@@ -150,10 +134,7 @@ TEST(ZorbletEggs, OneEggAlikeEverywhere) {
   ASSERT_TRUE(w.started);
   Zorblet* z = w.constructed<Zorblet>();
   w.game.runFrames(2);
-  w.as(w.server(), [&] {
-    RoleFlagScope serverSide(w.server()->bExecutesOnClient, 0);
-    z->fire(10.3f, 100.7f, 0.0f, 0);
-  });
+  w.serverFire(z, 10.3f, 100.7f);
   w.game.runFrames(1);
   std::vector<Egg*> s = w.inLayer<Egg>(w.server());
   ASSERT_EQ(s.size(), 1u);
@@ -304,14 +285,7 @@ TEST(ZorbletHostile, SkinsAndLaunchesARefused) {
                                                              [skin](Zorblet* c) { EXPECT_EQ(c->skin, skin); }));
   auto deliver = [&](const std::function<void(Packet*)>& write) { return w.deliverFromServer(cl, write); };
   // The egg's launch on an enemy, the zorblet's construct twice.
-  EXPECT_FALSE(deliver([&](Packet* p) {
-    uint8_t code = NetRole::RPCCALL;
-    p->doBits(&code, 2);
-    int32_t id = EggLaunchRPC::classInfo.classId;
-    p->doUInt(&id);
-    KezBase* target = z;
-    p->doPointer2(&target);
-  }));
+  EXPECT_FALSE(w.deliverCall(EggLaunchRPC::classInfo.classId, z));
   const size_t objects = cl->objectCount();
   ZorbletConstructRPC again(z);
   EXPECT_FALSE(deliver([&](Packet* p) { w.server()->sendRPC(&again, p); }));
