@@ -22,6 +22,7 @@
 #include "game/frontend/ContextCutscene.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MessageDisplay.h"
+#include "game/widgets/Starfield.h"
 
 class SceneTest : public ScreenTest {
  protected:
@@ -44,6 +45,14 @@ class SceneTest : public ScreenTest {
     MessageDisplay probe(global->fonts[Global::FONT_LARGE], 0.0f, 0.0f, 0.0f, true);
     probe.showMessage(text, 1.0);
     return probe.count();
+  }
+  // The scene's bubble layer opens on a plain starfield with `speaker`, the
+  // scene's speaker, drawn next.
+  static void expectStarfieldThen(ContextCutscene& scene, KezBase* speaker) {
+    KezBase* first = scene.bubbleLayer->firstKezChild();
+    ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
+    EXPECT_EQ(first->nextKezSibling(), speaker);
+    EXPECT_EQ(scene.speaker, speaker);
   }
   // The props of class Prop in the scene's bubble layer, in drawing order.
   template <class Prop>
@@ -95,6 +104,29 @@ class SceneTest : public ScreenTest {
         return;
       }
     }
+  }
+  // What a narrated scene did frame by frame: the frames in which a piece of
+  // narration showed on narrator line 1, besides its ends.
+  struct Narrated : Ends {
+    std::vector<double> narrated;
+  };
+  // tickFrames from an uncovered screen, narrator line 1 emptied ahead of
+  // each frame's tick (then `before(t)` runs), recording the frames whose
+  // tick showed narration on it.
+  void tickNarrated(ContextCutscene& scene, double dt, double until, const std::function<void(double)>& before,
+                    const std::function<void(double, bool)>& look, Narrated& out) {
+    game.screens()->fadeEffect->target = 0.0f;
+    tickFrames(
+        scene, dt, until,
+        [&](double t) {
+          scene.line1->showMessage("", 1.0);
+          if (before) before(t);
+        },
+        [&](double t, bool spoke) {
+          look(t, spoke);
+          if (scene.line1->count() > 0) out.narrated.push_back(t);
+        },
+        out);
   }
   int sounds(const char* name) const {
     int n = 0;

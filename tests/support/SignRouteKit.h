@@ -22,12 +22,9 @@ class SignRouteTest : public SceneTest {
   // Built as a plain starfield, the hero (the speaker) and over him the sign
   // showing `signFrame`; the route's fraction eases sine in-out from 0.
   static void expectBuiltBesideTheSign(CutsceneSignRoute& scene, const char* signFrame) {
-    KezBase* first = scene.bubbleLayer->firstKezChild();
-    ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-    EXPECT_EQ(first->nextKezSibling(), scene.hero);
+    ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.hero));
     EXPECT_EQ(scene.hero->nextKezSibling(), scene.sign);
     EXPECT_EQ(scene.sign->image, frame(signFrame));
-    EXPECT_EQ(scene.speaker, scene.hero);
     EXPECT_EQ(scene.progress.type, 5);
     EXPECT_EQ(scene.progress.value, 0.0f);
   }

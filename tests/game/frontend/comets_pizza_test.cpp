@@ -71,10 +71,7 @@ class CometsPizzaTest : public SceneTest {
 
 TEST_F(CometsPizzaTest, TheCometsHeroCruisesSpinsWaitsAndShootsOff) {
   CutsceneComets scene;
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.hero);
-  EXPECT_EQ(scene.speaker, scene.hero);
+  ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.hero));
   EXPECT_EQ(scene.hero->heading, 0.0f);
   EXPECT_EQ(scene.hero->position, Vector3(0.0f, 0.0f, 0.0f));
   EXPECT_EQ(scene.music, nullptr);
@@ -185,25 +182,21 @@ TEST_F(CometsPizzaTest, CometHeightsFollowTheCGeneratorsSeed) {
 TEST_F(CometsPizzaTest, TheCometsTalkFiresEachRowOnceAndTheSceneEnds) {
   CutsceneComets scene;
   const double dt = 0.02;
-  std::vector<double> bubbles, narrations;
-  Ends ends;
-  game.screens()->fadeEffect->target = 0.0f;
-  ASSERT_NO_FATAL_FAILURE(tickFrames(
-      scene, dt, 90.0, [&](double) { scene.line1->showMessage("", 1.0); },
-      [&](double t, bool spoke) {
-        if (spoke)
-          if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
-            bubbles.push_back(t);
-            EXPECT_EQ(bubble->scale.x, 1.0f);
-            EXPECT_EQ(bubble->position, scene.hero->position + Vector3(20.0f, 20.0f, 0.0f));
-          }
-        // The last piece of a narration always goes on line 1.
-        if (scene.line1->count() > 0) narrations.push_back(t);
-      },
-      ends));
+  std::vector<double> bubbles;
+  Narrated talk;
+  ASSERT_NO_FATAL_FAILURE(tickNarrated(scene, dt, 90.0, {}, [&](double t, bool spoke) {
+    if (spoke)
+      if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
+        bubbles.push_back(t);
+        EXPECT_EQ(bubble->scale.x, 1.0f);
+        EXPECT_EQ(bubble->position, scene.hero->position + Vector3(20.0f, 20.0f, 0.0f));
+      }
+  }, talk));
   firstFrames(bubbles, {13.001, 25.001, 34.001, 51.001, 66.001, 78.001}, dt);
-  firstFrames(narrations, {17.001, 21.001, 28.001, 30.001, 37.001, 41.001, 46.001, 55.001, 61.001, 69.001, 74.001}, dt);
-  firstFrames({ends.coveredAt, ends.endedAt}, {85.001, 87.001}, dt);
+  // The last piece of a narration always goes on line 1.
+  firstFrames(talk.narrated, {17.001, 21.001, 28.001, 30.001, 37.001, 41.001, 46.001, 55.001, 61.001, 69.001, 74.001},
+              dt);
+  firstFrames({talk.coveredAt, talk.endedAt}, {85.001, 87.001}, dt);
 }
 
 TEST_F(CometsPizzaTest, CometsPicturesShowTheOvertakingAndTheSpin) {
@@ -419,29 +412,24 @@ TEST_F(CometsPizzaTest, EmptyingTheGroupTakesTheSaucerAndBeamsAndNothingElse) {
 TEST_F(CometsPizzaTest, ThePizzaTalksThroughMirroredSaucerBubblesAndEnds) {
   CutscenePizza scene;
   const double dt = 0.02;
-  std::vector<double> bubbles, narrations;
-  Ends ends;
-  game.screens()->fadeEffect->target = 0.0f;
-  ASSERT_NO_FATAL_FAILURE(tickFrames(
-      scene, dt, 60.0, [&](double) { scene.line1->showMessage("", 1.0); },
-      [&](double t, bool spoke) {
-        if (spoke) {
-          bubbles.push_back(t);
-          SpeechBubble* bubble = nullptr;
-          for (KezBase* k : childrenOf(scene.bubbleLayer))
-            if (auto* b = dynamic_cast<SpeechBubble*>(k)) bubble = b;
-          ASSERT_NE(bubble, nullptr) << t;
-          ASSERT_NE(scene.saucer, nullptr) << t;
-          EXPECT_EQ(bubble->scale, Vector3(-1.0f, 1.0f, 1.0f)) << t;
-          EXPECT_EQ(bubble->position, scene.saucer->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
-          EXPECT_EQ(scene.speaker, nullptr) << t;
-        }
-        if (scene.line1->count() > 0) narrations.push_back(t);
-      },
-      ends));
+  std::vector<double> bubbles;
+  Narrated talk;
+  ASSERT_NO_FATAL_FAILURE(tickNarrated(scene, dt, 60.0, {}, [&](double t, bool spoke) {
+    if (spoke) {
+      bubbles.push_back(t);
+      SpeechBubble* bubble = nullptr;
+      for (KezBase* k : childrenOf(scene.bubbleLayer))
+        if (auto* b = dynamic_cast<SpeechBubble*>(k)) bubble = b;
+      ASSERT_NE(bubble, nullptr) << t;
+      ASSERT_NE(scene.saucer, nullptr) << t;
+      EXPECT_EQ(bubble->scale, Vector3(-1.0f, 1.0f, 1.0f)) << t;
+      EXPECT_EQ(bubble->position, scene.saucer->position + Vector3(-20.0f, 20.0f, 0.0f)) << t;
+      EXPECT_EQ(scene.speaker, nullptr) << t;
+    }
+  }, talk));
   firstFrames(bubbles, {27.0, 34.0, 42.3}, dt);
-  firstFrames(narrations, {2.0, 6.0, 51.8}, dt);
-  firstFrames({ends.coveredAt, ends.endedAt}, {55.8, 57.8}, dt);
+  firstFrames(talk.narrated, {2.0, 6.0, 51.8}, dt);
+  firstFrames({talk.coveredAt, talk.endedAt}, {55.8, 57.8}, dt);
 }
 
 // Skipping the scene (the story break deletes it) at any moment leaves the

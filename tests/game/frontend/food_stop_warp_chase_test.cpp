@@ -132,12 +132,9 @@ TEST_F(FoodStopWarpChaseTest, TheWarpChaseOpensFarBelowWithTheHeroAtDoubleThrust
   const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
   EXPECT_NEAR(end.x, 0.0f, 1e-3f);
   EXPECT_NEAR(end.y, 600.0f, 1e-3f);
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.hero);
+  ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.hero));
   EXPECT_EQ(scene.hero->nextKezSibling(), scene.starship);
   EXPECT_EQ(scene.starship->image, frame("enterprise:0"));
-  EXPECT_EQ(scene.speaker, scene.hero);
   EXPECT_EQ(scene.hero->thrust.end, 2.0f);
   EXPECT_EQ(scene.hero->thrust.speed, 4.0f);  // the prop's own rate
   const Vector3 camera = scene.getCameraBlend()->position;

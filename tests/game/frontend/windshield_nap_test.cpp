@@ -41,10 +41,7 @@ class WindshieldNapTest : public SceneTest {
 
 TEST_F(WindshieldNapTest, TheWindshieldShipCruisesCoastsIsHitAndDriftsToItsStop) {
   CutsceneWindshield scene;
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.ship);
-  EXPECT_EQ(scene.speaker, scene.ship);
+  ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.ship));
   EXPECT_EQ(scene.ship->heading, 0.0f);
   EXPECT_EQ(scene.music, nullptr);
   EXPECT_TRUE(cameraMoves(scene).empty());
@@ -140,16 +137,12 @@ TEST_F(WindshieldNapTest, AFrameStraddlingTheImpactRunsItAndThenTheDrift) {
 TEST_F(WindshieldNapTest, TheWindshieldTalksRumblesAndEnds) {
   CutsceneWindshield scene;
   const double dt = 0.02;
-  std::vector<double> bubbles, narrations, rumbles;
-  Ends ends;
+  std::vector<double> bubbles, rumbles;
+  Narrated talk;
   CameraBlend* camera = scene.getCameraBlend();
-  game.screens()->fadeEffect->target = 0.0f;
-  ASSERT_NO_FATAL_FAILURE(tickFrames(
+  ASSERT_NO_FATAL_FAILURE(tickNarrated(
       scene, dt, 40.0,
-      [&](double) {
-        scene.line1->showMessage("", 1.0);
-        camera->shakeElapsed = 5.0;  // no camera tick here: a new rumble starts it again
-      },
+      [&](double) { camera->shakeElapsed = 5.0; },  // no camera tick here: a new rumble starts it again
       [&](double t, bool spoke) {
         if (spoke)
           if (auto* bubble = dynamic_cast<SpeechBubble*>(scene.bubbleLayer->lastChild)) {
@@ -157,18 +150,17 @@ TEST_F(WindshieldNapTest, TheWindshieldTalksRumblesAndEnds) {
             EXPECT_EQ(bubble->scale.x, 1.0f);
             EXPECT_EQ(bubble->position, scene.ship->position + Vector3(20.0f, 20.0f, 0.0f));
           }
-        if (scene.line1->count() > 0) narrations.push_back(t);
         if (camera->shakeElapsed == 0.0) {
           rumbles.push_back(t);
           EXPECT_EQ(camera->shakeAmplitude, 0.05);
           EXPECT_EQ(camera->shakeDuration, 1.0);
         }
       },
-      ends));
+      talk));
   firstFrames(bubbles, {10.001, 12.001, 17.001, 23.001}, dt);
-  firstFrames(narrations, {20.001, 25.001, 29.001, 35.001}, dt);
+  firstFrames(talk.narrated, {20.001, 25.001, 29.001, 35.001}, dt);
   firstFrames(rumbles, {19.001, 35.001}, dt);
-  firstFrames({ends.coveredAt, ends.endedAt}, {37.001, 39.001}, dt);
+  firstFrames({talk.coveredAt, talk.endedAt}, {37.001, 39.001}, dt);
   // Two pans to 10 hw: at 30.001 s and again after the swarm.
   int pans = 0;
   for (CameraMoveCutscene* m : cameraMoves(scene))
@@ -265,11 +257,8 @@ TEST_F(WindshieldNapTest, TheNapSetsItsPathTheShipAndTheAsteroidOverHim) {
   CutsceneAsteroidNap scene;
   EXPECT_EQ(scene.music, nullptr);
   EXPECT_EQ(scene.path.segmentCount(), 3);
-  KezBase* first = scene.bubbleLayer->firstKezChild();
-  ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
-  EXPECT_EQ(first->nextKezSibling(), scene.ship);
+  ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.ship));
   EXPECT_EQ(scene.ship->nextKezSibling(), scene.asteroid);
-  EXPECT_EQ(scene.speaker, scene.ship);
   EXPECT_EQ(scene.asteroid->image, frame("asteroid:40"));
   EXPECT_EQ(scene.asteroid->position, Vector3(-40.0f, 0.0f, 0.0f));
   EXPECT_EQ(scene.asteroid->scale, Vector3(1.5f, 1.5f, 1.0f));
