@@ -10,9 +10,6 @@
 # must show resends and out-of-order arrivals. It runs with two relay seeds,
 # one of which loses the first ACCEPT; then a host whose first peer vanishes
 # must complete the exchange with a second one. Needs QMX_BINARY_DIR.
-# The sanitizer build runs several times slower, usually beside other heavy
-# tests: there both ends may stay silent longer before dropping each other
-# and get more time overall; everything checked stays the same.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 drive="$QMX_BINARY_DIR/tools/netdrive/netdrive"
@@ -36,11 +33,10 @@ wait_file() {
 }
 
 # Three thousand messages each way meet every kind of damage the relay does
-# many times over.
-count=3000 timeout=100 peer_timeout=5
-if grep -q '^QMX_SANITIZE:BOOL=ON' "$QMX_BINARY_DIR/CMakeCache.txt" 2>/dev/null; then
-  timeout=400 peer_timeout=20
-fi
+# many times over. The limits only end a run that went wrong: a busy machine
+# (or the sanitizer build, several times slower) may leave a side without a
+# turn for seconds, which is no fault of the exchange.
+count=3000 timeout=400 peer_timeout=20
 cd "$work"
 
 # One exchange through a relay with the given seed.

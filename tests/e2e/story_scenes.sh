@@ -2,8 +2,9 @@
 # The real program offscreen plays two story scenes from an input script in
 # real time: the galaxy (its "pop" at 11.5 s, its end at 18.5 s) and the
 # chapter map of chapter 3 to the main theme (its end at 16.0 s), each logged
-# in the first frame at or after its time, with two F9 pictures of the map at
-# 2 s and 13 s that differ. Needs QMXDEMO and QMX_DATA_DIR.
+# in the first frame at or after its time (frames of at most 0.1 s), with two
+# F9 pictures of the map at 2 s and 13 s that differ. Needs QMXDEMO and
+# QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 e2e_scratch
@@ -18,7 +19,10 @@ user="$work/user/3.51"
 log="$work/run/Qmxdemo.log"
 mkdir -p "$work/run" "$user"
 copy_data "$work/run"
-printf '[Kez]\r\ndefaultLanguage=0\r\n' >"$user/Qmxdemo.cfg"
+# A long frame of a busy machine moves the scenes on by 0.1 s at most, so
+# each logged moment lies within that step after its time however slow the
+# machine.
+printf '[Kez]\r\ndefaultLanguage=0\r\nmaxFrameDuration=0.1\r\n' >"$user/Qmxdemo.cfg"
 write_profile "$user" Pilot
 
 cat >"$work/story.txt" <<'SCRIPT'
@@ -46,7 +50,7 @@ pid=
 grep -q "Done. Clean exit." "$log" || fail "no clean exit in the log"
 
 # The times, each in the first frame at or after its moment: at most one
-# frame later (frames of a loaded machine allowed up to 0.25 s).
+# frame (of at most 0.1 s) later.
 python3 - "$log" <<'PY' || fail "the scenes' times are not as expected"
 import re, sys
 messages = [l.rstrip("\r").split("\t", 1)[-1] for l in open(sys.argv[1], encoding="latin-1").read().split("\n")]
@@ -60,7 +64,7 @@ def after(prefix, start=0):
 ok = True
 def check(what, value, moment):
     global ok
-    good = moment <= value < moment + 0.25
+    good = moment <= value < moment + 0.1 + 1e-3
     print(f"{what}: {value:.3f} (moment {moment})")
     ok = ok and good
 g, _ = after("Input script: scene CutsceneGalaxy started.")
