@@ -126,6 +126,31 @@ TEST(EnemyBolts, SpeedZeroStaysWhereItWasLaunched) {
   }
 }
 
+// A bolt standing still beside the ship hits it within 10 beyond the ship's
+// shape (radius 18): half a unit inside that reach it hits, half a unit
+// outside it never does.
+TEST(EnemyBolts, ABoltBesideTheShipHitsWithinTenBeyondItsShape) {
+  const struct {
+    const char* what;
+    float distance;
+    size_t impacts;
+  } cases[] = {{"just inside the reach", 27.5f, 1}, {"just outside the reach", 28.5f, 0}};
+  for (const Kind& k : kinds)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(k.key) + " " + c.what);
+      ShotGame w;
+      ASSERT_TRUE(w.flying);
+      const Vector3 at = w.ship(w.server())->position;
+      ImpactLog log;
+      k.make(w, at.x + c.distance, at.y, PI, 0.0f);
+      w.game.runFrames(3);
+      EXPECT_EQ(w.ship(w.server())->position, at);
+      size_t onServer = 0;
+      for (const Impact& i : impacts) onServer += i.role == w.server();
+      EXPECT_EQ(onServer, c.impacts);
+    }
+}
+
 // A bolt dropped onto the ship hits its shape once, with 1 of kind 0, on the
 // server and then on the client, and is removed everywhere; a ship exempt
 // from collisions is not hit.
