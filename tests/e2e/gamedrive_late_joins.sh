@@ -16,7 +16,7 @@
 . "$(dirname "${BASH_SOURCE[0]}")/lib/gamedrive.bash"
 make_folders host ann bob cat
 
-start_host --max-players 4 --name Host --seconds 120 --end-after-leaves 3 --instant-kill
+start_host --max-players 4 --name Host --seconds 180 --end-after-leaves 3 --instant-kill
 
 # Waits (at most a minute) until the host's output has a line matching the pattern.
 wait_for_host() {  # pattern, what it means
@@ -32,15 +32,17 @@ run_in ann join --server "$server" --name Ann --bind 127.0.0.2 --seconds 40 --ac
   --input fire@0-40 --skip-story &
 annpid=$!; pids+=($annpid)
 # Bob comes once the ships fly, after the opening gave the players there its
-# weapon, and fires from the start with the gun a newcomer gets.
+# weapon, and fires from the start with the gun a newcomer gets. He stays
+# longer than Cat may take to be let in (her start on a busy machine, then at
+# most 45 s of asking): he must still be there when she comes.
 wait_for_host '^S ship Host .* 3$' "the ships' flight"
-run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 30 --accept-within 60 \
-  --input fire@0-30 --skip-story &
+run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 60 --accept-within 60 \
+  --input fire@0-60 --skip-story &
 bobpid=$!; pids+=($bobpid)
 # Cat comes once the host has started its first wave.
 wait_for_host '^S wave ' "its first wave"
 sleep 1
-run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 26 --accept-within 60 --skip-story
+run_in cat join --server "$server" --name Cat --bind 127.0.0.2 --seconds 26 --accept-within 45 --skip-story
 catrc=$?
 wait $bobpid; bobrc=$?
 wait $annpid; annrc=$?
