@@ -126,9 +126,7 @@ class HostSnapshot {
     return checks;
   }
 
- private:
   // Every object of `role`'s world under its id, then the state of each.
- public:
   static std::vector<uint8_t> writtenBy(HeadlessGame& game, NetRole& role) {
     Packet p(NetRole::OUTGOING_SIZE);
     p.mode = Packet::WRITE;
