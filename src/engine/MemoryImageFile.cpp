@@ -14,7 +14,7 @@
 namespace {
 
 uint16_t readLE16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t readLE32(const uint8_t* p) {
+uint32_t imageLE32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 void putLE16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
@@ -110,10 +110,10 @@ bool decodeBMP(const uint8_t* d, size_t n, MemoryImageFile::Decoded& out, Memory
   const char* fn = "MemoryImageFile::loadBMP";
   if (n < 30) return fail(f, fn, Kez::format("BMP header is incomplete (%zu bytes).", n));
   if (readLE16(d + 28) != 24) return fail(f, fn, "Only 24-bit BMPs are supported.");
-  int32_t w = int32_t(readLE32(d + 18)), h = int32_t(readLE32(d + 22));
+  int32_t w = int32_t(imageLE32(d + 18)), h = int32_t(imageLE32(d + 22));
   // A negative height (rows stored top-down) is refused with the other bad sizes.
   if (!checkSize(f, fn, "BMP", w, h)) return false;
-  uint64_t start = readLE32(d + 10);
+  uint64_t start = imageLE32(d + 10);
   uint64_t rowBytes = (uint64_t(w) * 3 + 3) & ~uint64_t(3);
   // The last row's padding may be missing; its pixels may not.
   uint64_t end = start + rowBytes * uint64_t(h - 1) + uint64_t(w) * 3;

@@ -5,7 +5,7 @@
 
 namespace {
 
-AudioMixer* mixerOf() { return kez && kez->audio ? &kez->audio->getMixer() : nullptr; }
+AudioMixer* streamMixer() { return kez && kez->audio ? &kez->audio->getMixer() : nullptr; }
 
 }  // namespace
 
@@ -22,32 +22,32 @@ SoundStream::SoundStream(const std::string& fileName, uint32_t flags) : f(fileNa
 SoundStream::~SoundStream() {
   if (kez && kez->audio && kez->audio->currentMusic == this) kez->audio->currentMusic = nullptr;
   if (pStream)
-    if (AudioMixer* m = mixerOf()) m->streamFree(pStream);
+    if (AudioMixer* m = streamMixer()) m->streamFree(pStream);
 }
 
 bool SoundStream::isStopped() {
-  AudioMixer* m = mixerOf();
+  AudioMixer* m = streamMixer();
   return !m || m->channelIsActive(pStream) == BASS_ACTIVE_STOPPED;
 }
 
 void SoundStream::setVolume(float volume) {
   float v = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
-  if (AudioMixer* m = mixerOf())
+  if (AudioMixer* m = streamMixer())
     m->channelSetAttributes(pStream, AudioMixer::KEEP_FREQUENCY, int(v * 100), AudioMixer::KEEP_PAN);
 }
 
 void SoundStream::play() {
   if (!isStopped()) return;
   setVolume(1.0f);
-  if (AudioMixer* m = mixerOf()) m->channelPlay(pStream, true);
+  if (AudioMixer* m = streamMixer()) m->channelPlay(pStream, true);
 }
 
 void SoundStream::stop() {
-  if (AudioMixer* m = mixerOf()) m->channelStop(pStream);
+  if (AudioMixer* m = streamMixer()) m->channelStop(pStream);
 }
 
 void SoundStream::fadeOut(double time) {
-  if (AudioMixer* m = mixerOf())
+  if (AudioMixer* m = streamMixer())
     m->channelSlideAttributes(pStream, AudioMixer::KEEP_FREQUENCY, AudioMixer::SLIDE_TO_STOP, AudioMixer::KEEP_PAN,
                               AudioMixer::millisecondsOf(time));
 }

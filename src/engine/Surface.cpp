@@ -8,7 +8,7 @@
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(Surface, "Surface", KezBase);
 
 namespace {
-KezGraphics* graphics() { return kez ? kez->pKezGraphics : nullptr; }
+KezGraphics* surfaceGraphics() { return kez ? kez->pKezGraphics : nullptr; }
 
 uint32_t lowestBit(uint32_t mask) { return mask ? uint32_t(__builtin_ctz(mask)) : 0; }
 }  // namespace
@@ -18,7 +18,7 @@ Surface::Surface() = default;
 Surface::~Surface() = default;
 
 void Surface::createAsFront() {
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   width = g ? uint32_t(g->screenWidth) : 0;
   height = g ? uint32_t(g->screenHeight) : 0;
   KEZ_LOG("Creating front buffer...");
@@ -41,7 +41,7 @@ void Surface::createAsFront() {
 
 void Surface::createAsBack() {
   KEZ_LOG("Creating back buffer...");
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   width = g ? uint32_t(g->screenWidth) : 0;
   height = g ? uint32_t(g->screenHeight) : 0;
   isBack = true;
@@ -69,7 +69,7 @@ void Surface::setClipRect(const int32_t* rect) {
 }
 
 void Surface::fill(const int32_t* rect, uint32_t colour) {
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   // Only the back surface holds pixels of its own; the window's picture is
   // replaced at every present.
   if (!isBack || !g || !g->dxDevice) return;
@@ -86,13 +86,13 @@ void Surface::fill(const int32_t* rect, uint32_t colour) {
 }
 
 bool Surface::lock(LockedRect& desc) {
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   if (!isBack || !g || !g->dxDevice) return false;
   return g->dxDevice->lockBackBuffer(desc);
 }
 
 void Surface::unlock() {
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   if (isBack && g && g->dxDevice) g->dxDevice->unlockBackBuffer();
 }
 
@@ -130,7 +130,7 @@ uint32_t Surface::pixelToColour(uint32_t value) const {
 int Surface::countBits(uint32_t mask) { return __builtin_popcount(mask); }
 
 void Surface::dumpCaps() {
-  KezGraphics* g = graphics();
+  KezGraphics* g = surfaceGraphics();
   surfaceDesc.dwWidth = width;
   surfaceDesc.dwHeight = height;
   surfaceDesc.ddpfPixelFormat = PixelFormat::of(g && g->bpp == 16 ? D3DX_SF_R5G6B5 : D3DX_SF_X8R8G8B8);

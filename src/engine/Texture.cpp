@@ -15,7 +15,7 @@
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(Texture, "Texture", KezBase);
 
 namespace {
-KezGraphics* graphics() { return kez ? kez->pKezGraphics : nullptr; }
+KezGraphics* textureGraphics() { return kez ? kez->pKezGraphics : nullptr; }
 }  // namespace
 
 Texture::Texture() {
@@ -59,7 +59,7 @@ Texture::Texture(int32_t w, int32_t h, D3DX_SURFACEFORMAT format) : Texture() {
 
 Texture::~Texture() {
   deleteSkins();
-  KezGraphics* g = graphics();
+  KezGraphics* g = textureGraphics();
   if (g && g->dxDevice && g->dxDevice->getTexture() == dxTexture) g->dxDevice->setTexture(0, nullptr);
   delete dxTexture;
   dxTexture = nullptr;
@@ -74,7 +74,7 @@ void Texture::createEmptyTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT format
   KEZ_LOG(" Requesting texture: %dx%d, format %s.", w, h, KezGraphics::getSurfaceFormatName(format).c_str());
   width = requestedWidth = realWidth = w;
   height = requestedHeight = realHeight = h;
-  KezGraphics* g = graphics();
+  KezGraphics* g = textureGraphics();
   if (g && g->bSimulate256x256TextureHW) realWidth = realHeight = 256;
   if (g && g->textureBPP == 16) format = hasAlpha ? D3DX_SF_A4R4G4B4 : D3DX_SF_A1R5G5B5;
   delete dxTexture;
@@ -341,7 +341,7 @@ long Texture::fillRect(const PixelRect& rect, bool white) {
 }
 
 void Texture::select() {
-  KezGraphics* g = graphics();
+  KezGraphics* g = textureGraphics();
   if (!g || !g->dxDevice) return;
   g->dxDevice->setTexture(0, dxTexture);
   if (lastUsedFrame < kez->frameCount) {
