@@ -18,6 +18,7 @@
 #include "engine/InputScript.h"
 #include "engine/Skin.h"
 #include "engine/SoundStream.h"
+#include "game/core/BezierPath.h"
 #include "engine/SpiralEffect.h"
 #include "game/frontend/ContextCutscene.h"
 #include "game/widgets/FrontendServices.h"
@@ -53,6 +54,15 @@ class SceneTest : public ScreenTest {
     ASSERT_NE(dynamic_cast<Starfield*>(first), nullptr);
     EXPECT_EQ(first->nextKezSibling(), speaker);
     EXPECT_EQ(scene.speaker, speaker);
+  }
+  // A scene without music of its own (the chapter map's plays on) whose
+  // `route` has `segments` segments and ends at (x, y), to within 1e-3.
+  static void expectRoute(ContextCutscene& scene, const BezierPath& route, int32_t segments, float x, float y) {
+    EXPECT_EQ(scene.music, nullptr);
+    ASSERT_EQ(route.segmentCount(), segments);
+    const Vector3 end = route.evaluateScaled(1.0f, nullptr);
+    EXPECT_NEAR(end.x, x, 1e-3f);
+    EXPECT_NEAR(end.y, y, 1e-3f);
   }
   // The props of class Prop in the scene's bubble layer, in drawing order.
   template <class Prop>

@@ -110,12 +110,8 @@ TEST_F(ArrivalMemoriesTest, TheArrivalPictureShowsTheRingedPlanet) {
 
 TEST_F(ArrivalMemoriesTest, TheMemoriesRouteRunsFromLowerLeftToAboveTheView) {
   CutsceneMemories scene;
-  EXPECT_EQ(scene.music, nullptr);
-  EXPECT_EQ(scene.route.segmentCount(), 5);
+  ASSERT_NO_FATAL_FAILURE(expectRoute(scene, scene.route, 5, -200.0f, 600.0f));
   EXPECT_EQ(scene.route.evaluateScaled(0.0f, nullptr), Vector3(-520.0f, -150.0f, 0.0f));
-  const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
-  EXPECT_NEAR(end.x, -200.0f, 1e-3f);
-  EXPECT_NEAR(end.y, 600.0f, 1e-3f);
   ASSERT_NO_FATAL_FAILURE(expectBuiltBesideTheSign(scene, "billboard:0"));
 }
 

@@ -24,19 +24,15 @@
 
 namespace {
 
-
 class FoodStopWarpChaseTest : public SignRouteTest {};
 
 TEST_F(FoodStopWarpChaseTest, TheFoodStopRouteTurnsOutOfViewWhereItsThirdAndFourthPointsMeet) {
   CutsceneFoodStop scene;
-  EXPECT_EQ(scene.music, nullptr);
-  ASSERT_EQ(scene.route.segmentCount(), 5);
+  // From below the view to above it.
+  ASSERT_NO_FATAL_FAILURE(expectRoute(scene, scene.route, 5, 0.0f, 450.0f));
   const Vector3 start = scene.route.evaluateScaled(0.0f, nullptr);
   EXPECT_NEAR(start.x, -120.0f, 1e-3f);
-  EXPECT_NEAR(start.y, -390.0f, 1e-3f);  // below the view
-  const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
-  EXPECT_NEAR(end.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(end.y, 450.0f, 1e-3f);  // above it
+  EXPECT_NEAR(start.y, -390.0f, 1e-3f);
   // The third segment runs from point 3 back to point 4, the same place
   // right of the view: out along +x, back along -x, never into the view.
   auto* turn = static_cast<BezierSegment*>(scene.route.segments.firstChild->next->next);
@@ -126,12 +122,8 @@ TEST_F(FoodStopWarpChaseTest, FoodStopPicturesShowTheHeroOutRightAndBackByTheSig
 
 TEST_F(FoodStopWarpChaseTest, TheWarpChaseOpensFarBelowWithTheHeroAtDoubleThrust) {
   CutsceneWarpChase scene;
-  EXPECT_EQ(scene.music, nullptr);
-  ASSERT_EQ(scene.route.segmentCount(), 1);
+  ASSERT_NO_FATAL_FAILURE(expectRoute(scene, scene.route, 1, 0.0f, 600.0f));
   EXPECT_EQ(scene.route.evaluateScaled(0.0f, nullptr), Vector3(-360.0f, -4725.0f, 0.0f));
-  const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
-  EXPECT_NEAR(end.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(end.y, 600.0f, 1e-3f);
   ASSERT_NO_FATAL_FAILURE(expectStarfieldThen(scene, scene.hero));
   EXPECT_EQ(scene.hero->nextKezSibling(), scene.starship);
   EXPECT_EQ(scene.starship->image, frame("enterprise:0"));

@@ -14,17 +14,13 @@
 
 namespace {
 
-
 class LostAgainTest : public SignRouteTest {};
 
 TEST_F(LostAgainTest, ThePathStartsLeftOfTheViewAndTheHeroWaitsThereFacingAlongIt) {
   CutsceneLostAgain scene;
-  EXPECT_EQ(scene.music, nullptr);
-  EXPECT_EQ(scene.route.segmentCount(), 8);
+  // Its end above the view.
+  ASSERT_NO_FATAL_FAILURE(expectRoute(scene, scene.route, 8, 0.0f, 390.0f));
   ASSERT_NO_FATAL_FAILURE(expectBuiltBesideTheSign(scene, "confusingSign:0"));
-  const Vector3 end = scene.route.evaluateScaled(1.0f, nullptr);
-  EXPECT_NEAR(end.x, 0.0f, 1e-3f);
-  EXPECT_NEAR(end.y, 390.0f, 1e-3f);  // above the view
 
   for (double t : {0.5, 1.0, 1.99}) {
     scene.tickContents(t, 0.5);
