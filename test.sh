@@ -38,7 +38,12 @@ phase_done "normal build"
 phase_done "normal tests"
 
 echo "== sanitizer build (clang, ASan+UBSan, fuzz targets)"
+# A debug build (asserts on) optimised at -O1 with line tables only: the
+# instrumented code runs its tests about a quarter faster and the fuzz
+# targets about three times as many inputs a second as unoptimised code,
+# and the reports still name file and line.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DQMX_SANITIZE=ON -DQMX_FUZZ=ON -DQMX_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 phase_done "sanitizer build"
