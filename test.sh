@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (g++, and clang with
 # AddressSanitizer and UndefinedBehaviorSanitizer plus the fuzz targets), runs
-# the unit tests in both builds and each end-to-end script and in-process
-# scenario (label "scenario") once, in the build where it tells most (see
-# tests/CMakeLists.txt), then runs each fuzz target briefly.
+# each test once, in the build where it tells most (see tests/CMakeLists.txt):
+# the unit tests in the sanitizer build, each end-to-end script and in-process
+# scenario (label "scenario") in the normal build unless it feeds outside
+# bytes to our readers; then runs each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -29,9 +30,11 @@ phase_done() {
 
 echo "== normal build (g++)"
 # The benchmarks run by hand, never in this script: they are not built here
-# (configure with -DQMX_BENCH=ON to have them).
+# (configure with -DQMX_BENCH=ON to have them). The test binary is built here
+# (g++ checks its code too) but only its scenarios run: its unit tests run in
+# the sanitizer build.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DQMX_BENCH=OFF >/dev/null
+  -DQMX_BENCH=OFF -DQMX_UNIT_TESTS=OFF >/dev/null
 cmake --build build -j "$JOBS"
 phase_done "normal build"
 (cd build && ctest --output-on-failure -j "$JOBS")
