@@ -60,19 +60,41 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd build-asan && ctest --output-on-failure -j "$JOBS")
 phase_done "sanitizer tests"
 
-echo "== fuzz targets, ${FUZZ_SECONDS}s each"
-shopt -s nullglob
-for target in build-asan/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  name=${target##*/fuzz_}
+echo "== fuzz targets, ${FUZZ_SECONDS}s each, $JOBS at a time"
+# Each target runs on one core for its time, so as many run at once as there
+# are cores; a finding prints the target's last output and fails the script
+# once every running target has ended.
+fuzz_one() {
+  local target=$1 name=${1##*/fuzz_} corpus
   corpus=$(mktemp -d)
   cp -r fuzz/corpus/"$name"/. "$corpus"/ 2>/dev/null || true
   echo "-- $name"
   # A user folder of its own, as for every test: the user's data is never touched.
   mkdir -p "$corpus.user"
-  U3_APP_DATA_PATH="$corpus.user" "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" \
-    >"$corpus.out" 2>&1 || { tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"; exit 1; }
+  if ! U3_APP_DATA_PATH="$corpus.user" "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$corpus" \
+    >"$corpus.out" 2>&1; then
+    echo "-- $name: last output"; tail -n 60 "$corpus.out"; echo "fuzz target $name found a fault"
+    rm -rf "$corpus" "$corpus.user"
+    return 1
+  fi
   rm -rf "$corpus" "$corpus.out" "$corpus.user"
+}
+shopt -s nullglob
+fuzz_failed=0
+running=0
+for target in build-asan/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  if ((running >= JOBS)); then
+    wait -n || fuzz_failed=1
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
 done
+while ((running > 0)); do
+  wait -n || fuzz_failed=1
+  running=$((running - 1))
+done
+[ "$fuzz_failed" = 0 ] || { echo "test.sh: a fuzz target found a fault"; exit 1; }
 phase_done "fuzz runs"
 echo "test.sh: all builds, tests and fuzz runs passed"
