@@ -10,7 +10,10 @@
 #include "game/enemies/WaveEnemyA.h"
 #include "game/enemies/WaveEnemyB.h"
 #include "game/enemies/Zorblet.h"
+#include "game/core/Global.h"
 #include "game/net/NetRole.h"
+
+NetRole* WaveKit::currentRole() { return global ? global->netRole : nullptr; }
 
 void WaveKit::adopt(Enemy* object) { role->registerObject(object, 0); }
 

@@ -30,18 +30,18 @@
 #include "game/weapons/CollectiblePowerup.h"
 #include "game/weapons/DangerZoneBanner.h"
 #include "game/weapons/SafeZoneBanner.h"
+#include "game/waves/WaveKit.h"
+#include "game/waves/WaveScriptValues.h"
 
 namespace {
-constexpr int32_t TEXT_WAVE_NUMBER = 692;
 constexpr int32_t TEXT_CLOSED_1 = 712;
 constexpr int32_t TEXT_CLOSED_2 = 713;
 constexpr int32_t TEXT_CLOSED_3 = 714;
 constexpr int32_t TEXT_ASTEROIDS = 715;
 constexpr int32_t TEXT_OBLIGATORY = 716;
-constexpr float TEXT_SECONDS = 3.0f;
 
 // The texts of the wave starts and the bosses.
-enum Text : int32_t {
+enum WaveStartText : int32_t {
   TEXT_WARP = 756,
   TEXT_CANT_TAKE_MORE = 757,
   TEXT_INCOMING = 758,
@@ -61,7 +61,7 @@ enum Text : int32_t {
   TEXT_UFO_FOOTNOTE = 719,
   TEXT_UFO_SIGHTING = 724,
   TEXT_UFO_HOSTILE = 725,
-  TEXT_CLOSE_ENCOUNTERS = 729,
+  TEXT_UFO_CLOSE_ENCOUNTERS = 729,
   TEXT_ZORBLET_KIND = 730,
   TEXT_UFO_APPROACHING = 734,
   TEXT_VESK_STAR = 736,
@@ -74,8 +74,6 @@ enum Text : int32_t {
   TEXT_JUST_ME = 732,
   TEXT_HAT_ON = 735,
 };
-
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 // A text of the table that is a format, filled with one value.
 std::string formatted(int32_t id, int32_t value) { return Kez::format(netText(id).c_str(), value); }
@@ -184,7 +182,7 @@ const bool builderInstalled = (WaveBuilder::installed = &builder, true);
 }  // namespace
 
 void WaveScripts::dropPowerup(KezBase* player) {
-  NetRole* role = currentRole();
+  NetRole* role = WaveKit::currentRole();
   auto* powerup = new CollectiblePowerup();
   role->registerObject(powerup, 0);
   // Two draws in this order on every machine.
@@ -199,7 +197,7 @@ void WaveScripts::dropPowerup(KezBase* player) {
 }
 
 void WaveScripts::buildWave(bool last) {
-  NetRole* role = currentRole();
+  NetRole* role = WaveKit::currentRole();
   auto* container = new WaveEnemyA();
   role->registerObject(container, 0);
   container->construct(3.0, 0.001, 0.001);
@@ -250,7 +248,7 @@ void WaveScripts::buildWave(bool last) {
 }
 
 void WaveScripts::createBoss(WaveEnemyA* container) {
-  NetRole* role = currentRole();
+  NetRole* role = WaveKit::currentRole();
   // Each boss whole, one after the other from left to right: registered, set
   // up by its construct call, activated, attached.
   auto attach = [&](Enemy* boss) {
@@ -296,7 +294,7 @@ void WaveScripts::createBoss(WaveEnemyA* container) {
       single(new BossUfoVariant2());
       break;
     case 7:
-      gc.setMessage(2, TEXT_CLOSE_ENCOUNTERS, {}, 3.0f);
+      gc.setMessage(2, TEXT_UFO_CLOSE_ENCOUNTERS, {}, 3.0f);
       gc.setMessage(3, TEXT_ZORBLET_KIND, {}, 3.0f);
       single(new BossUfoVariant3());
       break;

@@ -11,6 +11,7 @@
 #include "game/core/Global.h"
 #include "game/core/MovementDriver.h"
 #include "game/waves/WaveKit.h"
+#include "game/waves/WaveScriptValues.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/Comet.h"
 #include "game/enemies/EnemyGroup.h"
@@ -23,32 +24,22 @@
 #include "game/net/NetText.h"
 
 namespace {
-using PathPoint = WaveKit::PathPoint;
-
-// The field's halves, the same on every machine.
-constexpr float W = GameField::HALF_WIDTH;
-constexpr float H = GameField::HALF_HEIGHT;
 constexpr float WIDTH = float(GameField::WIDTH);
 
 // The constants written as fractions: the floats nearest to them.
 constexpr float F500_7 = float(500.0 / 7.0);
 constexpr float F200_3 = float(200.0 / 3.0);
 constexpr float F400_3 = float(400.0 / 3.0);
-constexpr float F2PI = 6.2831855f;
 
 constexpr int32_t COLUMNS = 8;
 constexpr int32_t ROWS = 4;
 
-constexpr int32_t TEXT_WAVE_NUMBER = 692;
 constexpr int32_t TEXT_FIRST_ADVENTURE = 738;
 constexpr int32_t TEXT_CLASSIC = 739;
 constexpr int32_t TEXT_FIRST_TWO = 740;
 constexpr int32_t TEXT_MORE_THAN_MEETS = 746;
 constexpr int32_t TEXT_FIRST_THREE = 747;
 constexpr int32_t TEXT_THREE_TIMES = 753;
-constexpr float TEXT_SECONDS = 3.0f;
-
-NetRole* role() { return global ? global->netRole : nullptr; }
 
 // The grid slot of column c and row j: columns from -250 to 250, rows from
 // 220 down to 20.
@@ -93,7 +84,7 @@ void WaveScripts::createFormationWave(WaveEnemyA* container) {
 }
 
 EnemyGroup* WaveScripts::createClassicFormation(bool flip) {
-  WaveKit kit(role());
+  WaveKit kit(WaveKit::currentRole());
   const float sign = flip ? -1.0f : 1.0f;
   EnemyGroup* frame = formationFrame(kit, -100.0f * sign, 100.0f * sign);
   WaveEnemyA* queue = kit.timedQueue(0.0, 0.1, 0.1);
@@ -115,7 +106,7 @@ EnemyGroup* WaveScripts::createClassicFormation(bool flip) {
 }
 
 EnemyGroup* WaveScripts::createColumnFormation(int32_t n) {
-  WaveKit kit(role());
+  WaveKit kit(WaveKit::currentRole());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t r = 0; r < COLUMNS; ++r) {
     // Distance from the nearer edge; the left half comes from the left.
@@ -145,7 +136,7 @@ EnemyGroup* WaveScripts::createColumnFormation(int32_t n) {
 }
 
 EnemyGroup* WaveScripts::createRowFormation(int32_t n) {
-  WaveKit kit(role());
+  WaveKit kit(WaveKit::currentRole());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t i = 0; i < ROWS; ++i) {
     const float side = i % 2 == 1 ? 1.0f : -1.0f;
@@ -173,7 +164,7 @@ EnemyGroup* WaveScripts::createRowFormation(int32_t n) {
 }
 
 WaveEnemyB* WaveScripts::buildFormation(int32_t count, int32_t maxActive) {
-  NetRole* r = role();
+  NetRole* r = WaveKit::currentRole();
   WaveKit kit(r);
   WaveEnemyB* hunters = kit.countedQueue(maxActive);
   for (int32_t i = 0; i < count; ++i) {
@@ -182,7 +173,7 @@ WaveEnemyB* WaveScripts::buildFormation(int32_t count, int32_t maxActive) {
     z->construct();
     z->netActivate();
     z->setStyleFlag(true);
-    const float a = r->netRandom.getF(F2PI);
+    const float a = r->netRandom.getF(TWO_PI_F);
     if (MovementDriver* d = WaveKit::driverOf(z)) d->setPlacement(vectorToAreaEdge(0.0f, 0.0f, 0.0f, a, BORDER), 0.0f, 0.0f);
     hunters->attachObject(z);
   }
@@ -194,7 +185,6 @@ namespace {
 // start on (minimum x, maximum y, maximum x, minimum y).
 const float EXTENDED[4] = {-50.0f - W, H + 50.0f, W + 50.0f, -50.0f - H};
 
-constexpr float HALF_PI_F = 1.5707964f;
 constexpr float PI_F = 3.1415927f;
 constexpr float F275_6 = float(275.0 / 6.0);
 constexpr float F250_9 = float(250.0 / 9.0);
@@ -233,7 +223,7 @@ Vector3 fieldStart(float c, float s, float d, float angle) {
 
 WaveEnemyA* WaveScripts::createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin,
                                                 float speedMax, float seconds) {
-  NetRole* r = role();
+  NetRole* r = WaveKit::currentRole();
   WaveKit kit(r);
   WaveEnemyA* field = fieldQueue(kit, count, seconds);
   const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
@@ -258,7 +248,7 @@ WaveEnemyA* WaveScripts::createCometShower(int32_t count, float angle, float spe
                                               float seconds) {
   // Comets always fall upwards through the field, whatever the angle.
   (void)angle;
-  NetRole* r = role();
+  NetRole* r = WaveKit::currentRole();
   WaveKit kit(r);
   WaveEnemyA* shower = fieldQueue(kit, count, seconds);
   for (int32_t i = 0; i < count; ++i) {
@@ -278,7 +268,7 @@ WaveEnemyA* WaveScripts::createCometShower(int32_t count, float angle, float spe
 
 WaveEnemyA* WaveScripts::createPresentShower(int32_t count, float angle, float speedMin, float speedMax,
                                                 float seconds) {
-  NetRole* r = role();
+  NetRole* r = WaveKit::currentRole();
   WaveKit kit(r);
   WaveEnemyA* shower = fieldQueue(kit, count, seconds);
   const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
@@ -299,14 +289,14 @@ WaveEnemyA* WaveScripts::createPresentShower(int32_t count, float angle, float s
 }
 
 void WaveScripts::startAsteroidWave(WaveEnemyA* container) {
-  const float draw = role()->netRandom.getF(F3PI_4);
+  const float draw = WaveKit::currentRole()->netRandom.getF(F3PI_4);
   const float p = float(gc.planet);
   WaveEnemyA* field = createAsteroidField(0, 60, F9PI_8 + draw, 25.0f * p + 50.0f, F275_6 * p + 150.0f, 15.0f);
   if (container) container->attachObject(field);
 }
 
 void WaveScripts::startBonusWave(WaveEnemyA* container) {
-  const float draw = role()->netRandom.getF(FPI_4);
+  const float draw = WaveKit::currentRole()->netRandom.getF(FPI_4);
   const float p = float(gc.planet);
   WaveEnemyA* shower = createPresentShower(60, F11PI_8 + draw, F250_9 * p + 150.0f, 50.0f * p + 150.0f, 15.0f);
   if (container) container->attachObject(shower);
@@ -321,7 +311,7 @@ void WaveScripts::startCometWave(WaveEnemyA* container) {
 }
 
 void WaveScripts::startMeteorWave(WaveEnemyA* container) {
-  const float draw = role()->netRandom.getF(F2PI);
+  const float draw = WaveKit::currentRole()->netRandom.getF(TWO_PI_F);
   const float w = float(gc.wave);
   WaveEnemyA* field = createAsteroidField(1, 60, draw, F100_3 * w + 50.0f, F550_9 * w + 150.0f, 15.0f);
   if (container) container->attachObject(field);
