@@ -55,7 +55,7 @@ const FlagOption FLAG_OPTIONS[] = {
     {"newPlayerFlag", &Configuration::newPlayerFlag, 912, 1},
 };
 
-constexpr size_t TAG = 0, VERSION = 32, KEPT_TEXT = 48, INSTALL_ID = 80, COUNTRY_CODE = 84, HALL_OF_FAME = 88,
+constexpr size_t CONFIG_TAG = 0, CONFIG_VERSION = 32, KEPT_TEXT = 48, INSTALL_ID = 80, COUNTRY_CODE = 84, HALL_OF_FAME = 88,
                  GAME_KEYWORD = 767, MASTER_SERVER = 800, MAP_POSITION = 836, KEYS = 848;
 // Words written and read back unchanged; 0 in a new record.
 constexpr size_t RESERVED_WORDS[] = {828, 900, 904, 908};
@@ -125,8 +125,8 @@ void Configuration::resetHighScores() {
 
 void Configuration::writeImage(uint8_t out[IMAGE_SIZE]) const {
   std::memcpy(out, image, IMAGE_SIZE);
-  std::memcpy(out + TAG, tag, sizeof tag);
-  std::memcpy(out + VERSION, version, sizeof version);
+  std::memcpy(out + CONFIG_TAG, tag, sizeof tag);
+  std::memcpy(out + CONFIG_VERSION, version, sizeof version);
   RB::putU32(out, INSTALL_ID, installId);
   std::memcpy(out + COUNTRY_CODE, countryCode, sizeof countryCode);
   for (int i = 0; i < HALL_OF_FAME_SIZE; ++i) {
@@ -151,8 +151,8 @@ void Configuration::writeImage(uint8_t out[IMAGE_SIZE]) const {
 
 void Configuration::decode(const uint8_t* full) {
   if (full != image) std::memcpy(image, full, IMAGE_SIZE);
-  std::memcpy(tag, full + TAG, sizeof tag);
-  std::memcpy(version, full + VERSION, sizeof version);
+  std::memcpy(tag, full + CONFIG_TAG, sizeof tag);
+  std::memcpy(version, full + CONFIG_VERSION, sizeof version);
   installId = RB::getU32(full, INSTALL_ID);
   std::memcpy(countryCode, full + COUNTRY_CODE, sizeof countryCode);
   for (int i = 0; i < HALL_OF_FAME_SIZE; ++i) {

@@ -17,7 +17,7 @@ namespace {
 
 using RB = RecordBytes;
 
-constexpr size_t RANK = 0, TAG = 4, VERSION = 36, CURRENT = 68, RECORDS = 72;
+constexpr size_t RANK = 0, PROFILES_TAG = 4, PROFILES_VERSION = 36, CURRENT = 68, RECORDS = 72;
 
 // The user data folder without its closing "/", as the checksummed files take it.
 std::string profileFolder() {
@@ -89,16 +89,16 @@ bool ProfileManager::save() const {
 
 void ProfileManager::writeImage(uint8_t out[IMAGE_SIZE]) const {
   RB::putI32(out, RANK, lastHallOfFameRank);
-  std::memcpy(out + TAG, tag, sizeof tag);
-  std::memcpy(out + VERSION, version, sizeof version);
+  std::memcpy(out + PROFILES_TAG, tag, sizeof tag);
+  std::memcpy(out + PROFILES_VERSION, version, sizeof version);
   RB::putI32(out, CURRENT, currentIndex);
   for (int i = 0; i < PROFILE_COUNT; ++i) profiles[i].writeImage(out + RECORDS + i * ProfileData::IMAGE_SIZE);
 }
 
 void ProfileManager::readImage(const uint8_t in[IMAGE_SIZE]) {
   lastHallOfFameRank = RB::getI32(in, RANK);
-  std::memcpy(tag, in + TAG, sizeof tag);
-  std::memcpy(version, in + VERSION, sizeof version);
+  std::memcpy(tag, in + PROFILES_TAG, sizeof tag);
+  std::memcpy(version, in + PROFILES_VERSION, sizeof version);
   currentIndex = RB::getI32(in, CURRENT);
   for (int i = 0; i < PROFILE_COUNT; ++i) profiles[i].readImage(in + RECORDS + i * ProfileData::IMAGE_SIZE);
   repair();
