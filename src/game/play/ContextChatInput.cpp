@@ -8,11 +8,10 @@
 #include "game/widgets/MenuTextEntry.h"
 #include "game/widgets/MenuToggle.h"
 #include "game/net/NetRole.h"
+#include "platform/InputCodes.h"
 
 namespace {
 constexpr int32_t TEXT_SEND_CHAT = 430;
-constexpr int KEY_RETURN = 28;
-constexpr int KEY_ESCAPE = 1;
 
 // Up in the previous frame's key state, down in this one.
 bool wentDown(int code) {
@@ -32,12 +31,12 @@ ContextChatInput::ContextChatInput() {
 
 void ContextChatInput::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
-  if (wentDown(KEY_RETURN)) {
+  if (wentDown(InputCodes::DIK_RETURN)) {
     if (text[0] != '\0' && global && global->netRole) {
       if (RootObject* root = RootObject::of(global->netRole))
         if (PlayerInfo* me = root->findLocalPlayerInfo()) me->sendChatMessage(std::string(text));
     }
     bFinished = 1;
   }
-  if (wentDown(KEY_ESCAPE)) bFinished = 1;
+  if (wentDown(InputCodes::DIK_ESCAPE)) bFinished = 1;
 }

@@ -17,6 +17,7 @@
 #include "game/play/RootObject.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/play/GameDisplaySource.h"
+#include "game/play/PlayCommon.h"
 #include "game/widgets/HUD.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -32,8 +33,6 @@ constexpr uint32_t GAUGE_COLOUR = 0xFFFFFFFF;
 constexpr uint32_t GAUGE_OVERHEATED_COLOUR = 0xFF808080;
 constexpr float SCOREBOARD_NAME_WIDTH = 128.0f;
 constexpr int32_t DEBUG_PROGRESS = 0x100;
-
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 Texture* sheet(const char* name) {
   // A world without an engine (tools, tests) draws nothing.

@@ -31,6 +31,7 @@
 #include "game/core/Global.h"
 #include "game/play/PlayerInfo.h"
 #include "game/play/PlayerObject.h"
+#include "game/play/PlayCommon.h"
 #include "game/records/ProfileData.h"
 #include "game/play/RootObject.h"
 #include "game/play/StoryOverlay.h"
@@ -59,8 +60,6 @@ KEZ_IMPLEMENT_CLASS(GameControllerBlendCamerasRPC, "_25e2f3ed", RPC);
 KEZ_IMPLEMENT_CLASS(GameControllerSendMessageRPC, "_e4a7457f", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
 // A float that travels as 4 raw bytes.
 void doRawFloat(Packet* p, float* value) {
   double d = *value;
@@ -96,11 +95,6 @@ enum Text : int32_t {
   TEXT_GAME_OVER = 778,
   TEXT_MISSILE_TIP = 787,
 };
-
-// The bonus codes the sequencer hands out.
-constexpr int32_t BONUS_CHARITY = 7;
-constexpr int32_t BONUS_CLEAN_SWEEP = 9;
-constexpr int32_t BONUS_MEDALS = 11;
 
 // A player's weapon at the opening stage, and its level. Until the lightning
 // gun is built the opening stage flies the basic gun at that level.

@@ -12,6 +12,7 @@
 #include "game/core/GameObject.h"
 #include "game/core/Global.h"
 #include "game/play/PlayerObject.h"
+#include "game/play/PlayCommon.h"
 #include "game/play/RootObject.h"
 #include "game/play/ContextGame.h"
 #include "game/widgets/HUD.h"
@@ -39,15 +40,11 @@ KEZ_IMPLEMENT_CLASS(PlayerInfoSendChatMessageRPC, "_486a9aeb", RPC);
 namespace {
 constexpr int32_t FOOD_PER_MISSILE = 50;
 constexpr int32_t MAX_MISSILES = 99;
-constexpr int32_t BONUS_EXTRA_LIFE = 1, BONUS_EXTRA_MISSILE = 2, BONUS_WEAPON_SWITCH = 4, BONUS_MULTI_KILL = 6,
-                  BONUS_EARLY_BIRD = 10, BONUS_MEDALS = 11;
 constexpr int TEXT_FIRST_WEAPON = 403;
 constexpr int TEXT_FIRST_BONUS = 410;
 // With unlockable option 2 the points a player gets rise green from the ship.
 constexpr uint32_t POINTS_TEXT_COLOUR = 0xFF00FF00;
 constexpr double POINTS_TEXT_SECONDS = 0.75;
-
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 int32_t saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 

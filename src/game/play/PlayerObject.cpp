@@ -16,6 +16,7 @@
 #include "game/core/HitSphere.h"
 #include "game/core/InterpolatedValue.h"
 #include "game/play/PlayerInfo.h"
+#include "game/play/PlayCommon.h"
 #include "game/play/RootObject.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
@@ -61,8 +62,6 @@ constexpr int32_t NO_WEAPON = PlayerObject::WEAPON_TYPES;
 // The registered names of the weapon and the launcher that a ship carries.
 constexpr const char* WEAPON_CLASS = "_d24b958a";
 constexpr const char* LAUNCHER_CLASS = "_5c0828d9";
-
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 
 const ShipKit* kit() { return ShipKit::installed; }
 

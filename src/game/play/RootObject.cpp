@@ -18,6 +18,7 @@
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
 #include "game/net/RoleFlagScope.h"
+#include "platform/InputCodes.h"
 
 KEZ_IMPLEMENT_CLASS(RootObject, "_deb7171b", KezBase);
 KEZ_IMPLEMENT_CLASS(RootSetRandomSeedRPC, "_b039bfa0", RPC);
@@ -28,8 +29,6 @@ KEZ_IMPLEMENT_CLASS(RootAddSystemMessageRPC, "_85c86ab1", RPC);
 KEZ_IMPLEMENT_CLASS(RootDestroyObjectRPC, "_125be79f", RPC);
 
 namespace {
-constexpr int32_t KEY_ESCAPE = 1;
-constexpr int32_t KEY_PAUSE = 197;
 
 NetRole* role() {
   KEZ_ASSERT(global && global->netRole);
@@ -245,7 +244,7 @@ void RootObject::tick(double time, double dt) {
   if (r->isServer) {
     RoleFlagScope serverSide(r->bExecutesOnClient, 0);
     for (PlayerInfo* p = firstPlayer(); p; p = nextPlayer(p)) {
-      if (p->lastKey != KEY_ESCAPE && p->lastKey != KEY_PAUSE) continue;
+      if (p->lastKey != InputCodes::DIK_ESCAPE && p->lastKey != InputCodes::DIK_PAUSE) continue;
       if (!getSharedOverlay()) {
         auto* pause = new OverlayPause();
         r->registerObject(pause, 0);
