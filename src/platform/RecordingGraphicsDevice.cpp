@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -29,11 +32,16 @@ class MemoryTexture : public DeviceTexture {
     height_ = h;
     format_ = f;
     id_ = id;
-    pixels_.assign(size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8), 0);
+    // A new texture reads as zeros. calloc gives large blocks as fresh pages
+    // that are zero already, so the pixels a load overwrites are not written
+    // twice (filling every sheet was much of a headless game's start).
+    const size_t bytes = size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8);
+    pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!pixels_) throw std::bad_alloc();
   }
   bool lock(LockedRect& out) override {
     out.format = PixelFormat::of(format_);
-    out.bits = pixels_.data();
+    out.bits = pixels_.get();
     out.width = width_;
     out.height = height_;
     out.pitch = width_ * int32_t(out.format.rgbBitCount / 8);
@@ -42,7 +50,10 @@ class MemoryTexture : public DeviceTexture {
   void unlock() override {}
 
  private:
-  std::vector<uint8_t> pixels_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> pixels_;
 };
 
 class MemoryVertexBuffer : public DeviceVertexBuffer {
