@@ -9,6 +9,7 @@ struct EngineEnemyWorld : DataSandbox, EnemyWorld {
   static HeadlessGame::Options engineOptions(int clients = 1, int gameType = 0) {
     HeadlessGame::Options o = WorldGame::options(clients, gameType);
     o.engine = true;
+    o.onDemand = HeadlessGame::ALL_ON_DEMAND;
     return o;
   }
   explicit EngineEnemyWorld(const HeadlessGame::Options& o = engineOptions()) : EnemyWorld(o) {}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/MenuTestKit.h"
+#include "HeadlessGame.h"
 #include "engine/ResourceManager.h"
 #include "game/startup/Loader.h"
 #include "game/records/ProfileData.h"
@@ -38,22 +39,7 @@ class ScreenTest : public MenuTest {
   // loaded when it is first asked for (a texture also by one of its frames'
   // keys, "name:N"): decoding all of them up front was most of these tests'
   // CPU, and a test asks for a few.
-  static void loadWorldResources() {
-    kez->resourceManager->loadOnDemand = [](const std::string& key) {
-      std::string name = key;
-      const size_t colon = key.rfind(':');
-      if (colon != std::string::npos && colon + 1 < key.size() &&
-          key.find_first_not_of("0123456789", colon + 1) == std::string::npos)
-        name = key.substr(0, colon);
-      if (name != key && kez->resourceManager->resources.count(name)) return false;
-      for (const resources::ResourceRow& row : resources::manifest())
-        if ((row.kind == resources::Kind::Sprite || row.kind == resources::Kind::Sample) && name == row.name) {
-          Loader::loadFile(row);
-          return true;
-        }
-      return false;
-    };
-  }
+  static void loadWorldResources() { HeadlessGame::loadWhenAskedFor(HeadlessGame::SPRITES | HeadlessGame::SAMPLES); }
 
  protected:
   ProfileData& profile() { return global->profiles.getCurrentProfile(); }

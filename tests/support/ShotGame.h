@@ -79,6 +79,7 @@ struct EngineShotGame : DataSandbox, ShotGame {
   static HeadlessGame::Options engineOptions(int clients = 1, int gameType = 0) {
     HeadlessGame::Options o = WorldGame::options(clients, gameType);
     o.engine = true;
+    o.onDemand = HeadlessGame::ALL_ON_DEMAND;
     return o;
   }
   explicit EngineShotGame(const HeadlessGame::Options& o = engineOptions()) : ShotGame(o) {}

@@ -12,6 +12,7 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
+#include "engine/ResourceManager.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/play/GameController.h"
 #include "game/core/Global.h"
@@ -94,14 +95,42 @@ bool HeadlessGame::loadResources() {
   }
   // The textures the start-up loads before the loader (the pause draws the
   // mouse pointer); fonts too: a client's world may hold screens that write
-  // text (the pause); and the music, which the game's states start.
+  // text (the pause), and text is measured with them; the sprites and samples
+  // the world's objects use; and the music, which the game's states start.
+  // Those left to on demand come in the order they are first asked for.
   using resources::Kind;
+  if (options_.onDemand) loadWhenAskedFor(options_.onDemand);
   for (const resources::ResourceRow& row : resources::manifest())
-    if (row.kind == Kind::StartupTexture || row.kind == Kind::Sprite || row.kind == Kind::Sample ||
-        row.kind == Kind::Music || row.kind == Kind::FontTexture || row.kind == Kind::Font ||
-        row.kind == Kind::FontRegistration)
+    if (row.kind == Kind::StartupTexture || row.kind == Kind::FontTexture || row.kind == Kind::Font ||
+        row.kind == Kind::FontRegistration ||
+        (row.kind == Kind::Sprite && !(options_.onDemand & SPRITES)) ||
+        (row.kind == Kind::Sample && !(options_.onDemand & SAMPLES)) ||
+        (row.kind == Kind::Music && !(options_.onDemand & MUSIC)))
       Loader::loadWithoutScreen(row);
   return true;
+}
+
+void HeadlessGame::loadWhenAskedFor(unsigned kinds) {
+  kez->resourceManager->loadOnDemand = [kinds](const std::string& key) {
+    std::string name = key;
+    const size_t colon = key.rfind(':');
+    if (colon != std::string::npos && colon + 1 < key.size() &&
+        key.find_first_not_of("0123456789", colon + 1) == std::string::npos)
+      name = key.substr(0, colon);
+    // A frame the loaded texture does not have stays missing.
+    if (name != key && kez->resourceManager->resources.count(name)) return false;
+    using resources::Kind;
+    for (const resources::ResourceRow& row : resources::manifest()) {
+      if (name != row.name) continue;
+      const bool wanted = (row.kind == Kind::Sprite && (kinds & SPRITES)) ||
+                          (row.kind == Kind::Sample && (kinds & SAMPLES)) ||
+                          (row.kind == Kind::Music && (kinds & MUSIC));
+      if (!wanted) continue;
+      Loader::loadFile(row);
+      return true;
+    }
+    return false;
+  };
 }
 
 bool HeadlessGame::start(int maxFrames) {

@@ -30,7 +30,8 @@ class Server;
 //
 // With `engine` the engine object is started in the current folder, as the
 // program starts: the data archive and edition file are read from there (the
-// sprite sheets, samples, music and fonts are loaded, as the loading screen would), the
+// sprite sheets, samples, music and fonts are loaded, as the loading screen would,
+// up front or when first asked for: see Options::onDemand), the
 // settings and the log go to the user data folder; the engine's frame clock
 // moves with the run's. With `video` an offscreen
 // window gives it a GL device to draw and read back pictures.
@@ -57,7 +58,21 @@ class HeadlessGame {
     // When set, the first client records what it executes into this file
     // from its start (a recording that playback() plays again).
     std::string recordFile;
+    // The kinds of resources (OnDemand flags) the engine's start leaves to be
+    // loaded the first time something asks for them by name; the others are
+    // loaded up front. Decoding every sheet and sample is most of a short
+    // run's time, and a test asks for a few. The mouse pointer and the fonts
+    // are always loaded up front.
+    unsigned onDemand = 0;
   };
+
+  // Kinds of resources that can be loaded when first asked for.
+  enum OnDemand : unsigned { SPRITES = 1, SAMPLES = 2, MUSIC = 4, ALL_ON_DEMAND = SPRITES | SAMPLES | MUSIC };
+  // Has the running engine's resource index load a resource of the data of
+  // one of these kinds (OnDemand flags) when it is asked for a name not yet
+  // registered: the resource's own name, or one of a texture's frames'
+  // keys, "name:N". It is loaded as the loading screen loads it.
+  static void loadWhenAskedFor(unsigned kinds);
 
   HeadlessGame() : HeadlessGame(Options()) {}
   explicit HeadlessGame(const Options& options);
@@ -136,8 +151,9 @@ class HeadlessGame {
   const std::string& lastError() const { return error_; }
 
  private:
-  // Opens the current folder's data archive and loads every sprite sheet and
-  // sample; false (reason in error_) without an archive.
+  // Opens the current folder's data archive and loads what the start-up
+  // leaves loaded (what options_.onDemand names only when asked for); false
+  // (reason in error_) without an archive.
   bool loadResources();
   void stampRecording();
 

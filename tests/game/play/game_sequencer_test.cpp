@@ -75,6 +75,7 @@ struct SequencerGame : DataSandbox, Recording, WorldGame {
     HeadlessGame::Options o = options();
     o.sequencer = true;
     o.engine = true;
+    o.onDemand = HeadlessGame::ALL_ON_DEMAND;
     return o;
   }
   explicit SequencerGame(const HeadlessGame::Options& o = running()) : Recording(), WorldGame(o) {}

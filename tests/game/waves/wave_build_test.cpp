@@ -598,6 +598,7 @@ TEST(WaveBuild, PicturesOfEveryScriptedWaveInFlight) {
   HeadlessGame::Options o = WorldGame::options(1, 0);
   o.video = true;
   o.engine = true;
+  o.onDemand = HeadlessGame::ALL_ON_DEMAND;
   const char* keep = std::getenv("QMX_KEEP_PICTURES");
   struct Shot {
     const char* name;
