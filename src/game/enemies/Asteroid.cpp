@@ -1,4 +1,5 @@
 #include "game/enemies/Asteroid.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -20,8 +21,6 @@ KEZ_IMPLEMENT_CLASS(AsteroidConstructRPC, "_9af6a423", RPC);
 KEZ_IMPLEMENT_CLASS(AsteroidDestroyedRPC, "_eeb19941", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 // Smaller rocks sound higher.
 constexpr float PITCH_OF_SIZE[Asteroid::SIZES] = {0.5f, 0.25f, 0.0f};
 }  // namespace

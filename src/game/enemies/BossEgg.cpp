@@ -11,6 +11,7 @@
 #include "game/enemies/BossVesk.h"
 #include "game/enemies/RaygunEnemy.h"
 #include "game/enemies/WaveEnemyB.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRandom.h"
 #include "game/net/NetRole.h"
@@ -26,8 +27,6 @@ KEZ_IMPLEMENT_CLASS(BossEggConstructRPC, "_9f75addf", RPC);
 KEZ_IMPLEMENT_CLASS(BossEggSetStageRPC, "_169841f1", RPC);
 
 namespace {
-constexpr float WIDTH = float(GameField::WIDTH);
-constexpr float HEIGHT = float(GameField::HEIGHT);
 // The field's top edge (H div 2).
 constexpr float TOP = float(GameField::HEIGHT / 2);
 // The slide takes 10 s: a tenth of the path a second.
@@ -43,7 +42,7 @@ constexpr const char* CRACKS[4] = {"veskCrack1", "veskCrack2", "veskCrack3", "ve
 Vector3 pickupPlace(NetRole* r) {
   const float a = r->netRandom.getF(0.25f) + 1.05f;
   const float b = r->netRandom.getF(1.8f) - 0.9f;
-  return Vector3(b * WIDTH * 0.5f, a * HEIGHT * 0.5f, 0.0f);
+  return Vector3(b * FIELD_WIDTH * 0.5f, a * FIELD_HEIGHT * 0.5f, 0.0f);
 }
 }  // namespace
 
@@ -58,7 +57,7 @@ BossEgg::BossEgg() {
 BossEgg::Stretch BossEgg::gunStretch(int i) {
   // The fourth begins at 0.225 w, where the third ends.
   static constexpr Stretch STRETCHES[4] = {
-      {-0.45f * WIDTH, -0.25f * WIDTH}, {-0.225f * WIDTH, -0.025f * WIDTH}, {0.025f * WIDTH, 0.225f * WIDTH}, {0.225f * WIDTH, 0.45f * WIDTH}};
+      {-0.45f * FIELD_WIDTH, -0.25f * FIELD_WIDTH}, {-0.225f * FIELD_WIDTH, -0.025f * FIELD_WIDTH}, {0.025f * FIELD_WIDTH, 0.225f * FIELD_WIDTH}, {0.225f * FIELD_WIDTH, 0.45f * FIELD_WIDTH}};
   return STRETCHES[i];
 }
 
@@ -178,7 +177,7 @@ void BossEgg::onDestroyed(KezBase* attacker) {
   RoleFlagScope clientSide(r->bExecutesOnServer, 0);
   const float down = 3.0f * EffectKit::PI / 2.0f;
   for (int i = 0; i < 3; ++i) {
-    const float dx = -0.3f * WIDTH + 0.3f * WIDTH * float(i);
+    const float dx = -0.3f * FIELD_WIDTH + 0.3f * FIELD_WIDTH * float(i);
     const float dy = i == 1 ? -20.0f : 0.0f;
     const Vector3 p = position + Vector3(dx, dy, 0.0f);
     EffectKit::addToEffectLayer([&]() -> KezBase* {

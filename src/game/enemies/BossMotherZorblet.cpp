@@ -1,4 +1,5 @@
 #include "game/enemies/BossMotherZorblet.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
@@ -22,17 +23,10 @@ KEZ_IMPLEMENT_CLASS(BossMotherZorbletFireRPC, "_85f807fc", RPC);
 KEZ_IMPLEMENT_CLASS(BossMotherZorbletDestroyedRPC, "_6946f8a7", RPC);
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
 constexpr double CRACK_PAUSE = 0.5;
-constexpr float ENTRY_RATE = 0.25f;
+constexpr float MOTHER_ENTRY_RATE = 0.25f;
 constexpr float GLIDE_RATE = 0.35f;
-// Shot kinds: lightning; neutron and plasma; fork.
-constexpr int32_t KIND_LIGHTNING = 4;
-constexpr int32_t KIND_HEAVY = 8;
-constexpr int32_t KIND_FORK = 16;
 constexpr uint8_t ALPHA[BossMotherZorblet::MAX_STAGE + 1] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
-
-bool onClientRole(NetRole* r) { return r && !r->isServer; }
 }  // namespace
 
 BossMotherZorblet::BossMotherZorblet() {
@@ -74,7 +68,7 @@ void BossMotherZorblet::local_construct() {
   // measured on the field so every machine flies the same path.
   auto* entry = new MovementBezier();
   if (r) r->registerObject(entry, 0);
-  entry->setSpeed(ENTRY_RATE, true);
+  entry->setSpeed(MOTHER_ENTRY_RATE, true);
   entry->netActivate();
   const float h = float(GameField::HEIGHT);
   entry->addPoint(0.0f, 0.75f * h, 0.0f, 0.0f);

@@ -10,6 +10,7 @@
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
 #include "game/enemies/EggShip.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletTaperBeamGreen.h"
@@ -26,19 +27,15 @@ KEZ_IMPLEMENT_CLASS(BossSphereShipDestroyedRPC, "_9127ebb8", RPC);
 
 namespace {
 // Each leg, and the entry, takes 4 s: a quarter of the path a second.
-constexpr float LEG_RATE = 0.25f;
-// Lightning shots.
-constexpr int32_t LIGHTNING_KIND = 4;
-constexpr float HEIGHT = float(GameField::HEIGHT);
-constexpr float HALF_PI = 1.5707964f;
+constexpr float SPHERE_LEG_RATE = 0.25f;
 // The beams' full opening (pi / 8) and their rate (they live 1 s).
-constexpr float BEAM_OPENING = 0.39269909f;
-constexpr double BEAM_RATE = 1.0;
+constexpr float SPHERE_BEAM_OPENING = 0.39269909f;
+constexpr double SPHERE_BEAM_RATE = 1.0;
 }  // namespace
 
 BossSphereShip::BossSphereShip() {
   setImage(findSkin("sphereship:0"));
-  vulnerableMask = LIGHTNING_KIND;
+  vulnerableMask = KIND_LIGHTNING;
   basePoints = 75000;
   setLoot(0, 1.0f, 1);
 }
@@ -63,10 +60,10 @@ void BossSphereShip::local_construct() {
   MovementDriver* driver = getMovementDriver();
   auto* entry = new MovementBezier();
   if (r) r->registerObject(entry, 0);
-  entry->setSpeed(LEG_RATE, true);
+  entry->setSpeed(SPHERE_LEG_RATE, true);
   entry->netActivate();
-  entry->addPoint(0.0f, 0.75f * HEIGHT, 0.0f, 0.0f);
-  entry->addPoint(0.0f, 0.25f * HEIGHT, 0.0f, 0.0f);
+  entry->addPoint(0.0f, 0.75f * FIELD_HEIGHT, 0.0f, 0.0f);
+  entry->addPoint(0.0f, 0.25f * FIELD_HEIGHT, 0.0f, 0.0f);
   if (driver) driver->netAddChild(entry);
   addHitSphere(Vector3(), 80.0f);
 }
@@ -90,7 +87,7 @@ void BossSphereShip::tick(double time, double dt) {
     const Vector3 from = driver->localPosition;
     auto* leg = new MovementBezier();
     r->registerObject(leg, 0);
-    leg->setSpeed(LEG_RATE, true);
+    leg->setSpeed(SPHERE_LEG_RATE, true);
     leg->netActivate();
     leg->addPoint(from.x, from.y, 0.0f, 0.0f);
     leg->addPoint(target.x, target.y, 0.0f, 0.0f);
@@ -119,7 +116,7 @@ void BossSphereShip::onFire(float x, float y, float z, int32_t) {
   for (int i = 0; i < 4; ++i) {
     auto* beam = new BulletTaperBeamGreen();
     r->registerObject(beam, 0);
-    beam->launch(this, x, y, z, float(i) * HALF_PI, BEAM_OPENING, BEAM_RATE);
+    beam->launch(this, x, y, z, float(i) * HALF_PI, SPHERE_BEAM_OPENING, SPHERE_BEAM_RATE);
     beam->netActivate();
     layer->netAddChild(beam);
   }

@@ -17,6 +17,7 @@
 #include "game/play/RootObject.h"
 #include "game/enemies/EggShip.h"
 #include "game/enemies/TentacleEnemy.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetRole.h"
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
@@ -30,17 +31,12 @@ KEZ_IMPLEMENT_CLASS(BossUfoHitRPC, "_6532bc93", RPC);
 KEZ_IMPLEMENT_CLASS(BossUfoDestroyedRPC, "_ea667e07", RPC);
 
 namespace {
-// The whole game field, never the window.
-constexpr float WIDTH = float(GameField::WIDTH);
-constexpr float HEIGHT = float(GameField::HEIGHT);
 // Lightning, neutron and plasma shots.
 constexpr int32_t VULNERABLE_KINDS = 4 | 8 | 16;
 // The middle point's height fraction of a leg that starts above the top edge.
 constexpr float HIGH_MIDDLE = 0.6f;
 // The saucer picture's alpha with the enemies' debug view.
 constexpr uint32_t SEE_THROUGH_ALPHA = 0x40;
-
-bool onClientRole(NetRole* r) { return r && !r->isServer; }
 }  // namespace
 
 BossUfo::BossUfo() {
@@ -64,7 +60,7 @@ void BossUfo::local_construct() {
   if (MovementDriver* driver = getMovementDriver()) {
     driver->setMode(MovementDriver::MODE_TILT_QUARTER);
     // Above the top edge.
-    driver->setPlacement(Vector3(0.0f, HEIGHT, 0.0f), 0.0f, 0.0f);
+    driver->setPlacement(Vector3(0.0f, FIELD_HEIGHT, 0.0f), 0.0f, 0.0f);
   }
   const struct {
     float x, radius;
@@ -95,10 +91,10 @@ void BossUfo::startHum() {
 
 // ---------------------------------------------------------------- legs
 
-Vector3 BossUfo::legEnd(float a, float b) { return Vector3(0.5f * WIDTH * a, 0.5f * HEIGHT * b, 0.0f); }
+Vector3 BossUfo::legEnd(float a, float b) { return Vector3(0.5f * FIELD_WIDTH * a, 0.5f * FIELD_HEIGHT * b, 0.0f); }
 
 Vector3 BossUfo::legMiddle(float c, float d, bool high) {
-  return Vector3(0.5f * WIDTH * c, 0.5f * HEIGHT * (high ? HIGH_MIDDLE : d), 0.0f);
+  return Vector3(0.5f * FIELD_WIDTH * c, 0.5f * FIELD_HEIGHT * (high ? HIGH_MIDDLE : d), 0.0f);
 }
 
 void BossUfo::newLeg(double rate) {
@@ -113,7 +109,7 @@ void BossUfo::newLeg(double rate) {
   const float d = random.getF(0.75f);
   const Vector3 from = driver->localPosition;
   const Vector3 end = legEnd(a, b);
-  const Vector3 middle = legMiddle(c, d, from.y > 0.5f * HEIGHT);
+  const Vector3 middle = legMiddle(c, d, from.y > 0.5f * FIELD_HEIGHT);
   const Vector3 bend = end - from;
   auto* leg = new MovementBezier();
   r->registerObject(leg, 0);
@@ -123,15 +119,15 @@ void BossUfo::newLeg(double rate) {
   leg->addPoint(middle.x, middle.y, bend.x, bend.y);
   leg->addPoint(end.x, end.y, 0.0f, 100.0f);
   driver->netAddChild(leg);
-  const float left = (random.getF(1.0f) - 1.0f) * 0.5f * WIDTH;
-  const float right = random.getF(1.0f) * 0.5f * WIDTH;
+  const float left = (random.getF(1.0f) - 1.0f) * 0.5f * FIELD_WIDTH;
+  const float right = random.getF(1.0f) * 0.5f * FIELD_WIDTH;
   // Each turret turns to its side of the bottom edge; what is not a turret
   // (a peer's doing) is passed over.
   for (KezBase* c = firstKezChild(); c; c = c->nextKezSibling()) {
     auto* turret = dynamic_cast<TentacleEnemy*>(c);
     MovementDriver* base = turret ? turret->getMovementDriver() : nullptr;
     if (!base) continue;
-    turret->aim(base->localPosition.x < 0.0f ? left : right, -0.5f * HEIGHT, 0.0f, float(rate));
+    turret->aim(base->localPosition.x < 0.0f ? left : right, -0.5f * FIELD_HEIGHT, 0.0f, float(rate));
   }
 }
 

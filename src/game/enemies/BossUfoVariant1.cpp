@@ -3,6 +3,7 @@
 #include "game/core/GameField.h"
 #include "game/enemies/Lasergun0.h"
 #include "game/enemies/Lasergun1.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/Packet.h"
 
 KEZ_IMPLEMENT_CLASS(BossUfoVariant1, "_5e0bd8a2", BossUfo);
@@ -10,12 +11,8 @@ KEZ_IMPLEMENT_CLASS(BossUfoVariant1ConstructRPC, "_88c1a48a", RPC);
 KEZ_IMPLEMENT_CLASS(BossUfoVariant1StateRPC, "_35d5b449", RPC);
 
 namespace {
-constexpr float QUARTER_PI = 0.78539819f;
 // Leg rate, volleys per cycle, delay after a volley, delay after a re-aim.
-constexpr BossUfo::Cycle CYCLE{0.25, 3, 1.0, 0.5};
-// The left and right points of the bottom edge the beams sweep.
-const Vector3 LEFT_EDGE(-0.4f * float(GameField::WIDTH), -0.5f * float(GameField::HEIGHT), 0.0f);
-const Vector3 RIGHT_EDGE(0.4f * float(GameField::WIDTH), -0.5f * float(GameField::HEIGHT), 0.0f);
+constexpr BossUfo::Cycle UFO1_CYCLE{0.25, 3, 1.0, 0.5};
 }  // namespace
 
 BossUfoVariant1::BossUfoVariant1() { basePoints = 25000; }
@@ -35,13 +32,13 @@ void BossUfoVariant1::local_construct() {
   local_setState(STATE_LEG, 1.0);
 }
 
-void BossUfoVariant1::onStateEntered() { runCycle(CYCLE); }
+void BossUfoVariant1::onStateEntered() { runCycle(UFO1_CYCLE); }
 
 void BossUfoVariant1::aimGuns(double turnRate) {
   Vector3 ship;
   const bool found = findShip(ship);
-  if (volleyCounter == 0) aimTurret(guns[A], LEFT_EDGE, turnRate);
-  else if (volleyCounter == 1) aimTurret(guns[A], RIGHT_EDGE, 0.25 * turnRate);
+  if (volleyCounter == 0) aimTurret(guns[A], BEAM_SWEEP_LEFT, turnRate);
+  else if (volleyCounter == 1) aimTurret(guns[A], BEAM_SWEEP_RIGHT, 0.25 * turnRate);
   if (!found) return;
   aimTurret(guns[B], ship, turnRate);
   aimTurret(guns[C], ship, turnRate);

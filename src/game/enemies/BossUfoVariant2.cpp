@@ -1,6 +1,7 @@
 #include "game/enemies/BossUfoVariant2.h"
 
 #include "game/enemies/Lasergun2.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/Packet.h"
 
 KEZ_IMPLEMENT_CLASS(BossUfoVariant2, "_5e0bd8a3", BossUfo);
@@ -8,9 +9,8 @@ KEZ_IMPLEMENT_CLASS(BossUfoVariant2ConstructRPC, "_0e1e59cb", RPC);
 KEZ_IMPLEMENT_CLASS(BossUfoVariant2StateRPC, "_d91d220a", RPC);
 
 namespace {
-constexpr float QUARTER_PI = 0.78539819f;
 // Leg rate, volleys per cycle, delay after a volley, delay after a re-aim.
-constexpr BossUfo::Cycle CYCLE{0.3, 4, 0.1, 0.4};
+constexpr BossUfo::Cycle UFO2_CYCLE{0.3, 4, 0.1, 0.4};
 }  // namespace
 
 BossUfoVariant2::BossUfoVariant2() { basePoints = 100000; }
@@ -31,7 +31,7 @@ void BossUfoVariant2::local_construct() {
   local_setState(STATE_LEG, 1.0);
 }
 
-void BossUfoVariant2::onStateEntered() { runCycle(CYCLE); }
+void BossUfoVariant2::onStateEntered() { runCycle(UFO2_CYCLE); }
 
 void BossUfoVariant2::aimGuns(double turnRate) {
   Vector3 ship;

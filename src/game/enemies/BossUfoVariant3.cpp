@@ -2,6 +2,7 @@
 
 #include "game/enemies/Lasergun1.h"
 #include "game/enemies/Lasergun4.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/Packet.h"
 
 KEZ_IMPLEMENT_CLASS(BossUfoVariant3, "_5e0bd8a4", BossUfo);
@@ -9,9 +10,8 @@ KEZ_IMPLEMENT_CLASS(BossUfoVariant3ConstructRPC, "_937b0f0c", RPC);
 KEZ_IMPLEMENT_CLASS(BossUfoVariant3StateRPC, "_7c648fcb", RPC);
 
 namespace {
-constexpr float QUARTER_PI = 0.78539819f;
 // Leg rate, volleys per cycle, delay after a volley, delay after a re-aim.
-constexpr BossUfo::Cycle CYCLE{0.35, 3, 0.1, 0.4};
+constexpr BossUfo::Cycle UFO3_CYCLE{0.35, 3, 0.1, 0.4};
 }  // namespace
 
 BossUfoVariant3::BossUfoVariant3() { basePoints = 250000; }
@@ -33,7 +33,7 @@ void BossUfoVariant3::local_construct() {
   local_setState(STATE_LEG, 1.0);
 }
 
-void BossUfoVariant3::onStateEntered() { runCycle(CYCLE); }
+void BossUfoVariant3::onStateEntered() { runCycle(UFO3_CYCLE); }
 
 void BossUfoVariant3::aimGuns(double turnRate) {
   Vector3 ship;

@@ -4,6 +4,7 @@
 #include "game/enemies/Lasergun0.h"
 #include "game/enemies/Lasergun1.h"
 #include "game/enemies/Lasergun2.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/Packet.h"
 
 KEZ_IMPLEMENT_CLASS(BossUfoVariant4, "_5e0bd8a5", BossUfo);
@@ -11,12 +12,8 @@ KEZ_IMPLEMENT_CLASS(BossUfoVariant4ConstructRPC, "_18d7c44d", RPC);
 KEZ_IMPLEMENT_CLASS(BossUfoVariant4StateRPC, "_1fabfd8c", RPC);
 
 namespace {
-constexpr float QUARTER_PI = 0.78539819f;
 // Leg rate, volleys per cycle, delay after a volley, delay after a re-aim.
-constexpr BossUfo::Cycle CYCLE{0.4, 8, 0.1, 0.1};
-// The left and right points of the bottom edge the beams sweep.
-const Vector3 LEFT_EDGE(-0.4f * float(GameField::WIDTH), -0.5f * float(GameField::HEIGHT), 0.0f);
-const Vector3 RIGHT_EDGE(0.4f * float(GameField::WIDTH), -0.5f * float(GameField::HEIGHT), 0.0f);
+constexpr BossUfo::Cycle UFO4_CYCLE{0.4, 8, 0.1, 0.1};
 }  // namespace
 
 BossUfoVariant4::BossUfoVariant4() { basePoints = 500000; }
@@ -39,14 +36,14 @@ void BossUfoVariant4::local_construct() {
   local_setState(STATE_LEG, 1.0);
 }
 
-void BossUfoVariant4::onStateEntered() { runCycle(CYCLE); }
+void BossUfoVariant4::onStateEntered() { runCycle(UFO4_CYCLE); }
 
 void BossUfoVariant4::aimGuns(double turnRate) {
   Vector3 ship;
   const bool found = findShip(ship);
   if (volleyCounter == 0) {
-    aimTurret(guns[A], LEFT_EDGE, turnRate);
-    aimTurret(guns[F], RIGHT_EDGE, turnRate);
+    aimTurret(guns[A], BEAM_SWEEP_LEFT, turnRate);
+    aimTurret(guns[F], BEAM_SWEEP_RIGHT, turnRate);
     if (found) {
       aimTurret(guns[B], ship, turnRate);
       aimTurret(guns[E], ship, turnRate);

@@ -22,9 +22,9 @@ KEZ_IMPLEMENT_CLASS(BossVeskConstructRPC, "_24d26320", RPC);
 namespace {
 constexpr int32_t H = GameField::HEIGHT;
 // The entry falls in 5 s, each leg takes 2 s.
-constexpr float ENTRY_RATE = 0.2f;
-constexpr float LEG_RATE = 0.5f;
-constexpr float TANGENT = 300.0f;
+constexpr float VESK_ENTRY_RATE = 0.2f;
+constexpr float VESK_LEG_RATE = 0.5f;
+constexpr float VESK_TANGENT = 300.0f;
 }  // namespace
 
 BossVesk::BossVesk() {
@@ -45,8 +45,8 @@ Vector3 BossVesk::arrivalTangent(const Vector3& from, const Vector3& to, float h
   const float length = std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z);
   // A target on the boss itself has no direction: it keeps its heading.
   if (!(length > 0.0f) || !std::isfinite(length))
-    return Vector3(TANGENT * std::cos(heading), TANGENT * std::sin(heading), 0.0f);
-  return Vector3(TANGENT * way.x / length, TANGENT * way.y / length, TANGENT * way.z / length);
+    return Vector3(VESK_TANGENT * std::cos(heading), VESK_TANGENT * std::sin(heading), 0.0f);
+  return Vector3(VESK_TANGENT * way.x / length, VESK_TANGENT * way.y / length, VESK_TANGENT * way.z / length);
 }
 
 Vector3 BossVesk::blobScale(float d, float c) {
@@ -79,7 +79,7 @@ void BossVesk::local_construct() {
   MovementDriver* driver = getMovementDriver();
   auto* entry = new MovementBezier();
   if (r) r->registerObject(entry, 0);
-  entry->setSpeed(ENTRY_RATE, true);
+  entry->setSpeed(VESK_ENTRY_RATE, true);
   entry->netActivate();
   entry->addPoint(0.0f, float(3 * H / 2), 0.0f, 0.0f);
   entry->addPoint(0.0f, float(H / 2), 0.0f, -10.0f);
@@ -108,11 +108,11 @@ void BossVesk::tick(double time, double dt) {
     const Vector3 target = legTarget(r1, r2);
     const Vector3 from = driver->worldPosition;
     const float heading = driver->worldAngle;
-    const Vector3 out(TANGENT * std::cos(heading), TANGENT * std::sin(heading), 0.0f);
+    const Vector3 out(VESK_TANGENT * std::cos(heading), VESK_TANGENT * std::sin(heading), 0.0f);
     const Vector3 in = arrivalTangent(from, target, heading);
     auto* leg = new MovementBezier();
     r->registerObject(leg, 0);
-    leg->setSpeed(LEG_RATE, true);
+    leg->setSpeed(VESK_LEG_RATE, true);
     leg->netActivate();
     leg->addPoint(from.x, from.y, out.x, out.y);
     leg->addPoint(target.x, target.y, in.x, in.y);

@@ -15,6 +15,7 @@
 #include "game/core/MovementBezier.h"
 #include "game/core/MovementDriver.h"
 #include "game/enemies/Egg.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -36,20 +37,10 @@ KEZ_IMPLEMENT_CLASS(BossZorbletDestroyedRPC, "_f76dba52", RPC);
 KEZ_IMPLEMENT_CLASS(BossZorbletFireRPC, "_0e27c047", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
-constexpr float TANGENT = 200.0f;
+constexpr float ZORBLET_BOSS_TANGENT = 200.0f;
 constexpr double FEATHER_PAUSE = 0.1;
-constexpr double PLUCK_PAUSE = 0.5;
 constexpr int32_t WING_SEGMENTS_DETAILED = 16;
 constexpr int32_t WING_SEGMENTS_PLAIN = 8;
-constexpr int32_t ANCHOR_LEFT_MIDDLE = 4;
-// Shot kinds: default, gatling and laser; neutron and plasma; fork.
-constexpr int32_t KIND_PLAIN = 2;
-constexpr int32_t KIND_HEAVY = 8;
-constexpr int32_t KIND_FORK = 16;
-
-bool onClientRole(NetRole* r) { return r && !r->isServer; }
 }  // namespace
 
 BossZorblet::BossZorblet() {
@@ -177,8 +168,8 @@ void BossZorblet::local_construct(float x) {
   entry->setSpeed(legSpeed, false);
   entry->netActivate();
   const float h = float(GameField::HEIGHT);
-  entry->addPoint(x, 0.75f * h, 0.0f, -TANGENT);
-  entry->addPoint(x, 0.25f * h, 0.0f, -TANGENT);
+  entry->addPoint(x, 0.75f * h, 0.0f, -ZORBLET_BOSS_TANGENT);
+  entry->addPoint(x, 0.25f * h, 0.0f, -ZORBLET_BOSS_TANGENT);
   if (MovementDriver* driver = getMovementDriver()) driver->netAddChild(entry);
   setHitPoints(startHitPoints);
   const float phase = r ? r->netRandom.getF(1.0f) : 0.0f;
@@ -235,15 +226,15 @@ void BossZorblet::tick(double time, double dt) {
     r->registerObject(leg, 0);
     leg->setSpeed(legSpeed, false);
     leg->netActivate();
-    leg->addPoint(from.x, from.y, TANGENT * std::cos(a), TANGENT * std::sin(a));
+    leg->addPoint(from.x, from.y, ZORBLET_BOSS_TANGENT * std::cos(a), ZORBLET_BOSS_TANGENT * std::sin(a));
     // A leg that ends where it starts has no direction of its own: it keeps
     // the boss's heading.
     const float dx = target.x - from.x, dy = target.y - from.y;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length > 0.0f)
-      leg->addPoint(target.x, target.y, TANGENT * dx / length, TANGENT * dy / length);
+      leg->addPoint(target.x, target.y, ZORBLET_BOSS_TANGENT * dx / length, ZORBLET_BOSS_TANGENT * dy / length);
     else
-      leg->addPoint(target.x, target.y, TANGENT * std::cos(a), TANGENT * std::sin(a));
+      leg->addPoint(target.x, target.y, ZORBLET_BOSS_TANGENT * std::cos(a), ZORBLET_BOSS_TANGENT * std::sin(a));
     driver->netAddChild(leg);
   }
   bobPhase = float(std::fmod(double(bobPhase) + 0.5 * dt, 1.0));

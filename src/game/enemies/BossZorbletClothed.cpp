@@ -4,6 +4,7 @@
 #include "engine/Quad.h"
 #include "game/play/GameController.h"
 #include "game/enemies/Egg.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -22,12 +23,6 @@ KEZ_IMPLEMENT_CLASS(BossZorbletClothedFireRPC, "_dda994e4", RPC);
 KEZ_IMPLEMENT_CLASS(BossZorbletClothedDestroyedRPC, "_b72a228f", RPC);
 
 namespace {
-constexpr float TWO_PI = 6.2831855f;
-constexpr int32_t ANCHOR_LEFT_MIDDLE = 4;
-// Shot kinds: default, gatling and laser; lightning; fork.
-constexpr int32_t KIND_PLAIN = 2;
-constexpr int32_t KIND_LIGHTNING = 4;
-constexpr int32_t KIND_FORK = 16;
 constexpr const char* FALLING[BossZorbletClothed::MAX_STAGE + 1] = {
     nullptr,
     "bossClothesGloves_0:1",

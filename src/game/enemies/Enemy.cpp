@@ -12,6 +12,7 @@
 #include "game/play/PlayerInfo.h"
 #include "game/play/RootObject.h"
 #include "game/enemies/EnemyGroup.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
@@ -62,8 +63,6 @@ void endHeld(ObjectRef& held, bool owned) {
   if (o->parent) o->parent->remove(o);
   delete o;
 }
-
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Enemy::Enemy() {

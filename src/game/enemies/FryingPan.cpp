@@ -1,4 +1,5 @@
 #include "game/enemies/FryingPan.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -22,7 +23,6 @@ KEZ_IMPLEMENT_CLASS(FryingPanTouchRPC, "_3c8e4f69", RPC);
 
 namespace {
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
-constexpr float HALF_PI = 1.5707964f;
 }  // namespace
 
 FryingPan::FryingPan() {

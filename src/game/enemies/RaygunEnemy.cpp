@@ -1,4 +1,5 @@
 #include "game/enemies/RaygunEnemy.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -17,12 +18,11 @@ KEZ_IMPLEMENT_CLASS(RaygunEnemyConstructRPC, "_f2bbac1d", RPC);
 KEZ_IMPLEMENT_CLASS(RaygunEnemyFireRPC, "_43037790", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
 // Pointing down.
 constexpr float DOWN = 4.712389f;
 // The beam's full opening (pi / 16) and its rate.
-constexpr float BEAM_OPENING = 0.19634955f;
-constexpr double BEAM_RATE = 0.75;
+constexpr float RAYGUN_BEAM_OPENING = 0.19634955f;
+constexpr double RAYGUN_BEAM_RATE = 0.75;
 }  // namespace
 
 RaygunEnemy::RaygunEnemy() { setImage(findSkin("veskRaygun:0")); }
@@ -131,7 +131,7 @@ void RaygunEnemy::onFire(float x, float y, float z, int32_t) {
   if (!r || !layer) return;
   auto* beam = new BulletTaperBeamVesk();
   r->registerObject(beam, 0);
-  beam->launch(this, x, y - BEAM_DROP, z, DOWN, BEAM_OPENING, BEAM_RATE);
+  beam->launch(this, x, y - BEAM_DROP, z, DOWN, RAYGUN_BEAM_OPENING, RAYGUN_BEAM_RATE);
   beam->netActivate();
   layer->netAddChild(beam);
 }

@@ -1,4 +1,5 @@
 #include "game/enemies/Rocket.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -14,10 +15,6 @@
 KEZ_IMPLEMENT_CLASS(Rocket, "_c757c1a8", Enemy);
 KEZ_IMPLEMENT_CLASS(RocketConstructRPC, "_25d86410", RPC);
 KEZ_IMPLEMENT_CLASS(RocketExplodeRPC, "_947ad47f", RPC);
-
-namespace {
-constexpr float PI = 3.1415927f;
-}  // namespace
 
 Rocket::Rocket() {
   basePoints = 2500;

@@ -16,7 +16,7 @@ KEZ_IMPLEMENT_CLASS(RocketVariantConstructRPC, "_6953e5c2", RPC);
 
 namespace {
 constexpr float OVERSHOOT = 100.0f;
-constexpr float TANGENT = 200.0f;
+constexpr float ROCKET_VARIANT_TANGENT = 200.0f;
 }  // namespace
 
 void RocketVariant::construct(float newSpeed) {
@@ -36,7 +36,7 @@ void RocketVariant::aimThrough(const Vector3& from, float heading, const Vector3
   Vector3 d(std::cos(heading), std::sin(heading), 0.0f);
   if (length > 0.0f && std::isfinite(length)) d = Vector3(dx / length, dy / length, 0.0f);
   end = Vector3(target.x + OVERSHOOT * d.x, target.y + OVERSHOOT * d.y, 0.0f);
-  tangent = Vector3(TANGENT * d.x, TANGENT * d.y, 0.0f);
+  tangent = Vector3(ROCKET_VARIANT_TANGENT * d.x, ROCKET_VARIANT_TANGENT * d.y, 0.0f);
 }
 
 void RocketVariant::tick(double time, double dt) {
@@ -58,7 +58,7 @@ void RocketVariant::tick(double time, double dt) {
       r->registerObject(path, 0);
       path->setSpeed(speed, false);
       path->netActivate();
-      path->addPoint(from.x, from.y, TANGENT * std::cos(h), TANGENT * std::sin(h));
+      path->addPoint(from.x, from.y, ROCKET_VARIANT_TANGENT * std::cos(h), ROCKET_VARIANT_TANGENT * std::sin(h));
       path->addPoint(end.x, end.y, tangent.x, tangent.y);
       driver->netAddChild(path);
     } else if (!driver->firstChild) {

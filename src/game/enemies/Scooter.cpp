@@ -1,4 +1,5 @@
 #include "game/enemies/Scooter.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -14,11 +15,6 @@
 
 KEZ_IMPLEMENT_CLASS(Scooter, "_e427e1bf", Enemy);
 KEZ_IMPLEMENT_CLASS(ScooterConstructRPC, "_06f85967", RPC);
-
-namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
-}  // namespace
 
 Scooter::Scooter() {
   basePoints = 1000;

@@ -1,4 +1,5 @@
 #include "game/enemies/TentacleEnemy.h"
+#include "game/enemies/EnemyCommon.h"
 
 #include <cmath>
 
@@ -20,10 +21,6 @@ KEZ_IMPLEMENT_CLASS(TentacleEnemyAimRPC, "_b6e8a52b", RPC);
 KEZ_IMPLEMENT_CLASS(TentacleEnemyShootRPC, "_aef123e3", RPC);
 
 void (*TentacleEnemy::shootRaised)(TentacleEnemy*, float, float, float) = nullptr;
-
-namespace {
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
 
 TentacleEnemy::TentacleEnemy() { tentacle.bOwnsImage = 1; }
 

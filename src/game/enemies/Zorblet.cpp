@@ -12,6 +12,7 @@
 #include "game/core/HitSphere.h"
 #include "game/core/MovementDriver.h"
 #include "game/enemies/Egg.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -28,9 +29,6 @@ KEZ_IMPLEMENT_CLASS(ZorbletFireRPC, "_fd109190", RPC);
 KEZ_IMPLEMENT_CLASS(ZorbletDestroyedRPC, "_c370b4bb", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
-constexpr double PLUCK_PAUSE = 0.5;
 constexpr int32_t SKIN_OF_PLANET[GameController::PLANET_COUNT] = {0, 0, 3, 6, 9, 12, 12, 15, 18, 21, 0, 0, 24};
 
 float draw01() { return float(kezRand()) / 32768.0f; }

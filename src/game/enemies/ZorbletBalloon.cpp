@@ -12,6 +12,7 @@
 #include "game/core/MovementDriver.h"
 #include "game/core/MovementToTarget.h"
 #include "game/enemies/Zorblet.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -25,7 +26,6 @@ KEZ_IMPLEMENT_CLASS(ZorbletBalloonFireRPC, "_5fa81e97", RPC);
 KEZ_IMPLEMENT_CLASS(ZorbletBalloonDestroyedRPC, "_78f9e2a2", RPC);
 
 namespace {
-constexpr double PLUCK_PAUSE = 0.5;
 // It falls to 0.6 of the field's height below the centre, out of view.
 constexpr float FALL_TO_Y = -0.6f * float(GameField::HEIGHT);
 constexpr float FALL_SPEED = 100.0f;
