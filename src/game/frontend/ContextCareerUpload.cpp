@@ -23,8 +23,8 @@ namespace {
 
 using RB = RecordBytes;
 
-constexpr int32_t TEXT_TITLE = 107;
-constexpr int32_t TEXT_INTRO = 109;  // three lines
+constexpr int32_t CAREER_UPLOAD_TEXT_TITLE = 107;
+constexpr int32_t CAREER_UPLOAD_TEXT_INTRO = 109;  // three lines
 
 // Offsets in the configuration record's image and in a profile's.
 constexpr size_t CONFIG_TAG = 0, CONFIG_VERSION = 32, CONFIG_INSTALL_ID = 80, CONFIG_COUNTRY = 84;
@@ -34,12 +34,12 @@ constexpr size_t PROFILE_NAME = 0, PROFILE_ID = 16;
 
 ContextCareerUpload::ContextCareerUpload() {
   setUpWizardPage(this);
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(CAREER_UPLOAD_TEXT_TITLE));
   statusViewer = addStatusLines(this);
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
   assignMenuHotkeys(this);
-  for (int32_t id = TEXT_INTRO; id < TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
+  for (int32_t id = CAREER_UPLOAD_TEXT_INTRO; id < CAREER_UPLOAD_TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
 }
 
 ContextCareerUpload::~ContextCareerUpload() { delete upload; }

@@ -11,12 +11,11 @@
 #include "game/widgets/MenuHotkeys.h"
 #include "game/widgets/MessageViewer.h"
 #include "game/frontend/WizardPages.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/WorldMap.h"
 
 namespace {
-constexpr int32_t TEXT_COUNTRY = 198;  // and its help, 199
 constexpr int32_t TEXT_HINT = 146;     // and 147
-constexpr float PI = std::numbers::pi_v<float>;
 // How far from unit length a stored location may be and still count.
 constexpr float UNIT_TOLERANCE = 0.01f;
 }  // namespace

@@ -15,7 +15,7 @@ constexpr float BOTTOM_MARGIN = 32.0f;
 constexpr float GONE_ABOVE_TOP = 64.0f;
 constexpr float ROW_PITCH = 1.15f;
 
-int32_t textWidth(FontQuad* font, const std::string& text) {
+int32_t creditsTextWidth(FontQuad* font, const std::string& text) {
   int32_t width = 0, height = 0;
   font->getTextSize(text.c_str(), nullptr, width, height);
   return width;
@@ -28,7 +28,7 @@ struct CreditRow {
 };
 constexpr int32_t NONE = -1;
 constexpr int32_t SPACE = -2;
-constexpr int32_t TITLE_TEXT = 293;
+constexpr int32_t CREDITS_TITLE_TEXT = 293;
 constexpr CreditRow FIRST_ROWS[] = {
     {294, NONE}, {NONE, NONE}, {295, NONE}, {NONE, NONE}, {297, SPACE}, {298, SPACE}, {299, 300}, {301, 302},
     {304, 305},  {306, 307},   {308, 309},  {NONE, 310},  {NONE, 1239}, {NONE, 1240}, {311, 312}, {313, 314},
@@ -87,7 +87,7 @@ void ContextCreditsRoll::addLine(std::string left, std::string right, float dept
     label = new TextLabel(0.0f, nextLineY, depth, left, font, colour);
     label->textFlags = FontQuad::CENTER_X;
   } else {
-    const float x = -float(textWidth(font, left + "   "));
+    const float x = -float(creditsTextWidth(font, left + "   "));
     label = new TextLabel(x, nextLineY, depth, left + "      " + right, font, colour);
     label->textFlags = 0;
   }
@@ -96,7 +96,7 @@ void ContextCreditsRoll::addLine(std::string left, std::string right, float dept
 }
 
 void ContextCreditsRoll::buildRoll() {
-  addHeading(menuText(TITLE_TEXT));
+  addHeading(menuText(CREDITS_TITLE_TEXT));
   for (const CreditRow& row : FIRST_ROWS) addNames(creditText(row.left), creditText(row.right));
   for (int32_t id = LAST_NAMES_FIRST; id <= LAST_NAMES_LAST; ++id) addNames("", menuText(id));
 }

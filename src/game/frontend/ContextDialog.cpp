@@ -1,4 +1,5 @@
 #include "game/frontend/ContextDialog.h"
+#include "game/frontend/FrontendCommon.h"
 
 #include <vector>
 
@@ -10,12 +11,11 @@
 #include "game/widgets/TextLabel.h"
 
 namespace {
-constexpr int32_t TEXT_OK = 6;
 constexpr float MIN_WIDTH = 192.0f;
 constexpr float MARGIN = 100.0f;
-constexpr float BUTTON_WIDTH = 128.0f;
+constexpr float DIALOG_BUTTON_WIDTH = 128.0f;
 
-float textWidth(const FontQuad* font, const std::string& text) {
+float dialogTextWidth(const FontQuad* font, const std::string& text) {
   int32_t w = 0, h = 0;
   font->getTextSize(text.c_str(), nullptr, w, h);
   return float(w);
@@ -45,12 +45,12 @@ void ContextDialog::layout() {
   const float titleStep = float(large->maxHeight) * 1.5f;
   float w = MIN_WIDTH, h = 0.0f;
   if (!title.empty()) {
-    const float tw = textWidth(large, title);
+    const float tw = dialogTextWidth(large, title);
     if (tw >= MIN_WIDTH) w = tw;
     h = titleStep;
   }
   for (const std::string& line : lines) {
-    const float lw = textWidth(medium, line);
+    const float lw = dialogTextWidth(medium, line);
     if (lw >= w) w = lw;
     h += pitch;
   }
@@ -71,7 +71,7 @@ void ContextDialog::layout() {
   if (hasOK) {
     c -= 2.0f * pitch;
     auto* ok = new MenuButtonBack(x, y + c, z, menuText(TEXT_OK), "");
-    ok->setValue(int32_t(BUTTON_WIDTH));
+    ok->setValue(int32_t(DIALOG_BUTTON_WIDTH));
     append(ok);
   }
   assignMenuHotkeys(this);

@@ -16,17 +16,17 @@
 #include "game/widgets/MessageViewer.h"
 #include "game/widgets/UploadField.h"
 #include "game/frontend/WizardPages.h"
+#include "game/frontend/FrontendCommon.h"
 #include "platform/PlatformFile.h"
 
 namespace {
 
 constexpr int32_t TEXT_DONE_PLAIN = 7;   // "Done"
-constexpr int32_t TEXT_WIZARD = 137;     // "Network Wizard..."
-constexpr int32_t TEXT_TITLE = 227;
-constexpr int32_t TEXT_INTRO = 228;       // three lines
+constexpr int32_t ERROR_REPORT_TEXT_TITLE = 227;
+constexpr int32_t ERROR_REPORT_TEXT_INTRO = 228;       // three lines
 constexpr int32_t TEXT_RUN_WIZARD = 231;  // two lines
 constexpr int32_t TEXT_UPLOADING = 233;
-constexpr int32_t TEXT_PLEASE_WAIT = 234;
+constexpr int32_t ERROR_REPORT_TEXT_PLEASE_WAIT = 234;
 
 // The part of a path after its last "/".
 std::string baseName(const std::string& path) {
@@ -55,11 +55,11 @@ std::string ContextErrorReport::crashFilePath(CrashFile file) {
 ContextErrorReport::ContextErrorReport() {
   setUpWizardPage(this);
   bEscapable = 0;
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(ERROR_REPORT_TEXT_TITLE));
   statusViewer = addStatusLines(this);
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
-  for (int32_t id = TEXT_INTRO; id < TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
+  for (int32_t id = ERROR_REPORT_TEXT_INTRO; id < ERROR_REPORT_TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
   if (!global->configuration.networkConfigured) {
     statusViewer->addMessage("");
     statusViewer->addMessage(menuText(TEXT_RUN_WIZARD));
@@ -124,6 +124,6 @@ void ContextErrorReport::startUpload() {
   attachCrashFiles(fields, files);
   for (const std::string& line : files.skippedLines) statusViewer->addMessage(line);
   statusViewer->addMessage(Kez::format(menuText(TEXT_UPLOADING), formatNumberGrouped(files.totalBytes).c_str()));
-  statusViewer->addMessage(menuText(TEXT_PLEASE_WAIT));
+  statusViewer->addMessage(menuText(ERROR_REPORT_TEXT_PLEASE_WAIT));
   upload = new HTTPfile(HTTPfile::webServerHost(), UPLOAD_PATH, &fields);
 }

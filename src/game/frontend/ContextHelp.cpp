@@ -1,4 +1,5 @@
 #include "game/frontend/ContextHelp.h"
+#include "game/frontend/FrontendCommon.h"
 
 #include "game/core/Global.h"
 #include "game/widgets/ContextMenuBackground.h"
@@ -10,12 +11,11 @@
 #include "game/widgets/TextLabel.h"
 
 namespace {
-constexpr int32_t TITLE_TEXT = 206;
+constexpr int32_t HELP_TITLE_TEXT = 206;
 constexpr int32_t DOCUMENTATION_TEXT = 207;
 constexpr int32_t DOCUMENTATION_HELP = 208;
 constexpr int32_t ONLINE_TEXT = 209;
 constexpr int32_t ONLINE_HELP = 210;
-constexpr int32_t BACK_TEXT = 11;
 }  // namespace
 
 const char* const ContextHelp::DOCUMENTATION_PAGE = "./readme.htm";
@@ -25,14 +25,14 @@ std::string ContextHelp::onlineHelpPage() { return "http://" + HTTPfile::webServ
 ContextHelp::ContextHelp() {
   bDeleteWhenFinished = 1;
   background = global->menuBackground;
-  append(newMenuTitle(TITLE_TEXT));
+  append(newMenuTitle(HELP_TITLE_TEXT));
   documentation = new MenuButtonWebLink(0.0f, 50.0f, 0.0f, menuText(DOCUMENTATION_TEXT), menuText(DOCUMENTATION_HELP));
   documentation->url = DOCUMENTATION_PAGE;
   append(documentation);
   onlineHelp = new MenuButtonWebLink(0.0f, 0.0f, 0.0f, menuText(ONLINE_TEXT), menuText(ONLINE_HELP));
   onlineHelp->url = onlineHelpPage();
   append(onlineHelp);
-  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(BACK_TEXT), "");
+  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(TEXT_BACK), "");
   back->setValue(128);
   append(back);
   assignMenuHotkeys(this);

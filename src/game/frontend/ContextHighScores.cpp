@@ -17,12 +17,12 @@
 #include "game/widgets/MenuButtonWebLink.h"
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/TextLabel.h"
 
 namespace {
 
-constexpr int32_t TEXT_OK = 6;
-constexpr int32_t TEXT_TITLE = 102;
+constexpr int32_t HIGH_SCORES_TEXT_TITLE = 102;
 constexpr int32_t TEXT_UPLOAD = 105;      // and its help, 106
 constexpr int32_t TEXT_WORLD_WIDE = 112;  // and its help, 113
 constexpr int32_t TEXT_RESET = 116;       // and its help, 117
@@ -37,7 +37,7 @@ ContextHighScores::ContextHighScores() {
   background = global->menuBackground;
   const float w2 = float(viewWidth() / 2), h2 = float(viewHeight() / 2);
 
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(HIGH_SCORES_TEXT_TITLE));
   auto* ok = new MenuButtonBack(0.0f, 50.0f - h2, 0.0f, menuText(TEXT_OK), "");
   ok->setValue(128);
   append(ok);

@@ -6,6 +6,7 @@
 #include "game/core/Global.h"
 #include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextCreditsRoll.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/Logo.h"
 #include "game/widgets/TextLabel.h"
@@ -18,10 +19,6 @@ constexpr int32_t EPISODE_TEXT = 361;
 // The story's rows after the heading, text ids; 0 is a blank row.
 constexpr int32_t STORY_ROWS[] = {0,   362, 363, 364, 365, 366, 0,   367, 368, 369, 370, 371, 0,   372, 373,
                                   374, 375, 376, 377, 0,   378, 379, 380, 381, 0,   382, 383, 384, 385, 386};
-
-SpiralEffect* transition() {
-  return global && global->contextManager ? global->contextManager->fadeEffect : nullptr;
-}
 
 }  // namespace
 

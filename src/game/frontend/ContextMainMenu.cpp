@@ -26,7 +26,7 @@ constexpr int32_t TEXT_SAVE_THE_WORLD = 101;
 constexpr int32_t TEXT_HALL_OF_FAME = 102;
 constexpr int32_t TEXT_OPTIONS = 103;
 constexpr int32_t TEXT_CREDITS = 296;
-constexpr int32_t BOTTOM_BUTTON_WIDTH = 128;
+constexpr int32_t MENU_BOTTOM_BUTTON_WIDTH = 128;
 
 bool down(const uint8_t* keys, int code) { return (keys[code] & 0x80) != 0; }
 
@@ -64,10 +64,10 @@ ContextMainMenu::ContextMainMenu() {
   auto* website = new MenuButtonWebLink(halfW - 100.0f, 50.0f - halfH, 0.0f, menuText(TEXT_WEBSITE),
                                         menuText(TEXT_WEBSITE_HELP));
   website->url = "http://" + HTTPfile::webServerHost() + "/";
-  website->setValue(BOTTOM_BUTTON_WIDTH);
+  website->setValue(MENU_BOTTOM_BUTTON_WIDTH);
   append(website);
   auto* quit = new MenuButtonBack(100.0f - halfW, 50.0f - halfH, 0.0f, menuText(TEXT_QUIT), "");
-  quit->setValue(BOTTOM_BUTTON_WIDTH);
+  quit->setValue(MENU_BOTTOM_BUTTON_WIDTH);
   append(quit);
   assignMenuHotkeys(this);
 }

@@ -1,4 +1,5 @@
 #include "game/frontend/ContextMedals.h"
+#include "game/frontend/FrontendCommon.h"
 
 #include "game/core/Global.h"
 #include "game/widgets/ContextMenuBackground.h"
@@ -9,8 +10,7 @@
 #include "game/widgets/MenuMedals.h"
 
 namespace {
-constexpr int32_t TITLE_TEXT = 237;
-constexpr int32_t BACK_TEXT = 11;
+constexpr int32_t MEDALS_TITLE_TEXT = 237;
 }  // namespace
 
 const ContextMedals::Place ContextMedals::PLACES[ProfileData::MEDAL_COUNT] = {
@@ -21,7 +21,7 @@ const ContextMedals::Place ContextMedals::PLACES[ProfileData::MEDAL_COUNT] = {
 ContextMedals::ContextMedals() {
   bDeleteWhenFinished = 1;
   background = global->menuBackground;
-  append(newMenuTitle(TITLE_TEXT));
+  append(newMenuTitle(MEDALS_TITLE_TEXT));
   const ProfileData& profile = global->profiles.getCurrentProfile();
   for (int i = 0; i < ProfileData::MEDAL_COUNT; ++i) {
     const Place& place = PLACES[i];
@@ -29,7 +29,7 @@ ContextMedals::ContextMedals() {
     medals[i] = new MenuMedals(place.medal, place.x, place.y, 0.0f, profile.medals[place.medal]);
     append(medals[i]);
   }
-  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(BACK_TEXT), "");
+  auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(TEXT_BACK), "");
   back->setValue(128);
   append(back);
   assignMenuHotkeys(this);

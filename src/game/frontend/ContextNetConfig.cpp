@@ -9,19 +9,19 @@
 #include "game/widgets/MenuHotkeys.h"
 #include "game/widgets/MenuValue.h"
 #include "game/frontend/WizardPages.h"
+#include "game/frontend/FrontendCommon.h"
 
 namespace {
-constexpr int32_t TEXT_TITLE = 164;
+constexpr int32_t NET_CONFIG_TEXT_TITLE = 164;
 constexpr int32_t TEXT_CONNECTION = 165;   // and its help, 166
 constexpr int32_t TEXT_MAX_PLAYERS = 167;  // and its help, 168
-constexpr int32_t TEXT_COUNTRY = 198;      // and its help, 199
 constexpr int32_t TEXT_FIRST_CONNECTION_TYPE = 37;
 }  // namespace
 
 ContextNetConfig::ContextNetConfig() {
   setUpWizardPage(this);
   Configuration& c = global->configuration;
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(NET_CONFIG_TEXT_TITLE));
   connectionWidget = new MenuValue(0.0f, 100.0f, 0.0f, menuText(TEXT_CONNECTION), menuText(TEXT_CONNECTION + 1),
                                    &c.connectionType, 0, CONNECTION_TYPES - 1, TEXT_FIRST_CONNECTION_TYPE);
   append(connectionWidget);

@@ -9,6 +9,7 @@
 #include "game/widgets/MenuCheckbox.h"
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/MenuTextEntry.h"
 #include "game/widgets/MenuToggle2.h"
 #include "game/widgets/MenuValue.h"
@@ -16,22 +17,15 @@
 #include "game/net/MasterServerDatagram.h"
 
 namespace {
-constexpr int32_t TEXT_BACK = 11;
-constexpr int32_t TEXT_NEXT = 12;
 constexpr int32_t TEXT_SHORT = 41;  // then Medium, Long
-constexpr int32_t TEXT_ROOKIE = 44;  // then Veteran, Superstar Hero
 constexpr int32_t TEXT_ADVANCED = 50;
-constexpr int32_t TEXT_WIZARD = 137;
-constexpr int32_t TEXT_TITLE = 154;
+constexpr int32_t NET_GAME_TEXT_TITLE = 154;
 constexpr int32_t TEXT_DIFFICULTY = 155;  // and its help, 156
 constexpr int32_t TEXT_KEYWORD = 157;     // and its help, 158
 constexpr int32_t TEXT_SEARCH_RANGE = 159;  // and its help, 160
 constexpr int32_t TEXT_IGNORE_ONGOING = 161;  // and its help, 162
 constexpr int32_t TEXT_NOT_AVAILABLE = 163;
 // The unlockable that offers the hardest difficulty.
-constexpr int UNLOCK_HERO_DIFFICULTY = 0;
-constexpr int32_t VETERAN = 1;
-constexpr int32_t HERO = 2;
 }  // namespace
 
 ContextNetGame::ContextNetGame(int32_t type, bool friends) : gameType(type), bFriendsGame(friends) {
@@ -44,7 +38,7 @@ ContextNetGame::ContextNetGame(int32_t type, bool friends) : gameType(type), bFr
   p.skillLevel = clampToRange(p.skillLevel, 0, heroUnlocked ? HERO : VETERAN);
   const bool internet = gameType == ContextNetManager::INTERNET;
 
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(NET_GAME_TEXT_TITLE));
   difficultyWidget = new MenuValue(0.0f, 100.0f, 0.0f, menuText(TEXT_DIFFICULTY), menuText(TEXT_DIFFICULTY + 1),
                                    &p.skillLevel, 0, heroUnlocked ? HERO : VETERAN, TEXT_ROOKIE);
   append(difficultyWidget);

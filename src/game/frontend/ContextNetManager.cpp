@@ -21,6 +21,7 @@
 #include "game/widgets/MenuButton.h"
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/MessageViewer.h"
 #include "game/widgets/WorldMap.h"
 #include "game/net/Client.h"
@@ -32,7 +33,6 @@
 #include "game/net/Server.h"
 
 namespace {
-constexpr int32_t TEXT_CANCEL = 13;
 constexpr int32_t TEXT_STOP = 24;
 constexpr int32_t TEXT_TRY_AGAIN = 169;
 constexpr int32_t TEXT_START_ANYWAY = 170;

@@ -16,9 +16,9 @@
 #include "game/weapons/ExplosionEmitter.h"
 
 namespace {
-constexpr int32_t TEXT_TITLE = 148;
+constexpr int32_t SPEED_TEST_TEXT_TITLE = 148;
 constexpr int32_t TEXT_MEASURING = 149;
-constexpr int32_t TEXT_PLEASE_WAIT = 150;
+constexpr int32_t SPEED_TEST_TEXT_PLEASE_WAIT = 150;
 constexpr int32_t TEXT_AVERAGE = 151;
 constexpr int32_t TEXT_TOO_SLOW = 152;
 constexpr int32_t TEXT_NEEDED = 153;
@@ -30,7 +30,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
   // from the centre, the first child so that they are drawn under the widgets.
   append(new ExplosionEmitter(50, 0.0f, 0.0f, 0.0f, 50.0f, 500.0f, 0.0f, EffectKit::TWO_PI, 0.333, 0.5, 4.0f, 10.0f,
                               0xFFFFFFFF));
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(SPEED_TEST_TEXT_TITLE));
   statusViewer = addStatusLines(this);
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
@@ -43,7 +43,7 @@ ContextNetSpeedTest::ContextNetSpeedTest() {
   append(progressBar);
   assignMenuHotkeys(this);
   statusViewer->addMessage(menuText(TEXT_MEASURING));
-  statusViewer->addMessage(menuText(TEXT_PLEASE_WAIT));
+  statusViewer->addMessage(menuText(SPEED_TEST_TEXT_PLEASE_WAIT));
   setState(MEASURING, 0.0);
 }
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int32_t TEXT_TITLE = 136;
-constexpr int32_t TEXT_INTRO = 138;          // then 139-141 after an empty line
+constexpr int32_t WIZARD_TEXT_TITLE = 136;
+constexpr int32_t WIZARD_TEXT_INTRO = 138;          // then 139-141 after an empty line
 constexpr int32_t TEXT_RUN_ON_DESKTOP = 142;  // and its help, 143
 constexpr int32_t TEXT_TEST_SUCCEEDED = 144;
 constexpr int32_t TEXT_CONTINUE_ANYWAY = 145;
@@ -62,7 +62,7 @@ ContextNetWizard::ContextNetWizard() {
   bRunOnDesktop = c.networkConfigured ? 0 : 1;
   const float w2 = float(viewWidth() / 2), h2 = float(viewHeight() / 2);
 
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(WIZARD_TEXT_TITLE));
   statusViewer = addStatusLines(this);
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
@@ -71,9 +71,9 @@ ContextNetWizard::ContextNetWizard() {
                           menuText(TEXT_RUN_ON_DESKTOP + 1), &bRunOnDesktop));
   assignMenuHotkeys(this);
 
-  statusViewer->addMessage(menuText(TEXT_INTRO));
+  statusViewer->addMessage(menuText(WIZARD_TEXT_INTRO));
   statusViewer->addMessage("");
-  for (int32_t id = TEXT_INTRO + 1; id <= TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
+  for (int32_t id = WIZARD_TEXT_INTRO + 1; id <= WIZARD_TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
 }
 
 ContextNetWizard::~ContextNetWizard() {

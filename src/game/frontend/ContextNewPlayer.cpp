@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t TITLE_TEXT = 200;
+constexpr int32_t NEW_PLAYER_TITLE_TEXT = 200;
 constexpr int32_t OK_TEXT = 6;
 constexpr char BACKSPACE = 8;
 constexpr char ENTER = 13;
@@ -27,7 +27,7 @@ ContextNewPlayer::ContextNewPlayer() {
   bDeleteWhenFinished = 1;
   bEscapable = 0;
   popSound()->playRandomPitch(0.0f, 0.5f);
-  append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(TITLE_TEXT), 640.0f, 256.0f, true));
+  append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(NEW_PLAYER_TITLE_TEXT), 640.0f, 256.0f, true));
   nameLabel = new TextLabel(0.0f, 50.0f, 0.0f, "", menuFont("fontLarge"), 0xFFFFFFFF);
   nameLabel->shadow = 0;
   nameLabel->textFlags = 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t TITLE_TEXT = 201;
+constexpr int32_t PLAYERS_TITLE_TEXT = 201;
 constexpr int32_t ADD_TEXT = 204;
 constexpr int32_t DELETE_TEXT = 205;
 constexpr int32_t DONE_TEXT = 7;
@@ -35,7 +35,7 @@ MenuButton* newButton(float x, int32_t textId) {
 ContextPlayers::ContextPlayers() {
   bDeleteWhenFinished = 1;
   static_cast<Sound*>(kez->resourceManager->find("pop", true))->playRandomPitch(0.0f, 0.5f);
-  append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(TITLE_TEXT), 512.0f, 384.0f, true));
+  append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(PLAYERS_TITLE_TEXT), 512.0f, 384.0f, true));
   addButton = newButton(-136.0f, ADD_TEXT);
   deleteButton = newButton(0.0f, DELETE_TEXT);
   doneButton = newButton(136.0f, DONE_TEXT);

@@ -13,18 +13,18 @@
 #include "game/frontend/WizardPages.h"
 
 namespace {
-constexpr int32_t TEXT_TITLE = 105;
-constexpr int32_t TEXT_INTRO = 109;  // three lines
+constexpr int32_t SCORE_UPLOAD_TEXT_TITLE = 105;
+constexpr int32_t SCORE_UPLOAD_TEXT_INTRO = 109;  // three lines
 }  // namespace
 
 ContextScoreUpload::ContextScoreUpload() {
   setUpWizardPage(this);
-  addPageTitle(this, menuText(TEXT_TITLE));
+  addPageTitle(this, menuText(SCORE_UPLOAD_TEXT_TITLE));
   log = addStatusLines(this);
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
   assignMenuHotkeys(this);
-  for (int32_t id = TEXT_INTRO; id < TEXT_INTRO + 3; ++id) log->addMessage(menuText(id));
+  for (int32_t id = SCORE_UPLOAD_TEXT_INTRO; id < SCORE_UPLOAD_TEXT_INTRO + 3; ++id) log->addMessage(menuText(id));
 }
 
 ContextScoreUpload::~ContextScoreUpload() { delete upload; }

@@ -13,20 +13,17 @@
 #include "game/widgets/MenuButtonWebLink.h"
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/MenuToggle2.h"
 #include "game/widgets/TextLabel.h"
 
 namespace {
-constexpr int32_t TEXT_BACK = 11;
-constexpr int32_t TEXT_NEXT = 12;
-constexpr int32_t TEXT_LOCKED = 27;
-constexpr int32_t TEXT_ROOKIE = 44;        // then Veteran, Superstar Hero
 constexpr int32_t TEXT_ROOKIE_HELP = 47;   // then Veteran's, Superstar Hero's
 constexpr int32_t TEXT_UPLOAD_CAREER = 107;
 constexpr int32_t TEXT_UPLOAD_CAREER_HELP = 108;
 constexpr int32_t TEXT_CAREER_TABLES = 114;
 constexpr int32_t TEXT_CAREER_TABLES_HELP = 115;
-constexpr int32_t TEXT_TITLE = 188;
+constexpr int32_t SOLO_GAME_TEXT_TITLE = 188;
 constexpr int32_t TEXT_CONTINUE = 189;
 constexpr int32_t TEXT_CONTINUE_WAVE = 190;
 constexpr int32_t TEXT_CONTINUE_PLANET = 191;
@@ -39,9 +36,6 @@ constexpr int32_t TEXT_MEDALS = 236;
 constexpr int32_t TEXT_STATISTICS = 238;
 constexpr int32_t TEXT_UNLOCKABLES = 240;
 // The unlockable that offers the hardest difficulty.
-constexpr int UNLOCK_HERO_DIFFICULTY = 0;
-constexpr int32_t VETERAN = 1;
-constexpr int32_t HERO = 2;
 
 TextLabel* newDescription(float x, float y, int32_t textId) {
   auto* label = new TextLabel(x, y, 0.0f, menuText(textId), menuFont("fontSmall"), MENU_DISABLED_COLOUR);
@@ -62,7 +56,7 @@ ContextSoloGame::ContextSoloGame() {
   const float x0 = float(100 - viewWidth() / 2);
   const float panelX = float(viewWidth() / 2 - 178);
 
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(SOLO_GAME_TEXT_TITLE));
   continueButton = new MenuButtonSetValue(x0, 150.0f, 0.0f, menuText(TEXT_CONTINUE), "", &missionMode,
                                           CONTINUE_MISSION);
   append(continueButton);

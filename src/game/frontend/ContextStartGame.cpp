@@ -13,13 +13,12 @@
 #include "game/widgets/MenuButtonSetValue.h"
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/TextLabel.h"
 
 namespace {
-constexpr int32_t TEXT_NEXT = 12;
-constexpr int32_t TEXT_CANCEL = 13;
 constexpr int32_t TEXT_HELP = 15;
-constexpr int32_t TEXT_TITLE = 123;
+constexpr int32_t START_GAME_TEXT_TITLE = 123;
 constexpr int32_t TEXT_FIRST_ENTRY = 124;  // caption and description of each entry, in order
 
 struct EntryGame {
@@ -37,7 +36,7 @@ ContextStartGame::ContextStartGame() {
   bDeleteWhenFinished = 1;
   background = global->menuBackground;
   const float quarter = float(viewWidth() / 4);
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(START_GAME_TEXT_TITLE));
   for (int k = 0; k < ENTRY_COUNT; ++k) {
     entryButtons[k] = new MenuButtonSetValue(-quarter, float(FIRST_ENTRY_Y - 75 * k), 0.0f,
                                              menuText(TEXT_FIRST_ENTRY + 2 * k),

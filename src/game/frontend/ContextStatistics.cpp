@@ -1,4 +1,5 @@
 #include "game/frontend/ContextStatistics.h"
+#include "game/frontend/FrontendCommon.h"
 
 #include "engine/Kez.h"
 #include "game/records/CareerStats.h"
@@ -10,8 +11,7 @@
 #include "game/widgets/TextLabel.h"
 
 namespace {
-constexpr int32_t TEXT_BACK = 11;
-constexpr int32_t TEXT_TITLE = 239;
+constexpr int32_t STATISTICS_TEXT_TITLE = 239;
 constexpr int32_t TEXT_FIRST_LABEL = 256;  // "Career score"; the lines' labels follow in order
 constexpr int64_t BILLION = 1000000000;
 // The largest whole number of seconds shown: far beyond any flight, and well
@@ -34,7 +34,7 @@ void addLine(Context* screen, float x, float y, const char* label, const std::st
 ContextStatistics::ContextStatistics() {
   bDeleteWhenFinished = 1;
   background = global->menuBackground;
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(STATISTICS_TEXT_TITLE));
   auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(TEXT_BACK), "");
   back->setValue(128);
   append(back);

@@ -1,4 +1,5 @@
 #include "game/frontend/ContextUnlockables.h"
+#include "game/frontend/FrontendCommon.h"
 
 #include "game/core/Global.h"
 #include "game/widgets/ContextMenuBackground.h"
@@ -10,16 +11,14 @@
 
 namespace {
 constexpr int32_t TEXT_OFF = 9;  // "Off", then "On"
-constexpr int32_t TEXT_BACK = 11;
-constexpr int32_t TEXT_LOCKED = 27;
-constexpr int32_t TEXT_TITLE = 241;
+constexpr int32_t UNLOCKABLES_TEXT_TITLE = 241;
 constexpr int32_t TEXT_FIRST_CAPTION = 242;  // caption and description of each feature, in order
 }  // namespace
 
 ContextUnlockables::ContextUnlockables() {
   bDeleteWhenFinished = 1;
   background = global->menuBackground;
-  append(newMenuTitle(TEXT_TITLE));
+  append(newMenuTitle(UNLOCKABLES_TEXT_TITLE));
   auto* back = new MenuButtonBack(bottomRowX(-1), bottomRowY(), 0.0f, menuText(TEXT_BACK), "");
   back->setValue(128);
   append(back);

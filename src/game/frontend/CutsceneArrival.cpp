@@ -6,23 +6,21 @@
 #include "engine/ResourceManager.h"
 #include "engine/SoundStream.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Sun.h"
 
 namespace {
-constexpr float SUN_SCALE = 0.25f;
-constexpr float IDLE = 0.25f;
-constexpr int32_t SINE_IN_OUT = 5;
+constexpr float ARRIVAL_SUN_SCALE = 0.25f;
 constexpr double PAN = 8.0;
-constexpr double MUSIC_FADE = 1.0;
 
 struct Narration {
   double at;
   int32_t textId;
   double duration;
 };
-constexpr Narration NARRATIONS[] = {{13.0, 431, 3.0}, {17.0, 432, 4.0}, {22.0, 433, 3.0}};
+constexpr Narration ARRIVAL_NARRATIONS[] = {{13.0, 431, 3.0}, {17.0, 432, 4.0}, {22.0, 433, 3.0}};
 }  // namespace
 
 CutsceneArrival::CutsceneArrival() {
@@ -32,7 +30,7 @@ CutsceneArrival::CutsceneArrival() {
 
   sun = new Sun();
   sun->setPosition(float(-2 * hw), 0.0f, 0.0f);
-  sun->setScaleXY(SUN_SCALE);
+  sun->setScaleXY(ARRIVAL_SUN_SCALE);
   bubbleLayer->append(sun);
 
   planet = new Renderable();
@@ -52,14 +50,14 @@ void CutsceneArrival::tickContents(double time, double dt) {
   if (time >= FLY_IN && time < STOP) {
     Vector3 at;
     interpolateVector(at, Vector3(1.2f * hw, 0.0f, 0.0f), Vector3(0.5f * hw, 0.0f, 0.0f),
-                      float((time - FLY_IN) * 0.25), SINE_IN_OUT);
+                      float((time - FLY_IN) * 0.25), INTERPOLATE_SINE_INOUT);
     hero->setPosition(at.x, at.y, at.z);
   }
   if (crossed(time, dt, STOP)) {
-    hero->thrust.setTarget(IDLE, 0.0f);
-    addCameraMove(-1.5f * hw, 0.0f, 0.0f, PAN, SINE_IN_OUT);
+    hero->thrust.setTarget(THRUST_IDLE, 0.0f);
+    addCameraMove(-1.5f * hw, 0.0f, 0.0f, PAN, INTERPOLATE_SINE_INOUT);
   }
-  for (const Narration& n : NARRATIONS)
+  for (const Narration& n : ARRIVAL_NARRATIONS)
     if (crossed(time, dt, n.at)) narrateText(n.textId, n.duration);
   if (crossed(time, dt, COVER)) {
     cover();

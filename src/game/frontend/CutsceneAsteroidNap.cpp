@@ -5,42 +5,40 @@
 #include "game/core/GameObject.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
 constexpr float QUARTER_TURN = EffectKit::PI / 4.0f;
-constexpr float IDLE = 0.25f;
-constexpr float FULL = 1.0f;
 
-enum class Act { Progress, Skid, Turn, Thrust, Settle, Say, Narrate };
-struct Row {
+enum class NapAct { Progress, Skid, Turn, Thrust, Settle, Say, Narrate };
+struct NapRow {
   double at;
-  Act act;
+  NapAct act;
   float value;  // a target, a thrust, or the skid's frequency offset
   float rate;   // of a target
   int32_t textId;
   double duration;
 };
-constexpr Row ROWS[] = {
-    {2.0, Act::Progress, 0.3f, 0.5f, 0, 0.0},
-    {3.5, Act::Skid, 0.0f, 0.0f, 0, 0.0},
-    {3.5, Act::Thrust, IDLE, 0.0f, 0, 0.0},
-    {5.0, Act::Turn, QUARTER_TURN, 4.0f, 0, 0.0},
-    {5.5, Act::Turn, -QUARTER_TURN, 2.0f, 0, 0.0},
-    {6.5, Act::Turn, 0.0f, 4.0f, 0, 0.0},
-    {7.5, Act::Settle, 0.0f, 0.0f, 0, 0.0},
-    {7.5, Act::Thrust, FULL, 0.0f, 0, 0.0},
-    {7.5, Act::Progress, 0.65f, 1.0f, 0, 0.0},
-    {8.0, Act::Thrust, IDLE, 0.0f, 0, 0.0},
-    {10.5, Act::Say, 0.0f, 0.0f, 567, 3.0},
-    {13.5, Act::Narrate, 0.0f, 0.0f, 568, 1.0},
-    {15.5, Act::Narrate, 0.0f, 0.0f, 569, 1.0},
-    {17.5, Act::Skid, -0.5f, 0.0f, 0, 0.0},
-    {17.5, Act::Thrust, FULL, 0.0f, 0, 0.0},
-    {17.5, Act::Progress, 1.0f, 0.75f, 0, 0.0},
-    {19.5, Act::Narrate, 0.0f, 0.0f, 570, 2.0},
+constexpr NapRow ROWS[] = {
+    {2.0, NapAct::Progress, 0.3f, 0.5f, 0, 0.0},
+    {3.5, NapAct::Skid, 0.0f, 0.0f, 0, 0.0},
+    {3.5, NapAct::Thrust, THRUST_IDLE, 0.0f, 0, 0.0},
+    {5.0, NapAct::Turn, QUARTER_TURN, 4.0f, 0, 0.0},
+    {5.5, NapAct::Turn, -QUARTER_TURN, 2.0f, 0, 0.0},
+    {6.5, NapAct::Turn, 0.0f, 4.0f, 0, 0.0},
+    {7.5, NapAct::Settle, 0.0f, 0.0f, 0, 0.0},
+    {7.5, NapAct::Thrust, THRUST_FULL, 0.0f, 0, 0.0},
+    {7.5, NapAct::Progress, 0.65f, 1.0f, 0, 0.0},
+    {8.0, NapAct::Thrust, THRUST_IDLE, 0.0f, 0, 0.0},
+    {10.5, NapAct::Say, 0.0f, 0.0f, 567, 3.0},
+    {13.5, NapAct::Narrate, 0.0f, 0.0f, 568, 1.0},
+    {15.5, NapAct::Narrate, 0.0f, 0.0f, 569, 1.0},
+    {17.5, NapAct::Skid, -0.5f, 0.0f, 0, 0.0},
+    {17.5, NapAct::Thrust, THRUST_FULL, 0.0f, 0, 0.0},
+    {17.5, NapAct::Progress, 1.0f, 0.75f, 0, 0.0},
+    {19.5, NapAct::Narrate, 0.0f, 0.0f, 570, 2.0},
 };
 }  // namespace
 
@@ -73,19 +71,19 @@ void CutsceneAsteroidNap::tickContents(double time, double dt) {
   ship->setPosition(at.x, at.y, at.z);
   ship->heading = heading + turn.value;
 
-  for (const Row& row : ROWS) {
+  for (const NapRow& row : ROWS) {
     if (!crossed(time, dt, row.at)) continue;
     switch (row.act) {
-      case Act::Progress: progress.setTarget(row.value, row.rate); break;
-      case Act::Turn: turn.setTarget(row.value, row.rate); break;
-      case Act::Thrust: ship->thrust.setTarget(row.value, 0.0f); break;
-      case Act::Skid:
+      case NapAct::Progress: progress.setTarget(row.value, row.rate); break;
+      case NapAct::Turn: turn.setTarget(row.value, row.rate); break;
+      case NapAct::Thrust: ship->thrust.setTarget(row.value, 0.0f); break;
+      case NapAct::Skid:
         GameObject::playSound(EffectKit::sound("skid"), Vector3(float(halfWidth()), 0.0f, 0.0f), row.value,
                               row.value);
         break;
-      case Act::Settle: playMenuSound("loseClothing"); break;
-      case Act::Say: sayText(row.textId, row.duration, false); break;
-      case Act::Narrate: narrateText(row.textId, row.duration); break;
+      case NapAct::Settle: playMenuSound("loseClothing"); break;
+      case NapAct::Say: sayText(row.textId, row.duration, false); break;
+      case NapAct::Narrate: narrateText(row.textId, row.duration); break;
     }
   }
   if (crossed(time, dt, COVER)) {

@@ -14,20 +14,15 @@
 #include "game/frontend/Spaceship360.h"
 #include "game/widgets/Starfield.h"
 #include "game/frontend/TaperBeam.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/weapons/BlackHole.h"
 #include "game/weapons/EffectKit.h"
 
 const Vector3 CutsceneBeamFight::FOCUS(0.0f, 70.0f, 0.0f);
 
 namespace {
-constexpr float PI = 3.14159265358979f;
-constexpr float HERO_Y = 70.0f;
-constexpr double MUSIC_FADE = 1.0;
+constexpr float BEAM_FIGHT_HERO_Y = 70.0f;
 
-Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
-  Vector3 out;
-  return interpolateVector(out, a, b, f, curve);
-}
 }  // namespace
 
 Sound* CutsceneBeamFight::beamHum() {
@@ -61,7 +56,7 @@ CutsceneBeamFight::CutsceneBeamFight() : beamChannel(beamHum()) {
   pan->setScale(0.0f, 0.0f, 1.0f);
   hero = new Spaceship360();
   hero->heading = PI;
-  hero->setPosition(0.5f * float(hw), HERO_Y, 0.0f);
+  hero->setPosition(0.5f * float(hw), BEAM_FIGHT_HERO_Y, 0.0f);
   hero->thrust.setValue(0.25f);
   speaker = hero;
   bubbleLayer->append(hero);
@@ -102,7 +97,7 @@ void CutsceneBeamFight::tickContents(double time, double dt) {
   if (crossed(time, dt, 24.3)) addCameraMove(1.5f * float(hw), 0.0f, 0.0f, 5.0, INTERPOLATE_SINE_INOUT);
   if (time >= 24.3 && time < BLACK_HOLE) {
     const float f = 0.2f * (t - 24.3f);
-    const Vector3 at = ease(Vector3(0.5f * float(hw), HERO_Y, 0.0f), Vector3(float(hw), HERO_Y, 0.0f), f,
+    const Vector3 at = ease(Vector3(0.5f * float(hw), BEAM_FIGHT_HERO_Y, 0.0f), Vector3(float(hw), BEAM_FIGHT_HERO_Y, 0.0f), f,
                             INTERPOLATE_QUAD_IN);
     hero->setPosition(at.x, at.y, at.z);
     if (pan) {
@@ -114,12 +109,12 @@ void CutsceneBeamFight::tickContents(double time, double dt) {
   if (crossed(time, dt, 25.3)) narrateText(504, 3.0);
   if (crossed(time, dt, BLACK_HOLE)) {
     // Behind the ship.
-    bubbleLayer->insertBefore(new BlackHole(float(2 * hw), HERO_Y, 0.0f), hero);
+    bubbleLayer->insertBefore(new BlackHole(float(2 * hw), BEAM_FIGHT_HERO_Y, 0.0f), hero);
     narrateText(505, 3.0);
   }
   if (time >= BLACK_HOLE && time < 34.3) {
     const float f = 0.2f * (t - float(BLACK_HOLE));
-    const Vector3 at = ease(Vector3(float(hw), HERO_Y, 0.0f), Vector3(float(2 * hw), HERO_Y, 0.0f), f,
+    const Vector3 at = ease(Vector3(float(hw), BEAM_FIGHT_HERO_Y, 0.0f), Vector3(float(2 * hw), BEAM_FIGHT_HERO_Y, 0.0f), f,
                             INTERPOLATE_LINEAR);
     hero->setPosition(at.x, at.y, at.z);
     if (pan) {

@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t MARKER_COLOUR = 0xFFFFFF00;
 constexpr uint32_t NAME_COLOUR = 0xFF00FFFF;
 constexpr float NAME_RISE = 10.0f;
-constexpr float HERO_SCALE = 0.75f;
+constexpr float CHAPTER_MAP_HERO_SCALE = 0.75f;
 constexpr float IDLE_THRUST = 0.25f;
 constexpr float FULL_THRUST = 1.0f;
 // Centred above the point.
@@ -42,7 +42,7 @@ CutsceneChapterMap::CutsceneChapterMap(int32_t chapterDone, SoundStream* stream)
     bubbleLayer->append(marker);
   }
   hero = new Spaceship360();
-  hero->setScaleXY(HERO_SCALE);
+  hero->setScaleXY(CHAPTER_MAP_HERO_SCALE);
   speaker = hero;
   bubbleLayer->append(hero);
 

@@ -8,21 +8,15 @@
 #include "game/frontend/IntroComet.h"
 #include "game/frontend/SceneMotion.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
-constexpr float PI = EffectKit::PI;
-constexpr float IDLE = 0.25f;
-constexpr float FULL = 1.0f;
-constexpr int32_t LINEAR = 0, EASE_IN = 1, EASE_OUT = 2, SINE_IN_OUT = 5;
-
-// The hero's moves; the camera's follow them (the first two in step).
-constexpr SceneMotion CRUISE = {0.001, 4.001, -2, 0, 4, 0, 0.25, SINE_IN_OUT};
-constexpr SceneMotion COAST = {4.001, 8.001, 4, 0, 8, 0, 0.25, LINEAR};
-constexpr SceneMotion SLOW_DOWN = {CutsceneComets::SPIN, CutsceneComets::SPIN_END, 8, 0, 10, 0, 0.25, EASE_OUT};
-constexpr SceneMotion EXIT_RIGHT = {CutsceneComets::TAKE_OFF, 84.001, 10, 0, 12, 0, 0.5, EASE_IN};
+// The hero's moves after CRUISE and COAST; the camera's follow them (those
+// first two in step).
+constexpr SceneMotion SLOW_DOWN = {CutsceneComets::SPIN, CutsceneComets::SPIN_END, 8, 0, 10, 0, 0.25, INTERPOLATE_QUAD_OUT};
+constexpr SceneMotion EXIT_RIGHT = {CutsceneComets::TAKE_OFF, 84.001, 10, 0, 12, 0, 0.5, INTERPOLATE_QUAD_IN};
 
 // A camera move at `at` to (x HW, 0) over four seconds.
 struct Pan {
@@ -30,23 +24,23 @@ struct Pan {
   float x;
   int32_t curve;
 };
-constexpr Pan PANS[] = {{0.001, 4, LINEAR}, {4.001, 8, LINEAR}, {CutsceneComets::SPIN, 10, EASE_OUT}};
+constexpr Pan PANS[] = {{0.001, 4, INTERPOLATE_LINEAR}, {4.001, 8, INTERPOLATE_LINEAR}, {CutsceneComets::SPIN, 10, INTERPOLATE_QUAD_OUT}};
 constexpr double PAN_TIME = 4.0;
 
-enum class Act { Say, Narrate };
-struct Row {
+enum class CometAct { Say, Narrate };
+struct CometRow {
   double at;
-  Act act;
+  CometAct act;
   int32_t textId;
   double duration;
 };
-constexpr Row TALK[] = {
-    {13.001, Act::Say, 442, 3.0},     {17.001, Act::Narrate, 443, 3.0}, {21.001, Act::Narrate, 444, 3.0},
-    {25.001, Act::Say, 445, 2.0},     {28.001, Act::Narrate, 446, 1.0}, {30.001, Act::Narrate, 447, 3.0},
-    {34.001, Act::Say, 448, 2.0},     {37.001, Act::Narrate, 449, 4.0}, {41.001, Act::Narrate, 450, 4.0},
-    {46.001, Act::Narrate, 451, 4.0}, {51.001, Act::Say, 452, 3.0},     {55.001, Act::Narrate, 453, 3.0},
-    {61.001, Act::Narrate, 454, 4.0}, {66.001, Act::Say, 455, 2.0},     {69.001, Act::Narrate, 456, 4.0},
-    {74.001, Act::Narrate, 457, 3.0}, {78.001, Act::Say, 458, 3.0},
+constexpr CometRow TALK[] = {
+    {13.001, CometAct::Say, 442, 3.0},     {17.001, CometAct::Narrate, 443, 3.0}, {21.001, CometAct::Narrate, 444, 3.0},
+    {25.001, CometAct::Say, 445, 2.0},     {28.001, CometAct::Narrate, 446, 1.0}, {30.001, CometAct::Narrate, 447, 3.0},
+    {34.001, CometAct::Say, 448, 2.0},     {37.001, CometAct::Narrate, 449, 4.0}, {41.001, CometAct::Narrate, 450, 4.0},
+    {46.001, CometAct::Narrate, 451, 4.0}, {51.001, CometAct::Say, 452, 3.0},     {55.001, CometAct::Narrate, 453, 3.0},
+    {61.001, CometAct::Narrate, 454, 4.0}, {66.001, CometAct::Say, 455, 2.0},     {69.001, CometAct::Narrate, 456, 4.0},
+    {74.001, CometAct::Narrate, 457, 3.0}, {78.001, CometAct::Say, 458, 3.0},
 };
 }  // namespace
 
@@ -79,22 +73,22 @@ void CutsceneComets::tickContents(double time, double dt) {
   CRUISE.run(hero, time);
   COAST.run(hero, time);
   if (crossed(time, dt, COMETS)) launchComets();
-  if (crossed(time, dt, SPIN)) hero->thrust.setTarget(IDLE, 0.0f);
+  if (crossed(time, dt, SPIN)) hero->thrust.setTarget(THRUST_IDLE, 0.0f);
   SLOW_DOWN.run(hero, time);
   if (time >= SPIN && time < SPIN_END) {
     // Three clockwise turns, fast at first and slowing down with the ship.
-    const float s = InterpolatedValue::interpolate(SINE_IN_OUT, 0.0f, 1.0f, float((time - SPIN) * 0.25));
+    const float s = InterpolatedValue::interpolate(INTERPOLATE_SINE_INOUT, 0.0f, 1.0f, float((time - SPIN) * 0.25));
     hero->heading = -6.0f * PI * (1.0f - (1.0f - s) * (1.0f - s));
   }
-  for (const Row& row : TALK) {
+  for (const CometRow& row : TALK) {
     if (!crossed(time, dt, row.at)) continue;
-    if (row.act == Act::Say)
+    if (row.act == CometAct::Say)
       sayText(row.textId, row.duration, false);
     else
       narrateText(row.textId, row.duration);
   }
   if (crossed(time, dt, TAKE_OFF)) {
-    hero->thrust.setTarget(FULL, 0.0f);
+    hero->thrust.setTarget(THRUST_FULL, 0.0f);
     hero->heading = 0.0f;
   }
   EXIT_RIGHT.run(hero, time);

@@ -5,21 +5,16 @@
 #include "engine/ResourceManager.h"
 #include "engine/Sound.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/BlackHole.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
 constexpr float HUM_PITCH = 0.5f;
 constexpr double HUM_SWELL = 1.0;
-constexpr double MUSIC_FADE = 1.0;
 
 Sound* hum() { return dynamic_cast<Sound*>(kez->resourceManager->find("plasmaMiss", true)); }
 
-Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
-  Vector3 out;
-  return interpolateVector(out, a, b, f, curve);
-}
 }  // namespace
 
 CutsceneHungryHero::CutsceneHungryHero() : humChannel(hum()) { bubbleLayer->append(new Starfield(false)); }

@@ -14,6 +14,7 @@
 #include "game/widgets/FrontendServices.h"
 #include "game/frontend/IntroSaucer.h"
 #include "game/frontend/IntroStar.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
@@ -21,18 +22,12 @@
 #include "game/weapons/Sparks.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
 constexpr float TWO_PI = EffectKit::TWO_PI;
-constexpr int32_t EASE_IN = 1, EASE_OUT = 2;
 constexpr double CAMERA_GLIDE = 20.0;
 constexpr float ENGINE_UP = 1.5f;  // the fleeing saucer's engine, times its own pitch
 constexpr double SHAKE = 0.05, SHAKE_TIME = 1.5;
 constexpr uint32_t UNTINTED = 0xFFFFFFFF;
 
-Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
-  Vector3 out;
-  return interpolateVector(out, a, b, f, curve);
-}
 }  // namespace
 
 CutscenePizza::CutscenePizza() : beamChannel(CutsceneBeamFight::beamHum()) {
@@ -47,7 +42,7 @@ CutscenePizza::CutscenePizza() : beamChannel(CutsceneBeamFight::beamHum()) {
   bubbleLayer->append(station);
   group = new KezBase();
   bubbleLayer->append(group);
-  addCameraMove(4.0f * hw, 0.0f, 0.0f, CAMERA_GLIDE, EASE_OUT);
+  addCameraMove(4.0f * hw, 0.0f, 0.0f, CAMERA_GLIDE, INTERPOLATE_QUAD_OUT);
 }
 
 CutscenePizza::~CutscenePizza() { beamChannel.stop(); }
@@ -94,7 +89,7 @@ void CutscenePizza::tickContents(double time, double dt) {
   // Both flights also run in a frame exactly at their ends.
   if (saucer && time >= ARRIVAL && time <= AT_THE_DOOR) {
     const Vector3 at = ease(Vector3(2.75f * hw, SAUCER_Y, 0.0f), Vector3(4.1f * hw, SAUCER_Y, 0.0f),
-                            0.2f * (t - float(ARRIVAL)), EASE_OUT);
+                            0.2f * (t - float(ARRIVAL)), INTERPOLATE_QUAD_OUT);
     saucer->setPosition(at.x, at.y, at.z);
   }
   if (crossed(time, dt, AT_THE_DOOR)) playMenuSound("doorBell");
@@ -119,7 +114,7 @@ void CutscenePizza::tickContents(double time, double dt) {
   }
   if (saucer && time >= FLIGHT && time <= BLAST) {
     const Vector3 at = ease(Vector3(4.1f * hw, SAUCER_Y, 0.0f), Vector3(CAUGHT_X * hw, SAUCER_Y, 0.0f),
-                            0.5f * (t - float(FLIGHT)), EASE_IN);
+                            0.5f * (t - float(FLIGHT)), INTERPOLATE_QUAD_IN);
     saucer->setPosition(at.x, at.y, at.z);
   }
   if (crossed(time, dt, BLAST)) blast();

@@ -5,12 +5,9 @@
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
-
-namespace {
-constexpr double MUSIC_FADE = 1.0;
-}  // namespace
 
 CutsceneSignRoute::CutsceneSignRoute(const char* signFrame, std::span<const Step> timeline, double coverAt,
                                      double exitAt)

@@ -9,14 +9,14 @@
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/Ladder.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/SpeechBubble.h"
 #include "game/widgets/TextLabel.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
 constexpr float TANGENT = 200.0f;
-constexpr float HERO_SCALE = 0.75f;
+constexpr float SOLAR_SYSTEM_HERO_SCALE = 0.75f;
 // Bubbles stay for the whole scene.
 constexpr double FOR_GOOD = 999.0;
 constexpr float LABEL_SIDE = 15.0f;
@@ -38,7 +38,7 @@ CutsceneSolarSystem::CutsceneSolarSystem() {
   hero->heading = PI;
   hero->setPosition(0.5f * float(hw), 70.0f, 0.0f);
   hero->thrust.setValue(0.25f);
-  hero->setScaleXY(HERO_SCALE);
+  hero->setScaleXY(SOLAR_SYSTEM_HERO_SCALE);
   speaker = hero;
   bubbleLayer->append(hero);
   ladder = new Ladder();

@@ -10,13 +10,13 @@
 #include "game/frontend/IntroBoss.h"
 #include "game/frontend/IntroStar.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Sun.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
-constexpr float SUN_SCALE = 2.0f;
+constexpr float REVEAL_SUN_SCALE = 2.0f;
 constexpr float FLIGHT_Y = 70.0f;
 // The ground music stops at once, nearly.
 constexpr double SCRATCH_FADE = 0.1;
@@ -27,10 +27,6 @@ const Vector3 PART_OUT(55.0f, 57.0f, 0.0f);
 const Vector3 BOSS_FROM_STAR(113.0f, -16.0f, 0.0f);
 const Vector3 BOSS_BEFORE_HERO(-50.0f, 0.0f, 0.0f);
 
-Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
-  Vector3 out;
-  return interpolateVector(out, a, b, f, curve);
-}
 }  // namespace
 
 CutsceneStationReveal::CutsceneStationReveal() {
@@ -48,7 +44,7 @@ CutsceneStationReveal::CutsceneStationReveal() {
   speaker = hero;
   bubbleLayer->append(hero);
   auto* sun = new Sun();
-  sun->setScaleXY(SUN_SCALE);
+  sun->setScaleXY(REVEAL_SUN_SCALE);
   bubbleLayer->append(sun);
   setCamera(float(-hw), 0.0f);
 }

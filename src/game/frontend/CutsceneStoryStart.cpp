@@ -7,6 +7,7 @@
 #include "game/core/InterpolatedValue.h"
 #include "game/frontend/SpaceBurger.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/EggSplat.h"
@@ -14,8 +15,7 @@
 #include "game/weapons/Sun.h"
 
 namespace {
-constexpr float PI = 3.14159265358979f;
-constexpr float HERO_Y = -50.0f;
+constexpr float STORY_START_HERO_Y = -50.0f;
 // The hero's flight to the right stops this far short of 2 HW.
 constexpr float FLIGHT_SHORT = 75.0f;
 constexpr float HERO_THRUST_RATE = 0.5f;
@@ -24,10 +24,6 @@ constexpr float EARTH_NEARER = 100.0f;
 constexpr float BURGER_X = 2.25f;
 constexpr float SPLAT_SCALE = 1.25f;
 
-Vector3 ease(const Vector3& a, const Vector3& b, float f, int32_t curve) {
-  Vector3 out;
-  return interpolateVector(out, a, b, f, curve);
-}
 }  // namespace
 
 CutsceneStoryStart::CutsceneStoryStart() {
@@ -54,7 +50,7 @@ CutsceneStoryStart::CutsceneStoryStart() {
 void CutsceneStoryStart::tickContents(double time, double dt) {
   const int32_t hw = halfWidth(), hh = halfHeight();
   const float t = float(time);
-  const Vector3 flightStart(0.0f, HERO_Y, 0.0f), flightEnd(float(2 * hw) - FLIGHT_SHORT, HERO_Y, 0.0f);
+  const Vector3 flightStart(0.0f, STORY_START_HERO_Y, 0.0f), flightEnd(float(2 * hw) - FLIGHT_SHORT, STORY_START_HERO_Y, 0.0f);
   // The slow flight to the right places him until his return begins; left
   // running after the return it would put him back on the right at 97 s.
   if (time < RETURN) {

@@ -8,12 +8,12 @@
 #include "game/core/GameObject.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/SpeechBubble.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
 constexpr double RISE = 10.0;  // the camera's, from far below
 constexpr float START_DEPTH = -24.0f;  // in half views below the origin
 constexpr double CLIMB_RATE = 0.1;  // of the route per second

@@ -11,34 +11,28 @@
 #include "game/frontend/IntroAsteroid.h"
 #include "game/frontend/SceneMotion.h"
 #include "game/frontend/Spaceship360.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/widgets/Starfield.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/ExplosionEmitter.h"
 
 namespace {
-constexpr double MUSIC_FADE = 1.0;
-constexpr float PI = EffectKit::PI;
-constexpr float IDLE = 0.25f;
-constexpr int32_t LINEAR = 0, EASE_OUT = 2, SINE_IN_OUT = 5;
+constexpr SceneMotion FALL = {6.001, 8.001, 9, 2, 8, 0, 0.5, INTERPOLATE_LINEAR};
+constexpr SceneMotion DRIFT = {8.001, 10.001, 8, 0, 9, 0, 0.5, INTERPOLATE_QUAD_OUT};
 
-constexpr SceneMotion CRUISE = {0.001, 4.001, -2, 0, 4, 0, 0.25, SINE_IN_OUT};
-constexpr SceneMotion COAST = {4.001, 8.001, 4, 0, 8, 0, 0.25, LINEAR};
-constexpr SceneMotion FALL = {6.001, 8.001, 9, 2, 8, 0, 0.5, LINEAR};
-constexpr SceneMotion DRIFT = {8.001, 10.001, 8, 0, 9, 0, 0.5, EASE_OUT};
-
-enum class Act { Say, Narrate, Rumble, Pan };
-struct Row {
+enum class WindshieldAct { Say, Narrate, Rumble, Pan };
+struct WindshieldRow {
   double at;
-  Act act;
+  WindshieldAct act;
   int32_t textId;
   double duration;
 };
 // The events after the drift, in time order (the swarm, the cover and the
 // end are the tick's own).
-constexpr Row LATER[] = {
-    {10.001, Act::Say, 559, 2.0},     {12.001, Act::Say, 560, 5.0},     {17.001, Act::Say, 561, 3.0},
-    {19.001, Act::Rumble, 0, 0.0},    {20.001, Act::Narrate, 562, 3.0}, {23.001, Act::Say, 563, 2.0},
-    {25.001, Act::Narrate, 564, 3.0}, {29.001, Act::Narrate, 565, 3.0}, {30.001, Act::Pan, 0, 0.0},
+constexpr WindshieldRow LATER[] = {
+    {10.001, WindshieldAct::Say, 559, 2.0},     {12.001, WindshieldAct::Say, 560, 5.0},     {17.001, WindshieldAct::Say, 561, 3.0},
+    {19.001, WindshieldAct::Rumble, 0, 0.0},    {20.001, WindshieldAct::Narrate, 562, 3.0}, {23.001, WindshieldAct::Say, 563, 2.0},
+    {25.001, WindshieldAct::Narrate, 564, 3.0}, {29.001, WindshieldAct::Narrate, 565, 3.0}, {30.001, WindshieldAct::Pan, 0, 0.0},
 };
 // A rumble with the narrator's warning.
 constexpr double WARNING = 35.001;
@@ -83,8 +77,8 @@ void CutsceneWindshield::impact() {
       new ExplosionEmitter(5, at.x, at.y, at.z, 10.0f, 50.0f, 0.0f, 2.0f * PI, 1.0, 2.0, 1.5f, 3.0f, 0xFFFFFFFF));
   playMenuSound("bonk");
   playMenuSound("rock1");
-  addCameraMove(float(9 * hw), 0.0f, 0.0f, 2.0, EASE_OUT);
-  ship->thrust.setTarget(IDLE, 0.0f);
+  addCameraMove(float(9 * hw), 0.0f, 0.0f, 2.0, INTERPOLATE_QUAD_OUT);
+  ship->thrust.setTarget(THRUST_IDLE, 0.0f);
 }
 
 void CutsceneWindshield::swarm() {
@@ -106,9 +100,9 @@ void CutsceneWindshield::swarm() {
 
 void CutsceneWindshield::tickContents(double time, double dt) {
   const float hw = float(halfWidth());
-  if (crossed(time, dt, 0.001)) addCameraMove(4.0f * hw, 0.0f, 0.0f, 4.0, LINEAR);
+  if (crossed(time, dt, 0.001)) addCameraMove(4.0f * hw, 0.0f, 0.0f, 4.0, INTERPOLATE_LINEAR);
   CRUISE.run(ship, time);
-  if (crossed(time, dt, 4.001)) addCameraMove(8.0f * hw, 0.0f, 0.0f, 4.0, LINEAR);
+  if (crossed(time, dt, 4.001)) addCameraMove(8.0f * hw, 0.0f, 0.0f, 4.0, INTERPOLATE_LINEAR);
   COAST.run(ship, time);
   if (crossed(time, dt, 6.001) && !asteroid) {
     asteroid = new IntroAsteroid(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
@@ -119,18 +113,18 @@ void CutsceneWindshield::tickContents(double time, double dt) {
   if (crossed(time, dt, IMPACT)) impact();
   DRIFT.run(ship, time);
 
-  for (const Row& row : LATER) {
+  for (const WindshieldRow& row : LATER) {
     if (!crossed(time, dt, row.at)) continue;
     switch (row.act) {
-      case Act::Say: sayText(row.textId, row.duration, false); break;
-      case Act::Narrate: narrateText(row.textId, row.duration); break;
-      case Act::Rumble: rumble(); break;
-      case Act::Pan: addCameraMove(10.0f * hw, 0.0f, 0.0f, 4.0, SINE_IN_OUT); break;
+      case WindshieldAct::Say: sayText(row.textId, row.duration, false); break;
+      case WindshieldAct::Narrate: narrateText(row.textId, row.duration); break;
+      case WindshieldAct::Rumble: rumble(); break;
+      case WindshieldAct::Pan: addCameraMove(10.0f * hw, 0.0f, 0.0f, 4.0, INTERPOLATE_SINE_INOUT); break;
     }
   }
   if (crossed(time, dt, SWARM)) {
     swarm();
-    addCameraMove(10.0f * hw, 0.0f, 0.0f, 4.0, SINE_IN_OUT);
+    addCameraMove(10.0f * hw, 0.0f, 0.0f, 4.0, INTERPOLATE_SINE_INOUT);
   }
   if (crossed(time, dt, WARNING)) {
     rumble();

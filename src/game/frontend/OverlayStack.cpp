@@ -30,6 +30,7 @@
 #include "game/frontend/CutsceneWarpChase.h"
 #include "game/frontend/CutsceneWindshield.h"
 #include "game/frontend/StoryScenes.h"
+#include "game/frontend/FrontendCommon.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
@@ -39,11 +40,6 @@ KEZ_IMPLEMENT_CLASS(OverlayStackSetTypeRPC, "_e78c9a80", RPC);
 
 namespace {
 NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
-SpiralEffect* transition() {
-  ContextManager* screens = global ? global->contextManager : nullptr;
-  return screens ? screens->fadeEffect : nullptr;
-}
 
 bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TYPE; }
 

@@ -8,7 +8,7 @@
 namespace {
 // The frame is chosen in double precision: in single precision a heading a
 // hair under pi/2 rounds onto 5 pi/2 and 3 pi/2 lands a hair under its frame.
-constexpr double PI = 3.14159265358979323846;
+constexpr double PI_IN_DOUBLE = 3.14159265358979323846;
 }  // namespace
 
 Spaceship360::Spaceship360() {
@@ -21,11 +21,11 @@ void Spaceship360::tick(double time, double dt) {
   heading = std::fmod(heading, EffectKit::TWO_PI);
   if (heading < 0.0f) heading += EffectKit::TWO_PI;
   if (heading >= EffectKit::TWO_PI) heading = 0.0f;
-  const double a = double(heading) < PI / 2.0 ? double(heading) + 2.0 * PI : double(heading);
+  const double a = double(heading) < PI_IN_DOUBLE / 2.0 ? double(heading) + 2.0 * PI_IN_DOUBLE : double(heading);
 
   const int32_t n = PropFrames::count(frames);
   // a from [pi/2, 5 pi/2] onto [0, 2N - 2], held to that range.
-  double u = (a - PI / 2.0) / (2.0 * PI);
+  double u = (a - PI_IN_DOUBLE / 2.0) / (2.0 * PI_IN_DOUBLE);
   if (!(u >= 0.0)) u = 0.0;
   if (u > 1.0) u = 1.0;
   const auto k = int32_t(u * double(2 * n - 2));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t BOTTOM_BUTTON_WIDTH = 128;
+constexpr int32_t WIZARD_BOTTOM_BUTTON_WIDTH = 128;
 
 float halfWidth() { return float(viewWidth() / 2); }
 float halfHeight() { return float(viewHeight() / 2); }
@@ -23,7 +23,7 @@ float halfHeight() { return float(viewHeight() / 2); }
 template <class Button>
 Button* addBottomButton(Context* page, float x, int32_t textId) {
   auto* button = new Button(x, 50.0f - halfHeight(), 0.0f, menuText(textId), "");
-  button->setValue(BOTTOM_BUTTON_WIDTH);
+  button->setValue(WIZARD_BOTTOM_BUTTON_WIDTH);
   page->append(button);
   return button;
 }

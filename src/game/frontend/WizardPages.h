@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/frontend/MenuTexts.h"
+
 class Context;
 class HTTPfile;
 class MenuButton;
@@ -34,9 +36,7 @@ MenuButton* addHelpButton(Context* page);
 // disabled. Nothing happens while the request runs or after its outcome.
 void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText);
 
-// Text ids the pages share.
-constexpr int32_t TEXT_NEXT = 12;
-constexpr int32_t TEXT_CANCEL = 13;
+// Text ids the pages share (Next and Cancel come with the menus' texts).
 constexpr int32_t TEXT_FINISH = 14;
 constexpr int32_t TEXT_HELP = 15;
 constexpr int32_t TEXT_STARTING = 19;
