@@ -33,6 +33,12 @@ class ArcWeapon : public Weapon {
   };
 
  protected:
+  // The strength of a level's arcs: their damage and brightness.
+  struct Step {
+    int32_t damage;
+    float intensity;
+  };
+
   // Drops the old arcs and builds `count` new ones of class T, in order.
   template <class T>
   void buildArcs(const Arc* arcs, int count);

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float HALF_PI = 1.5707964f;
-constexpr float PI = 3.1415927f;
-}  // namespace
+#include "game/weapons/WeaponsShared.h"
 
 BendQuad::BendQuad() { build(); }
 

@@ -8,14 +8,11 @@
 #include "game/core/HitSphere.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(Bullet, "_a276be48", GameObject);
 KEZ_IMPLEMENT_CLASS(BulletHitRPC, "_04367e7e", RPC);
 KEZ_IMPLEMENT_CLASS(BulletHitAtRPC, "_0df6042c", RPC);
-
-namespace {
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
 
 void (*Bullet::shotLaunched)(Bullet*) = nullptr;
 void (*Bullet::shotImpact)(Bullet*, HitSphere*, float, float, float) = nullptr;
@@ -40,7 +37,7 @@ void Bullet::serialize(Packet& packet) {
   const float oldHeading = heading;
   const Vector3 oldDir = headingDir;
   GameObject::serialize(packet);
-  if (finite(position) && finite(rotation) && finite(scale) && std::isfinite(heading)) return;
+  if (finiteVector(position) && finiteVector(rotation) && finiteVector(scale) && std::isfinite(heading)) return;
   // A shot at no place or in no direction would fly on as such everywhere
   // it is tested and drawn: the copy is refused and the shot stays as it was.
   setTransform(nullptr, &oldPosition, &oldRotation, &oldScale);
@@ -120,4 +117,4 @@ void BulletHitAtRPC::serialize(Packet* p) {
   p->doVector2(&point);
 }
 
-bool BulletHitAtRPC::isValid() const { return target && finite(point); }
+bool BulletHitAtRPC::isValid() const { return target && finiteVector(point); }

@@ -17,10 +17,6 @@ KEZ_IMPLEMENT_CLASS(BulletGatlingBaseSetCutDistanceRPC, MessageKeys::BULLET_GATL
 
 void (*BulletGatlingBase::cutSet)(BulletGatlingBase*, float) = nullptr;
 
-namespace {
-bool finite(float v) { return std::isfinite(v); }
-}  // namespace
-
 BulletGatlingBase::BulletGatlingBase() {
   diesOnImpact = 0;
   setImage(new ClipQuad());
@@ -113,8 +109,8 @@ void BulletGatlingBase::serialize(Packet& packet) {
   packet.doFloat16(&travelled);
   packet.doFloat16(&speed);
   if (packet.mode != Packet::READ) return;
-  if (!packet.failed() && finite(velocity.x) && finite(velocity.y) && finite(cutDistance) && finite(travelled) &&
-      finite(speed))
+  if (!packet.failed() && std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(cutDistance) &&
+      std::isfinite(travelled) && std::isfinite(speed))
     return;
   velocity = oldVelocity;
   cutDistance = oldCut;

@@ -11,14 +11,13 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/MessageKeys.h"
 #include "game/weapons/TaperQuad.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(BulletTaperBeam, "_7e781044", Bullet);
 KEZ_IMPLEMENT_CLASS(BulletTaperBeamLaunchRPC, MessageKeys::BULLET_TAPER_BEAM_LAUNCH, RPC);
 
 namespace {
 constexpr float BUILT_WIDTH = 8.0f;
-
-bool finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 BulletTaperBeam::BulletTaperBeam() {
@@ -142,5 +141,5 @@ void BulletTaperBeamLaunchRPC::serialize(Packet* p) {
 }
 
 bool BulletTaperBeamLaunchRPC::isValid() const {
-  return target && finite(point) && std::isfinite(angle) && std::isfinite(maxAngle) && std::isfinite(rate);
+  return target && finiteVector(point) && std::isfinite(angle) && std::isfinite(maxAngle) && std::isfinite(rate);
 }

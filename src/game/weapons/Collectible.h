@@ -58,6 +58,10 @@ class Collectible : public GameObject {
   static void (*collected)(Collectible*, HitSphere*);
 
  protected:
+  // A gun that reaches the top level earns its owner the top-level bonus.
+  static constexpr int32_t TOP_LEVEL = 20;
+  static constexpr int32_t BONUS_TOP_LEVEL = 3;
+
   // The role being ticked or executing, or null.
   static NetRole* role();
   // The shared draws of a pickup that bursts out: angle, then speed.

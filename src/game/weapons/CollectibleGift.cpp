@@ -16,8 +16,7 @@ KEZ_IMPLEMENT_CLASS(CollectibleGift, "_e76010ac", Collectible);
 KEZ_IMPLEMENT_CLASS(CollectibleGiftSpawnRPC, "_26127894", RPC);
 
 namespace {
-constexpr int32_t BONUS_TOP_LEVEL = 3, BONUS_WEAPON_SWITCH = 4;
-constexpr int32_t TOP_LEVEL = 20;
+constexpr int32_t BONUS_WEAPON_SWITCH = 4;
 }  // namespace
 
 CollectibleGift::CollectibleGift() : CollectibleOfKind(7) {

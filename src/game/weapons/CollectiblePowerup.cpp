@@ -16,8 +16,7 @@ KEZ_IMPLEMENT_CLASS(CollectiblePowerup, "_f87cd314", Collectible);
 KEZ_IMPLEMENT_CLASS(CollectiblePowerupSpawnRPC, "_da4ce27c", RPC);
 
 namespace {
-constexpr int32_t BONUS_TOP_LEVEL = 3, BONUS_POWER_UP = 5;
-constexpr int32_t TOP_LEVEL = 20;
+constexpr int32_t BONUS_POWER_UP = 5;
 }  // namespace
 
 CollectiblePowerup::CollectiblePowerup() {

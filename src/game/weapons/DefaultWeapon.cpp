@@ -9,21 +9,19 @@
 #include "game/net/NetRole.h"
 #include "game/weapons/BulletDefault.h"
 #include "game/weapons/BulletDefault1.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(DefaultWeapon, "_01ccd54f", Weapon);
 KEZ_IMPLEMENT_CLASS(DefaultWeaponFireRPC, "_b9dd9858", RPC);
 
 namespace {
-constexpr float PI = 3.1415927f;
-constexpr float HALF_PI = 1.5707964f;
-
 // Where each place fires from (offset from the ship) and in which heading; a
 // pair's - side mirrors x and turns the other way.
-struct PlaceShape {
+struct DefaultPlace {
   float dx, dy, turn;
   bool pair;
 };
-constexpr PlaceShape PLACES[DefaultWeapon::PLACE_COUNT] = {
+constexpr DefaultPlace DEFAULT_PLACES[DefaultWeapon::PLACE_COUNT] = {
     {0.0f, 0.0f, 0.0f, false},               // C
     {7.0f, 0.0f, 0.0f, true},                // T (level 1)
     {10.0f, -5.0f, 0.0f, true},              // S (level 2)
@@ -32,25 +30,7 @@ constexpr PlaceShape PLACES[DefaultWeapon::PLACE_COUNT] = {
     {20.0f, -10.0f, 3.0f * PI / 32.0f, true} // F
 };
 
-using R = DefaultWeapon::Row;
-constexpr DefaultWeapon::Shot _ = DefaultWeapon::NO_SHOT, D = DefaultWeapon::SHOT_D, D1 = DefaultWeapon::SHOT_D1;
-//                                C   T  S  I   O   F
-constexpr R LEVELS[] = {
-    {{D, _, _, _, _, _}},    // 0
-    {{_, D, _, _, _, _}},    // 1
-    {{D, _, D, _, _, _}},    // 2
-    {{D, _, _, D, _, _}},    // 3
-    {{D1, _, _, D, _, _}},   // 4
-    {{D, _, _, D, D, _}},    // 5
-    {{D1, _, _, D, D, _}},   // 6
-    {{D, _, _, D1, D, _}},   // 7
-    {{D1, _, _, D1, D, _}},  // 8
-    {{D, _, _, D1, D1, _}},  // 9
-    {{D1, _, _, D1, D1, _}}, // 10 to 19
-    {{D1, _, _, D1, D1, D1}} // 20 and above
-};
-
-BulletDefault* makeShot(DefaultWeapon::Shot shot) {
+BulletDefault* makeDefaultShot(DefaultWeapon::Shot shot) {
   if (shot == DefaultWeapon::SHOT_D1) return new BulletDefault1();
   return new BulletDefault();
 }
@@ -63,6 +43,24 @@ DefaultWeapon::DefaultWeapon() {
 }
 
 DefaultWeapon::Row DefaultWeapon::rowOf(int32_t level) {
+  // The rows of the levels: 0 to 9, 10 to 19, 20 and above.
+  using R = DefaultWeapon::Row;
+  constexpr DefaultWeapon::Shot _ = DefaultWeapon::NO_SHOT, D = DefaultWeapon::SHOT_D, D1 = DefaultWeapon::SHOT_D1;
+  //                                C   T  S  I   O   F
+  static constexpr R LEVELS[] = {
+      {{D, _, _, _, _, _}},    // 0
+      {{_, D, _, _, _, _}},    // 1
+      {{D, _, D, _, _, _}},    // 2
+      {{D, _, _, D, _, _}},    // 3
+      {{D1, _, _, D, _, _}},   // 4
+      {{D, _, _, D, D, _}},    // 5
+      {{D1, _, _, D, D, _}},   // 6
+      {{D, _, _, D1, D, _}},   // 7
+      {{D1, _, _, D1, D, _}},  // 8
+      {{D, _, _, D1, D1, _}},  // 9
+      {{D1, _, _, D1, D1, _}}, // 10 to 19
+      {{D1, _, _, D1, D1, D1}} // 20 and above
+  };
   if (level < 0) return {{_, _, _, _, _, _}};
   if (level >= 20) return LEVELS[11];
   if (level >= 10) return LEVELS[10];
@@ -82,11 +80,11 @@ void DefaultWeapon::local_fireAt(float x, float y, float z) {
     KezBase* shooter = owner.get();
     for (int place = 0; place < PLACE_COUNT; ++place) {
       if (row.at[place] == NO_SHOT) continue;
-      const PlaceShape& s = PLACES[place];
+      const DefaultPlace& s = DEFAULT_PLACES[place];
       const int sides = s.pair ? 2 : 1;
       for (int side = 0; side < sides; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
-        BulletDefault* shot = makeShot(row.at[place]);
+        BulletDefault* shot = makeDefaultShot(row.at[place]);
         role->registerObject(shot, 0);
         shot->launch(shooter, x + sign * s.dx, y + s.dy, z, HALF_PI - sign * s.turn);
         shot->netActivate();

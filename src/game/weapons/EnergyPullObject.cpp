@@ -13,6 +13,7 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BendQuad.h"
 #include "game/weapons/EffectKit.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(EnergyPullObject, "_099659b3", SpecialObjectBase);
 KEZ_IMPLEMENT_CLASS(EnergyPullObjectConstructRPC, "_0b3057db", RPC);
@@ -20,8 +21,6 @@ KEZ_IMPLEMENT_CLASS(EnergyPullObjectSetAngleRPC, "_be983a33", RPC);
 KEZ_IMPLEMENT_CLASS(EnergyPullObjectTouchRPC, "_a293f43e", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-constexpr float HALF_PI = 1.5707964f;
 constexpr int32_t BAR_SEGMENTS = 8;
 }  // namespace
 
@@ -58,7 +57,7 @@ void EnergyPullObject::local_construct(PlayerInfo* player, float newLength, floa
   speed = newSpeed;
   phase = newPhase;
   shapeBar();
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role) {
     addHitSphere(bar->skinToLocal(bar->origin), SPHERE_RADIUS);
   }
@@ -85,7 +84,7 @@ void EnergyPullObject::tick(double, double dt) {
     setPosition(ship->position.x + std::cos(a) * length, ship->position.y + std::sin(a) * length, ship->position.z);
     setRotation(0.0f, 0.0f, a + HALF_PI);
   }
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   if (role->tickedThisFrame && role->tickCount % ANGLE_EVERY == 0) setAngle(angle);
@@ -110,7 +109,7 @@ void EnergyPullObject::touchPlayers() {
 }
 
 void EnergyPullObject::onCollision(HitSphere*, HitSphere*) {
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   deleteMe = 1;

@@ -4,10 +4,7 @@
 #include <cmath>
 
 #include "game/weapons/EffectKit.h"
-
-namespace {
-constexpr float HALF_PI = 1.5707964f;
-}  // namespace
+#include "game/weapons/WeaponsShared.h"
 
 Exhaust::Exhaust() { reset(); }
 

@@ -8,10 +8,7 @@
 #include "engine/KezMath.h"
 #include "engine/Skin.h"
 #include "game/weapons/EffectKit.h"
-
-namespace {
-constexpr float HALF_PI = 1.5707964f;
-}  // namespace
+#include "game/weapons/WeaponsShared.h"
 
 ExhaustSpaceship::ExhaustSpaceship() {
   bSkipVisibility = 1;

@@ -9,33 +9,13 @@
 #include "game/weapons/BulletGatling2.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/Flare.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(GatlingWeapon, "_e06a1570", Weapon);
 KEZ_IMPLEMENT_CLASS(GatlingWeaponFireRPC, "_d9bd1519", RPC);
 
 namespace {
-constexpr float HALF_PI = 1.5707964f;
-
-using G = GatlingWeapon;
-constexpr G::Shot g = G::SHOT_G, g1 = G::SHOT_G1, g2 = G::SHOT_G2;
-constexpr G::Barrel S = G::SINGLE, C = G::CENTRE, Im = G::INNER_MINUS, Ip = G::INNER_PLUS, Om = G::OUTER_MINUS,
-                    Op = G::OUTER_PLUS;
-constexpr G::Row LEVELS[] = {
-    {1, {{S, g}}},                                         // 0
-    {2, {{Im, g}, {Ip, g}}},                               // 1
-    {3, {{C, g}, {Im, g}, {Ip, g}}},                       // 2
-    {4, {{Im, g}, {Ip, g}, {Om, g}, {Op, g}}},             // 3
-    {4, {{Im, g1}, {Ip, g}, {Om, g}, {Op, g}}},            // 4
-    {4, {{Im, g1}, {Ip, g1}, {Om, g}, {Op, g}}},           // 5
-    {4, {{Im, g1}, {Ip, g1}, {Om, g1}, {Op, g}}},          // 6
-    {4, {{Im, g1}, {Ip, g1}, {Om, g1}, {Op, g1}}},         // 7
-    {4, {{Im, g2}, {Ip, g1}, {Om, g1}, {Op, g1}}},         // 8
-    {4, {{Im, g2}, {Ip, g2}, {Om, g1}, {Op, g1}}},         // 9
-    {4, {{Im, g2}, {Ip, g2}, {Om, g2}, {Op, g2}}},         // 10 to 19
-    {5, {{Im, g2}, {Ip, g2}, {Om, g2}, {Op, g2}, {C, g2}}} // 20 and above: the centre last
-};
-
-BulletGatling* makeShot(GatlingWeapon::Shot shot) {
+BulletGatling* makeGatlingShot(GatlingWeapon::Shot shot) {
   if (shot == GatlingWeapon::SHOT_G2) return new BulletGatling2();
   if (shot == GatlingWeapon::SHOT_G1) return new BulletGatling1();
   return new BulletGatling();
@@ -54,6 +34,25 @@ void GatlingWeapon::serialize(Packet& packet) {
 }
 
 GatlingWeapon::Row GatlingWeapon::rowOf(int32_t level) {
+  // The rows of the levels: 0 to 9, 10 to 19, 20 and above.
+  using G = GatlingWeapon;
+  constexpr G::Shot g = G::SHOT_G, g1 = G::SHOT_G1, g2 = G::SHOT_G2;
+  constexpr G::Barrel S = G::SINGLE, C = G::CENTRE, Im = G::INNER_MINUS, Ip = G::INNER_PLUS, Om = G::OUTER_MINUS,
+                      Op = G::OUTER_PLUS;
+  static constexpr G::Row LEVELS[] = {
+      {1, {{S, g}}},                                         // 0
+      {2, {{Im, g}, {Ip, g}}},                               // 1
+      {3, {{C, g}, {Im, g}, {Ip, g}}},                       // 2
+      {4, {{Im, g}, {Ip, g}, {Om, g}, {Op, g}}},             // 3
+      {4, {{Im, g1}, {Ip, g}, {Om, g}, {Op, g}}},            // 4
+      {4, {{Im, g1}, {Ip, g1}, {Om, g}, {Op, g}}},           // 5
+      {4, {{Im, g1}, {Ip, g1}, {Om, g1}, {Op, g}}},          // 6
+      {4, {{Im, g1}, {Ip, g1}, {Om, g1}, {Op, g1}}},         // 7
+      {4, {{Im, g2}, {Ip, g1}, {Om, g1}, {Op, g1}}},         // 8
+      {4, {{Im, g2}, {Ip, g2}, {Om, g1}, {Op, g1}}},         // 9
+      {4, {{Im, g2}, {Ip, g2}, {Om, g2}, {Op, g2}}},         // 10 to 19
+      {5, {{Im, g2}, {Ip, g2}, {Om, g2}, {Op, g2}, {C, g2}}} // 20 and above: the centre last
+  };
   if (level < 0) return Row{0, {}};
   if (level >= 20) return LEVELS[11];
   if (level >= 10) return LEVELS[10];
@@ -90,7 +89,7 @@ void GatlingWeapon::local_fireAt(float x, float y, float z) {
     KezBase* shooter = owner.get();
     for (int i = 0; i < row.count; ++i) {
       const Vector3 offset = barrelOffset(row.at[i].barrel, shotCounter);
-      BulletGatling* shot = makeShot(row.at[i].shot);
+      BulletGatling* shot = makeGatlingShot(row.at[i].shot);
       registerShot(shot);
       shot->launch(shooter, x + offset.x, y + offset.y, z, HALF_PI, SHOT_SPEED);
       releaseShot(shot, layer);

@@ -1,21 +1,13 @@
 #include "game/weapons/LightningWeapon.h"
 
 #include "game/weapons/BulletLightning.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(LightningWeapon, "_5a7f79ce", ArcWeapon);
 KEZ_IMPLEMENT_CLASS(LightningWeaponSetLevelRPC, "_a4a7d3c2", RPC);
 
 namespace {
-constexpr float PI = 3.14159265358979f;
 constexpr float SPREAD = PI / 16.0f;
-
-struct Step {
-  int32_t damage;
-  float intensity;
-};
-// Levels 0 to 9, then 10 to 19, then 20 and above.
-constexpr Step STEPS[] = {{40, 0.5f},  {90, 0.6f},  {150, 0.7f}, {220, 0.8f}, {300, 0.9f}, {390, 1.0f},
-                          {245, 0.6f}, {300, 0.7f}, {360, 0.8f}, {425, 0.9f}, {495, 1.0f}, {500, 1.0f}};
 }  // namespace
 
 LightningWeapon::LightningWeapon() {
@@ -25,6 +17,9 @@ LightningWeapon::LightningWeapon() {
 }
 
 std::vector<ArcWeapon::Arc> LightningWeapon::rowOf(int32_t level) {
+  // Levels 0 to 9, then 10 to 19, then 20 and above.
+  static constexpr Step STEPS[] = {{40, 0.5f},  {90, 0.6f},  {150, 0.7f}, {220, 0.8f}, {300, 0.9f}, {390, 1.0f},
+                                   {245, 0.6f}, {300, 0.7f}, {360, 0.8f}, {425, 0.9f}, {495, 1.0f}, {500, 1.0f}};
   if (level < 0) return {};
   const Step s = STEPS[level >= 20 ? 11 : level >= 10 ? 10 : level];
   const Arc centre{0.0f, 20.0f, PI / 2.0f, SPREAD, s.damage, s.intensity};

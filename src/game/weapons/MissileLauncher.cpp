@@ -7,14 +7,11 @@
 #include "game/play/PlayerObject.h"
 #include "game/net/NetRole.h"
 #include "game/net/RoleFlagScope.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(MissileLauncher, "_5c0828d9", GameObject);
 KEZ_IMPLEMENT_CLASS(MissileLauncherSetOwnerRPC, "_6f799b01", RPC);
 KEZ_IMPLEMENT_CLASS(MissileLauncherFireAtRPC, "_e7f40922", RPC);
-
-namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-}  // namespace
 
 PlayerInfo* MissileLauncher::getPlayer() const { return dynamic_cast<PlayerInfo*>(owner.get()); }
 
@@ -29,7 +26,7 @@ bool MissileLauncher::laysMines() {
 
 void MissileLauncher::tick(double time, double dt) {
   KezBase::tick(time, dt);
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   PlayerInfo* player = getPlayer();

@@ -12,12 +12,12 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/RingStripMesh.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(Ring, "_d42693c2", SpecialObjectBase);
 KEZ_IMPLEMENT_CLASS(RingConstructRPC, "_e9857d2a", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 constexpr float RING_REPEAT = 6.0f;
 // 255 over the burst's length: the alpha falls from 255 to 0 as life runs out.
 constexpr double BURST_FADE = 649.3521728515625;
@@ -40,7 +40,7 @@ void Ring::construct(PlayerInfo* player, double newLife) {
 void Ring::local_construct(PlayerInfo* player, double newLife) {
   setOwner(player);
   life = newLife;
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     bHidden = 1;
@@ -53,7 +53,7 @@ void Ring::netPostReplicate() {
 
 void Ring::tick(double, double dt) {
   life = std::max(life - dt, 0.0);
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role) return;
   if (role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);

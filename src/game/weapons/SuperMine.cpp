@@ -12,13 +12,13 @@
 #include "game/weapons/ExplosionEmitter.h"
 #include "game/weapons/FlareBig.h"
 #include "game/weapons/ShockRing.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(SuperMine, "_5fbd79f8", GameObject);
 KEZ_IMPLEMENT_CLASS(SuperMineConstructRPC, "_083e15e0", RPC);
 KEZ_IMPLEMENT_CLASS(SuperMineExplodeRPC, "_07b4f4cc", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 constexpr uint32_t MINE_RING = 0xFF00C0FF;
 constexpr double GLOW_RATE = 6.0;
 }  // namespace
@@ -34,7 +34,7 @@ void SuperMine::local_construct(PlayerInfo* player, float x, float y, float z) {
   setOwner(player);
   setPosition(x, y, z);
   if (GameController* gc = GameController::current()) gc->waveStats.missilesUsed += 1;
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   if (getDetailLevelOption() >= 1) append(new FlareBig(x, y, z, GLOW_RATE));
@@ -42,7 +42,7 @@ void SuperMine::local_construct(PlayerInfo* player, float x, float y, float z) {
 }
 
 void SuperMine::tick(double time, double dt) {
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role && role->isServer && !deleteMe) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     fuse -= dt;
@@ -68,7 +68,7 @@ void SuperMine::blast(GameObject* source, uint32_t ringColour, int32_t particles
   const Vector3 at = source->position;
   gc->rpcSendMessage(source, BLAST_DAMAGE, 0, at);
   if (KezBase* shots = gc->getLayer(GameController::ENEMY_SHOT_LAYER)) shots->netDeleteChildren();
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   if (getDetailLevelOption() >= 1)

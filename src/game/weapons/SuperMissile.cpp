@@ -12,13 +12,13 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/EffectKit.h"
 #include "game/weapons/SuperMine.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(SuperMissile, "_e5e2cbc5", GameObject);
 KEZ_IMPLEMENT_CLASS(SuperMissileLaunchRPC, "_c4fd316d", RPC);
 KEZ_IMPLEMENT_CLASS(SuperMissileExplodeRPC, "_12edc919", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
 constexpr uint32_t MISSILE_RING = 0xFFFF8000;
 constexpr float EXHAUST_WIDTH = 16.0f;
 constexpr float TAIL = -13.0f;
@@ -50,7 +50,7 @@ void SuperMissile::tick(double time, double dt) {
   speed += ACCELERATION * float(dt);
   const Vector3 at = position + headingDir * (speed * float(dt));
   setPosition(at.x, at.y, at.z);
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     if (!deleteMe && at.x * at.x + at.y * at.y + at.z * at.z < TRIGGER_SQUARED) {
@@ -71,7 +71,7 @@ void SuperMissile::tick(double time, double dt) {
 }
 
 void SuperMissile::render() {
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role && role->isClient()) exhaust.render();
   GameObject::render();
 }

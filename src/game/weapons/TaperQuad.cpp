@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr float PI = 3.1415927f;
-}  // namespace
+#include "game/weapons/WeaponsShared.h"
 
 TaperQuad::TaperQuad() {
   vertices.allocate(2 * SEGMENTS);

@@ -17,15 +17,12 @@
 #include "game/weapons/LightningWeapon.h"
 #include "game/weapons/NeutronWeapon.h"
 #include "game/weapons/PlasmaWeapon.h"
+#include "game/weapons/WeaponsShared.h"
 
 KEZ_IMPLEMENT_CLASS(Weapon, "_d24b958a", GameObject);
 KEZ_IMPLEMENT_CLASS(WeaponFireAtRPC, "_93cbbdf3", RPC);
 KEZ_IMPLEMENT_CLASS(WeaponSetLevelRPC, "_680757fe", RPC);
 KEZ_IMPLEMENT_CLASS(WeaponAttachToOwnerRPC, "_e1c7fa72", RPC);
-
-namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-}  // namespace
 
 void (*Weapon::fireStarted)(Weapon*, float, float, float) = nullptr;
 
@@ -63,7 +60,7 @@ PlayerObject* Weapon::getShip() const {
 Weapon* Weapon::of(const PlayerObject* ship) { return ship ? dynamic_cast<Weapon*>(ship->getWeapon()) : nullptr; }
 
 void Weapon::update(double time, double dt) {
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     const bool wasFiring = firing != 0;
@@ -115,7 +112,7 @@ void Weapon::setLevel(int32_t newLevel) {
 
 void Weapon::local_setLevel(int32_t newLevel) {
   level = newLevel;
-  NetRole* role = currentRole();
+  NetRole* role = currentNetRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   if (level > 0 && role->gameType == NetRole::GAME_LOCAL && global)
@@ -156,10 +153,10 @@ void Weapon::serialize(Packet& packet) {
 
 KezBase* Weapon::shotLayer() {
   GameController* gc = GameController::current();
-  return currentRole() && gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
+  return currentNetRole() && gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
 }
 
-void Weapon::registerShot(Bullet* shot) { currentRole()->registerObject(shot, 0); }
+void Weapon::registerShot(Bullet* shot) { currentNetRole()->registerObject(shot, 0); }
 
 void Weapon::releaseShot(Bullet* shot, KezBase* layer) {
   shot->netActivate();
