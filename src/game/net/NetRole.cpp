@@ -203,6 +203,7 @@ void NetRole::processCommand(Packet* p, int code) {
         p->fail();
         return;
       }
+      commandsTaken += 1;
       RuntimeObject* made = info->create();
       KezBase* o = dynamic_cast<KezBase*>(made);
       if (!o) {
@@ -221,6 +222,7 @@ void NetRole::processCommand(Packet* p, int code) {
         p->fail();
         return;
       }
+      commandsTaken += 1;
       // A copy that fails half-way would leave the object half overwritten
       // (failed reads give zeros) and objects it named moved into its child
       // list: its state before the copy is put back, and every object moved
@@ -242,6 +244,7 @@ void NetRole::processCommand(Packet* p, int code) {
       int32_t classId = 0;
       p->doUInt(&classId);
       ClassInfo* info = p->failed() ? nullptr : commandClass(classId, &RPC::classInfo);
+      if (info) commandsTaken += 1;
       RuntimeObject* made = info ? info->create() : nullptr;
       RPC* message = dynamic_cast<RPC*>(made);
       if (!message) {

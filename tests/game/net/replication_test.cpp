@@ -393,6 +393,45 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
   }
 }
 
+// A role counts the received commands that got past their header's checks;
+// while the count stands still, no message since touched its world.
+TEST_F(ReplicationTest, OnlyCommandsPastTheirHeaderAreCountedAsTaken) {
+  ReplHarness h;
+  Client* c = h.addClient();
+  h.frames(8);
+  TestWorld::scriptEnabled = false;
+  TestWorld* world = findTestWorld(c);
+  ASSERT_TRUE(world && world->firstKezChild());
+  const int32_t thing = world->firstKezChild()->objectUID;
+  const int32_t setValue = classIdOf("~TestSetValue"), thingClass = classIdOf("~TestThing");
+  ASSERT_GE(setValue, 0);
+  const std::string refused = Writer().code(2).uint(999999).flag(false).bytes();
+  struct Case {
+    const char* name;
+    bool toServer;
+    std::string bytes;
+    uint32_t taken;
+  } cases[] = {
+      {"spawn of a class id out of range", false, Writer().code(0).uint(5000).bytes(), 0},
+      {"copy of an unknown id", false, refused, 0},
+      {"varint running past the end", false, std::string("\x03\xFF\xFF", 3), 0},
+      {"spawn sent to the server", true, Writer().code(0).uint(thingClass).bytes(), 0},
+      {"call on an unknown target", false, Writer().code(3).uint(setValue).uint(999999).sint(5).bytes(), 1},
+      {"copy cut short", false, Writer().code(2).uint(thing).bytes(), 1},
+      {"spawn", false, Writer().code(0).uint(thingClass).bytes(), 1},
+      {"call, then a refused copy", false, Writer().code(3).uint(setValue).uint(thing).sint(5).bytes() + refused, 1},
+      {"server-only call from a client", true, Writer().code(3).uint(setValue).uint(thing).sint(5).bytes(), 1},
+  };
+  for (const Case& k : cases) {
+    NetRole* to = k.toServer ? static_cast<NetRole*>(h.server.get()) : c;
+    const uint32_t before = to->commandsTaken;
+    const uint64_t worldBefore = worldHash(to);
+    deliver(to, k.bytes, k.toServer ? h.server->nodeAt(0) : nullptr);
+    EXPECT_EQ(to->commandsTaken - before, k.taken) << k.name;
+    if (k.taken == 0) EXPECT_EQ(worldHash(to), worldBefore) << k.name;
+  }
+}
+
 // A server spawns a pointer object 9001 and an object 9002, copies 9001
 // pointing at 9002 and holding it as a child, deletes 9001's children and
 // copies 9001 again: the second copy must not touch the deleted pointee.
