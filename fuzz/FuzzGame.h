@@ -117,6 +117,12 @@ class HostSnapshot {
     return c;
   }
 
+  // With QMX_FUZZ_CHECK_JOINS set: a client kept for the next input holds
+  // the world it was made with, written out to the same bytes.
+  void checkUnchanged(HeadlessGame& game, NetRole& client) const {
+    fuzzsupport::check(!firstJoin.empty() && writtenBy(game, client) == firstJoin);
+  }
+
   // With QMX_FUZZ_CHECK_JOINS set, every fresh client is checked to hold the
   // same world as the first one made: written out, it gives the same bytes.
   // What an earlier input left behind outside its own client (a shared

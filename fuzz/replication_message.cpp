@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../tests/support/ReplTestWorld.cpp"
 #include "../tools/headless/HeadlessClock.cpp"
@@ -74,23 +75,69 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
+// A game of its own for every input, from the same draws and the same clock,
+// so each input stands alone; the engine outlives it. A message refused before
+// any of its commands acted leaves the game as it was made (but for the
+// receiver's count of dropped messages, put back here), so that game is kept
+// for the next input and its closing frame is left out; making and ending a
+// game was most of an input's cost.
+struct GameForInputs {
+  GameForInputs() : h(true) {
+    h.addClient();
+    h.frames(8);
+  }
+  // Both worlds at once, for the checks of QMX_FUZZ_CHECK_JOINS.
+  std::pair<uint64_t, uint64_t> hashes() { return {worldHash(h.server.get()), worldHash(h.clients[0].get())}; }
+
+  struct Draws {
+    Draws() {
+      kezSrand(1);
+      testCallLog().clear();
+    }
+  } draws;  // before the game, which draws numbers as it starts
+  ReplHarness h;
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   static std::unique_ptr<HeadlessGame> engine = startEngine();
   fuzzgame::ForgetsDrawnCalls forgets;
-  // A game of its own for every input, from the same draws and the same
-  // clock, so each input stands alone; the engine outlives it.
-  kezSrand(1);
-  testCallLog().clear();
-  ReplHarness h(true);
-  h.addClient();
-  h.frames(8);
+  // Made after the engine, so it goes first at exit.
+  static std::unique_ptr<GameForInputs> kept;
+  // With QMX_FUZZ_CHECK_JOINS set, every game made holds the same worlds as
+  // the first one, and a kept game still holds them.
+  static std::pair<uint64_t, uint64_t> firstWorlds;
+  const bool checks = fuzzgame::HostSnapshot::checksJoins();
+  static bool started = false;
+  if (!started) {
+    // The frame that follows a refused message, once: the same for all of them.
+    started = true;
+    GameForInputs g;
+    g.h.frame();
+  }
+  if (!kept) {
+    kept = std::make_unique<GameForInputs>();
+    if (checks) {
+      if (firstWorlds == std::pair<uint64_t, uint64_t>()) firstWorlds = kept->hashes();
+      fuzzsupport::check(kept->hashes() == firstWorlds);
+    }
+  }
+  ReplHarness& h = kept->h;
   NetRole* to = (data[0] & 1) ? static_cast<NetRole*>(h.server.get()) : h.clients[0].get();
   std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (to == h.server.get() && h.server->getNodeCount() > 0) p->node = h.server->nodeAt(0);
+  const uint32_t taken = to->commandsTaken;
+  const NetStats stats = *to->connection->currentStats();
   withRole(to, [&] { to->processPacket(p.get()); });
-  // The game goes on after every input.
+  if (to->commandsTaken == taken) {
+    *to->connection->currentStats() = stats;
+    if (checks) fuzzsupport::check(kept->hashes() == firstWorlds);
+    testCallLog().clear();
+    return 0;
+  }
+  // The game goes on after every input that reached it.
   h.frame();
+  kept.reset();
   testCallLog().clear();
   return 0;
 }
