@@ -244,7 +244,6 @@ void NetRole::processCommand(Packet* p, int code) {
       int32_t classId = 0;
       p->doUInt(&classId);
       ClassInfo* info = p->failed() ? nullptr : commandClass(classId, &RPC::classInfo);
-      if (info) commandsTaken += 1;
       RuntimeObject* made = info ? info->create() : nullptr;
       RPC* message = dynamic_cast<RPC*>(made);
       if (!message) {
@@ -257,8 +256,12 @@ void NetRole::processCommand(Packet* p, int code) {
       // A server runs only what its clients may start, and a call that acts
       // for a player only from the peer that owns that player.
       if (allowed && isServer) allowed = message->clientMayCall && message->senderMayCall(p->node);
-      if (allowed) message->executeLocally();
-      else p->fail();
+      if (allowed) {
+        commandsTaken += 1;
+        message->executeLocally();
+      } else {
+        p->fail();
+      }
       delete message;
       return;
     }

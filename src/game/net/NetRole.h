@@ -107,10 +107,10 @@ class NetRole : public KezBase, public NetHost {
   double tickInterval = 0.05;
   uint32_t rpcCount[RPCCOUNT] = {};
   uint32_t rpcCountLast[RPCCOUNT] = {};
-  // Received commands that passed their header's checks and went on to act
-  // (an object made, a copy read in, a call built): while it stays the same,
-  // every message since was refused before it touched anything, and the
-  // role holds the world it had.
+  // Received commands that passed their checks and went on to act (an
+  // object made, a copy read in, a call run): while it stays the same, every
+  // message since was refused before it touched anything, and the role holds
+  // the world it had.
   uint32_t commandsTaken = 0;
 
   // The role whose tick or draw is running (a role's constructor also makes

@@ -393,9 +393,9 @@ TEST_F(ReplicationTest, HostileCommandsAreDroppedAndTheWorldGoesOn) {
   }
 }
 
-// A role counts the received commands that got past their header's checks;
+// A role counts the received commands that got past their checks and acted;
 // while the count stands still, no message since touched its world.
-TEST_F(ReplicationTest, OnlyCommandsPastTheirHeaderAreCountedAsTaken) {
+TEST_F(ReplicationTest, OnlyCommandsThatActAreCountedAsTaken) {
   ReplHarness h;
   Client* c = h.addClient();
   h.frames(8);
@@ -416,11 +416,12 @@ TEST_F(ReplicationTest, OnlyCommandsPastTheirHeaderAreCountedAsTaken) {
       {"copy of an unknown id", false, refused, 0},
       {"varint running past the end", false, std::string("\x03\xFF\xFF", 3), 0},
       {"spawn sent to the server", true, Writer().code(0).uint(thingClass).bytes(), 0},
-      {"call on an unknown target", false, Writer().code(3).uint(setValue).uint(999999).sint(5).bytes(), 1},
+      {"call on an unknown target", false, Writer().code(3).uint(setValue).uint(999999).sint(5).bytes(), 0},
       {"copy cut short", false, Writer().code(2).uint(thing).bytes(), 1},
       {"spawn", false, Writer().code(0).uint(thingClass).bytes(), 1},
       {"call, then a refused copy", false, Writer().code(3).uint(setValue).uint(thing).sint(5).bytes() + refused, 1},
-      {"server-only call from a client", true, Writer().code(3).uint(setValue).uint(thing).sint(5).bytes(), 1},
+      {"server-only call from a client", true, Writer().code(3).uint(setValue).uint(thing).sint(5).bytes(), 0},
+      {"a call clients may make", true, Writer().code(3).uint(classIdOf("~TestCall5")).uint(thing).bytes(), 1},
   };
   for (const Case& k : cases) {
     NetRole* to = k.toServer ? static_cast<NetRole*>(h.server.get()) : c;
@@ -428,7 +429,9 @@ TEST_F(ReplicationTest, OnlyCommandsPastTheirHeaderAreCountedAsTaken) {
     const uint64_t worldBefore = worldHash(to);
     deliver(to, k.bytes, k.toServer ? h.server->nodeAt(0) : nullptr);
     EXPECT_EQ(to->commandsTaken - before, k.taken) << k.name;
-    if (k.taken == 0) EXPECT_EQ(worldHash(to), worldBefore) << k.name;
+    if (k.taken == 0) {
+      EXPECT_EQ(worldHash(to), worldBefore) << k.name;
+    }
   }
 }
 
