@@ -296,10 +296,22 @@ void KezGraphics::saveScreenshot(const std::string& path, const std::function<vo
   if (!pBackSurface || !dxDevice) return;
   const int32_t w = screenWidth, h = screenHeight;
   std::vector<uint32_t> picture(size_t(w) * size_t(h));
+  // The back buffer as ARGB, a row at a time; what lies outside the locked
+  // picture reads as black.
+  std::vector<uint32_t> row;
+  auto readBack = [&](const LockedRect& d, std::vector<uint32_t>& out) {
+    row.assign(size_t(std::max(d.width, 0)), 0u);
+    const size_t copied = std::min(size_t(w), row.size());
+    for (int32_t y = 0; y < h; ++y) {
+      uint32_t* line = out.data() + size_t(y) * size_t(w);
+      pBackSurface->readRow(d, y, row.data());
+      std::copy(row.begin(), row.begin() + std::ptrdiff_t(copied), line);
+      std::fill(line + copied, line + w, 0u);
+    }
+  };
   LockedRect desc;
   if (!pBackSurface->lock(desc)) return;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) picture[size_t(y) * size_t(w) + size_t(x)] = pBackSurface->readPixelColor(desc, x, y);
+  readBack(desc, picture);
   pBackSurface->unlock();
 
   if (path.find(".tga") != std::string::npos) {
@@ -314,11 +326,14 @@ void KezGraphics::saveScreenshot(const std::string& path, const std::function<vo
     bAlphaMaskPass = 0;
     setGlobalRenderState();
     if (!pBackSurface->lock(desc)) return;
+    std::vector<uint32_t> coverage(picture.size());
+    readBack(desc, coverage);
+    pBackSurface->unlock();
     const float k = 0.0039215689f;  // 1/255 as the nearest single-precision value
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         uint32_t& c = picture[size_t(y) * size_t(w) + size_t(x)];
-        uint32_t m = (pBackSurface->readPixelColor(desc, x, y) >> 16) & 0xFF;
+        uint32_t m = (coverage[size_t(y) * size_t(w) + size_t(x)] >> 16) & 0xFF;
         uint32_t out = (c & 0x00FFFFFF) | (m << 24);
         if (m > 0 && m < 255) {
           float f = 1.0f / (float(m) * k);
@@ -331,7 +346,6 @@ void KezGraphics::saveScreenshot(const std::string& path, const std::function<vo
         }
         c = out;
       }
-    pBackSurface->unlock();
     MemoryImageFile::saveTGA(path, picture.data(), w, h);
   } else if (path.find(".bmp") != std::string::npos) {
     MemoryImageFile::saveBMP(path, picture.data(), w, h);

@@ -108,6 +108,35 @@ uint32_t Surface::readPixelColor(const LockedRect& desc, int32_t x, int32_t y) c
   return pixelToColour(value);
 }
 
+void Surface::readRow(const LockedRect& desc, int32_t y, uint32_t* out) const {
+  if (desc.width <= 0) return;
+  const size_t n = size_t(desc.width);
+  if (!desc.bits || y < 0 || y >= desc.height) {
+    std::fill(out, out + n, 0u);
+    return;
+  }
+  const uint32_t bits = desc.format.rgbBitCount;
+  const uint8_t* p = desc.bits + size_t(y) * size_t(desc.pitch);
+  const PixelFormat& f = surfaceDesc.ddpfPixelFormat;
+  // Eight bits a channel in their usual places: each channel is its byte.
+  if (bits == 32 && f.rBitMask == 0x00FF0000 && f.gBitMask == 0x0000FF00 && f.bBitMask == 0x000000FF &&
+      (f.aBitMask == 0 || f.aBitMask == 0xFF000000) && dwRShiftR == 16 && dwGShiftR == 8 && dwBShiftR == 0 &&
+      (f.aBitMask == 0 || dwAShiftR == 24)) {
+    const uint32_t opaque = f.aBitMask ? 0u : 0xFF000000u;
+    for (size_t x = 0; x < n; ++x, p += 4)
+      out[x] = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) | opaque;
+    return;
+  }
+  const size_t step = bits / 8;
+  for (size_t x = 0; x < n; ++x, p += step) {
+    uint32_t value;
+    if (bits == 32) value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    else if (bits == 24) value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    else value = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    out[x] = pixelToColour(value);
+  }
+}
+
 uint32_t Surface::pixelToColour(uint32_t value) const {
   const PixelFormat& f = surfaceDesc.ddpfPixelFormat;
   const uint32_t masks[4] = {f.rBitMask, f.gBitMask, f.bBitMask, f.aBitMask};

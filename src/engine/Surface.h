@@ -69,6 +69,11 @@ class Surface : public KezBase {
   void unlock();
   // The pixel (x, y) of a locked description as ARGB; 0 outside the surface.
   uint32_t readPixelColor(const LockedRect& desc, int32_t x, int32_t y) const;
+  // Row y of a locked description as ARGB into out[0 .. desc.width): what
+  // readPixelColor gives for each of its pixels, read a row at a time (a
+  // whole picture read pixel by pixel was much of a screenshot's cost).
+  // Black for a row outside the picture.
+  void readRow(const LockedRect& desc, int32_t y, uint32_t* out) const;
   // Raw pixel -> ARGB by this surface's masks (a full channel is 255, so a
   // format without alpha gives alpha 255).
   uint32_t pixelToColour(uint32_t value) const;

@@ -225,6 +225,53 @@ TEST(Surface, PixelConversion) {
   EXPECT_EQ(Surface::countBits(0xF800), 5);
 }
 
+// A picture read a row at a time gives what it gives read pixel by pixel, in
+// the 32-bit layouts with and without alpha and a 16-bit one;
+// rows outside the picture, and the pitch's padding, read as nothing.
+TEST(Surface, RowReadsMatchPixelReads) {
+  Engine e(false);
+  Surface s;
+  s.createAsBack();
+  auto lowest = [](uint32_t m) { return m ? uint32_t(__builtin_ctz(m)) : 0u; };
+  struct Case {
+    D3DX_SURFACEFORMAT format;
+    uint32_t bits;
+    uint32_t firstPixel;  // ARGB of the bytes 0x10 0x20 0x30 0x40 (as many as a pixel holds)
+  } cases[] = {{D3DX_SF_X8R8G8B8, 32, 0xFF302010u},
+               {D3DX_SF_A8R8G8B8, 32, 0x40302010u},
+               {D3DX_SF_R5G6B5, 16, 0xFF200080u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    PixelFormat f = PixelFormat::of(c.format);
+    s.surfaceDesc.ddpfPixelFormat = f;
+    s.dwRShiftR = lowest(f.rBitMask);
+    s.dwGShiftR = lowest(f.gBitMask);
+    s.dwBShiftR = lowest(f.bBitMask);
+    s.dwAShiftR = lowest(f.aBitMask);
+    const int32_t width = 5, height = 3, pitch = width * int32_t(c.bits / 8) + 3;
+    std::vector<uint8_t> mem(size_t(pitch) * size_t(height));
+    for (size_t i = 0; i < mem.size(); ++i) mem[i] = uint8_t(0x10 * (i + 1) + (i >> 4) * 7);
+    // Full channels, which read as 255 whatever their width.
+    std::fill(mem.begin() + pitch, mem.begin() + pitch + int32_t(c.bits / 8), uint8_t(0xFF));
+    LockedRect r;
+    r.bits = mem.data();
+    r.pitch = pitch;
+    r.width = width;
+    r.height = height;
+    r.format = f;
+    std::vector<uint32_t> row(size_t(width) + 1, 0xDEADBEEFu);
+    for (int32_t y = -1; y <= height; ++y) {
+      s.readRow(r, y, row.data());
+      for (int32_t x = 0; x < width; ++x) EXPECT_EQ(row[size_t(x)], s.readPixelColor(r, x, y)) << x << "," << y;
+      EXPECT_EQ(row[size_t(width)], 0xDEADBEEFu) << "written past the row";
+    }
+    s.readRow(r, 0, row.data());
+    EXPECT_EQ(row[0], c.firstPixel);
+    s.readRow(r, 1, row.data());
+    EXPECT_EQ(row[0], 0xFFFFFFFFu);
+  }
+}
+
 TEST(Screenshot, KnownFrameInEveryFormat) {
   Engine e(true);
   KezGraphics& g = e.g();
