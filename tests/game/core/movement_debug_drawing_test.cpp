@@ -46,6 +46,7 @@ TEST(MovementDebugDrawing, BezierWayRunsFromWhiteToGrey) {
   linkGameData(sandbox.dir().path());
   HeadlessGame::Options options = MotionWorld::quiet();
   options.video = true;
+  options.onDemand = HeadlessGame::ALL_ON_DEMAND;
   MotionWorld w(options);
   ASSERT_TRUE(w.started);
   ASSERT_NE(kez, nullptr);
@@ -97,6 +98,7 @@ TEST(MovementDebugDrawing, PathInRedWithGreenHandles) {
   linkGameData(sandbox.dir().path());
   HeadlessGame::Options options = MotionWorld::quiet();
   options.video = true;
+  options.onDemand = HeadlessGame::ALL_ON_DEMAND;
   MotionWorld w(options);
   ASSERT_TRUE(w.started);
   BezierPath path;

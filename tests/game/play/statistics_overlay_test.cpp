@@ -37,6 +37,7 @@ TEST(StatisticsOverlay, CirclesEverywhereAndTheTableOnlyWhereTheServerIsHosted) 
   linkGameData(sandbox.dir().path());
   HeadlessGame::Options o = WorldGame::options();
   o.video = true;
+  o.onDemand = HeadlessGame::ALL_ON_DEMAND;
   WorldGame w(o);
   ASSERT_TRUE(w.started) << w.game.lastError();
   ASSERT_TRUE(w.untilFlying());
