@@ -1,4 +1,5 @@
 #include "platform/GLGraphicsDevice.h"
+#include "platform/ZeroedPixels.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -95,12 +96,12 @@ void flushActiveBatch() {
 // sampler settings of stage 0 are applied to it when it is drawn.
 class GLTexture : public DeviceTexture {
  public:
-  GLTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT f) {
+  GLTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT f)
+      : pixels_(size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8)) {
     width_ = w;
     height_ = h;
     format_ = f;
     id_ = nextObjectId++;
-    pixels_.assign(size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8), 0);
     glGenTextures(1, &name);
     upload();
   }
@@ -140,7 +141,7 @@ class GLTexture : public DeviceTexture {
     }
   }
   bool allocated_ = false;
-  std::vector<uint8_t> pixels_;
+  ZeroedPixels pixels_;
 };
 
 GLTexture::~GLTexture() {

@@ -1,12 +1,10 @@
 #include "platform/RecordingGraphicsDevice.h"
+#include "platform/ZeroedPixels.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace {
 std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -27,21 +25,16 @@ int32_t grantSize(int32_t n) {
 
 class MemoryTexture : public DeviceTexture {
  public:
-  MemoryTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT f, uint32_t id) {
+  MemoryTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT f, uint32_t id)
+      : pixels_(size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8)) {
     width_ = w;
     height_ = h;
     format_ = f;
     id_ = id;
-    // A new texture reads as zeros. calloc gives large blocks as fresh pages
-    // that are zero already, so the pixels a load overwrites are not written
-    // twice (filling every sheet was much of a headless game's start).
-    const size_t bytes = size_t(w) * size_t(h) * (PixelFormat::of(f).rgbBitCount / 8);
-    pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
-    if (!pixels_) throw std::bad_alloc();
   }
   bool lock(LockedRect& out) override {
     out.format = PixelFormat::of(format_);
-    out.bits = pixels_.get();
+    out.bits = pixels_.data();
     out.width = width_;
     out.height = height_;
     out.pitch = width_ * int32_t(out.format.rgbBitCount / 8);
@@ -50,10 +43,7 @@ class MemoryTexture : public DeviceTexture {
   void unlock() override {}
 
  private:
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t[], Free> pixels_;
+  ZeroedPixels pixels_;
 };
 
 class MemoryVertexBuffer : public DeviceVertexBuffer {
