@@ -17,8 +17,6 @@ KEZ_IMPLEMENT_CLASS(KezBaseForceStateRPC, "_21ae2a05", RPC);
 KEZ_IMPLEMENT_CLASS(KezBaseTimedSetRPC, "_7b13321b", RPC);
 
 namespace {
-NetRole* currentRole() { return NetRole::current(); }
-
 std::vector<DrawnReferences>& drawnReferenceRules() {
   static std::vector<DrawnReferences> rules;
   return rules;
@@ -27,7 +25,7 @@ std::vector<DrawnReferences>& drawnReferenceRules() {
 bool (*worldMayHoldScreen)(const KezBase*, const KezBase*) = nullptr;
 
 bool isRoleOrRoot(const KezBase* o) {
-  NetRole* role = currentRole();
+  NetRole* role = NetRole::current();
   return role && (o == role || o == role->root);
 }
 
@@ -39,10 +37,10 @@ void callEverywhere(Message& m) {
 
 class RoleObjectNetwork : public ObjectNetwork {
  public:
-  bool isRoleActive() const override { return currentRole() != nullptr; }
+  bool isRoleActive() const override { return NetRole::current() != nullptr; }
 
   void destroyObject(KezBase* object) override {
-    NetRole* role = currentRole();
+    NetRole* role = NetRole::current();
     if (WorldRoot* root = role->getWorldRoot(); root && object != root) {
       root->destroyObject(object);
       return;
@@ -52,27 +50,27 @@ class RoleObjectNetwork : public ObjectNetwork {
   }
 
   void sendDeleteChildren(KezBase* target) override {
-    if (!currentRole()) return target->deleteChildren();
+    if (!NetRole::current()) return target->deleteChildren();
     KezBaseDeleteChildrenRPC m(target);
     callEverywhere(m);
   }
   void sendAddChild(KezBase* target, KezBase* child) override {
-    if (!currentRole()) return target->addChild(child);
+    if (!NetRole::current()) return target->addChild(child);
     KezBaseAddChildRPC m(target, child);
     callEverywhere(m);
   }
   void sendRemoveChild(KezBase* target, KezBase* child) override {
-    if (!currentRole()) return target->removeChild(child);
+    if (!NetRole::current()) return target->removeChild(child);
     KezBaseRemoveChildRPC m(target, child);
     callEverywhere(m);
   }
   void sendActivate(KezBase* target) override {
-    if (!currentRole()) return target->netPostReplicate();
+    if (!NetRole::current()) return target->netPostReplicate();
     KezBaseSetupRPC m(target);
     callEverywhere(m);
   }
   void sendForceState(KezBase* target, int32_t state) override {
-    if (!currentRole()) {
+    if (!NetRole::current()) {
       target->state = state;
       return;
     }
@@ -80,13 +78,13 @@ class RoleObjectNetwork : public ObjectNetwork {
     callEverywhere(m);
   }
   void sendSetState(KezBase* target, int32_t state, double delay) override {
-    if (!currentRole()) return target->local_setState(state, delay);
+    if (!NetRole::current()) return target->local_setState(state, delay);
     KezBaseTimedSetRPC m(target, state, delay);
     callEverywhere(m);
   }
 
   void setStateForRole(KezBase* target, int32_t state, double delay) override {
-    NetRole* role = currentRole();
+    NetRole* role = NetRole::current();
     if (role->isServer) {
       uint8_t saved = role->bExecutesOnClient;
       role->bExecutesOnClient = 0;

@@ -16,14 +16,15 @@ RuntimeObject* RPC::create() { return new RPC(0); }
 bool RPC::senderMayCall(const Node*) const { return true; }
 
 namespace {
-NetRole* currentRole() {
+// Calling or replicating an RPC without a running role is a programming fault.
+NetRole* requiredRole() {
   KEZ_ASSERT(NetRole::current());
   return NetRole::current();
 }
 }  // namespace
 
 bool RPC::executeRemotely() {
-  NetRole* role = currentRole();
+  NetRole* role = requiredRole();
   bool server = role->isServer != 0;
   if (!clientMayCall && !server && runsOnServer && !role->bExecutesOnServer)
     ErrorManager::fail(KEZ_METHOD, "game\\RPC", __LINE__,
@@ -35,7 +36,7 @@ bool RPC::executeRemotely() {
 
 void RPC::call() {
   if (!executeRemotely()) return;
-  NetRole* role = currentRole();
+  NetRole* role = requiredRole();
   role->sendRPC(this, nullptr);
   if (role->isServer ? runsOnServer : runsOnClients) takeWireValues();
 }
@@ -62,7 +63,7 @@ void RPC::takeWireValues() {
 }
 
 void RPC::executeLocally() {
-  NetRole* role = currentRole();
+  NetRole* role = requiredRole();
   bool runsHere = role->isServer ? runsOnServer : runsOnClients;
   if (!runsHere || bRefused) return;
   beginExecute();
@@ -71,7 +72,7 @@ void RPC::executeLocally() {
 }
 
 void RPC::beginExecute() {
-  NetRole* role = currentRole();
+  NetRole* role = requiredRole();
   savedExecutesOnServer = role->bExecutesOnServer;
   savedExecutesOnClient = role->bExecutesOnClient;
   role->bExecutesOnServer = runsOnServer;
@@ -79,7 +80,7 @@ void RPC::beginExecute() {
 }
 
 void RPC::endExecute() {
-  NetRole* role = currentRole();
+  NetRole* role = requiredRole();
   role->bExecutesOnServer = savedExecutesOnServer;
   role->bExecutesOnClient = savedExecutesOnClient;
 }
