@@ -22,10 +22,6 @@ KEZ_IMPLEMENT_CLASS(GameObjectSetPositionRPC, "_511ccab5", RPC);
 KEZ_IMPLEMENT_CLASS(GameObjectStateEnteredRPC, "_ce39ae78", RPC);
 KEZ_IMPLEMENT_CLASS(GameObjectCollideRPC, "_3f1ccb1c", RPC);
 
-namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-}  // namespace
-
 GameObject::GameObject() = default;
 
 GameObject::~GameObject() {
@@ -228,7 +224,7 @@ void GameObject::checkPlayerCollisions() {
 
 HitSphere* GameObject::addHitSphere(const Vector3& centre, float radius) {
   auto* sphere = new HitSphere();
-  if (NetRole* r = global ? global->netRole : nullptr) r->registerObject(sphere, 0);
+  if (NetRole* r = currentRole()) r->registerObject(sphere, 0);
   sphere->configure(this, centre, radius);
   sphere->netActivate();
   shapes.addChild(sphere);

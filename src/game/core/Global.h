@@ -95,6 +95,10 @@ class Global {
 
 extern Global* global;
 
+// The network role whose tick or draw is running; null without a global state
+// or before the network starts (tools and tests making objects outside a game).
+inline NetRole* currentRole() { return global ? global->netRole : nullptr; }
+
 // True when the crash log of an earlier run lies in the user data folder.
 bool crashReportExists();
 // `value` in decimal with the current language's thousands separator (text 1)

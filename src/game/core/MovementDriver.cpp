@@ -20,8 +20,6 @@ KEZ_IMPLEMENT_CLASS(MovementDriverSetModeRPC, "_1ab1d99f", RPC);
 KEZ_IMPLEMENT_CLASS(MovementDriverSetRemoveWhenDoneRPC, "_7d37d53e", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
 bool roleActive() { return KezBase::network && KezBase::network->isRoleActive(); }
 }  // namespace
 

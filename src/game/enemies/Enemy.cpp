@@ -82,7 +82,7 @@ Vector3 Enemy::startDrift(float x, float y, float z, float speed, float heading)
   return Vector3(speed * headingDir.x, speed * headingDir.y, 0.0f);
 }
 
-NetRole* Enemy::role() { return global ? global->netRole : nullptr; }
+NetRole* Enemy::role() { return currentRole(); }
 
 GameController* Enemy::controller() { return GameController::current(); }
 

@@ -21,10 +21,6 @@ KEZ_IMPLEMENT_CLASS(FryingPanConstructRPC, "_e5f3ec46", RPC);
 KEZ_IMPLEMENT_CLASS(FryingPanSetOrbitAngleRPC, "_90b79fbe", RPC);
 KEZ_IMPLEMENT_CLASS(FryingPanTouchRPC, "_3c8e4f69", RPC);
 
-namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-}  // namespace
-
 FryingPan::FryingPan() {
   animPhase = float(kezRand()) / 32768.0f;
   panSkin = EffectKit::sheet("fryingPan");

@@ -39,8 +39,6 @@ KEZ_IMPLEMENT_CLASS(OverlayStack, "_02613118", ContextOverlay);
 KEZ_IMPLEMENT_CLASS(OverlayStackSetTypeRPC, "_e78c9a80", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
 bool validType(int32_t type) { return type >= 1 && type <= OverlayStack::LAST_TYPE; }
 
 // The game opens its story breaks as stacks of this layer's scenes.

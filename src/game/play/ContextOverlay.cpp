@@ -11,7 +11,7 @@ KEZ_IMPLEMENT_CLASS(ContextOverlay, "_7ecaa5e7", Context);
 
 void ContextOverlay::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   RootObject* root = RootObject::of(role);
 
   const KezInput* input = kez ? kez->input : nullptr;

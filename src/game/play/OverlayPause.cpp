@@ -49,7 +49,7 @@ void OverlayPause::renderContents() {
 }
 
 void OverlayPause::renderMenu() {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   RootObject* root = RootObject::of(role);
   if (GameController* game = root ? root->getGameController() : nullptr) game->renderContext();
   Context::renderContents();

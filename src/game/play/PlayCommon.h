@@ -7,10 +7,6 @@
 #include "game/net/NetRole.h"
 
 namespace {
-// The network role whose tick or draw is running; null without a global
-// state (tools and tests that make objects outside a game).
-inline NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
 // Bonus codes handed to PlayerInfo::giveBonus by the player and the sequencer.
 constexpr int32_t BONUS_EXTRA_LIFE = 1;
 constexpr int32_t BONUS_EXTRA_MISSILE = 2;

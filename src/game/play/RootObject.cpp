@@ -342,7 +342,7 @@ void RootObject::destroyObject(KezBase* object) {
 }
 
 void RootObject::endHeldObject(KezBase* object) {
-  NetRole* r = global ? global->netRole : nullptr;
+  NetRole* r = currentRole();
   RootObject* root = RootObject::of(r);
   if (object && object->isValidUID() && root && object != root) root->destroyObject(object);
 }

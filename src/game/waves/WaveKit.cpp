@@ -13,8 +13,6 @@
 #include "game/core/Global.h"
 #include "game/net/NetRole.h"
 
-NetRole* WaveKit::currentRole() { return global ? global->netRole : nullptr; }
-
 void WaveKit::adopt(Enemy* object) { role->registerObject(object, 0); }
 
 EnemyGroup* WaveKit::group() { return made<EnemyGroup>(); }

@@ -30,9 +30,6 @@ class WaveKit {
 
   explicit WaveKit(NetRole* role) : role(role) {}
 
-  // The role of this machine the builders make their objects for (none
-  // before the network starts).
-  static NetRole* currentRole();
 
   // Registered, constructed and activated; T's construct takes no value.
   template <class T>

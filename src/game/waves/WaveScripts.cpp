@@ -182,7 +182,7 @@ const bool builderInstalled = (WaveBuilder::installed = &builder, true);
 }  // namespace
 
 void WaveScripts::dropPowerup(KezBase* player) {
-  NetRole* role = WaveKit::currentRole();
+  NetRole* role = currentRole();
   auto* powerup = new CollectiblePowerup();
   role->registerObject(powerup, 0);
   // Two draws in this order on every machine.
@@ -197,7 +197,7 @@ void WaveScripts::dropPowerup(KezBase* player) {
 }
 
 void WaveScripts::buildWave(bool last) {
-  NetRole* role = WaveKit::currentRole();
+  NetRole* role = currentRole();
   auto* container = new WaveEnemyA();
   role->registerObject(container, 0);
   container->construct(3.0, 0.001, 0.001);
@@ -248,7 +248,7 @@ void WaveScripts::buildWave(bool last) {
 }
 
 void WaveScripts::createBoss(WaveEnemyA* container) {
-  NetRole* role = WaveKit::currentRole();
+  NetRole* role = currentRole();
   // Each boss whole, one after the other from left to right: registered, set
   // up by its construct call, activated, attached.
   auto attach = [&](Enemy* boss) {

@@ -84,7 +84,7 @@ void WaveScripts::createFormationWave(WaveEnemyA* container) {
 }
 
 EnemyGroup* WaveScripts::createClassicFormation(bool flip) {
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   const float sign = flip ? -1.0f : 1.0f;
   EnemyGroup* frame = formationFrame(kit, -100.0f * sign, 100.0f * sign);
   WaveEnemyA* queue = kit.timedQueue(0.0, 0.1, 0.1);
@@ -106,7 +106,7 @@ EnemyGroup* WaveScripts::createClassicFormation(bool flip) {
 }
 
 EnemyGroup* WaveScripts::createColumnFormation(int32_t n) {
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t r = 0; r < COLUMNS; ++r) {
     // Distance from the nearer edge; the left half comes from the left.
@@ -136,7 +136,7 @@ EnemyGroup* WaveScripts::createColumnFormation(int32_t n) {
 }
 
 EnemyGroup* WaveScripts::createRowFormation(int32_t n) {
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   EnemyGroup* frame = formationFrame(kit, 100.0f, -100.0f);
   for (int32_t i = 0; i < ROWS; ++i) {
     const float side = i % 2 == 1 ? 1.0f : -1.0f;
@@ -164,7 +164,7 @@ EnemyGroup* WaveScripts::createRowFormation(int32_t n) {
 }
 
 WaveEnemyB* WaveScripts::buildFormation(int32_t count, int32_t maxActive) {
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyB* hunters = kit.countedQueue(maxActive);
   for (int32_t i = 0; i < count; ++i) {
@@ -223,7 +223,7 @@ Vector3 fieldStart(float c, float s, float d, float angle) {
 
 WaveEnemyA* WaveScripts::createAsteroidField(int32_t kind, int32_t count, float angle, float speedMin,
                                                 float speedMax, float seconds) {
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* field = fieldQueue(kit, count, seconds);
   const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
@@ -248,7 +248,7 @@ WaveEnemyA* WaveScripts::createCometShower(int32_t count, float angle, float spe
                                               float seconds) {
   // Comets always fall upwards through the field, whatever the angle.
   (void)angle;
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* shower = fieldQueue(kit, count, seconds);
   for (int32_t i = 0; i < count; ++i) {
@@ -268,7 +268,7 @@ WaveEnemyA* WaveScripts::createCometShower(int32_t count, float angle, float spe
 
 WaveEnemyA* WaveScripts::createPresentShower(int32_t count, float angle, float speedMin, float speedMax,
                                                 float seconds) {
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* shower = fieldQueue(kit, count, seconds);
   const float s = std::sin(angle + HALF_PI_F), c = std::cos(angle + HALF_PI_F);
@@ -289,14 +289,14 @@ WaveEnemyA* WaveScripts::createPresentShower(int32_t count, float angle, float s
 }
 
 void WaveScripts::startAsteroidWave(WaveEnemyA* container) {
-  const float draw = WaveKit::currentRole()->netRandom.getF(F3PI_4);
+  const float draw = currentRole()->netRandom.getF(F3PI_4);
   const float p = float(gc.planet);
   WaveEnemyA* field = createAsteroidField(0, 60, F9PI_8 + draw, 25.0f * p + 50.0f, F275_6 * p + 150.0f, 15.0f);
   if (container) container->attachObject(field);
 }
 
 void WaveScripts::startBonusWave(WaveEnemyA* container) {
-  const float draw = WaveKit::currentRole()->netRandom.getF(FPI_4);
+  const float draw = currentRole()->netRandom.getF(FPI_4);
   const float p = float(gc.planet);
   WaveEnemyA* shower = createPresentShower(60, F11PI_8 + draw, F250_9 * p + 150.0f, 50.0f * p + 150.0f, 15.0f);
   if (container) container->attachObject(shower);
@@ -311,7 +311,7 @@ void WaveScripts::startCometWave(WaveEnemyA* container) {
 }
 
 void WaveScripts::startMeteorWave(WaveEnemyA* container) {
-  const float draw = WaveKit::currentRole()->netRandom.getF(TWO_PI_F);
+  const float draw = currentRole()->netRandom.getF(TWO_PI_F);
   const float w = float(gc.wave);
   WaveEnemyA* field = createAsteroidField(1, 60, draw, F100_3 * w + 50.0f, F550_9 * w + 150.0f, 15.0f);
   if (container) container->attachObject(field);

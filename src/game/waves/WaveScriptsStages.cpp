@@ -242,7 +242,7 @@ WaveEnemyB* wanderingGroups(WaveKit& kit, int32_t count, int32_t maxActive, floa
 
 EnemyGroup* WaveScripts::createGreatBall(int32_t circles, int32_t refills) {
   titled(&gc, TEXT_CAROUSEL);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   EnemyGroup* centre = kit.group();
   place(centre, 0.0f, 50.0f, 0.0f, 0.0f);
   kit.spin(centre, 0.0f, -1.0f);
@@ -278,7 +278,7 @@ EnemyGroup* WaveScripts::createGreatBall(int32_t circles, int32_t refills) {
 WaveEnemyB* WaveScripts::createSurround(int32_t count, float speed) {
   titled(&gc, TEXT_SURROUNDED);
   gc.showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyB* top = kit.countedQueue(1);
   for (float sx : {1.0f, -1.0f})
     for (float sy : {1.0f, -1.0f}) {
@@ -302,7 +302,7 @@ WaveEnemyB* WaveScripts::createSurround(int32_t count, float speed) {
 
 WaveEnemyA* WaveScripts::createSineWave(int32_t count, float interval, float speed, float span) {
   titled(&gc, TEXT_SINE_WAVE);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
     const float p = span * spread(i, count);
@@ -325,7 +325,7 @@ WaveEnemyA* WaveScripts::createSineWave(int32_t count, float interval, float spe
 WaveEnemyB* WaveScripts::createHarmonics(int32_t rounds) {
   titled(&gc, TEXT_HARMONICS);
   gc.showZoneBanner(Vector3(0.0f, -0.5f * H, 0.0f), 100.0f, true);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyB* top = kit.countedQueue(1);
   for (int32_t round = 0; round < rounds; ++round) {
     EnemyGroup* group = kit.group();
@@ -352,7 +352,7 @@ WaveEnemyB* WaveScripts::createHarmonics(int32_t rounds) {
 
 WaveEnemyB* WaveScripts::createAcrobatics(int32_t count, float speed, bool flipA, bool flipB) {
   titled(&gc, TEXT_ACROBATICS);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyB* top = kit.countedQueue(1);
   const float offset = flipA && flipB ? ACROBATICS_OFFSET : 0.0f;
   for (float signX : {1.0f, -1.0f})
@@ -379,7 +379,7 @@ WaveEnemyB* WaveScripts::createAcrobatics(int32_t count, float speed, bool flipA
 
 WaveEnemyA* WaveScripts::createReinforcements(int32_t count, float speed) {
   titled(&gc, TEXT_REINFORCEMENTS);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, 3.0, 3.0);
   for (int32_t g = 0; g < count; ++g) {
@@ -414,7 +414,7 @@ WaveEnemyB* WaveScripts::createTerminators(int32_t count, int32_t maxActive) {
 
 WaveEnemyB* WaveScripts::createGeometry(int32_t count, int32_t maxActive, float size) {
   titled(&gc, TEXT_GEOMETRY);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   std::vector<Vector3> places;
   for (const auto& p : GEOMETRY_SHAPE) places.emplace_back(p[0], p[1], 0.0f);
   return wanderingGroups(kit, count, maxActive, size, places, 0.5f, GEOMETRY_FROM_SPREAD);
@@ -423,7 +423,7 @@ WaveEnemyB* WaveScripts::createGeometry(int32_t count, int32_t maxActive, float 
 WaveEnemyB* WaveScripts::createSquareDance(int32_t count, int32_t maxActive, float size, int32_t rows,
                                                int32_t columns) {
   titled(&gc, TEXT_SQUARE_DANCE);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   std::vector<Vector3> places;
   for (int32_t i = 0; i < rows; ++i)
     for (int32_t j = 0; j < columns; ++j) {
@@ -437,7 +437,7 @@ WaveEnemyB* WaveScripts::createSquareDance(int32_t count, int32_t maxActive, flo
 
 WaveEnemyB* WaveScripts::createHuddle(int32_t count, int32_t second, int32_t members, float radius) {
   titled(&gc, TEXT_HUDDLE);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyB* top = kit.countedQueue(second);
   int32_t skin = second;
@@ -487,7 +487,7 @@ void minefieldTexts(GameController* gc) {
 WaveEnemyA* WaveScripts::createMinefield(int32_t count, float minInterval, float maxInterval, float speed,
                                             float delayLow, float delayHigh, float fireValue) {
   minefieldTexts(&gc);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
   for (int32_t i = 0; i < count; ++i) {
@@ -508,7 +508,7 @@ WaveEnemyA* WaveScripts::createMinefield(int32_t count, float minInterval, float
 WaveEnemyA* WaveScripts::createMinefieldWide(int32_t count, float minInterval, float maxInterval, float speed,
                                                 float delayLow, float delayHigh, float fireValue) {
   minefieldTexts(&gc);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
   for (int32_t i = 0; i < count; ++i) {
@@ -532,7 +532,7 @@ WaveEnemyA* WaveScripts::createMinefieldWide(int32_t count, float minInterval, f
 WaveEnemyA* WaveScripts::createCloseEncounters(int32_t count, float minInterval, float maxInterval,
                                                   float speedLow, float speedHigh) {
   titled(&gc, TEXT_CLOSE_ENCOUNTERS);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
   for (int32_t i = 0; i < count; ++i) {
@@ -556,7 +556,7 @@ WaveEnemyA* WaveScripts::createEggshipsBehind(int32_t count, float minInterval, 
                                                  float speedLow, float speedHigh) {
   titled(&gc, TEXT_EGGSHIPS_BEHIND);
   gc.showZoneBanner(Vector3(0.0f, -0.9f * H, 0.0f), 0.8f * W, false);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, minInterval, maxInterval);
   for (int32_t i = 0; i < count; ++i) {
@@ -584,7 +584,7 @@ WaveEnemyA* WaveScripts::createEggshipsBehind(int32_t count, float minInterval, 
 WaveEnemyA* WaveScripts::createEggshipFlyBy(int32_t count, float interval, float speed, bool banner) {
   titled(&gc, TEXT_EGGSHIP_FLY_BY);
   if (banner) gc.showZoneBanner(Vector3(0.0f, 0.0f, 0.0f), 100.0f, true);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
@@ -606,7 +606,7 @@ WaveEnemyA* WaveScripts::createEggshipFlyBy(int32_t count, float interval, float
 
 WaveEnemyA* WaveScripts::createMissileStrike(int32_t count, float interval, float rocketValue) {
   missileTexts(&gc);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
     RocketVariant* rocket = homingRocket(kit, rocketValue);
@@ -618,7 +618,7 @@ WaveEnemyA* WaveScripts::createMissileStrike(int32_t count, float interval, floa
 
 WaveEnemyA* WaveScripts::createMissileStorm(int32_t count, float interval, float rocketValue) {
   missileTexts(&gc);
-  WaveKit kit(WaveKit::currentRole());
+  WaveKit kit(currentRole());
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   for (int32_t i = 0; i < count; ++i) {
     const float s = i % 2 == 0 ? 1.0f : -1.0f;
@@ -633,7 +633,7 @@ WaveEnemyA* WaveScripts::createMissileStorm(int32_t count, float interval, float
 WaveEnemyA* WaveScripts::createBalloonPop(int32_t count, float interval, float speedLow, float speedHigh,
                                              int32_t stageLow, int32_t stageHigh) {
   titled(&gc, TEXT_BALLOON_POP);
-  NetRole* r = WaveKit::currentRole();
+  NetRole* r = currentRole();
   WaveKit kit(r);
   WaveEnemyA* top = kit.timedQueue(0.0, interval, interval);
   // A range of no stages (a row with its ends the wrong way round) draws

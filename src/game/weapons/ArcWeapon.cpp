@@ -42,7 +42,7 @@ void ArcWeapon::switchArcs(bool on) {
 }
 
 void ArcWeapon::addArc(BulletArc* arc, const Arc& a) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   if (!role) {
     delete arc;
     return;

@@ -24,7 +24,7 @@ Bullet::~Bullet() {
   if (shotRemoved) shotRemoved(this);
 }
 
-NetRole* Bullet::role() { return global ? global->netRole : nullptr; }
+NetRole* Bullet::role() { return currentRole(); }
 
 GameController* Bullet::controller() { return GameController::current(); }
 

@@ -30,7 +30,7 @@ namespace {
 constexpr float FLOOR_Y = -250.0f;
 }  // namespace
 
-NetRole* Collectible::role() { return global ? global->netRole : nullptr; }
+NetRole* Collectible::role() { return currentRole(); }
 
 bool Collectible::finitePoint(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);

@@ -70,7 +70,7 @@ DefaultWeapon::Row DefaultWeapon::rowOf(int32_t level) {
 float DefaultWeapon::pitchOf(int32_t level) { return remapClamped(-0.25f, 0.25f, 0.0f, 10.0f, float(level)); }
 
 void DefaultWeapon::local_fireAt(float x, float y, float z) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   GameController* gc = GameController::current();
   KezBase* layer = gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
   const Row row = rowOf(level);

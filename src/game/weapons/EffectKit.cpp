@@ -55,7 +55,7 @@ void EffectKit::tickSpawner(KezBase* spawner, double time, double dt) {
 }
 
 void EffectKit::addToEffectLayer(const std::function<KezBase*()>& make) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   if (!role || role->isServer) return;
   GameController* gc = GameController::current();
   KezBase* layer = gc ? gc->getLayer(GameController::EFFECT_LAYER) : nullptr;
@@ -65,7 +65,7 @@ void EffectKit::addToEffectLayer(const std::function<KezBase*()>& make) {
 }
 
 void EffectKit::addToLayer(int layer, bool first, const std::function<KezBase*()>& make) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   if (!role || role->isServer || layer < 0 || layer >= GameController::LAYER_COUNT) return;
   GameController* gc = GameController::current();
   KezBase* into = gc ? gc->getLayer(GameController::Layer(layer)) : nullptr;

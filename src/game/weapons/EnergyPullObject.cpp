@@ -57,7 +57,7 @@ void EnergyPullObject::local_construct(PlayerInfo* player, float newLength, floa
   speed = newSpeed;
   phase = newPhase;
   shapeBar();
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role) {
     addHitSphere(bar->skinToLocal(bar->origin), SPHERE_RADIUS);
   }
@@ -84,7 +84,7 @@ void EnergyPullObject::tick(double, double dt) {
     setPosition(ship->position.x + std::cos(a) * length, ship->position.y + std::sin(a) * length, ship->position.z);
     setRotation(0.0f, 0.0f, a + HALF_PI);
   }
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   if (role->tickedThisFrame && role->tickCount % ANGLE_EVERY == 0) setAngle(angle);
@@ -109,7 +109,7 @@ void EnergyPullObject::touchPlayers() {
 }
 
 void EnergyPullObject::onCollision(HitSphere*, HitSphere*) {
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   deleteMe = 1;

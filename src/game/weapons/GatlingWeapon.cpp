@@ -97,7 +97,7 @@ void GatlingWeapon::local_fireAt(float x, float y, float z) {
   }
   kickShip(RECOIL, RECOIL_DECAY);
   shotCounter = nextCount(shotCounter);
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   const float pitch = pitchOf(level);

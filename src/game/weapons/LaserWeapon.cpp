@@ -92,7 +92,7 @@ float LaserWeapon::pitchOf(int32_t level) { return remapClamped(-0.25f, 0.25f, 0
 
 void LaserWeapon::local_setLevel(int32_t newLevel) {
   Weapon::local_setLevel(newLevel);
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   netDeleteChildren();
   if (!role) return;
   const Row row = rowOf(level);
@@ -117,7 +117,7 @@ void LaserWeapon::fire() {
 }
 
 void LaserWeapon::local_fireAt(float x, float y, float z) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   const float pitch = pitchOf(level);

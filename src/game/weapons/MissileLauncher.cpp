@@ -26,7 +26,7 @@ bool MissileLauncher::laysMines() {
 
 void MissileLauncher::tick(double time, double dt) {
   KezBase::tick(time, dt);
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   PlayerInfo* player = getPlayer();

@@ -15,7 +15,7 @@ KEZ_IMPLEMENT_CLASS(MissileLauncherPlayerFireRPC, "_7a7998a7", RPC);
 void (*MissileLauncherPlayer::built)(GameObject*) = nullptr;
 
 void MissileLauncherPlayer::fire(float x, float y, float z, bool mine) {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   GameController* gc = GameController::current();
   KezBase* layer = gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
   PlayerInfo* player = getPlayer();

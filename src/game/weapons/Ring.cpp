@@ -40,7 +40,7 @@ void Ring::construct(PlayerInfo* player, double newLife) {
 void Ring::local_construct(PlayerInfo* player, double newLife) {
   setOwner(player);
   life = newLife;
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     bHidden = 1;
@@ -53,7 +53,7 @@ void Ring::netPostReplicate() {
 
 void Ring::tick(double, double dt) {
   life = std::max(life - dt, 0.0);
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role) return;
   if (role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);

@@ -34,7 +34,7 @@ void SuperMine::local_construct(PlayerInfo* player, float x, float y, float z) {
   setOwner(player);
   setPosition(x, y, z);
   if (GameController* gc = GameController::current()) gc->waveStats.missilesUsed += 1;
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   if (getDetailLevelOption() >= 1) append(new FlareBig(x, y, z, GLOW_RATE));
@@ -42,7 +42,7 @@ void SuperMine::local_construct(PlayerInfo* player, float x, float y, float z) {
 }
 
 void SuperMine::tick(double time, double dt) {
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role && role->isServer && !deleteMe) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     fuse -= dt;
@@ -68,7 +68,7 @@ void SuperMine::blast(GameObject* source, uint32_t ringColour, int32_t particles
   const Vector3 at = source->position;
   gc->rpcSendMessage(source, BLAST_DAMAGE, 0, at);
   if (KezBase* shots = gc->getLayer(GameController::ENEMY_SHOT_LAYER)) shots->netDeleteChildren();
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || role->isServer) return;
   RoleFlagScope clientSide(role->bExecutesOnServer, 0);
   if (getDetailLevelOption() >= 1)

@@ -50,7 +50,7 @@ void SuperMissile::tick(double time, double dt) {
   speed += ACCELERATION * float(dt);
   const Vector3 at = position + headingDir * (speed * float(dt));
   setPosition(at.x, at.y, at.z);
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     if (!deleteMe && at.x * at.x + at.y * at.y + at.z * at.z < TRIGGER_SQUARED) {
@@ -71,7 +71,7 @@ void SuperMissile::tick(double time, double dt) {
 }
 
 void SuperMissile::render() {
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role && role->isClient()) exhaust.render();
   GameObject::render();
 }

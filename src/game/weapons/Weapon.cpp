@@ -60,7 +60,7 @@ PlayerObject* Weapon::getShip() const {
 Weapon* Weapon::of(const PlayerObject* ship) { return ship ? dynamic_cast<Weapon*>(ship->getWeapon()) : nullptr; }
 
 void Weapon::update(double time, double dt) {
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (role && role->isServer) {
     RoleFlagScope serverSide(role->bExecutesOnClient, 0);
     const bool wasFiring = firing != 0;
@@ -112,7 +112,7 @@ void Weapon::setLevel(int32_t newLevel) {
 
 void Weapon::local_setLevel(int32_t newLevel) {
   level = newLevel;
-  NetRole* role = currentNetRole();
+  NetRole* role = currentRole();
   if (!role || !role->isServer) return;
   RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   if (level > 0 && role->gameType == NetRole::GAME_LOCAL && global)
@@ -153,10 +153,10 @@ void Weapon::serialize(Packet& packet) {
 
 KezBase* Weapon::shotLayer() {
   GameController* gc = GameController::current();
-  return currentNetRole() && gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
+  return currentRole() && gc ? gc->getLayer(GameController::PLAYER_SHOT_LAYER) : nullptr;
 }
 
-void Weapon::registerShot(Bullet* shot) { currentNetRole()->registerObject(shot, 0); }
+void Weapon::registerShot(Bullet* shot) { currentRole()->registerObject(shot, 0); }
 
 void Weapon::releaseShot(Bullet* shot, KezBase* layer) {
   shot->netActivate();

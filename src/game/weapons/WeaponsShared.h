@@ -10,9 +10,6 @@ namespace {
 constexpr float PI = 3.1415927f;
 constexpr float HALF_PI = 1.5707964f;
 
-// The role of this machine (none before the network starts).
-inline NetRole* currentNetRole() { return global ? global->netRole : nullptr; }
-
 // A vector from a peer is used only when all three parts are finite.
 inline bool finiteVector(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace

@@ -16,8 +16,6 @@ KEZ_IMPLEMENT_CLASS(ContextBackground, "_1cef93a5", ContextBlender);
 KEZ_IMPLEMENT_CLASS(ContextBackgroundSetVelocityRPC, "_b364b2e3", RPC);
 
 namespace {
-NetRole* currentRole() { return global ? global->netRole : nullptr; }
-
 bool onServer() {
   NetRole* role = currentRole();
   return role && role->isServer;

@@ -19,7 +19,7 @@ HUD::HUD(std::string nameText, std::string valueText, uint32_t colour)
 }
 
 float HUD::side() {
-  NetRole* role = global ? global->netRole : nullptr;
+  NetRole* role = currentRole();
   return role && role->bSecondLocalPlayer ? 1.0f : -1.0f;
 }
 
