@@ -32,12 +32,16 @@ echo "== normal build (g++)"
 # The benchmarks run by hand, never in this script: they are not built here
 # (configure with -DQMX_BENCH=ON to have them). The test binary is built here
 # (g++ checks its code too) but only its scenarios run: its unit tests run in
-# the sanitizer build.
+# the sanitizer build. Its own objects are therefore compiled unoptimised, a
+# quarter less compile time, while the game code the scenarios run keeps the
+# build type's optimisation.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DQMX_BENCH=OFF -DQMX_UNIT_TESTS=OFF >/dev/null
+  -DQMX_BENCH=OFF -DQMX_UNIT_TESTS=OFF "-DQMX_TEST_OBJECT_FLAGS=-O0;-g1" >/dev/null
 cmake --build build -j "$JOBS"
 phase_done "normal build"
-(cd build && ctest --output-on-failure -j "$JOBS")
+# Most of this phase is end-to-end scripts whose programs wait on each other
+# and on the clock, leaving cores idle: twice as many run at once.
+(cd build && ctest --output-on-failure -j $((JOBS * 2)))
 phase_done "normal tests"
 
 echo "== sanitizer build (clang, ASan+UBSan, fuzz targets)"
