@@ -248,29 +248,26 @@ TEST(EnemyBoltsHostile, MessagesAClientRefuses) {
   w.game.runFrames(2);
   Client* c = w.client();
   KezBase* ship = w.ship(w.server());
-  auto launch = [](int32_t classId, KezBase* target, int cutBytes) {
+  // A launch's arguments: where, the angle and (unless cut short) the speed.
+  auto launchArgs = [](bool cut) {
     return [=](Packet* p) {
-      uint8_t code = NetRole::RPCCALL;
-      p->doBits(&code, 2);
-      int32_t id = classId;
-      p->doUInt(&id);
-      KezBase* t = target;
-      p->doPointer2(&t);
       Vector3 at(5, 5, 0);
       p->doVector2(&at);
       float angle = 1, speed = 100;
       p->doFloat16(&angle);
-      if (cutBytes == 0) p->doFloat16(&speed);
+      if (!cut) p->doFloat16(&speed);
     };
   };
   struct Case {
     const char* what;
-    std::function<void(Packet*)> write;
+    int32_t classId;
+    KezBase* target;
+    bool cut;
   } cases[] = {
-      {"a zig-zag launch of a purple bolt", launch(BulletZigZagLaunchRPC::classInfo.classId, purple, 0)},
-      {"a purple launch of a zig-zag bolt", launch(BulletPurpleBoltLaunchRPC::classInfo.classId, zig, 0)},
-      {"a zig-zag launch of the ship", launch(BulletZigZagLaunchRPC::classInfo.classId, ship, 0)},
-      {"a launch without its speed", launch(BulletZigZagLaunchRPC::classInfo.classId, zig, 1)},
+      {"a zig-zag launch of a purple bolt", BulletZigZagLaunchRPC::classInfo.classId, purple, false},
+      {"a purple launch of a zig-zag bolt", BulletPurpleBoltLaunchRPC::classInfo.classId, zig, false},
+      {"a zig-zag launch of the ship", BulletZigZagLaunchRPC::classInfo.classId, ship, false},
+      {"a launch without its speed", BulletZigZagLaunchRPC::classInfo.classId, zig, true},
   };
   auto state = [&] {
     std::string s;
@@ -284,11 +281,7 @@ TEST(EnemyBoltsHostile, MessagesAClientRefuses) {
     const std::string before = state();
     ASSERT_NE(c->connection, nullptr);
     const auto dropped = c->connection->currentStats()->dropped;
-    Packet out(1024);
-    w.as(w.server(), [&] { k.write(&out); });
-    std::unique_ptr<Packet> in(Packet::fromBytes(out.buffer, out.size()));
-    w.as(c, [&] { c->processPacket(in.get()); });
-    EXPECT_TRUE(in->failed()) << k.what;
+    EXPECT_FALSE(w.deliverCall(k.classId, k.target, launchArgs(k.cut))) << k.what;
     EXPECT_EQ(c->connection->currentStats()->dropped, dropped + 1) << k.what;
     EXPECT_EQ(state(), before) << k.what;
   }
