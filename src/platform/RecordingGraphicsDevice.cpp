@@ -7,16 +7,6 @@
 #include <cstring>
 
 namespace {
-std::string text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string text(const char* fmt, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
-
 int32_t grantSize(int32_t n) {
   int32_t p = 1;
   while (p < n && p < 2048) p *= 2;
@@ -70,33 +60,41 @@ RecordingGraphicsDevice::RecordingGraphicsDevice(int32_t width, int32_t height, 
   backBuffer_.assign(size_t(bbWidth_) * size_t(bbHeight_) * (bbFormat_.rgbBitCount / 8), 0);
 }
 
-void RecordingGraphicsDevice::record(std::string line) { calls.push_back(std::move(line)); }
+void RecordingGraphicsDevice::record(const char* fmt, ...) {
+  if (!recordCalls) return;
+  char buffer[256];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  va_end(args);
+  calls.emplace_back(buffer);
+}
 
 void RecordingGraphicsDevice::setRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
   GraphicsDevice::setRenderState(state, value);
-  if (recordStates) record(text("setRenderState %s %u", renderStateName(state), value));
+  if (recordStates) record("setRenderState %s %u", renderStateName(state), value);
 }
 
 void RecordingGraphicsDevice::setTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
   GraphicsDevice::setTextureStageState(stage, type, value);
-  if (recordStates) record(text("setTextureStageState %u %s %u", stage, textureStageStateName(type), value));
+  if (recordStates) record("setTextureStageState %u %s %u", stage, textureStageStateName(type), value);
 }
 
 void RecordingGraphicsDevice::setTransform(D3DTRANSFORMSTATETYPE type, const Matrix4& m) {
   GraphicsDevice::setTransform(type, m);
   if (recordStates)
-    record(text("setTransform %s [%g %g %g %g]", transformStateName(type), double(m.m[3][0]), double(m.m[3][1]),
-                double(m.m[3][2]), double(m.m[0][0])));
+    record("setTransform %s [%g %g %g %g]", transformStateName(type), double(m.m[3][0]), double(m.m[3][1]),
+                double(m.m[3][2]), double(m.m[0][0]));
 }
 
 void RecordingGraphicsDevice::setTexture(uint32_t stage, DeviceTexture* texture) {
   GraphicsDevice::setTexture(stage, texture);
-  if (recordStates) record(text("setTexture %u %s%u", stage, texture ? "tex" : "null", texture ? texture->id() : 0));
+  if (recordStates) record("setTexture %u %s%u", stage, texture ? "tex" : "null", texture ? texture->id() : 0);
 }
 
 long RecordingGraphicsDevice::setViewport(int32_t x, int32_t y, int32_t width, int32_t height, float minZ,
                                           float maxZ) {
-  record(text("setViewport %d %d %d %d", x, y, width, height));
+  record("setViewport %d %d %d %d", x, y, width, height);
   return GraphicsDevice::setViewport(x, y, width, height, minZ, maxZ);
 }
 
@@ -104,19 +102,19 @@ DeviceTexture* RecordingGraphicsDevice::createTexture(int32_t width, int32_t hei
   if (width <= 0 || height <= 0) return nullptr;
   if (PixelFormat::of(format).toSurfaceFormat() != format) format = D3DX_SF_A8R8G8B8;
   auto* t = new MemoryTexture(grantSize(width), grantSize(height), format, nextId_++);
-  record(text("createTexture tex%u %dx%d", t->id(), t->width(), t->height()));
+  record("createTexture tex%u %dx%d", t->id(), t->width(), t->height());
   return t;
 }
 
 DeviceVertexBuffer* RecordingGraphicsDevice::createVertexBuffer(int32_t count, uint32_t caps) {
   if (count <= 0) return nullptr;
   auto* vb = new MemoryVertexBuffer(count, nextId_++);
-  record(text("createVertexBuffer vb%u %d 0x%x", vb->id(), count, caps));
+  record("createVertexBuffer vb%u %d 0x%x", vb->id(), count, caps);
   return vb;
 }
 
 void RecordingGraphicsDevice::clear(const int32_t* rect, uint32_t flags, uint32_t colour, float, uint32_t) {
-  record(text("clear %u 0x%08x", flags, colour));
+  record("clear %u 0x%08x", flags, colour);
   if (!(flags & D3DCLEAR_TARGET)) return;
   int32_t x0 = 0, y0 = 0, x1 = bbWidth_, y1 = bbHeight_;
   if (rect) {
@@ -156,7 +154,7 @@ long RecordingGraphicsDevice::drawPrimitiveVB(D3DPRIMITIVETYPE type, DeviceVerte
   if (!vb || first < 0 || count <= 0 || first + count > vb->vertexCount()) return DDERR_INVALIDPARAMS;
   ++drawCalls;
   verticesDrawn += uint32_t(count);
-  record(text("drawPrimitiveVB %s vb%u %d %d", primitiveTypeName(type), vb->id(), first, count));
+  record("drawPrimitiveVB %s vb%u %d %d", primitiveTypeName(type), vb->id(), first, count);
   return D3D_OK;
 }
 
@@ -170,7 +168,7 @@ bool RecordingGraphicsDevice::lockBackBuffer(LockedRect& out) {
 }
 
 long RecordingGraphicsDevice::present(bool vsync) {
-  record(text("present %d", vsync ? 1 : 0));
+  record("present %d", vsync ? 1 : 0);
   return D3D_OK;
 }
 

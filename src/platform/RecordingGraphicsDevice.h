@@ -8,7 +8,7 @@
 // and writes each call that changes the picture into `calls`, one line per call
 // ("setRenderState ALPHABLENDENABLE 1", "drawPrimitiveVB TRIANGLESTRIP vb2 0 4").
 // Clears fill its memory back buffer; drawing leaves the pixels alone. Tests
-// compare call lists; headless code draws into it at no cost.
+// compare call lists; headless runs that never read them turn recordCalls off.
 class RecordingGraphicsDevice : public GraphicsDevice {
  public:
   RecordingGraphicsDevice(int32_t width, int32_t height, int32_t bpp);
@@ -34,9 +34,14 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   std::vector<std::string> calls;
   // When false, state changes are kept but not written to `calls`.
   bool recordStates = true;
+  // When false, nothing is written to `calls`, for runs that never read them:
+  // writing out every call was most of a drawn frame's cost in the
+  // instrumented builds.
+  bool recordCalls = true;
 
  private:
-  void record(std::string line);
+  // One line of `calls`, unless recordCalls is off (then nothing is formatted).
+  void record(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   std::vector<uint8_t> backBuffer_;
   uint32_t nextId_ = 1;
 };

@@ -426,8 +426,9 @@ TEST_F(GLDrawing, WithoutFillingDrawsAreCountedAndLeaveThePixels) {
   EXPECT_EQ(pixel(5, 5), 0xFF204060u);
 }
 
-TEST(RecordingDevice, SameDrawingGivesTheCallList) {
-  RecordingGraphicsDevice d(800, 600, 32);
+// One frame's drawing on `d`: a textured quad and a line strip, one draw past
+// the end of the buffer refused.
+void drawSampleFrame(RecordingGraphicsDevice& d) {
   d.recordStates = false;
   setEngineStates(d);
   d.recordStates = true;
@@ -446,6 +447,11 @@ TEST(RecordingDevice, SameDrawingGivesTheCallList) {
   EXPECT_EQ(d.drawPrimitiveVB(D3DPT_LINESTRIP, vb.get(), 2, 3, 0), DDERR_INVALIDPARAMS);  // past the end
   d.endScene();
   d.present(false);
+}
+
+TEST(RecordingDevice, SameDrawingGivesTheCallList) {
+  RecordingGraphicsDevice d(800, 600, 32);
+  drawSampleFrame(d);
   const std::vector<std::string> expected = {
       "createVertexBuffer vb1 4 0x10000",
       "createTexture tex2 4x2",
@@ -471,6 +477,25 @@ TEST(RecordingDevice, SameDrawingGivesTheCallList) {
   d.clear(nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
   ASSERT_TRUE(d.lockBackBuffer(r));
   EXPECT_EQ(reinterpret_cast<const uint32_t*>(r.bits)[799] & 0xFFFFFF, 0x123456u);
+}
+
+TEST(RecordingDevice, WithoutRecordingItStillCountsKeepsStatesAndClears) {
+  RecordingGraphicsDevice d(800, 600, 32);
+  d.recordCalls = false;
+  drawSampleFrame(d);
+  EXPECT_TRUE(d.calls.empty());
+  EXPECT_EQ(d.drawCalls, 2u);
+  EXPECT_EQ(d.verticesDrawn, 7u);
+  EXPECT_EQ(d.getRenderState(D3DRENDERSTATE_ALPHABLENDENABLE), 0u);
+  EXPECT_EQ(d.getTransform(D3DTRANSFORMSTATE_WORLD).m[3][1], 250.0f);
+  LockedRect r;
+  d.clear(nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
+  ASSERT_TRUE(d.lockBackBuffer(r));
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(r.bits)[0] & 0xFFFFFF, 0x123456u);
+  // Turned back on, it writes down what comes next.
+  d.recordCalls = true;
+  d.present(true);
+  EXPECT_EQ(d.calls, std::vector<std::string>{"present 1"});
 }
 
 }  // namespace
