@@ -1,6 +1,7 @@
 #include "game/net/KezBaseRPC.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/Context.h"
@@ -114,8 +115,26 @@ void setWorldMayHoldScreen(bool (*rule)(const KezBase*, const KezBase*)) { world
 
 bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn) {
   if (!holder || !drawn) return false;
-  std::vector<const KezBase*> todo{drawn};
-  std::unordered_set<const KezBase*> seen;
+  // The walk runs for every adoption, each of a joining client's included:
+  // its lists are kept from one walk to the next instead of being allocated
+  // again (a walk started from inside a rule gets its own).
+  struct Lists {
+    std::vector<const KezBase*> todo;
+    std::vector<const KezBase*> seen;  // sorted
+    bool busy = false;
+  };
+  static thread_local Lists kept;
+  Lists own;
+  Lists& lists = kept.busy ? own : kept;
+  struct Busy {
+    explicit Busy(Lists& l) : l(l) { l.busy = true; }
+    ~Busy() { l.busy = false; }
+    Lists& l;
+  } busy(lists);
+  std::vector<const KezBase*>& todo = lists.todo;
+  std::vector<const KezBase*>& seen = lists.seen;
+  todo.assign(1, drawn);
+  seen.clear();
   const std::function<void(const KezBase*)> push = [&](const KezBase* o) {
     if (o) todo.push_back(o);
   };
@@ -124,7 +143,9 @@ bool drawingWouldLoop(const KezBase* holder, const KezBase* drawn) {
     const KezBase* o = todo.back();
     todo.pop_back();
     if (o == holder) return true;
-    if (!seen.insert(o).second) continue;
+    const auto at = std::lower_bound(seen.begin(), seen.end(), o, std::less<const KezBase*>());
+    if (at != seen.end() && *at == o) continue;
+    seen.insert(at, o);
     for (const KezBase* c = o->firstKezChild(); c; c = c->nextKezSibling()) push(c);
     for (DrawnReferences rule : rules) rule(o, push);
   }
