@@ -74,10 +74,15 @@ struct ForgetsDrawnCalls {
 };
 
 // The world that the inputs meet, made once: it is never ticked again, so
-// every input finds it as it was made.
+// every input finds it as it was made. The engine it starts draws without
+// writing its calls down: no game target reads them.
 template <class World>
 World& madeOnce() {
-  static std::unique_ptr<World> world = std::make_unique<World>();
+  static std::unique_ptr<World> world = [] {
+    auto w = std::make_unique<World>();
+    fuzzsupport::stopRecordingCalls();
+    return w;
+  }();
   return *world;
 }
 
@@ -148,14 +153,36 @@ class HostSnapshot {
   uint32_t seed = 0;
 };
 
+// What every game of the process shares, read now and put back by
+// `restore`: the engine's frame clock (its frame count and frame times) and
+// the C generator. What runs after it starts from the same clock, to the last
+// bit of the times objects measure against it, and draws the same numbers.
+struct SharedState {
+  static SharedState now() {
+    SharedState c;
+    if (kez) c = {kez->frameCount, kez->timer.frameTime, kez->timer.previousFrameTime};
+    c.draws = kezRandState();
+    return c;
+  }
+  void restore() const {
+    kezSrand(draws);
+    if (!kez) return;
+    kez->frameCount = frameCount;
+    kez->timer.frameTime = frameTime;
+    kez->timer.previousFrameTime = previousFrameTime;
+  }
+  int32_t frameCount = 0;
+  double frameTime = 0.0;
+  double previousFrameTime = 0.0;
+  unsigned int draws = 1;
+};
+
 // `frames` frames of `role` alone (the host and every other role stand still),
-// drawn too when `draw` is set; the engine's frame clock is put back
-// afterwards, so the next input starts from the same clock.
+// drawn too when `draw` is set; the engine's frame clock and the generator
+// are put back afterwards, so the next input starts from the same ones.
 inline void runAlone(NetRole* role, int frames, double dt, bool draw) {
-  const int32_t frameCount = kez ? kez->frameCount : 0;
-  const double frameTime = kez ? kez->timer.frameTime : 0.0;
-  const double previousFrameTime = kez ? kez->timer.previousFrameTime : 0.0;
-  double time = frameTime;
+  const SharedState before = SharedState::now();
+  double time = before.frameTime;
   for (int i = 0; i < frames; ++i) {
     time += dt;
     if (kez) {
@@ -172,11 +199,55 @@ inline void runAlone(NetRole* role, int frames, double dt, bool draw) {
       global->netRole = previous;
     }
   }
-  if (kez) {
-    kez->frameCount = frameCount;
-    kez->timer.frameTime = frameTime;
-    kez->timer.previousFrameTime = previousFrameTime;
+  before.restore();
+}
+
+// A message from the host of `w`'s game to a client made afresh from the
+// host's world (made once, its snapshot taken then, the client standing for
+// the machine of `like`), which then runs `frames` frames of its own, drawn
+// when `draw` is set. A message refused before any of its commands acted
+// leaves that client as it was made, so the client is kept for the next input
+// and the frames are left out: they would be the same frames of the same world
+// after every such input, and they ran once when the snapshot was taken. Most
+// inputs a fuzzer makes are refused so, and making and dropping a client was
+// most of their cost. Each `World` has its own snapshot and kept client.
+template <class World>
+int runOnKeptClient(World& w, const Client& like, const uint8_t* data, size_t size, int frames, bool draw) {
+  static HostSnapshot snapshot;
+  // Made after the world, so it goes first at exit.
+  static std::unique_ptr<Client> kept;
+  // The clock and the generator as a client's making leaves them, the same
+  // for every client: put back before each input, since what ran between a
+  // kept client's making and this input (another kind of input of the
+  // target) may have moved them.
+  static SharedState joined;
+  if (!snapshot.taken()) {
+    snapshot.take(w.game, w.game.server(), like);
+    std::unique_ptr<Client> c = snapshot.join(w.game);
+    joined = SharedState::now();
+    runAlone(c.get(), frames, 0.015, draw);
   }
+  auto run = [&] {
+    if (!kept) kept = snapshot.join(w.game);
+    joined.restore();
+    const uint32_t taken = kept->commandsTaken;
+    std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+    w.game.withRole(kept.get(), [&] { kept->processPacket(p.get()); });
+    if (kept->commandsTaken == taken) {
+      if (HostSnapshot::checksJoins()) snapshot.checkUnchanged(w.game, *kept);
+      return HostSnapshot::checksJoins() ? HostSnapshot::writtenBy(w.game, *kept) : std::vector<uint8_t>();
+    }
+    runAlone(kept.get(), frames, 0.015, draw);
+    std::vector<uint8_t> outcome =
+        HostSnapshot::checksJoins() ? HostSnapshot::writtenBy(w.game, *kept) : std::vector<uint8_t>();
+    kept.reset();
+    return outcome;
+  };
+  const std::vector<uint8_t> outcome = run();
+  // The input run again on a client made after it gives the same world: the
+  // first run left nothing behind that the second one meets.
+  if (HostSnapshot::checksJoins()) fuzzsupport::check(run() == outcome);
+  return 0;
 }
 
 }  // namespace fuzzgame

@@ -102,47 +102,14 @@ class SeedFolder {
   int count_ = 0;
 };
 
-// The body of such a target: a client made afresh from the host's world of
-// a `World` (made once, its snapshot taken then) runs the input as one
-// message, then three frames of its own. A message refused before any of its
-// commands acted leaves that client as it was made, so the client is kept
-// for the next input and the frames are left out: they would be the same
-// frames of the same world after every such input, and they ran once when
-// the snapshot was taken. Most inputs a fuzzer makes are refused so, and
-// making and dropping a client was most of their cost.
+// The body of such a target: the input, one message, runs on a client of the
+// `World` made once (runOnKeptClient), then three frames of its own.
 template <class World>
 int runOnFirstClient(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   ForgetsDrawnCalls forgets;
-  static HostSnapshot snapshot;
   World& w = madeOnce<World>();
-  // Made after the world, so it goes first at exit.
-  static std::unique_ptr<Client> kept;
-  if (!snapshot.taken()) {
-    snapshot.take(w.game, w.game.server(), w.game.client());
-    std::unique_ptr<Client> c = snapshot.join(w.game);
-    runAlone(c.get(), 3, 0.015, false);
-  }
-  auto run = [&] {
-    if (!kept) kept = snapshot.join(w.game);
-    const uint32_t taken = kept->commandsTaken;
-    std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-    w.game.withRole(kept.get(), [&] { kept->processPacket(p.get()); });
-    if (kept->commandsTaken == taken) {
-      if (HostSnapshot::checksJoins()) snapshot.checkUnchanged(w.game, *kept);
-      return HostSnapshot::checksJoins() ? HostSnapshot::writtenBy(w.game, *kept) : std::vector<uint8_t>();
-    }
-    runAlone(kept.get(), 3, 0.015, false);
-    std::vector<uint8_t> outcome =
-        HostSnapshot::checksJoins() ? HostSnapshot::writtenBy(w.game, *kept) : std::vector<uint8_t>();
-    kept.reset();
-    return outcome;
-  };
-  const std::vector<uint8_t> outcome = run();
-  // The input run again on a client made after it gives the same world: the
-  // first run left nothing behind that the second one meets.
-  if (HostSnapshot::checksJoins()) fuzzsupport::check(run() == outcome);
-  return 0;
+  return runOnKeptClient(w, w.game.client(), data, size, 3, false);
 }
 
 // The seeds of such a target, with QMX_WRITE_SEEDS naming a folder: a

@@ -54,9 +54,17 @@ inline void addDefaultFlags(int* argc, char*** argv) {
 // call it gets. What an input drew is dropped when the input ends: lines
 // kept from one input to the next are memory the fuzzer takes for a leak of
 // that input (it then runs the input again under the leak checker).
-inline void forgetRecordedCalls() {
+inline RecordingGraphicsDevice* recordingDevice() {
   GraphicsDevice* device = (kez && kez->pKezGraphics) ? kez->pKezGraphics->dxDevice : nullptr;
-  if (auto* recording = dynamic_cast<RecordingGraphicsDevice*>(device)) recording->calls.clear();
+  return dynamic_cast<RecordingGraphicsDevice*>(device);
+}
+inline void forgetRecordedCalls() {
+  if (RecordingGraphicsDevice* recording = recordingDevice()) recording->calls.clear();
+}
+// A target that never reads the calls has the device stop writing them down
+// (the drawing itself still runs), once the engine has started.
+inline void stopRecordingCalls() {
+  if (RecordingGraphicsDevice* recording = recordingDevice()) recording->recordCalls = false;
 }
 
 // Made first in an input's run, gone last: what the input drew is forgotten

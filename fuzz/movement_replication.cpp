@@ -126,15 +126,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // A client made afresh from the host's world runs the input, then goes on
-  // for a frame, drawn.
+  // A client made from the host's world runs the input, then goes on for a
+  // frame, drawn.
   fuzzgame::ForgetsDrawnCalls forgets;
-  static fuzzgame::HostSnapshot snapshot;
   MotionGame& m = fuzzgame::madeOnce<MotionGame>();
-  if (!snapshot.taken()) snapshot.take(m.game, m.game.server(), m.game.client());
-  std::unique_ptr<Client> c = snapshot.join(m.game);
-  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
-  m.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
-  fuzzgame::runAlone(c.get(), 1, 0.015, true);
-  return 0;
+  return fuzzgame::runOnKeptClient(m, m.game.client(), data, size, 1, true);
 }

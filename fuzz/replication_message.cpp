@@ -24,13 +24,15 @@ int32_t classIdOf5() {
 
 // The engine with the stand-in data beside the game, as on a player's
 // machine: a message may make a client build a screen, which draws with them.
-// Started once; the games come and go beside it.
+// Started once, drawing without writing its calls down; the games come and go
+// beside it.
 std::unique_ptr<HeadlessGame> startEngine() {
   HeadlessGame::Options o;
   o.trace = nullptr;
   o.engine = true;
   auto e = std::make_unique<HeadlessGame>(o);
   if (!e->startEngine()) std::abort();
+  fuzzsupport::stopRecordingCalls();
   return e;
 }
 }  // namespace

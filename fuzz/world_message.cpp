@@ -2,9 +2,9 @@
 // first byte picks the receiver (even: the first client, as if from its host;
 // odd: the host, as if from the first client), the rest is the message. The
 // receiver runs it, then the game goes on. Every input meets the world as it
-// was made: a client is made afresh from the host's world (two players) for
-// each message to the first client, a whole game (one player) for each
-// message to the host.
+// was made: a client made from the host's world (two players) for a message
+// to the first client, a whole game (one player) for a message to the host;
+// either is made afresh after an input that acted on it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -126,6 +126,81 @@ void writeSeeds(const char* folder) {
     }
   });
 }
+
+// The host's and the first client's worlds written out, for the checks of
+// QMX_FUZZ_CHECK_JOINS.
+std::vector<uint8_t> worldsOf(WorldUnderTest& w) {
+  std::vector<uint8_t> out = fuzzgame::HostSnapshot::writtenBy(w.game, w.game.server());
+  const std::vector<uint8_t> client = fuzzgame::HostSnapshot::writtenBy(w.game, w.first());
+  out.insert(out.end(), client.begin(), client.end());
+  return out;
+}
+
+// A message to the host of a game of its own, made on long frames (0.3 s: its
+// making was two thirds of the target's time on 0.1 s ones) until the ship
+// flies, so that it costs a few frames rather than the few hundred of the
+// clients' world. A message refused before any of its commands acted leaves
+// that game as it was made (but for the host's count of dropped messages,
+// put back here), so the game is kept for the next such input and its
+// closing frame is left out, as on the clients.
+void runOnHost(const uint8_t* data, size_t size) {
+  // The engine's clock and the generator as this target left them for the
+  // clients' inputs, and as making a game for the host leaves them. Every
+  // such game is made from the first and its message runs on the second, and
+  // the first is put back as soon as the game stands still: the game, and the
+  // clients' inputs after it, meet the same clock and draws whatever came
+  // before.
+  static const fuzzgame::SharedState outside = fuzzgame::SharedState::now();
+  static fuzzgame::SharedState made;
+  static std::unique_ptr<WorldUnderTest> kept;
+  // With QMX_FUZZ_CHECK_JOINS set, every game made holds the same worlds as
+  // the first one, and a kept game still holds them.
+  static std::vector<uint8_t> firstWorlds;
+  const bool checks = fuzzgame::HostSnapshot::checksJoins();
+  static bool started = false;
+  if (!started) {
+    // The frame that follows a refused message, once: the same for all of them.
+    started = true;
+    {
+      WorldUnderTest w(0.3);
+      w.game.frame();
+    }
+    outside.restore();
+  }
+  if (!kept) {
+    kept = std::make_unique<WorldUnderTest>(0.3);
+    made = fuzzgame::SharedState::now();
+    outside.restore();
+    if (checks) {
+      if (firstWorlds.empty()) firstWorlds = worldsOf(*kept);
+      fuzzsupport::check(worldsOf(*kept) == firstWorlds);
+    }
+  }
+  WorldUnderTest& w = *kept;
+  Server& s = w.game.server();
+  std::unique_ptr<Packet> p(Packet::fromBytes(data, int(size)));
+  p->node = w.firstOnServer();
+  const uint32_t taken = s.commandsTaken;
+  const NetStats stats = *s.connection->currentStats();
+  made.restore();
+  w.game.withRole(&s, [&] { s.processPacket(p.get()); });
+  if (s.commandsTaken == taken) {
+    outside.restore();
+    *s.connection->currentStats() = stats;
+    if (checks) fuzzsupport::check(worldsOf(w) == firstWorlds);
+    return;
+  }
+  // The game goes on, the client's world drawn too.
+  w.game.frame();
+  for (int i = 0; i < w.game.clientCount(); ++i) {
+    Client* c = &w.game.client(i);
+    w.game.withRole(c, [&] {
+      if (c->root) c->root->render();
+    });
+  }
+  kept.reset();
+  outside.restore();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -136,34 +211,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   fuzzgame::ForgetsDrawnCalls forgets;
-  static fuzzgame::HostSnapshot snapshot;
   // Made first, it holds the engine and the data that every game shares.
   WorldUnderTest& made = fuzzgame::madeOnce<WorldUnderTest>();
-  std::unique_ptr<Packet> p(Packet::fromBytes(data + 1, int(size - 1)));
   if (data[0] & 1) {
-    // To the host: a game of its own for this input, made on long frames
-    // (0.3 s: its making was two thirds of the target's time on 0.1 s ones)
-    // until the ship flies, so that it costs a few frames rather than the
-    // few hundred of the clients' world.
-    WorldUnderTest w(0.3);
-    Server& s = w.game.server();
-    p->node = w.firstOnServer();
-    w.game.withRole(&s, [&] { s.processPacket(p.get()); });
-    // The game goes on, the client's world drawn too.
-    w.game.frame();
-    for (int i = 0; i < w.game.clientCount(); ++i) {
-      Client* c = &w.game.client(i);
-      w.game.withRole(c, [&] {
-        if (c->root) c->root->render();
-      });
-    }
+    runOnHost(data + 1, size - 1);
     return 0;
   }
-  // To the first client: a client made afresh from the host's world, which
-  // then goes on for a frame, drawn.
-  if (!snapshot.taken()) snapshot.take(made.game, made.game.server(), made.first());
-  std::unique_ptr<Client> c = snapshot.join(made.game);
-  made.game.withRole(c.get(), [&] { c->processPacket(p.get()); });
-  fuzzgame::runAlone(c.get(), 1, 0.015, true);
-  return 0;
+  // To the first client: a client made from the host's world, which then
+  // goes on for a frame, drawn.
+  return fuzzgame::runOnKeptClient(made, made.first(), data + 1, size - 1, 1, true);
 }

@@ -13,6 +13,8 @@ int kezRand() {
 
 void kezSrand(unsigned int seed) { g_randState = seed; }
 
+unsigned int kezRandState() { return g_randState; }
+
 uint32_t kezRandBits32() {
   uint32_t v = 0;
   for (int i = 0; i < 32; ++i) v = (v << 1) + uint32_t(kezRand() % 2);
