@@ -21,7 +21,10 @@ void AdoptionJournal::undo() {
     KezBase* child = m->child;
     if (child->parent) child->parent->remove(child);
     if (!m->parent) continue;
-    if (m->next) m->parent->insertBefore(child, m->next);
+    // A sibling that has left the list since (a move made outside the
+    // journal, by code reading a peer's state) leaves nothing to stand
+    // before: the child goes last.
+    if (m->next && m->next->parent == m->parent) m->parent->insertBefore(child, m->next);
     else m->parent->append(child);
   }
   moves.clear();

@@ -14,6 +14,7 @@
 #include "game/core/Global.h"
 #include "game/play/ContextGame.h"
 #include "game/frontend/OverlayStack.h"
+#include "game/net/AdoptionJournal.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/Packet.h"
 #include "support/TempDir.h"
@@ -136,6 +137,31 @@ TEST(AdoptionCycles, CopiesAndCallsThatWouldMakeTheWorldDrawItselfAreRefusedAndU
 
 // Such a message in a recording: played back to its end, the client
 // refuses the copy and the overlay stays out of the world.
+TEST(AdoptionCycles, UndoingAMoveWhoseNextSiblingHasLeftPutsTheChildLast) {
+  KezBase from, elsewhere, other;
+  auto* moved = new KezBase();
+  auto* sibling = new KezBase();
+  auto* stays = new KezBase();
+  from.append(moved);
+  from.append(sibling);
+  from.append(stays);
+  {
+    AdoptionJournal journal;
+    journal.note(moved);
+    from.remove(moved);
+    elsewhere.append(moved);
+    // Code reading a peer's state moves the sibling without the journal.
+    from.remove(sibling);
+    other.append(sibling);
+    journal.undo();
+  }
+  EXPECT_EQ(moved->parent, &from);
+  EXPECT_EQ(from.firstKezChild(), stays);
+  EXPECT_EQ(stays->nextKezSibling(), moved);
+  EXPECT_EQ(elsewhere.firstKezChild(), nullptr);
+  EXPECT_EQ(other.firstKezChild(), sibling);
+}
+
 TEST(AdoptionCycles, ARecordingOfTheOverlayInTheSequencerPlaysBackClean) {
   TempDir dir;
   const std::string file = dir.file("cycle.rec");
