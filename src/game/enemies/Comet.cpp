@@ -37,11 +37,14 @@ Comet::Comet() {
   NetRole* r = role();
   if (r && !r->isServer) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
-    tail = new Renderable();
+    auto* tail = new Renderable();
     tail->setImage(findSkin("cometTail:0"));
     append(tail);
+    tailLink.set(tail);
   }
 }
+
+Renderable* Comet::tail() const { return static_cast<Renderable*>(tailLink.get()); }
 
 // ---------------------------------------------------------------- calls
 
@@ -71,7 +74,7 @@ void Comet::tick(double time, double dt) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
     setAngle(rotation.z + spinSpeed * step);
     tailPhase = float(wrapAngle(tailPhase + 64.0f * step));
-    if (tail) {
+    if (Renderable* tail = this->tail()) {
       const float s = 2.6f * scale.x;
       const Vector3 at(position.x + 60.0f * s * std::cos(heading), position.y + 60.0f * s * std::sin(heading),
                        position.z);

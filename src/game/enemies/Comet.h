@@ -3,6 +3,7 @@
 
 #include "engine/KezMath.h"
 #include "engine/KezMethod.h"
+#include "engine/ObjectRef.h"
 #include "game/enemies/Enemy.h"
 
 class Renderable;
@@ -34,8 +35,10 @@ class Comet : public Enemy {
 
   float spinSpeed = 0.0f;
   float tailPhase = 0.0f;
-  // A child of the comet on clients, null on the server.
-  Renderable* tail = nullptr;
+  // A child of the comet on clients; null on the server, or once a host's
+  // message has deleted the comet's children.
+  Renderable* tail() const;
+  ObjectRef tailLink;
   Vector3 velocity;
 };
 

@@ -37,10 +37,13 @@ ContextBackground::ContextBackground() {
   uint8_t unused = 0;
   RoleFlagScope clientSide(role ? role->bExecutesOnServer : unused, 0);
   if (getDetailLevelOption() < 1) return;
-  hyperspaceField = new Starfield(true);
-  append(hyperspaceField);
-  hyperspaceField->colour &= 0x00FFFFFF;
+  auto* field = new Starfield(true);
+  append(field);
+  field->colour &= 0x00FFFFFF;
+  hyperspaceLayer.set(field);
 }
+
+Starfield* ContextBackground::hyperspaceField() const { return static_cast<Starfield*>(hyperspaceLayer.get()); }
 
 void ContextBackground::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
@@ -50,10 +53,10 @@ void ContextBackground::tickContents(double time, double dt) {
   RoleFlagScope clientSide(role ? role->bExecutesOnServer : unused, 0);
 
   velocity.tick(time, dt);
-  if (hyperspaceField) {
+  if (Starfield* field = hyperspaceField()) {
     hyperspaceFade.tick(time, dt);
     const auto alpha = uint32_t(int32_t(hyperspaceFade.value * 255.0f));
-    hyperspaceField->colour = (hyperspaceField->colour & 0x00FFFFFF) | (alpha << 24);
+    field->colour = (field->colour & 0x00FFFFFF) | (alpha << 24);
   }
   CameraBlend* view = getCameraBlend();
   if (!view) return;

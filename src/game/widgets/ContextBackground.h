@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/ContextBlender.h"
+#include "engine/ObjectRef.h"
 #include "game/core/InterpolatedValue.h"
 #include "game/core/InterpolatedVector.h"
 #include "game/net/RPC.h"
@@ -38,7 +39,10 @@ class ContextBackground : public ContextBlender {
   void local_setVelocity(float vx, float vy, float vz, bool hyperspace);
 
   InterpolatedValue hyperspaceFade{1, 1.0f / EASE_SECONDS, true, false};
-  Starfield* hyperspaceField = nullptr;  // a child, or null
+  // The hyperspace layer, a child; null without one, or once a host's message
+  // has deleted it.
+  Starfield* hyperspaceField() const;
+  ObjectRef hyperspaceLayer;
   InterpolatedVector velocity{1, 1.0f / EASE_SECONDS, true};
 };
 

@@ -122,14 +122,19 @@ TEST(CometSetUp, ThreeHundredHitPointsEverywhereAndATailOnClients) {
       EXPECT_GE(std::fabs(e->spinSpeed), 0.25f);
       EXPECT_LT(std::fabs(e->spinSpeed), 0.5f);
     }
-    EXPECT_EQ(s->tail, nullptr);
-    ASSERT_NE(c->tail, nullptr);
-    EXPECT_EQ(c->tail->parent, c);
-    EXPECT_LE(c->tail->objectUID, 0);  // a local look: never registered
+    EXPECT_EQ(s->tail(), nullptr);
+    ASSERT_NE(c->tail(), nullptr);
+    EXPECT_EQ(c->tail()->parent, c);
+    EXPECT_LE(c->tail()->objectUID, 0);  // a local look: never registered
     // The tail reaches 60 x 2.6 x scale ahead of the comet, along its heading.
     w.game.runFrames(1);
-    EXPECT_NEAR(c->tail->position.y - c->position.y, 60.0f * 2.6f * 0.5f, 0.5f);
-    EXPECT_NEAR(c->tail->scale.y, 2.6f * 0.5f, 1e-4);
+    EXPECT_NEAR(c->tail()->position.y - c->position.y, 60.0f * 2.6f * 0.5f, 0.5f);
+    EXPECT_NEAR(c->tail()->scale.y, 2.6f * 0.5f, 1e-4);
+    // A host's message may delete the comet's children: the tail is
+    // forgotten and the comet flies on.
+    w.as(w.client(), [&] { c->deleteChildren(); });
+    EXPECT_EQ(c->tail(), nullptr);
+    w.game.runFrames(1);
   }
 }
 
@@ -178,7 +183,7 @@ TEST(AsteroidLateJoin, TheCopiesAreWhole) {
   EXPECT_NEAR(la->tumbleSpeed, a->tumbleSpeed, 1e-3f);
   EXPECT_NEAR(lc->velocity.y, c->velocity.y, 0.1f);
   EXPECT_EQ(lc->hitPoints, 300);
-  EXPECT_NE(lc->tail, nullptr);
+  EXPECT_NE(lc->tail(), nullptr);
   w.game.runFrames(20);
   EXPECT_NEAR(la->position.x, a->position.x, 0.5f);
   EXPECT_NEAR(lc->position.y, c->position.y, 0.5f);

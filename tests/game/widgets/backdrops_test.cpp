@@ -125,11 +125,11 @@ TEST_F(BackdropTest, GameBackdropWrapsAbove762Once) {
 TEST_F(BackdropTest, VelocityAndHyperspaceLayerEaseInAQuarterSecond) {
   setDetailLevelOption(1);
   ContextBackground backdrop;
-  ASSERT_NE(backdrop.hyperspaceField, nullptr);
-  EXPECT_EQ(backdrop.firstKezChild()->nextKezSibling(), backdrop.hyperspaceField);
-  EXPECT_TRUE(backdrop.hyperspaceField->hyperspace);
+  ASSERT_NE(backdrop.hyperspaceField(), nullptr);
+  EXPECT_EQ(backdrop.firstKezChild()->nextKezSibling(), backdrop.hyperspaceField());
+  EXPECT_TRUE(backdrop.hyperspaceField()->hyperspace);
   EXPECT_FALSE(static_cast<Starfield*>(backdrop.firstKezChild())->hyperspace);
-  EXPECT_EQ(alphaOf(backdrop.hyperspaceField), 0);
+  EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), 0);
 
   backdrop.local_setVelocity(0.0f, 400.0f, 0.0f, true);
   // Curve 1 (t squared) over 0.25 s: a quarter of the way at half time.
@@ -143,23 +143,35 @@ TEST_F(BackdropTest, VelocityAndHyperspaceLayerEaseInAQuarterSecond) {
   for (const Step& s : steps) {
     backdrop.tickContents(s.at, s.at - now);
     now = s.at;
-    EXPECT_EQ(alphaOf(backdrop.hyperspaceField), s.alpha) << s.at;
+    EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), s.alpha) << s.at;
     EXPECT_NEAR(backdrop.velocity.position.y, s.vy, 1e-3) << s.at;
   }
   // Off again: back to 0 in the same time, from full speed down to the new one.
   backdrop.local_setVelocity(0.0f, 100.0f, 0.0f, false);
   backdrop.tickContents(1.125, 0.125);
-  EXPECT_EQ(alphaOf(backdrop.hyperspaceField), 191);
+  EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), 191);
   EXPECT_NEAR(backdrop.velocity.position.y, 325.0f, 1e-3);
   backdrop.tickContents(1.25, 0.125);
-  EXPECT_EQ(alphaOf(backdrop.hyperspaceField), 0);
+  EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), 0);
   EXPECT_NEAR(backdrop.velocity.position.y, 100.0f, 1e-3);
+}
+
+TEST_F(BackdropTest, AHyperspaceLayerDeletedByAMessageIsForgottenAndTheTickGoesOn) {
+  setDetailLevelOption(1);
+  ContextBackground backdrop;
+  ASSERT_NE(backdrop.hyperspaceField(), nullptr);
+  backdrop.local_setVelocity(0.0f, 400.0f, 0.0f, true);
+  // A host's message may delete the backdrop's children.
+  backdrop.deleteChildren();
+  EXPECT_EQ(backdrop.hyperspaceField(), nullptr);
+  backdrop.tickContents(0.25, 0.25);
+  EXPECT_NEAR(backdrop.velocity.position.y, 400.0f, 1e-3);
 }
 
 TEST_F(BackdropTest, AtDetailZeroThereIsOneLayerAndHyperspaceOnlyChangesTheVelocity) {
   setDetailLevelOption(0);
   ContextBackground backdrop;
-  EXPECT_EQ(backdrop.hyperspaceField, nullptr);
+  EXPECT_EQ(backdrop.hyperspaceField(), nullptr);
   EXPECT_EQ(backdrop.count(), 1u);
   backdrop.local_setVelocity(0.0f, 80.0f, 0.0f, true);
   backdrop.tickContents(0.5, 0.5);
@@ -172,11 +184,11 @@ TEST_F(BackdropTest, OnTheServerItNeitherBuildsTheSecondLayerNorMovesNorEases) {
   Server server(NetRole::GAME_LOCAL, 1);
   global->netRole = &server;
   ContextBackground built;
-  EXPECT_EQ(built.hyperspaceField, nullptr);
+  EXPECT_EQ(built.hyperspaceField(), nullptr);
   global->netRole = nullptr;
 
   ContextBackground backdrop;  // a client's, with both layers
-  ASSERT_NE(backdrop.hyperspaceField, nullptr);
+  ASSERT_NE(backdrop.hyperspaceField(), nullptr);
   backdrop.local_setVelocity(0.0f, 200.0f, 0.0f, true);
   global->netRole = &server;
   server.bExecutesOnServer = 1;
@@ -186,7 +198,7 @@ TEST_F(BackdropTest, OnTheServerItNeitherBuildsTheSecondLayerNorMovesNorEases) {
   EXPECT_EQ(cameraY(backdrop), 0.0f);
   EXPECT_EQ(backdrop.velocity.t, 0.0f);
   EXPECT_EQ(backdrop.hyperspaceFade.t, 0.0f);
-  EXPECT_EQ(alphaOf(backdrop.hyperspaceField), 0);
+  EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), 0);
   // On a client the same tick moves it.
   Client client(NetRole::GAME_LOCAL);
   global->netRole = &client;
@@ -194,7 +206,7 @@ TEST_F(BackdropTest, OnTheServerItNeitherBuildsTheSecondLayerNorMovesNorEases) {
   backdrop.tickContents(0.75, 0.25);
   EXPECT_EQ(client.bExecutesOnServer, 1) << "the client-only section restores the flag";
   global->netRole = nullptr;
-  EXPECT_EQ(alphaOf(backdrop.hyperspaceField), 255);
+  EXPECT_EQ(alphaOf(backdrop.hyperspaceField()), 255);
   EXPECT_NEAR(cameraY(backdrop), 50.0f, 1e-3);
 }
 
