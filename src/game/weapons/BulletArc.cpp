@@ -47,17 +47,22 @@ void BulletArc::dress(const char* missName, const char* hitName, BeamEffect* (*m
   missSound = findSound(missName);
   hitSound = findSound(hitName);
   if (!onClient()) return;
-  beam = makeBeam();
+  BeamEffect* beam = makeBeam();
   addChild(beam);
+  beamLink.set(beam);
   Skin* flare = EffectKit::frame(flareName);
-  originFlare = new Renderable();
-  hitFlare = new Renderable();
-  for (Renderable* f : {originFlare, hitFlare}) {
+  for (ObjectRef* link : {&originFlareLink, &hitFlareLink}) {
+    auto* f = new Renderable();
     f->setImage(flare);
     f->colour = flareColour;
     addChild(f);
+    link->set(f);
   }
 }
+
+BeamEffect* BulletArc::beam() const { return static_cast<BeamEffect*>(beamLink.get()); }
+Renderable* BulletArc::originFlare() const { return static_cast<Renderable*>(originFlareLink.get()); }
+Renderable* BulletArc::hitFlare() const { return static_cast<Renderable*>(hitFlareLink.get()); }
 
 PlayerObject* BulletArc::ownerShip() const {
   auto* player = dynamic_cast<PlayerInfo*>(owner.get());
@@ -189,6 +194,9 @@ void BulletArc::tick(double time, double dt) {
   if (onClient()) {
     const float r = EffectKit::random();
     const float w = (0.25f + 0.75f * r) * intensity * 3.0f;
+    BeamEffect* beam = this->beam();
+    Renderable* originFlare = this->originFlare();
+    Renderable* hitFlare = this->hitFlare();
     if (beam) beam->bHidden = active ? 0 : 1;
     if (originFlare) originFlare->bHidden = active ? 0 : 1;
     if (hitFlare) hitFlare->bHidden = 1;

@@ -71,9 +71,14 @@ class BulletArc : public BulletEnergy {
   static void (*activeSet)(BulletArc* arc, bool on);
   static void (*targetSet)(BulletArc* arc, HitSphere* shape);
 
-  BeamEffect* beam = nullptr;
-  Renderable* originFlare = nullptr;
-  Renderable* hitFlare = nullptr;
+  // The look, children made on clients only: null on the server, or once a
+  // host's message has deleted the arc's children.
+  BeamEffect* beam() const;
+  Renderable* originFlare() const;
+  Renderable* hitFlare() const;
+  ObjectRef beamLink;
+  ObjectRef originFlareLink;
+  ObjectRef hitFlareLink;
   Sound* missSound = nullptr;
   Sound* hitSound = nullptr;
   float intensity = 0.0f;

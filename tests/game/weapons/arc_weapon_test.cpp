@@ -322,20 +322,20 @@ TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
   std::vector<BulletArc*> arcs = arcsOf(w.weapon(w.client()));
   ASSERT_EQ(arcs.size(), 2u);
   for (BulletArc* a : arcs) {
-    ASSERT_NE(a->beam, nullptr);
-    ASSERT_NE(a->originFlare, nullptr);
-    ASSERT_NE(a->hitFlare, nullptr);
-    EXPECT_EQ(a->hitFlare->colour, 0xFFFFFFFFu);
+    ASSERT_NE(a->beam(), nullptr);
+    ASSERT_NE(a->originFlare(), nullptr);
+    ASSERT_NE(a->hitFlare(), nullptr);
+    EXPECT_EQ(a->hitFlare()->colour, 0xFFFFFFFFu);
     EXPECT_EQ(a->missSound, GameObject::findSound("lightningMiss"));
     EXPECT_EQ(a->hitSound, GameObject::findSound("lightningHit"));
   }
-  for (BulletArc* a : arcsOf(w.weapon(w.server()))) EXPECT_EQ(a->beam, nullptr);  // no visuals on the server
+  for (BulletArc* a : arcsOf(w.weapon(w.server()))) EXPECT_EQ(a->beam(), nullptr);  // no visuals on the server
   // Switched off: beam and flares hidden, no loop.
   w.game.frame();
   for (BulletArc* a : arcs) {
-    EXPECT_EQ(a->beam->bHidden, 1);
-    EXPECT_EQ(a->originFlare->bHidden, 1);
-    EXPECT_EQ(a->hitFlare->bHidden, 1);
+    EXPECT_EQ(a->beam()->bHidden, 1);
+    EXPECT_EQ(a->originFlare()->bHidden, 1);
+    EXPECT_EQ(a->hitFlare()->bHidden, 1);
     EXPECT_EQ(a->sound.getSound(), nullptr);
   }
   // On, and a strike: both hold the target.
@@ -350,16 +350,16 @@ TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
     for (BulletArc* a : arcs) {
       SCOPED_TRACE(a->position.x);
       ASSERT_EQ(a->targetShape(), shape);
-      EXPECT_EQ(a->beam->bHidden, 0);
-      EXPECT_EQ(a->hitFlare->bHidden, 0);
+      EXPECT_EQ(a->beam()->bHidden, 0);
+      EXPECT_EQ(a->hitFlare()->bHidden, 0);
       EXPECT_EQ(a->sound.getSound(), a->hitSound);
       const Vector3 p = a->origin(*w.ship(w.client()));
       const Vector3 d = shape->position - p;
       const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - shape->radius;
-      EXPECT_NEAR(a->beam->image->width, length, 0.01f);
-      EXPECT_NEAR(a->beam->rotation.z, std::atan2(d.y, d.x), 1e-4);
-      EXPECT_NEAR(a->beam->scale.y, a->intensity, 1e-6);
-      EXPECT_NEAR(a->hitFlare->position.y, p.y + length * std::sin(std::atan2(d.y, d.x)), 0.01f);
+      EXPECT_NEAR(a->beam()->image->width, length, 0.01f);
+      EXPECT_NEAR(a->beam()->rotation.z, std::atan2(d.y, d.x), 1e-4);
+      EXPECT_NEAR(a->beam()->scale.y, a->intensity, 1e-6);
+      EXPECT_NEAR(a->hitFlare()->position.y, p.y + length * std::sin(std::atan2(d.y, d.x)), 0.01f);
       // The wobble leans to the side of the arc's offset.
       if (a->position.x > 0) {
         EXPECT_GE(a->wobble.end, 0.0f);
@@ -380,10 +380,10 @@ TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
   w.game.frame();
   for (BulletArc* a : arcs) {
     EXPECT_EQ(a->targetShape(), nullptr);
-    EXPECT_EQ(a->beam->bHidden, 0);
-    EXPECT_EQ(a->hitFlare->bHidden, 1);
-    EXPECT_EQ(a->beam->image->width, 600.0f);
-    EXPECT_NEAR(a->beam->rotation.z, a->direction, 1e-6);
+    EXPECT_EQ(a->beam()->bHidden, 0);
+    EXPECT_EQ(a->hitFlare()->bHidden, 1);
+    EXPECT_EQ(a->beam()->image->width, 600.0f);
+    EXPECT_NEAR(a->beam()->rotation.z, a->direction, 1e-6);
     EXPECT_EQ(a->sound.getSound(), a->missSound);
   }
   // Released: hidden and silent.
@@ -391,8 +391,19 @@ TEST(ArcWeapons, ClientsDrawTheArcToItsTargetOrStraightAheadAndPlayItsLoop) {
   w.game.frame();
   w.game.frame();
   for (BulletArc* a : arcs) {
-    EXPECT_EQ(a->beam->bHidden, 1);
+    EXPECT_EQ(a->beam()->bHidden, 1);
     EXPECT_EQ(a->sound.getSound(), nullptr);
+  }
+  // A host's message may delete an arc's children: its look is forgotten and
+  // the arc ticks on.
+  w.as(w.client(), [&] {
+    for (BulletArc* a : arcs) a->deleteChildren();
+  });
+  w.game.frame();
+  for (BulletArc* a : arcs) {
+    EXPECT_EQ(a->beam(), nullptr);
+    EXPECT_EQ(a->originFlare(), nullptr);
+    EXPECT_EQ(a->hitFlare(), nullptr);
   }
 }
 
