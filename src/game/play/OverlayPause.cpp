@@ -27,17 +27,24 @@ constexpr int32_t QUIT_USER_EXIT = 1;
 
 OverlayPause::OverlayPause() {
   append(new MenuToggle(0.0f, 0.0f, 0.0f, menuText(TEXT_PAUSED), 384.0f, 256.0f, true));
-  resumeButton = new MenuButton(0.0f, 25.0f, 0.0f, menuText(TEXT_RESUME), menuText(TEXT_RESUME_HELP));
-  append(resumeButton);
-  quitButton = new MenuButton(0.0f, -25.0f, 0.0f, menuText(TEXT_QUIT), menuText(TEXT_QUIT_HELP));
-  append(quitButton);
+  auto* resume = new MenuButton(0.0f, 25.0f, 0.0f, menuText(TEXT_RESUME), menuText(TEXT_RESUME_HELP));
+  append(resume);
+  resumeLink.set(resume);
+  auto* quit = new MenuButton(0.0f, -25.0f, 0.0f, menuText(TEXT_QUIT), menuText(TEXT_QUIT_HELP));
+  append(quit);
+  quitLink.set(quit);
 }
+
+MenuButton* OverlayPause::resumeButton() const { return static_cast<MenuButton*>(resumeLink.get()); }
+MenuButton* OverlayPause::quitButton() const { return static_cast<MenuButton*>(quitLink.get()); }
 
 void OverlayPause::tickContents(double time, double dt) {
   ContextOverlay::tickContents(time, dt);
-  if (resumeButton->wasClicked()) bFinished = 1;
+  MenuButton* resume = resumeButton();
+  MenuButton* quit = quitButton();
+  if (resume && resume->wasClicked()) bFinished = 1;
   // A click in the first moments is dropped, not kept for later.
-  if (quitButton->wasClicked() && timeInState > MIN_SHOWN && global->netRole)
+  if (quit && quit->wasClicked() && timeInState > MIN_SHOWN && global->netRole)
     global->netRole->quitReason = QUIT_USER_EXIT;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ObjectRef.h"
 #include "game/play/ContextOverlay.h"
 
 class MenuButton;
@@ -21,8 +22,12 @@ class OverlayPause : public ContextOverlay {
   // The game behind, the menu, this machine's pointer, the others' pointers.
   void renderContents() override;
 
-  MenuButton* resumeButton = nullptr;  // children
-  MenuButton* quitButton = nullptr;
+  // The two buttons, children: null once a host's message has deleted the
+  // overlay's children.
+  MenuButton* resumeButton() const;
+  MenuButton* quitButton() const;
+  ObjectRef resumeLink;
+  ObjectRef quitLink;
 
  private:
   void renderMenu();

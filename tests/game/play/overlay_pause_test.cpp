@@ -60,6 +60,16 @@ class PauseTest : public ScreenTest {
   ContextNetManager* manager = nullptr;
 };
 
+TEST_F(PauseTest, APauseWhoseButtonsAHostDeletedTicksOn) {
+  OverlayPause* p = pause();
+  ASSERT_TRUE(p);
+  p->deleteChildren();  // as a host's message may, on every machine
+  EXPECT_EQ(p->resumeButton(), nullptr);
+  EXPECT_EQ(p->quitButton(), nullptr);
+  game.runFrames(3);
+  EXPECT_EQ(clientPause(), p);
+}
+
 TEST_F(PauseTest, EscapeOpensOnePauseOnEveryMachineAndTheWorldStandsStill) {
   OverlayPause* p = pause();
   ASSERT_TRUE(p);
@@ -72,9 +82,9 @@ TEST_F(PauseTest, EscapeOpensOnePauseOnEveryMachineAndTheWorldStandsStill) {
   game.runFrames(10);
   EXPECT_EQ(clientPause(), p);
   EXPECT_EQ(serverPause()->objectUID, id);
-  EXPECT_EQ(p->resumeButton->caption, "Resume game");
-  EXPECT_EQ(p->quitButton->helpText, "Leave current game (your progress is saved)");
-  EXPECT_EQ(p->resumeButton->hotkey, 0);
+  EXPECT_EQ(p->resumeButton()->caption, "Resume game");
+  EXPECT_EQ(p->quitButton()->helpText, "Leave current game (your progress is saved)");
+  EXPECT_EQ(p->resumeButton()->hotkey, 0);
 
   // The game's world does not move while paused.
   GameController* gc = RootObject::of(server())->getGameController();
