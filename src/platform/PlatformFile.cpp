@@ -9,14 +9,25 @@
 #include <unistd.h>
 
 std::function<bool(const std::string&)> PlatformFile::failWholeFileWrite;
+std::function<int(const std::string&)> PlatformFile::failOpenForReading;
 
 PlatformFile::~PlatformFile() { close(); }
 
+void PlatformFile::fail(int number) {
+  errorCode = number;
+  error = std::strerror(number);
+}
+
 bool PlatformFile::open(const std::string& path, Mode mode) {
   close();
+  if (mode == READ && failOpenForReading)
+    if (int injected = failOpenForReading(path)) {
+      fail(injected);
+      return false;
+    }
   file = std::fopen(path.c_str(), mode == READ ? "rbe" : "wbe");
   if (!file) {
-    error = std::strerror(errno);
+    fail(errno);
     return false;
   }
   // A folder opens for reading on Linux but cannot be read; refuse it here.
@@ -24,10 +35,11 @@ bool PlatformFile::open(const std::string& path, Mode mode) {
   if (mode == READ && ::fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(file);
     file = nullptr;
-    error = std::strerror(EISDIR);
+    fail(EISDIR);
     return false;
   }
   error.clear();
+  errorCode = 0;
   return true;
 }
 
@@ -38,14 +50,16 @@ void PlatformFile::close() {
 
 size_t PlatformFile::read(void* buffer, size_t length) {
   if (!file || length == 0) return 0;
-  return std::fread(buffer, 1, length, file);
+  size_t got = std::fread(buffer, 1, length, file);
+  if (got < length && std::ferror(file)) fail(errno);
+  return got;
 }
 
 bool PlatformFile::write(const void* data, size_t length) {
   if (!file) return false;
   if (length == 0) return true;
   if (std::fwrite(data, 1, length, file) != length) {
-    error = std::strerror(errno);
+    fail(errno);
     return false;
   }
   return true;
@@ -65,7 +79,7 @@ int64_t PlatformFile::length() {
 bool PlatformFile::finish() {
   if (!file) return false;
   bool ok = std::fflush(file) == 0 && !std::ferror(file);
-  if (!ok) error = std::strerror(errno);
+  if (!ok) fail(errno);
   ok = (std::fclose(file) == 0) && ok;
   file = nullptr;
   return ok;
@@ -115,6 +129,15 @@ std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
   }
   ::closedir(dir);
   return removed;
+}
+
+int PlatformFile::renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the exclusive rename: a hard link fails on an
+  // existing name just as well, and the old name is dropped once it stands.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  return ::unlink(from.c_str()) == 0 ? 0 : errno;
 }
 
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {

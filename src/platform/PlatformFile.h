@@ -20,12 +20,13 @@ class PlatformFile {
 
   // Opens `path` for reading (shared with other readers and writers), or creates
   // or truncates it for writing. On failure returns false and keeps the reason
-  // (strerror text) in `errorText()`.
+  // (strerror text) in `errorText()` and its error number in `errorNumber()`.
   bool open(const std::string& path, Mode mode);
   void close();
   bool isOpen() const { return file != nullptr; }
 
-  // Reads up to `length` bytes; returns the count actually read (short at the end).
+  // Reads up to `length` bytes; returns the count actually read (short at the
+  // end, or on a read error, whose reason is then kept as for `open`).
   size_t read(void* buffer, size_t length);
   // Writes all `length` bytes; false when any could not be written.
   bool write(const void* data, size_t length);
@@ -37,6 +38,7 @@ class PlatformFile {
   bool finish();
 
   const std::string& errorText() const { return error; }
+  int errorNumber() const { return errorCode; }
 
   // Writes `data` to `path` through a temporary file in the same folder that is
   // then renamed over `path`, so the previous copy survives any failure. Returns
@@ -54,8 +56,19 @@ class PlatformFile {
   // write to a path for which it returns true fails after writing its
   // temporary file (which is removed again).
   static std::function<bool(const std::string& path)> failWholeFileWrite;
+  // Tests make reads fail here, as a file the user may not read would: while
+  // set, opening a path for reading for which it returns an error number (for
+  // example EACCES) fails with that error; 0 opens it as usual.
+  static std::function<int(const std::string& path)> failOpenForReading;
+
+  // Renames `from` to `to` unless something named `to` exists already, which is
+  // never replaced. Returns 0, or the error number (EEXIST when `to` exists).
+  static int renameWithoutReplacing(const std::string& from, const std::string& to);
 
  private:
+  void fail(int number);
+
   std::FILE* file = nullptr;
   std::string error;
+  int errorCode = 0;
 };
