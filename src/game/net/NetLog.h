@@ -6,8 +6,9 @@
 
 // Log and console lines of the network transport. Log lines go to the engine's
 // log as "Class::method(): text"; console lines are "label method |   text"
-// with the label "S      " on a server and "     C " on a client. Programs
-// without an engine (tools, tests) may install a sink that sees every line.
+// with the label "S      " on a server and "     C " on a client, printed on
+// the engine's console (which logs them as "> line"). Programs without an
+// engine (tools, tests) may install a sink that sees every line.
 class NetLog {
  public:
   static void log(const std::string& method, const std::string& text);

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "support/ScreenTestKit.h"
+#include "engine/Console.h"
 #include "engine/KezAudio.h"
 #include "engine/Renderable.h"
 #include "engine/SoundStream.h"
@@ -143,6 +144,51 @@ TEST_F(NetManagerTest, WingmanGameHasTwoConnectedClientsTheSecondFlaggedAndBothD
   game.runFrames(3);
   EXPECT_TRUE(game.logHas("MessageViewer::addMessage(): > Emergency exit requested."));
   EXPECT_EQ(game.screens()->getTop(), screen);
+}
+
+TEST_F(NetManagerTest, TheConsoleShowsTheGamesNetworkLinesWhichTheLogKeepsAfterTheMark) {
+  ContextNetManager* m = openManager(ContextNetManager::SOLO);
+  auto* server = static_cast<Server*>(global->server);
+  const std::string serverAddress = "127.0.0.1:" + std::to_string(server->connection->address.getPort());
+  ASSERT_TRUE(untilState(m, ContextNetManager::PLAYING));
+  ASSERT_TRUE(game.runUntil([&] { return RootObject::of(m->client) && RootObject::of(m->client)->getGameController(); }, 200));
+  // The first wave is won at once: the sequencer's line on every machine.
+  GameController* gc = RootObject::of(server)->getGameController();
+  NetRole* previous = global->netRole;
+  global->netRole = server;
+  gc->netSetState(GameController::STATE_WAVE_WON, 0.0);
+  global->netRole = previous;
+  game.runFrames(10);
+  pressShiftedNext(DIK_GRAVE);
+  game.runFrames(3);
+  ASSERT_TRUE(kez->console->bOpen);
+
+  // Each line once, in this order, among the console's others; the log has
+  // each after "> ".
+  const std::vector<std::string> expected = {
+      "     C  Client::start |   Connecting to " + serverAddress,
+      "S       NetHost::serviceInPacketSpecial |   New Connect attempt from 127.0.0.1:",
+      "S       RootObject::server_playerConnected |   Player '",
+      "S       GameController::local_onStateChange |   Wave is now 1",
+      "     C  GameController::local_onStateChange |   Wave is now 1",
+  };
+  const std::vector<std::string>& lines = kez->console->lines;
+  size_t next = 0;
+  for (const std::string& line : lines) {
+    if (next == expected.size() || line.rfind(expected[next], 0) != 0) continue;
+    EXPECT_EQ(logLinesWith("Console::print(): > " + line).size(), 1u) << line;
+    ++next;
+  }
+  EXPECT_EQ(next, expected.size()) << "not in the console in order: " << expected[std::min(next, expected.size() - 1)];
+  // Nothing of them reaches the log but through the console.
+  EXPECT_EQ(logLinesWith("Wave is now 1").size(), 2u);
+
+  std::string shot = shotNext("console.bmp");
+  game.runFrames(1);
+  Picture p(shot);
+  ASSERT_TRUE(p.ok);
+  // The newest lines above the prompt at the bottom left.
+  EXPECT_GT(litAround(p, -300, -280, 90, 10), 100);
 }
 
 // A recording of `bytes` in the playback's place.
