@@ -134,7 +134,9 @@ ContextNetManager::ContextNetManager(int32_t type, bool friends, bool doNotMatch
       m->onInGameMasterServerPacket(p);
   };
   info.requestHeartbeat = [] {
-    if (auto* m = global ? dynamic_cast<ContextNetManager*>(global->netManager) : nullptr) m->requestHeartbeat();
+    auto* m = global ? dynamic_cast<ContextNetManager*>(global->netManager) : nullptr;
+    if (m) m->requestHeartbeat();
+    return m != nullptr;
   };
   start();
 }

@@ -19,9 +19,9 @@ struct NetGameInfo {
   // Set while a network screen exists: gets every datagram from the master
   // server (the caller releases it afterwards).
   std::function<void(Packet*)> onMasterServerPacket;
-  // Set while a network screen exists: the hosted server asks it for a
-  // heartbeat soon after a player joined or left.
-  std::function<void()> requestHeartbeat;
+  // The hosted server asks the network screen for a heartbeat soon after a
+  // player joined or left; false when there is no network screen.
+  std::function<bool()> requestHeartbeat;
   // Set while a network screen exists: shows one "%s failure: %s" line.
   std::function<void(const std::string&)> showFailure;
 };

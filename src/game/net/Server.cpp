@@ -6,10 +6,12 @@
 #include "engine/KezRand.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetLog.h"
+#include "game/net/NetText.h"
 #include "game/net/WorldRoot.h"
 
 namespace {
 constexpr int KEY_F3 = 0x3D;
+constexpr int TEXT_INVITING = 225;  // "Inviting more players..."
 }
 
 Server::Server(int type, int maxPlayers) : NetRole(type, true) {
@@ -62,7 +64,11 @@ void Server::onConnect(Node* peer) {
 }
 
 void Server::onDisconnect(Node* peer) {
-  if (WorldRoot* world = getWorldRoot()) world->server_playerDisconnected(peer);
-  if (netGameInfo().requestHeartbeat) netGameInfo().requestHeartbeat();
-  // TODO(frontend): "Inviting more players..." in internet games.
+  WorldRoot* world = getWorldRoot();
+  if (world) world->server_playerDisconnected(peer);
+  if (gameType != GAME_INTERNET) return;
+  // The master server learns of the free place within a second, and the
+  // players that the game looks for more.
+  const auto& requestHeartbeat = netGameInfo().requestHeartbeat;
+  if (requestHeartbeat && requestHeartbeat() && world) world->addSystemMessage(netText(TEXT_INVITING), false);
 }

@@ -20,5 +20,7 @@ class Server : public NetRole {
   // Sends the world snapshot to the new peer alone, at once, then lets the
   // root add the player (which reseeds every machine's generator).
   void onConnect(Node* peer);
+  // The root takes the player away; an internet game asks the network
+  // screen for an early heartbeat and tells the players it invites more.
   void onDisconnect(Node* peer);
 };

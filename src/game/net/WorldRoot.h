@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/KezBase.h"
 
 class ClassInfo;
@@ -21,6 +23,8 @@ class WorldRoot : public KezBase {
   virtual void server_playerDisconnected(Node* node) = 0;
   // Ends a registered object of the world on every machine.
   virtual void destroyObject(KezBase* object) = 0;
+  // Server: a line for every client's message lines, with a beep or not.
+  virtual void addSystemMessage(const std::string& text, bool beep) = 0;
 
   // Makes the root a server registers as id 1; while it is unset a server
   // starts without a world.

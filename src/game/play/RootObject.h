@@ -74,13 +74,13 @@ class RootObject : public WorldRoot {
   static PlayerInfo* nextPlayer(const PlayerInfo* player);
 
   // Remote calls (target: the root).
-  void setRandomSeed(uint32_t seed);                          // server and clients
-  void setSharedOverlay(Context* overlay);                    // server and clients
-  void netCloseSharedOverlay();                               // server and clients
+  void setRandomSeed(uint32_t seed);                                   // server and clients
+  void setSharedOverlay(Context* overlay);                             // server and clients
+  void netCloseSharedOverlay();                                        // server and clients
   // Server; a client may call it (the overlay asks to close).
   void closeSharedOverlay(int32_t overlayId);
-  void addSystemMessage(const std::string& text, bool beep);  // clients only
-  void destroyObject(KezBase* object) override;               // server and clients
+  void addSystemMessage(const std::string& text, bool beep) override;  // clients only
+  void destroyObject(KezBase* object) override;                        // server and clients
 
   void local_setRandomSeed(uint32_t seed);
   void local_setSharedOverlay(Context* overlay);

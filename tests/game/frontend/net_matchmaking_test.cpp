@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "game/widgets/WorldMap.h"
 #include "game/net/Client.h"
 #include "game/net/MasterServerDatagram.h"
+#include "game/net/MessageLines.h"
 #include "game/net/NetClock.h"
 #include "game/net/NetConnection.h"
 #include "game/net/Packet.h"
@@ -272,6 +275,68 @@ TEST_F(MatchmakingTest, DoNotMatchHostsRightAfterRegistering) {
   EXPECT_TRUE(m->bHosting);
   EXPECT_NE(master.lines()[0].find(" doNotMatch=1 "), std::string::npos) << master.lines()[0];
   EXPECT_TRUE(master.linesWith("match ").empty());
+}
+
+TEST_F(MatchmakingTest, AGuestLeavingAnInternetGameBringsAHeartbeatWithinASecondAndInvitesMorePlayers) {
+  // Room for a guest and one more: a full host sends no heartbeats.
+  global->configuration.maxPlayers = 3;
+  ContextNetManager* m = openInternet(false, true);
+  ASSERT_TRUE(untilState(m, ContextNetManager::PLAYING, 400));
+  auto* server = static_cast<Server*>(global->server);
+  const std::string host = programAddress(m);
+  const NetAddress serverAddress("127.0.0.1", m->connection->address.getPort());
+  // A guest from elsewhere on its own socket, ticked between the frames.
+  Client* guest = nullptr;
+  auto play = [&](const std::function<bool()>& done, int maxFrames) {
+    return pumpUntil([&] {
+      if (guest) guest->tick(NetClock::now(), 0.015);
+      return done();
+    }, maxFrames);
+  };
+  auto beats = [&] { return master.linesWith("heartbeat from " + host + " "); };
+  auto invitations = [&] { return logLinesWith("MessageViewer::addMessage(): > Inviting more players...").size(); };
+  struct Case {
+    int gameType;
+    bool invites;
+  };
+  // Only an internet game looks for more players.
+  for (const Case c : {Case{NetRole::GAME_INTERNET, true}, Case{NetRole::GAME_LAN, false}}) {
+    SCOPED_TRACE(c.gameType);
+    server->gameType = c.gameType;
+    NetRole* previous = global->netRole;
+    guest = new Client(NetRole::GAME_INTERNET);
+    guest->setConnection(new NetConnection(NetAddress(0u, 0)), true);
+    guest->start(serverAddress);
+    global->netRole = previous;
+    ASSERT_TRUE(play([&] { return server->getNodeCount() == 2 && guest->root; }, 400));
+    // The join's own early heartbeat goes out first.
+    const size_t beatsBefore = beats().size();
+    ASSERT_TRUE(play([&] { return beats().size() > beatsBefore; }, 100));
+    EXPECT_NE(beats().back().find(" players=2 "), std::string::npos) << beats().back();
+    const size_t joinedBeats = beats().size();
+    const double nextBeat = m->nextHeartbeat;
+    const size_t invitedBefore = invitations();
+
+    delete guest;
+    guest = nullptr;
+    const int left = game.frame();
+    ASSERT_TRUE(play([&] { return server->getNodeCount() == 1; }, 20));
+    if (c.invites) {
+      ASSERT_TRUE(play([&] { return beats().size() > joinedBeats; }, 200));
+      EXPECT_NEAR((game.frame() - left) * 0.015, 1.0, 0.1);
+      EXPECT_NE(beats().back().find(" hosting=1 reply=0 "), std::string::npos) << beats().back();
+      EXPECT_NE(beats().back().find(" players=1 "), std::string::npos) << beats().back();
+      EXPECT_EQ(m->client->messageLines->shownLines().back(), "Inviting more players...");
+      EXPECT_EQ(invitations(), invitedBefore + 1);
+    } else {
+      game.runFrames(100);
+      master.pump();
+      EXPECT_EQ(m->nextHeartbeat, nextBeat);
+      EXPECT_EQ(beats().size(), joinedBeats);
+      EXPECT_EQ(invitations(), invitedBefore);
+    }
+    EXPECT_FALSE(logLinesWith("MessageViewer::addMessage(): > Player 'Anonymous-1' has left the game.").empty());
+  }
 }
 
 }  // namespace

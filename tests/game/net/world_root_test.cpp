@@ -16,6 +16,7 @@ struct RecordingRoot : WorldRoot {
   void server_playerConnected(Node*) override { calls.push_back("connected"); }
   void server_playerDisconnected(Node*) override { calls.push_back("disconnected"); }
   void destroyObject(KezBase*) override { calls.push_back("destroy"); }
+  void addSystemMessage(const std::string& text, bool) override { calls.push_back("message " + text); }
   static inline std::vector<std::string> calls;
 };
 }  // namespace
