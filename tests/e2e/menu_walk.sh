@@ -25,7 +25,7 @@ cd "$work/run"
 # (0, -50), Hall of Fame (0, -100), Options (0, -150), Credits (0, -200), the
 # greeting (0, 40); bottom row Back or Cancel (-300, -250), Help (0, -250),
 # Next (300, -250) and, on the controls page, Player 2 (222, -250); Start
-# Game's wingman (-200, 105); the solo menu's career panel title (222, 164)
+# Game's wingman (-200, 75); the solo menu's career panel title (222, 164)
 # and in it Medals (222, 100), Statistics (222, 50), Unlockables (222, 0); a
 # medal at (0, -60); option hub Gameplay (0, 100), Controls (0, 50), Graphics
 # (0, 0), Sound (0, -50), Network Wizard (0, -100), Language (0, -150) and its
@@ -52,7 +52,7 @@ shots_per_walk=24
   script_click -300 -250
   script_click -300 -250
   # The wingman's game settings.
-  script_click -200 105 4
+  script_click -200 75 4
   shown_at 300 -250
   script_click -300 -250
   script_click -300 -250

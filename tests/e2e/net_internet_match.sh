@@ -26,9 +26,9 @@ master="127.0.0.1:$(sed -n 's/^port //p' "$work/master.out")"
 make_copy "$work/first" First "$master" 3
 make_copy "$work/second" Second "$master" 3
 
-# "Internet multiplayer" is the fifth entry, at y = -120.
-{ network_game_script -120; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/first.txt"
-{ network_game_script -120; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/second.txt"
+# "Internet multiplayer" is the fifth entry, at y = -150.
+{ network_game_script -150; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/first.txt"
+{ network_game_script -150; echo "wait 60 > Play!"; story_clicks; echo "frames 4000"; } >"$work/second.txt"
 
 start_copy "$work/first" "$work/first.txt" firstpid
 wait_for_line "$work/master.log" "^registered " 120 || fail "the first copy did not register"

@@ -22,11 +22,11 @@ export QMXDEMO_LAN_ADDRESS=127.255.255.255
 make_copy "$work/host" Host "" 2
 make_copy "$work/guest" Guest "" 2
 
-# "In-house multiplayer" is the third entry, at y = 30. Both click the
+# "In-house multiplayer" is the third entry, at y = 0. Both click the
 # opening story away.
-{ network_game_script 30; echo "wait 60 > Play!"; story_clicks; echo "frames 3000"; } >"$work/host.txt"
+{ network_game_script 0; echo "wait 60 > Play!"; story_clicks; echo "frames 3000"; } >"$work/host.txt"
 {
-  network_game_script 30
+  network_game_script 0
   echo "wait 60 > Play!"
   story_clicks
   cat <<'EOF'

@@ -45,7 +45,7 @@ run_wizard() {  # name, outcome
 # Next, which opens the wizard while the network is not set up.
 type S
 frames 10
-pointer -200 30
+pointer -200 0
 frames 2
 click
 frames 4

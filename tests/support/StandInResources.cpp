@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/FileManager.h"
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/ResourceManager.h"
@@ -80,6 +81,24 @@ void loadStandInResources(std::initializer_list<const char*> names) {
     ASSERT_NE(row, nullptr) << name << " is not in the resource table";
     loadRow(*row);
   }
+}
+
+void loadGlyphPages(const std::string& glyphSet) {
+  if (glyphSet.empty()) return;
+  FileManager* files = kez->fileManager;
+  files->useWad(std::string(QMX_TEST_DATA_DIR) + "/" + Global::getWadName() + "." + glyphSet);
+  for (const resources::CodepageFamily& family : resources::codepageFamilies()) {
+    auto* font = dynamic_cast<FontQuad*>(kez->resourceManager->find(family.font, false));
+    if (!font) continue;
+    for (int i = 1;; ++i) {
+      const std::string file = Kez::format(family.filePattern, glyphSet.c_str(), i);
+      if (!files->fileExists(file)) break;
+      auto* texture = new Texture(file, TEXTURE_ALLOW_HALVING, D3DX_SF_UNKNOWN);
+      global->root->append(texture);
+      font->addSourceTexture(texture, i == 1 ? uint16_t(resources::FIRST_CODEPAGE_SYMBOL) : uint16_t(0xFFFF));
+    }
+  }
+  files->useWad(Global::getWadName());
 }
 
 void loadMenuResources(int language) {

@@ -10,6 +10,12 @@
 // Sprite sheets, sound samples, music streams and fonts of the table; a name
 // the table does not hold fails the test.
 void loadStandInResources(std::initializer_list<const char*> names);
+// The glyphs of a language whose characters do not fit in a byte (its glyph
+// set, "Japanese" or "Korean"), read from that set's archive beside the test
+// data and added to the loaded fonts from symbol 256 on, as the loading screen
+// of that language's edition adds them. An empty set adds nothing; a later set
+// takes the place of an earlier one.
+void loadGlyphPages(const std::string& glyphSet);
 // What the menu widgets need: the five fonts, "editbox", "button",
 // "mouseClick" and "pop" (the dialogs' sound); then the text language is set to `language`.
 void loadMenuResources(int language = 0);

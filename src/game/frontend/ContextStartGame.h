@@ -15,9 +15,8 @@ class ContextStartGame : public Context {
  public:
   static constexpr int ENTRY_COUNT = 6;
   // The first entry's radio button; each next one stands 75 units lower, its
-  // description 15 units below it. The column starts high enough for the last
-  // description to end above the bottom row's Help button on an 800 x 600 view.
-  static constexpr int FIRST_ENTRY_Y = 180;
+  // description 15 units below it.
+  static constexpr int FIRST_ENTRY_Y = 150;
 
   ContextStartGame();
   void tickContents(double time, double dt) override;

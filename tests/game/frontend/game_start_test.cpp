@@ -12,6 +12,7 @@
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MenuButtonSetValue.h"
 #include "game/widgets/MenuToggle2.h"
+#include "language/Language.h"
 
 using namespace InputCodes;
 
@@ -44,6 +45,13 @@ class GameStartTest : public ScreenTest {
     game.screens()->getTop()->bFinished = 1;
     game.runFrames(2);
   }
+  // The labels after the title: one description per entry, in order.
+  static std::vector<TextLabel*> descriptionsOf(ContextStartGame* menu) {
+    std::vector<TextLabel*> labels;
+    for (KezBase* child = menu->firstKezChild()->nextKezSibling(); child; child = child->nextKezSibling())
+      if (auto* label = dynamic_cast<TextLabel*>(child)) labels.push_back(label);
+    return labels;
+  }
 };
 
 TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSoloMenu) {
@@ -53,7 +61,7 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   const char keys[ContextStartGame::ENTRY_COUNT] = {'F', 0, 'I', 0, 0, 'P'};
   for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
     EXPECT_EQ(menu->entryButtons[k]->getPosition()->x, -200.0f);
-    EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(180 - 75 * k));
+    EXPECT_EQ(menu->entryButtons[k]->getPosition()->y, float(150 - 75 * k));
     EXPECT_EQ(menu->entryButtons[k]->caption, menuText(124 + 2 * k));
     EXPECT_EQ(menu->entryButtons[k]->hotkey, keys[k]) << k;
   }
@@ -71,27 +79,21 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   ASSERT_TRUE(p.ok);
   // The check mark in the first box only; captions right of the boxes,
   // descriptions below them; Cancel, Help and Next on the bottom row.
-  auto mark = [&](int k) { return redAround(p, -200, 180 - 75 * k, 6, 6, 0x78); };
+  auto mark = [&](int k) { return redAround(p, -200, 150 - 75 * k, 6, 6, 0x78); };
   EXPECT_GT(mark(0), 10);
   for (int k = 1; k < ContextStartGame::ENTRY_COUNT; ++k) EXPECT_EQ(mark(k), 0) << k;
   for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
-    EXPECT_GT(litAround(p, -120, 180 - 75 * k, 40, 6), 20) << k;
-    EXPECT_GT(litAround(p, -120, 165 - 75 * k, 40, 4), 5) << k;
+    EXPECT_GT(litAround(p, -120, 150 - 75 * k, 40, 6), 20) << k;
+    EXPECT_GT(litAround(p, -120, 135 - 75 * k, 40, 4), 5) << k;
   }
   for (int x : {-300, 0, 300}) EXPECT_GT(litAround(p, x, -250, 50, 10), 100) << x;
-  // Every description (its top edge on its y) ends above the bottom row's
-  // buttons (40 units tall around y = -250), the Help button under the last
-  // one included.
-  int32_t w = 0, h = 0;
-  menuFont("fontSmall")->getTextSize("Play back", nullptr, w, h);
-  int descriptions = 0;
-  for (KezBase* child = menu->firstKezChild()->nextKezSibling(); child; child = child->nextKezSibling()) {
-    auto* label = dynamic_cast<TextLabel*>(child);
-    if (!label) continue;
-    ++descriptions;
-    EXPECT_GT(label->getPosition()->y - float(h), -230.0f) << label->text;
+  // Each description 30 units right of its box and 15 below it.
+  std::vector<TextLabel*> descriptions = descriptionsOf(menu);
+  ASSERT_EQ(descriptions.size(), size_t(ContextStartGame::ENTRY_COUNT));
+  for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k) {
+    EXPECT_EQ(*descriptions[size_t(k)]->getPosition(), Vector3(-170.0f, float(135 - 75 * k), 0.0f)) << k;
+    EXPECT_EQ(descriptions[size_t(k)]->text, menuText(125 + 2 * k));
   }
-  EXPECT_EQ(descriptions, ContextStartGame::ENTRY_COUNT);
 
   pressShifted(DIK_N);
   EXPECT_EQ(topKind(), "solo");
@@ -102,6 +104,31 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   EXPECT_EQ(game.screens()->getTop(), menu);
   press(DIK_ESCAPE);
   EXPECT_EQ(topKind(), "test");
+}
+
+// A description hangs below its line from 30 units right of its box; in every
+// language each one ends left of the Next button at the bottom right.
+TEST_F(GameStartTest, EveryDescriptionEndsLeftOfTheNextButtonInEveryLanguage) {
+  Language& texts = *global->language;
+  for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    SCOPED_TRACE(lang);
+    texts.setCurrentLanguage(lang);
+    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    ContextStartGame menu;
+    const Vector3 next = *menu.nextButton->getPosition();
+    const Skin* plate = menu.nextButton->getImage();
+    ASSERT_NE(plate, nullptr);
+    for (TextLabel* label : descriptionsOf(&menu)) {
+      int32_t w = 0, h = 0;
+      label->font->getTextSize(label->text.c_str(), nullptr, w, h);
+      const Vector3 at = *label->getPosition();
+      const bool besideRow = at.y - float(h) < next.y + plate->height / 2.0f && at.y > next.y - plate->height / 2.0f;
+      if (besideRow) {
+        EXPECT_LT(at.x + float(w), next.x - plate->width / 2.0f) << label->text;
+      }
+      EXPECT_LT(at.x + float(w), float(viewWidth() / 2)) << label->text;
+    }
+  }
 }
 
 TEST_F(GameStartTest, EachEntryLogsItsGameAndOpensItsScreenKeepingTheChoice) {
@@ -127,7 +154,7 @@ TEST_F(GameStartTest, EachEntryLogsItsGameAndOpensItsScreenKeepingTheChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     global->configuration.networkConfigured = c.networkConfigured ? 1 : 0;
-    clickAt(-200, float(180 - 75 * c.entry));
+    clickAt(-200, float(150 - 75 * c.entry));
     EXPECT_EQ(menu->entry, c.entry);
     size_t before = logLinesWith("ContextStartGame::tickContents(): Starting net manager").size();
     clickAt(300, -250);

@@ -119,10 +119,10 @@ TEST(SoloRoad, FromTheMainMenuByKeysAndByMouseASoloGameStarts) {
     // The check mark in the solo entry, the entries' captions, the bottom row.
     int mark = 0;
     for (int dy = -6; dy <= 6; ++dy)
-      for (int dx = -6; dx <= 6; ++dx) mark += ((typePicture.at(-200 + dx, 180 + dy) >> 16) & 0xFF) >= 0x78;
+      for (int dx = -6; dx <= 6; ++dx) mark += ((typePicture.at(-200 + dx, 150 + dy) >> 16) & 0xFF) >= 0x78;
     EXPECT_GT(mark, 10);
     for (int k = 0; k < ContextStartGame::ENTRY_COUNT; ++k)
-      EXPECT_GT(litNear(typePicture, -120, 180 - 75 * k, 40, 6), 20) << k;
+      EXPECT_GT(litNear(typePicture, -120, 150 - 75 * k, 40, 6), 20) << k;
     EXPECT_GT(litNear(typePicture, 300, -250, 50, 10), 100);
 
     road.steps[1](game);
