@@ -22,11 +22,11 @@ struct Face::Impl {
   FT_Face face = nullptr;
 };
 
-Face::Face(const std::string& path, int faceIndex, int pixelSize) : impl_(new Impl), size_(pixelSize) {
+Face::Face(const std::string& path, int faceIndex, int pixelSize, int pixelWidth) : impl_(new Impl), size_(pixelSize) {
   if (FT_Init_FreeType(&impl_->library)) throw std::runtime_error("FreeType cannot start");
   if (FT_New_Face(impl_->library, path.c_str(), faceIndex, &impl_->face))
     throw std::runtime_error("cannot open font " + path);
-  FT_Set_Pixel_Sizes(impl_->face, 0, FT_UInt(pixelSize));
+  FT_Set_Pixel_Sizes(impl_->face, FT_UInt(pixelWidth), FT_UInt(pixelSize));
   ascent_ = int((impl_->face->size->metrics.ascender + 63) >> 6);
   descent_ = int((-impl_->face->size->metrics.descender + 63) >> 6);
 }
@@ -261,7 +261,7 @@ std::vector<GlyphSheet> pack(const std::vector<GlyphImage>& glyphs, bool allowMa
 }  // namespace
 
 LineMetrics lineMetrics(const FontStyle& style) {
-  Face face(fontPath(style.file), 0, style.pixelSize);
+  Face face(fontPath(style.file), 0, style.pixelSize, style.pixelWidth);
   int ascent = 0, descent = 0;
   for (int c = 33; c < 127; c++) {
     Face::Bitmap b = face.render(uint32_t(c));
@@ -282,7 +282,7 @@ LineMetrics lineMetrics(const FontStyle& style) {
 }
 
 GlyphSheet buildLatinSheet(const FontStyle& style, int first, int last, bool compose) {
-  Face face(fontPath(style.file), 0, style.pixelSize);
+  Face face(fontPath(style.file), 0, style.pixelSize, style.pixelWidth);
   Face symbols(DEJAVU + "DejaVuSans-Bold.ttf", 0, style.pixelSize);
   LineMetrics m = lineMetrics(style);
   int ascent = m.ascent - (style.outline ? 1 : 0);

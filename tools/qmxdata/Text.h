@@ -12,10 +12,11 @@
 
 namespace art {
 
-// One face of a font file at one pixel size.
+// One face of a font file at one pixel size; with a pixel width below the
+// size, its glyphs are drawn that much narrower at the same height.
 class Face {
  public:
-  Face(const std::string& path, int faceIndex, int pixelSize);
+  Face(const std::string& path, int faceIndex, int pixelSize, int pixelWidth = 0);
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -64,6 +65,9 @@ struct FontStyle {
   std::string file;
   int pixelSize;
   bool outline;  // a dark one-pixel outline around white glyphs
+  // Below pixelSize: the letters drawn narrower at the same height (0: as the
+  // face draws them).
+  int pixelWidth = 0;
   // How far from a glyph cell's top the font draws the lower edge of an accent
   // over a capital and over a small letter (0: the font composes no accents).
   int upperAccentDrop = 0, lowerAccentDrop = 0;

@@ -118,14 +118,17 @@ std::vector<resources::FrameRect> frameList(const ResourceRow& row) {
 }
 
 art::FontStyle fontStyle(const std::string& textureName) {
-  art::FontStyle style{"DejaVuSans-Bold.ttf", 26, false};  // the large font's three textures
+  // The title font in the narrow cut: the opening story's heading stays inside
+  // the view in every language, also where the slant of its roll magnifies it.
+  art::FontStyle style{"DejaVuSansCondensed-Bold.ttf", 26, false};  // the large font's three textures
   if (textureName == "fontTinyTex") style = {"DejaVuSansCondensed.ttf", 9, false};
   if (textureName == "fontSmallTex") style = {"DejaVuSans.ttf", 11, false};
   if (textureName == "fontSmallOutlineTex") style = {"DejaVuSans-Bold.ttf", 11, true};
-  // The widget font in the narrow cut: menu texts of the width the screens
-  // leave them (a hovered medal's name between the Back button and the right
-  // edge, a row of the opening story's roll inside the view) in every language.
-  if (textureName == "fontMediumTex") style = {"DejaVuSansCondensed-Bold.ttf", 16, false};
+  // The widget font in the narrow cut, drawn narrower still: menu texts of the
+  // width the screens leave them (a hovered medal's name between the Back
+  // button and the right edge, a row of the opening story's roll inside the
+  // view where it comes in) in every language.
+  if (textureName == "fontMediumTex") style = {"DejaVuSansCondensed-Bold.ttf", 16, false, 13};
   // The font that draws from this texture places its composed accents at
   // fixed drops from the cell's top: the glyphs leave them room there.
   for (const resources::FontRow& font : resources::fonts())

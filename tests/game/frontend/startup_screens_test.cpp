@@ -1,5 +1,6 @@
 // The logo, the opening story and the credits with their roll: timings,
 // events fired once each, the roll's rows, fades and removal, and pictures.
+#include <cmath>
 #include <set>
 
 #include "support/ScreenTestKit.h"
@@ -14,6 +15,7 @@
 #include "game/widgets/FadingSprite.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/Logo.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -152,6 +154,45 @@ TEST_F(StartupScreenTest, TheStoryStartsCoveredShowsItsTitlesAndEndsAfterNinetyS
   EXPECT_EQ(game.screens()->getTop(), screen);
   EXPECT_GT(lastTime, 90.0);
   EXPECT_LT(lastTime, 90.0 + 0.13);
+}
+
+// The roll's plane is seen from below at a slant, which magnifies a row most
+// where it comes into view: 32 units above the view's bottom edge, the row
+// hanging below that line by its height (and its shadow 4 more). There the
+// heading and every row of the story, in every language, stay inside the
+// view: projected through the roll's own camera, no corner passes the left or
+// right edge of the screen.
+TEST_F(StartupScreenTest, EveryStoryRowStaysInsideTheViewInEveryLanguage) {
+  Language& texts = *global->language;
+  GraphicsDevice& device = *kez->pKezGraphics->dxDevice;
+  for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    SCOPED_TRACE(lang);
+    texts.setCurrentLanguage(lang);
+    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    ContextIntroStory story;
+    story.tickContents(ContextIntroStory::STORY_TIME, ContextIntroStory::STORY_TIME);
+    ASSERT_NE(story.roll, nullptr);
+    Camera* camera = story.roll->camera;
+    camera->render();
+    const Matrix4 toScreen = matrixMultiply(device.getTransform(D3DTRANSFORMSTATE_VIEW),
+                                            device.getTransform(D3DTRANSFORMSTATE_PROJECTION));
+    const float entering = camera->getViewRect(0.0f).bottom + 32.0f;
+    std::vector<TextLabel*> labels = rollLabels(story.roll);
+    ASSERT_EQ(labels.size(), 3 + 30 * size_t(getDetailLevelOption() >= 1 ? 2 : 1));
+    for (TextLabel* label : labels) {
+      int32_t w = 0, h = 0;
+      label->font->getTextSize(label->text.c_str(), nullptr, w, h);
+      float left = label->getPosition()->x;
+      if (label->textFlags & FontQuad::CENTER_X) left -= float(w) / 2.0f;
+      const float lowest = entering - float(h) - (label->shadow ? 4.0f : 0.0f);
+      for (float x : {left, left + float(w)})
+        for (float y : {entering, lowest}) {
+          Vector3 on;
+          transformCoord(on, Vector3(x, y, label->getPosition()->z), toScreen);
+          EXPECT_LE(std::fabs(on.x), 1.0f) << label->text;
+        }
+    }
+  }
 }
 
 TEST_F(StartupScreenTest, CreditsHoldAHeadingAndFiftyNineRowsWithGreyCopiesFromDetailOne) {
