@@ -85,8 +85,16 @@ bool PlatformFile::finish() {
   return ok;
 }
 
+namespace {
+// The temporary file of a whole-file write is its target's name, this mark
+// and mkostemp's six letters or digits: a form no person gives a copy of
+// their own, so that only these are taken for leftovers of a killed save.
+constexpr const char TEMPORARY_MARK[] = ".tmp-";
+constexpr size_t TEMPORARY_LETTERS = 6;
+}  // namespace
+
 bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length) {
-  std::string tmp = path + ".XXXXXX";
+  std::string tmp = path + TEMPORARY_MARK + std::string(TEMPORARY_LETTERS, 'X');
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = true;
@@ -115,13 +123,12 @@ std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
   const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
   while (dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    // mkostemp's suffix: six letters or digits after the target's own name.
-    constexpr size_t SUFFIX = 7;
-    if (name.size() <= SUFFIX || name[name.size() - SUFFIX] != '.') continue;
+    const size_t mark = sizeof TEMPORARY_MARK - 1, suffix = mark + TEMPORARY_LETTERS;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, mark, TEMPORARY_MARK) != 0) continue;
     bool letters = true;
-    for (size_t i = name.size() - SUFFIX + 1; i < name.size(); ++i)
+    for (size_t i = name.size() - TEMPORARY_LETTERS; i < name.size(); ++i)
       letters = letters && std::isalnum(static_cast<unsigned char>(name[i]));
-    if (!letters || !isTarget(name.substr(0, name.size() - SUFFIX))) continue;
+    if (!letters || !isTarget(name.substr(0, name.size() - suffix))) continue;
     struct stat st;
     const std::string path = base + name;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

@@ -45,8 +45,10 @@ class PlatformFile {
   // false (and leaves no temporary file) when anything fails.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
   // Removes what an interrupted whole-file write left in `folder`: regular
-  // files named "<name>.XXXXXX" (the six letters or digits of the temporary
-  // name) whose <name> `isTarget` accepts. Returns the removed file names.
+  // files named exactly "<name>.tmp-XXXXXX" (six letters or digits, the form
+  // of the temporary name) whose <name> `isTarget` accepts. Anything else,
+  // such as the player's own "<name>.backup", stays. Returns the removed
+  // file names.
   static std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
                                                                const std::function<bool(const std::string&)>& isTarget);
   // Reads a whole file into `out`. False when it cannot be opened, is longer

@@ -4,7 +4,9 @@
 # file is a signed header and a compressed image, and a hostile record is repaired
 # (logged, in-range values written back, the hall of fame started afresh,
 # installId kept, the file as it was kept as Qmxdemo.hst.damaged) without
-# ending the program. Needs QMXDEMO and QMX_DATA_DIR.
+# ending the program. A start removes only the temporary files of interrupted
+# saves, never the player's own copies beside the files. Needs QMXDEMO and
+# QMX_DATA_DIR.
 set -u
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
 
@@ -30,9 +32,26 @@ image = image(open(sys.argv[1], 'rb').read())
 assert struct.unpack_from('<i', image, 0)[0] == -1 and image[4:12] == b'Qmxdemo\0', "image head"
 PY
 cp "$pro" "$work/first.pro"
+# The player's own copies beside each file survive a start; only what a killed
+# save left (the exact temporary name) is removed, and said so.
+userdir="$work/user/3.51"
+copies="Qmxdemo.hst.backup Qmxdemo.pro.backup Qmxdemo.cfg.backup Qmxdemo.hst.before Qmxdemo.pro.bak Qmxdemo.hst.2024ab"
+for copy in $copies; do cp "$userdir/${copy%.*}" "$userdir/$copy"; done
+printf 'half a save' >"$userdir/Qmxdemo.hst.tmp-Ab12Cd"
 run_once "$work/run/Qmxdemo.log" "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
 cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
+for copy in $copies; do
+  [ -f "$userdir/$copy" ] || fail "the start removed the player's copy $copy"
+done
+cmp -s "$userdir/Qmxdemo.hst.backup" "$work/first.hst" || fail "Qmxdemo.hst.backup changed"
+cmp -s "$userdir/Qmxdemo.pro.backup" "$work/first.pro" || fail "Qmxdemo.pro.backup changed"
+[ -e "$userdir/Qmxdemo.hst.tmp-Ab12Cd" ] && fail "the interrupted save's temporary file was left"
+removed=$(grep -c "left over from a save that was interrupted" "$work/run/Qmxdemo.log")
+[ "$removed" -eq 1 ] || fail "$removed files were logged as left over, not 1"
+grep -q "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted." "$work/run/Qmxdemo.log" ||
+  fail "the removed temporary file was not logged"
+rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab"
 
 # A hostile record: out-of-range options, a key code far out of the table,
 # texts without terminators, a bad hall-of-fame difficulty, a NaN position.
