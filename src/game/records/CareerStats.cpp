@@ -1,6 +1,7 @@
 #include "game/records/CareerStats.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/ErrorManager.h"
@@ -22,7 +23,11 @@ int32_t CareerStats::* const COUNTERS[CareerStats::COUNTER_COUNT] = {
 constexpr int COUNTERS_BEFORE_TIME = 5;
 constexpr size_t FLIGHT_TIME = 24, LATER_COUNTERS = 32;
 
-int32_t wrappingSum(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+// A counter stops at the ends of its 32 bits instead of wrapping: a career
+// near the maximum must not turn negative (which the checks of a saved game
+// would then refuse).
+int32_t clamped(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t saturatingSum(int32_t a, int32_t b) { return clamped(int64_t(a) + b); }
 
 size_t offsetOf(int index) {
   return index < COUNTERS_BEFORE_TIME ? size_t(4 * index) : LATER_COUNTERS + size_t(4 * (index - COUNTERS_BEFORE_TIME));
@@ -40,19 +45,23 @@ int32_t& CareerStats::counter(int index) {
 int32_t CareerStats::counter(int index) const { return const_cast<CareerStats*>(this)->counter(index); }
 
 void CareerStats::merge(const CareerStats& other) {
-  score = wrappingSum(score, other.score);
-  scoreBillions = wrappingSum(scoreBillions, other.scoreBillions);
-  if (score > BILLION) {
-    score -= BILLION;
-    scoreBillions = wrappingSum(scoreBillions, 1);
+  // The score is carried in full width, so a sum past the 32-bit limit still
+  // carries its billion before the counters stop at their maximum.
+  int64_t sum = int64_t(score) + other.score;
+  int64_t billions = int64_t(scoreBillions) + other.scoreBillions;
+  if (sum > BILLION) {
+    sum -= BILLION;
+    billions += 1;
   }
-  missionsFlown = wrappingSum(missionsFlown, other.missionsFlown);
-  missionsCompleted = wrappingSum(missionsCompleted, other.missionsCompleted);
-  wavesFlown = wrappingSum(wavesFlown, other.wavesFlown);
+  score = clamped(sum);
+  scoreBillions = clamped(billions);
+  missionsFlown = saturatingSum(missionsFlown, other.missionsFlown);
+  missionsCompleted = saturatingSum(missionsCompleted, other.missionsCompleted);
+  wavesFlown = saturatingSum(wavesFlown, other.wavesFlown);
   flightTime += other.flightTime;
-  for (int i = 5; i <= 16; ++i) counter(i) = wrappingSum(counter(i), other.counter(i));
-  damageTotal = wrappingSum(damageTotal, other.damageTotal);
-  damageDone = wrappingSum(damageDone, other.damageDone);
+  for (int i = 5; i <= 16; ++i) counter(i) = saturatingSum(counter(i), other.counter(i));
+  damageTotal = saturatingSum(damageTotal, other.damageTotal);
+  damageDone = saturatingSum(damageDone, other.damageDone);
   if (damageTotal > BILLION) {
     damageTotal /= 2;
     damageDone /= 2;

@@ -23,8 +23,8 @@ class CareerStats {
   void reset();
   // Adds `other` into this record: sums (the score carried into
   // scoreBillions once when above a billion, the damage pair halved together
-  // when its total passes a billion), largestMultikill by maximum. Sums wrap
-  // as 32-bit values do, so hostile profile data cannot overflow.
+  // when its total passes a billion), largestMultikill by maximum. Sums stop
+  // at the 32-bit limits instead of wrapping.
   void merge(const CareerStats& other);
 
   // Counter by index 0-19 (see the fields).

@@ -59,16 +59,37 @@ TEST(CareerStats, MergeAddsEveryCounterAndTheExactFlightTime) {
   EXPECT_EQ(a.flightTime, 0.0);
 }
 
-// Counters from a hostile profile wrap as 32-bit values instead of overflowing.
-TEST(CareerStats, HugeCountersWrap) {
-  CareerStats a, b;
-  a.shotsFired = INT_MAX;
-  b.shotsFired = 2;
-  a.score = INT_MAX;
-  b.score = INT_MAX;
-  a.merge(b);
-  EXPECT_EQ(a.shotsFired, INT_MIN + 1);
-  EXPECT_EQ(a.score, -2);
+// At their limits the counters stop instead of wrapping: a career near the
+// maximum never turns negative, nor a hostile negative one positive.
+TEST(CareerStats, MergeStopsCountersAtTheirLimits) {
+  struct Counter {
+    int index;
+    int32_t mine, other, want;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Counter> counters;
+  };
+  const int32_t MAX = INT32_MAX, MIN = INT32_MIN;
+  const Case cases[] = {
+      {"a mission more at the maximum", {{2, MAX, 1, MAX}, {3, MAX - 1, 1, MAX}, {4, MAX, MAX, MAX}}},
+      {"counters 5 to 16 near the maximum", {{5, MAX - 1, 5, MAX}, {10, MAX, 1, MAX}, {16, 2, MAX, MAX}}},
+      {"hostile negative counters stop at the minimum", {{7, MIN, -1, MIN}, {2, MIN + 1, -2, MIN}}},
+      {"the billions at the maximum with a carry", {{0, 999999999, 2, 1}, {1, MAX, 0, MAX}}},
+      {"the billions at the maximum plus more", {{0, 5, 5, 10}, {1, MAX - 1, 3, MAX}}},
+      {"scores past 32 bits still carry their billion", {{0, MAX, MAX, MAX}, {1, 7, 0, 8}}},
+      {"the damage pair at the maximum is halved", {{17, MAX, 1, MAX / 2}, {18, MAX - 1, MAX, MAX / 2}}},
+      {"the largest multikill at the maximum", {{19, MAX, 3, MAX}}},
+  };
+  for (const Case& c : cases) {
+    CareerStats a, b;
+    for (const Counter& k : c.counters) {
+      a.counter(k.index) = k.mine;
+      b.counter(k.index) = k.other;
+    }
+    a.merge(b);
+    for (const Counter& k : c.counters) EXPECT_EQ(a.counter(k.index), k.want) << c.what << ", counter " << k.index;
+  }
 }
 
 TEST(CareerStats, ImageLayout) {
