@@ -1,11 +1,14 @@
 #include "app/CMainFrame.h"
 
+#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "engine/Kez.h"
 #include "engine/KezInput.h"
 #include "game/core/Global.h"
+#include "game/records/SaveReport.h"
+#include "platform/PlatformMessageBox.h"
 
 extern char** environ;
 
@@ -33,6 +36,10 @@ void CMainFrame::onClose() {
     delete global;
     global = nullptr;
   }
+  // The files are saved last of all: a failure no screen could tell of yet.
+  std::string unsaved = SaveReport::takePlayerMessage();
+  std::replace(unsaved.begin(), unsaved.end(), '|', '\n');
+  if (!unsaved.empty()) PlatformMessageBox::showError("Error", unsaved.c_str());
   if (!page.empty()) openWebPage(page);
   window_->destroy();
 }

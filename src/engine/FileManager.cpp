@@ -300,8 +300,8 @@ uint32_t FileManager::hashString(const std::string& text) {
 }
 
 bool FileManager::saveChecksummedFile(const std::string& folder, const std::string& name, const std::string& keyText,
-                                      const void* record, uint32_t recordSize) {
-  return saveChecksummedData(folder + "/" + name, hashString(name + keyText), record, recordSize);
+                                      const void* record, uint32_t recordSize, std::string* reason) {
+  return saveChecksummedData(folder + "/" + name, hashString(name + keyText), record, recordSize, reason);
 }
 
 bool FileManager::loadChecksummedFile(const std::string& folder, const std::string& name, const std::string& keyText,
@@ -309,17 +309,21 @@ bool FileManager::loadChecksummedFile(const std::string& folder, const std::stri
   return loadChecksummedData(folder + "/" + name, hashString(name + keyText), record, recordSize);
 }
 
-bool FileManager::saveChecksummedData(const std::string& path, uint32_t key, const void* record, uint32_t recordSize) {
+bool FileManager::saveChecksummedData(const std::string& path, uint32_t key, const void* record, uint32_t recordSize,
+                                      std::string* reason) {
   if (recordSize == 0) return true;
   uLongf bodyLength = compressBound(recordSize);
   std::vector<uint8_t> file(CHECKSUMMED_HEADER + bodyLength, 0);
   uint8_t* body = file.data() + CHECKSUMMED_HEADER;
-  if (compress(body, &bodyLength, static_cast<const Bytef*>(record), recordSize) != Z_OK) return false;
+  if (compress(body, &bodyLength, static_cast<const Bytef*>(record), recordSize) != Z_OK) {
+    if (reason) *reason = "the record could not be compressed";
+    return false;
+  }
   file.resize(CHECKSUMMED_HEADER + bodyLength);
   std::strncpy(reinterpret_cast<char*>(file.data()), getAppName(), TAG_SIZE - 1);
   std::strncpy(reinterpret_cast<char*>(file.data()) + TAG_SIZE, Kez::VERSION, VERSION_SIZE - 1);
   MD5Digest::md5KeyedDigest(file.data() + TAG_SIZE + VERSION_SIZE, key, file.data() + CHECKSUMMED_HEADER, bodyLength);
-  return PlatformFile::writeWholeFileAtomically(path, file.data(), file.size());
+  return PlatformFile::writeWholeFileAtomically(path, file.data(), file.size(), reason);
 }
 
 bool FileManager::loadChecksummedData(const std::string& path, uint32_t key, void* record, uint32_t recordSize) {

@@ -101,13 +101,15 @@ class FileManager : public RuntimeObject {
   // The record is compressed with zlib and signed with a keyed MD5 over the
   // compressed body; the key is hashString(name + keyText). Saving writes a
   // temporary file in the same folder and renames it over the old one; it returns
-  // false (leaving the old file intact) on any failure. Loading returns false on
-  // any failure and then leaves `record` untouched.
+  // false (leaving the old file intact, the reason in `reason` when one is
+  // given) on any failure. Loading returns false on any failure and then leaves
+  // `record` untouched.
   static bool saveChecksummedFile(const std::string& folder, const std::string& name, const std::string& keyText,
-                                  const void* record, uint32_t recordSize);
+                                  const void* record, uint32_t recordSize, std::string* reason = nullptr);
   static bool loadChecksummedFile(const std::string& folder, const std::string& name, const std::string& keyText,
                                   void* record, uint32_t recordSize);
-  static bool saveChecksummedData(const std::string& path, uint32_t key, const void* record, uint32_t recordSize);
+  static bool saveChecksummedData(const std::string& path, uint32_t key, const void* record, uint32_t recordSize,
+                                  std::string* reason = nullptr);
   static bool loadChecksummedData(const std::string& path, uint32_t key, void* record, uint32_t recordSize);
   // The same check on bytes already in memory (the whole file).
   static bool decodeChecksummedData(const uint8_t* file, size_t fileLength, uint32_t key, void* record,

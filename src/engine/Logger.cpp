@@ -14,11 +14,36 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Logger, "Logger", Logger);
 
 namespace {
 std::atomic<int> g_logDescriptor{-1};
+// The run's log file once the engine closed it at its end, and the time of
+// its last line: later lines are added to it (see logAfterClose).
+std::string g_closedLogPath;
+uint32_t g_closedLogTick = 0;
+
+// One line as the log file holds it: the milliseconds since the line before
+// (none on the first), a tab, the message, and CR LF on a log file (LF on
+// stderr, which is not one).
+std::string formatLine(uint32_t& lastTick, const char* message, bool toFile) {
+  uint32_t now = SystemNames::getTickCount();
+  std::string line;
+  if (lastTick != 0 && now != lastTick) line = "+" + std::to_string(uint32_t(now - lastTick));
+  line += '\t';
+  line += message;
+  line += '\n';
+  lastTick = now;
+  std::string out;
+  out.reserve(line.size() + 8);
+  for (char c : line) {
+    if (c == '\n' && toFile) out += '\r';
+    out += c;
+  }
+  return out;
+}
 }  // namespace
 
 int Logger::openLogDescriptor() { return g_logDescriptor.load(); }
 
 Logger::Logger() {
+  g_closedLogPath.clear();
   path = getLogFilePath();
   std::string computer = SystemNames::computerName();
   std::string user = SystemNames::userName();
@@ -40,7 +65,13 @@ Logger::Logger() {
   if (!problem.empty()) log("%s(): %s", "Logger::Logger", problem.c_str());
 }
 
-Logger::~Logger() { closeFile(); }
+Logger::~Logger() {
+  if (file && file != stderr) {
+    g_closedLogPath = path;
+    g_closedLogTick = lastTick;
+  }
+  closeFile();
+}
 
 void Logger::closeFile() {
   if (file && file != stderr) {
@@ -73,23 +104,22 @@ void Logger::log(const char* format, ...) {
 }
 
 void Logger::writeLine(const char* message) {
-  uint32_t now = SystemNames::getTickCount();
-  std::string line;
-  if (lastTick != 0 && now != lastTick) line = "+" + std::to_string(uint32_t(now - lastTick));
-  line += '\t';
-  line += message;
-  line += '\n';
-  // The log is a text-mode file: every line break is stored as CR LF (but
-  // not on stderr, which is not a log file).
-  std::string out;
-  out.reserve(line.size() + 8);
-  for (char c : line) {
-    if (c == '\n' && file != stderr) out += '\r';
-    out += c;
-  }
+  const std::string out = formatLine(lastTick, message, file != stderr);
   std::fwrite(out.data(), 1, out.size(), file);
   std::fflush(file);
-  lastTick = now;
+}
+
+bool Logger::logAfterClose(const char* format, ...) {
+  if (g_closedLogPath.empty()) return false;
+  va_list ap;
+  va_start(ap, format);
+  std::string message = Kez::vformat(format, ap);
+  va_end(ap);
+  std::FILE* closed = std::fopen(g_closedLogPath.c_str(), "abe");
+  if (!closed) return false;
+  const std::string out = formatLine(g_closedLogTick, message.c_str(), true);
+  bool ok = std::fwrite(out.data(), 1, out.size(), closed) == out.size();
+  return std::fclose(closed) == 0 && ok;
 }
 
 void Logger::closeAndCopy() {

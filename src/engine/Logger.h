@@ -21,6 +21,11 @@ class Logger : public RuntimeObject {
   void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Closes the file and copies it over the crash log; later lines are dropped.
   void closeAndCopy();
+  // A line that comes after the engine ended and closed the run's log (the
+  // player's files are saved last of all) is added to the end of that file.
+  // False, writing nothing, when no log file was closed that way in this run
+  // or it cannot be written.
+  static bool logAfterClose(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   // A calendar time as local time through strftime (128 characters at most);
   // empty when either step fails.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -194,16 +195,18 @@ bool decodeJPG(const uint8_t* d, size_t n, MemoryImageFile::Decoded& out, Memory
   return true;
 }
 
-bool writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-  PlatformFile file;
-  if (!file.open(name, PlatformFile::WRITE)) {
-    KEZ_LOG("Could not create '%s': %s", name.c_str(), file.errorText().c_str());
+// Writes a picture file for the writer `method`, which a failure is logged
+// under; a file not written whole is removed by the file layer.
+bool writeBytes(const char* method, const std::string& name, const std::vector<uint8_t>& bytes) {
+  auto fail = [&](const char* what, const std::string& reason) {
+    if (kez && kez->logger) kez->logger->log("%s(): Could not %s '%s': %s", method, what, name.c_str(), reason.c_str());
     return false;
-  }
+  };
+  PlatformFile file;
+  if (!file.open(name, PlatformFile::WRITE)) return fail("create", file.errorText());
   bool ok = file.write(bytes.data(), bytes.size());
   ok = file.finish() && ok;
-  if (!ok) KEZ_LOG("Could not write '%s': %s", name.c_str(), file.errorText().c_str());
-  return ok;
+  return ok || fail("write", file.errorText());
 }
 
 }  // namespace
@@ -298,7 +301,7 @@ bool MemoryImageFile::saveTGA(std::string name, const uint32_t* pixels, int32_t 
       uint32_t p = pixels[r * w + x];
       for (int i = 0; i < 4; i++) *out++ = uint8_t(p >> (8 * i));
     }
-  return writeBytes(name, bytes);
+  return writeBytes("MemoryImageFile::saveTGA", name, bytes);
 }
 
 bool MemoryImageFile::saveBMP(std::string name, const uint32_t* pixels, int32_t width, int32_t height) {
@@ -327,17 +330,12 @@ bool MemoryImageFile::saveBMP(std::string name, const uint32_t* pixels, int32_t 
     }
     for (size_t i = 0; i < pad; i++) *out++ = 0x30;
   }
-  return writeBytes(name, bytes);
+  return writeBytes("MemoryImageFile::saveBMP", name, bytes);
 }
 
 bool MemoryImageFile::saveJPG(std::string name, int32_t quality, const uint32_t* pixels, int32_t width,
                               int32_t height) {
   if (!pixels || width <= 0 || height <= 0 || width > 65500 || height > 65500) return false;
-  std::FILE* file = std::fopen(name.c_str(), "wbe");
-  if (!file) {
-    KEZ_LOG("Could not create '%s'.", name.c_str());
-    return false;
-  }
   std::vector<JSAMPLE> row(size_t(width) * 3);
   jpeg_compress_struct cinfo;
   JpegError err;
@@ -347,11 +345,14 @@ bool MemoryImageFile::saveJPG(std::string name, int32_t quality, const uint32_t*
   err.message[0] = 0;
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
-    std::fclose(file);
     ErrorManager::fail(err.function, KEZ_FILE, __LINE__, err.message);
   }
+  // Encoded in memory, then written as the other formats are: a file that
+  // cannot be written whole is not left behind.
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
+  jpeg_mem_dest(&cinfo, &encoded, &encodedSize);
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
   cinfo.input_components = 3;
@@ -371,8 +372,7 @@ bool MemoryImageFile::saveJPG(std::string name, int32_t quality, const uint32_t*
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  bool ok = std::fflush(file) == 0 && !std::ferror(file);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) KEZ_LOG("Could not write '%s'.", name.c_str());
-  return ok;
+  std::vector<uint8_t> bytes(encoded, encoded + encodedSize);
+  std::free(encoded);
+  return writeBytes("MemoryImageFile::saveJPG", name, bytes);
 }

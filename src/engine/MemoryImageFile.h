@@ -30,9 +30,10 @@ class MemoryImageFile : public MemoryFile {
   // Each stores a pixel buffer in the layout above. TGA: 18-byte header, 32 bits
   // with alpha, bottom row first (width and height at most 65535). BMP: 24 bits,
   // bottom row first, rows padded with '0' bytes. JPEG: baseline, RGB, `quality`
-  // 0..100, alpha dropped. They return false, writing nothing more, when the
-  // sizes are not positive or the file cannot be created or written. A JPEG
-  // encoder error is fatal.
+  // 0..100, alpha dropped. They return false when the sizes are not positive,
+  // and with a log line giving the reason when the file cannot be created or
+  // written (a file not written whole is removed). A JPEG encoder error is
+  // fatal.
   static bool saveTGA(std::string name, const uint32_t* pixels, int32_t width, int32_t height);
   static bool saveBMP(std::string name, const uint32_t* pixels, int32_t width, int32_t height);
   static bool saveJPG(std::string name, int32_t quality, const uint32_t* pixels, int32_t width, int32_t height);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PlatformFile.h"
+
 namespace Folders {
 
 bool getCommonAppDataFolder(std::string& out) {
@@ -36,18 +38,12 @@ bool createFolders(const std::string& path) {
 }
 
 bool canWriteIn(const std::string& folder, std::string& reason) {
-  std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + ".write-test." +
-                      std::to_string(long(::getpid()));
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EEXIST) {
-    ::unlink(probe.c_str());
-    fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  }
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
+  // Bytes written and made durable as every save writes them: on a full disk
+  // an empty file can still be made, so only a real write tells.
+  const std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + ".write-test." +
+                            std::to_string(long(::getpid()));
+  static const char bytes[512] = {};
+  if (!PlatformFile::writeWholeFileAtomically(probe, bytes, sizeof bytes, &reason)) return false;
   ::unlink(probe.c_str());
   return true;
 }

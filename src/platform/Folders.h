@@ -15,9 +15,10 @@ bool getCommonAppDataFolder(std::string& out);
 // says whether the folder exists afterwards.
 bool createFolders(const std::string& path);
 
-// Whether files can be created in `folder`: a probe file is made there and
-// removed again. False with the reason (the folder is missing, is a file, is
-// on a read-only disk...).
+// Whether files can be written in `folder`: a probe file with some bytes is
+// written there as the saves write (see PlatformFile::writeWholeFileAtomically)
+// and removed again. False with the reason (the folder is missing, is a file,
+// is on a read-only or full disk...).
 bool canWriteIn(const std::string& folder, std::string& reason);
 
 // Copies a file over another, replacing it. Returns false on any failure.

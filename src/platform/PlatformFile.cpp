@@ -20,6 +20,8 @@ void PlatformFile::fail(int number) {
 
 bool PlatformFile::open(const std::string& path, Mode mode) {
   close();
+  writtenPath = mode == WRITE ? path : std::string();
+  writeFailed = false;
   if (mode == READ && failOpenForReading)
     if (int injected = failOpenForReading(path)) {
       fail(injected);
@@ -59,7 +61,8 @@ bool PlatformFile::write(const void* data, size_t length) {
   if (!file) return false;
   if (length == 0) return true;
   if (std::fwrite(data, 1, length, file) != length) {
-    fail(errno);
+    if (!writeFailed) fail(errno);
+    writeFailed = true;
     return false;
   }
   return true;
@@ -78,10 +81,25 @@ int64_t PlatformFile::length() {
 
 bool PlatformFile::finish() {
   if (!file) return false;
-  bool ok = std::fflush(file) == 0 && !std::ferror(file);
-  if (!ok) fail(errno);
-  ok = (std::fclose(file) == 0) && ok;
+  bool ok = !writeFailed;
+  if (ok && (std::fflush(file) != 0 || std::ferror(file))) {
+    fail(errno);
+    ok = false;
+  }
+  if (ok && !writtenPath.empty() && failWholeFileWrite && failWholeFileWrite(writtenPath)) {
+    fail(ENOSPC);
+    ok = false;
+  }
+  // Only a regular file is removed: never a device or a pipe the caller named.
+  struct stat st;
+  const bool regular = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  if (std::fclose(file) != 0 && ok) {
+    fail(errno);
+    ok = false;
+  }
   file = nullptr;
+  // What was not written whole is of no use and would pass for a good file.
+  if (!ok && regular && !writtenPath.empty()) ::unlink(writtenPath.c_str());
   return ok;
 }
 
@@ -93,26 +111,37 @@ constexpr const char TEMPORARY_MARK[] = ".tmp-";
 constexpr size_t TEMPORARY_LETTERS = 6;
 }  // namespace
 
-bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length) {
+bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
+                                            std::string* reason) {
   std::string tmp = path + TEMPORARY_MARK + std::string(TEMPORARY_LETTERS, 'X');
+  // The first step that fails gives the reason; the temporary file goes.
+  int failure = 0;
+  auto step = [&failure](bool done) {
+    if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
+    return done;
+  };
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = true;
+  if (!step(fd >= 0)) {
+    if (reason) *reason = std::strerror(failure);
+    return false;
+  }
   const char* p = static_cast<const char*>(data);
-  for (size_t done = 0; ok && done < length;) {
+  for (size_t done = 0; failure == 0 && done < length;) {
     ssize_t n = ::write(fd, p + done, length - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+    if (n == 0) errno = ENOSPC;
+    if (step(n > 0)) done += size_t(n);
   }
-  if (failWholeFileWrite && failWholeFileWrite(path)) ok = false;
+  if (failure == 0 && failWholeFileWrite && failWholeFileWrite(path)) failure = ENOSPC;
   // mkostemp creates the file private to the user; give it the usual rights.
-  ok = ok && ::fchmod(fd, 0644) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (failure == 0) step(::fchmod(fd, 0644) == 0);
+  if (failure == 0) step(::fsync(fd) == 0);
+  step(::close(fd) == 0);
+  if (failure == 0) step(::rename(tmp.c_str(), path.c_str()) == 0);
+  if (failure == 0) return true;
+  ::unlink(tmp.c_str());
+  if (reason) *reason = std::strerror(failure);
+  return false;
 }
 
 std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(

@@ -34,7 +34,9 @@ class PlatformFile {
   bool seek(uint64_t position);
   // Length of the file in bytes, or -1 when it cannot be learnt.
   int64_t length();
-  // Flushes and closes a written file; false when the data did not reach the disk.
+  // Flushes and closes a written file; false when any write failed or the
+  // data did not reach the disk. A regular file that was not written whole is
+  // then removed, so no partial file is left (the reason is in errorText()).
   bool finish();
 
   const std::string& errorText() const { return error; }
@@ -42,8 +44,10 @@ class PlatformFile {
 
   // Writes `data` to `path` through a temporary file in the same folder that is
   // then renamed over `path`, so the previous copy survives any failure. Returns
-  // false (and leaves no temporary file) when anything fails.
-  static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length);
+  // false (and leaves no temporary file) when anything fails, with the reason
+  // (strerror text of the step that failed) in `reason` when one is given.
+  static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
+                                       std::string* reason = nullptr);
   // Removes what an interrupted whole-file write left in `folder`: regular
   // files named exactly "<name>.tmp-XXXXXX" (six letters or digits, the form
   // of the temporary name) whose <name> `isTarget` accepts. Anything else,
@@ -54,9 +58,11 @@ class PlatformFile {
   // Reads a whole file into `out`. False when it cannot be opened, is longer
   // than `limit` bytes or cannot be read whole.
   static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);
-  // Tests make writes fail here, as a full disk would: while set, a whole-file
-  // write to a path for which it returns true fails after writing its
-  // temporary file (which is removed again).
+  // Tests make writes fail here, as a full disk would ("No space left on
+  // device"): while set, a whole-file write to a path for which it returns
+  // true fails after writing its temporary file (which is removed again), and
+  // so does the finish of a file opened for writing at such a path (which is
+  // removed).
   static std::function<bool(const std::string& path)> failWholeFileWrite;
   // Tests make reads fail here, as a file the user may not read would: while
   // set, opening a path for reading for which it returns an error number (for
@@ -73,4 +79,6 @@ class PlatformFile {
   std::FILE* file = nullptr;
   std::string error;
   int errorCode = 0;
+  std::string writtenPath;   // the path opened for writing; empty when reading
+  bool writeFailed = false;  // a write failed since the file was opened
 };

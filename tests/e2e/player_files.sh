@@ -5,7 +5,8 @@
 # (logged, in-range values written back, the hall of fame started afresh,
 # installId kept, the file as it was kept as Qmxdemo.hst.damaged) without
 # ending the program. A start removes only the temporary files of interrupted
-# saves, never the player's own copies beside the files. Needs QMXDEMO and
+# saves, never the player's own copies beside the files. A save that fails
+# is logged with its reason and told to the player. Needs QMXDEMO and
 # QMX_DATA_DIR.
 set -u
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
@@ -90,4 +91,28 @@ assert b[88] == 0 and i(88 + 16) == 100000 and i(88 + 24) == 0, "the best entry 
 assert struct.unpack_from('<fff', b, 836) == (0.0, 0.0, -1.0), "mapPosition"
 assert b[80:84] == first[80:84], "installId"
 PY
+# A profiles file that cannot be saved (a folder stands in its place): the
+# save at the end fails, the log says why after the engine's last line, the
+# player is told (on stderr, with no display for a box) and nothing is left
+# beside it.
+rm -f "$pro"
+mkdir "$pro"
+rm -f "$work/run/Qmxdemo.log"
+"$QMXDEMO" 2>"$work/stderr" &
+pid=$!
+wait_for_line "$work/run/Qmxdemo.log" "Entering game loop." 60 || fail "unsaved: the game loop never started"
+timeout 20 "$QMXDEMO" -U3stop || fail "unsaved: -U3stop did not exit 0"
+wait $pid
+rc=$?
+pid=
+[ $rc -eq 0 ] || fail "unsaved: the program exited with $rc"
+python3 - "$work/run/Qmxdemo.log" "$pro" <<'PY' || fail "unsaved: the failed save is not the log's last line"
+import sys
+lines = [l.split("\t", 1)[-1] for l in open(sys.argv[1], encoding="latin-1").read().splitlines()]
+assert lines[-2:] == ["Kez::~Kez(): Done. Clean exit.",
+                      f"ProfileManager::save(): Could not save '{sys.argv[2]}' (Is a directory); what it held before is kept."], lines[-2:]
+PY
+grep -q "^Qmxdemo.pro (Is a directory).$" "$work/stderr" || { cat "$work/stderr"; fail "unsaved: the player was not told"; }
+[ "$(ls -A "$pro")" = "" ] || fail "unsaved: something was written into the folder"
+ls "$work/user/3.51" | grep -q "tmp-" && fail "unsaved: a temporary file was left"
 echo "player_files: all checks passed"

@@ -17,6 +17,7 @@
 #include "engine/MemoryFile.h"
 #include "engine/MemoryImageFile.h"
 #include "engine/MemoryIniFile.h"
+#include "platform/PlatformFile.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -770,6 +771,18 @@ TEST(MemoryImageFile, WritersRoundTrip) {
   EXPECT_FALSE(MemoryImageFile::saveTGA(dir.file("no/such/x.tga"), px.data(), w, h));
   EXPECT_FALSE(MemoryImageFile::saveJPG(dir.file("no/such/x.jpg"), 60, px.data(), w, h));
   EXPECT_FALSE(MemoryImageFile::saveTGA(dir.file("big.tga"), px.data(), 70000, 1));
+}
+
+// On a full disk every writer fails and leaves no file, empty or cut.
+TEST(MemoryImageFile, AWriterThatCannotWriteWholeLeavesNoFile) {
+  TempDir dir;
+  std::vector<uint32_t> px(64, 0xFF336699);
+  PlatformFile::failWholeFileWrite = [](const std::string&) { return true; };
+  EXPECT_FALSE(MemoryImageFile::saveTGA(dir.file("a.tga"), px.data(), 8, 8));
+  EXPECT_FALSE(MemoryImageFile::saveBMP(dir.file("a.bmp"), px.data(), 8, 8));
+  EXPECT_FALSE(MemoryImageFile::saveJPG(dir.file("a.jpg"), 60, px.data(), 8, 8));
+  PlatformFile::failWholeFileWrite = nullptr;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
 TEST(MemoryImageFile, WrittenBytesOfSmallImages) {

@@ -26,6 +26,7 @@
 #include "game/frontend/ContextMainMenu.h"
 #include "platform/GLGraphicsDevice.h"
 #include "platform/InputCodes.h"
+#include "platform/PlatformFile.h"
 #include "support/BackBuffer.h"
 #include "support/GameHarness.h"
 #include "support/PictureFiles.h"
@@ -180,6 +181,31 @@ TEST(Frame, F9SavesOneScreenshotPerPressNamedByDateAndGameTime) {
   std::vector<std::string> tga = filesIn(game.userFile(""), ".tga");
   ASSERT_EQ(tga.size(), 1u);
   EXPECT_TRUE(decodePictureFile(game.userFile(tga[0])).hasAlpha);
+}
+
+// A screenshot that cannot be written (a full disk) leaves no file, empty or
+// cut, and the log says which and why.
+TEST(Frame, AScreenshotThatCannotBeWrittenLeavesNoFileAndSaysWhy) {
+  GameHarness game;
+  game.start();
+  PlatformFile::failWholeFileWrite = [](const std::string& path) {
+    return path.find(".bmp") != std::string::npos || path.find(".tga") != std::string::npos;
+  };
+  game.keyPress(2, DIK_F9);
+  game.runFrames(4);
+  game.keyDown(game.frame(), DIK_RSHIFT);
+  game.keyPress(game.frame() + 1, DIK_F9);
+  game.runFrames(3);
+  PlatformFile::failWholeFileWrite = nullptr;
+  EXPECT_TRUE(filesIn(game.userFile(""), ".bmp").empty());
+  EXPECT_TRUE(filesIn(game.userFile(""), ".tga").empty());
+  std::vector<std::string> failed;
+  const std::regex line("MemoryImageFile::save(BMP|TGA)\\(\\): Could not write '" + game.userFile("") +
+                        "Qmxdemo \\d{8} \\d+\\.\\d{3}\\.(bmp|tga)': No space left on device");
+  std::smatch format;
+  for (const std::string& message : game.logMessages())
+    if (std::regex_match(message, format, line)) failed.push_back(format[1]);
+  EXPECT_EQ(failed, (std::vector<std::string>{"BMP", "TGA"}));
 }
 
 // The harness fills only the frames it takes pictures of (and those F9

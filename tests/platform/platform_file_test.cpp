@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/records/UserData.h"
+#include "platform/Folders.h"
 #include "platform/PlatformFile.h"
 #include "support/TempDir.h"
 
@@ -82,6 +83,91 @@ TEST(PlatformFileLeftovers, ASavesTemporaryFileHasTheRemovableForm) {
   std::ofstream(dir.file(during[0])) << "half";
   EXPECT_EQ(PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isWholeWrittenUserFile), during);
   EXPECT_FALSE(std::filesystem::exists(dir.file(during[0])));
+}
+
+// A save that fails gives its reason and leaves the file as it was, with no
+// temporary file beside it.
+TEST(PlatformFileWholeWrite, AFailureGivesItsReasonAndKeepsTheOldFile) {
+  TempDir dir;
+  std::ofstream(dir.file("Qmxdemo.hst")) << "old";
+  std::filesystem::create_directory(dir.file("folder.hst"));
+  struct Case {
+    const char* what;
+    std::string path;
+    bool full;  // the disk is full (the test hook)
+    const char* reason;
+  } cases[] = {
+      {"full disk", dir.file("Qmxdemo.hst"), true, "No space left on device"},
+      {"missing folder", dir.file("missing/Qmxdemo.hst"), false, "No such file or directory"},
+      {"a folder in the way", dir.file("folder.hst"), false, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    PlatformFile::failWholeFileWrite = [&c](const std::string&) { return c.full; };
+    std::string reason;
+    EXPECT_FALSE(PlatformFile::writeWholeFileAtomically(c.path, "new", 3, &reason)) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+  PlatformFile::failWholeFileWrite = nullptr;
+  EXPECT_EQ(readWholeFile(dir.file("Qmxdemo.hst")), "old");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Qmxdemo.hst", "folder.hst"}));
+}
+
+// A file written through the class and not written whole (a full disk) is
+// removed: no empty or cut file passes for a good one. What is not a regular
+// file (a device the name leads to) is never removed.
+TEST(PlatformFileWholeWrite, AFileNotWrittenWholeIsRemoved) {
+  TempDir dir;
+  PlatformFile::failWholeFileWrite = [](const std::string& path) { return path.find("full") != std::string::npos; };
+  PlatformFile out;
+  ASSERT_TRUE(out.open(dir.file("full.bmp"), PlatformFile::WRITE));
+  EXPECT_TRUE(out.write("picture", 7));
+  EXPECT_FALSE(out.finish());
+  EXPECT_EQ(out.errorText(), "No space left on device");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("full.bmp")));
+  ASSERT_TRUE(out.open(dir.file("fine.bmp"), PlatformFile::WRITE));
+  EXPECT_TRUE(out.write("picture", 7));
+  EXPECT_TRUE(out.finish());
+  EXPECT_EQ(readWholeFile(dir.file("fine.bmp")), "picture");
+  PlatformFile::failWholeFileWrite = nullptr;
+
+  // A real full device behind a link: the write fails, the link stays.
+  std::filesystem::create_symlink("/dev/full", dir.file("device.bmp"));
+  ASSERT_TRUE(out.open(dir.file("device.bmp"), PlatformFile::WRITE));
+  out.write("picture", 7);
+  EXPECT_FALSE(out.finish());
+  EXPECT_EQ(out.errorText(), "No space left on device");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("device.bmp")));
+}
+
+// A folder where saves can be written; a probe that cannot be written whole
+// (a full disk still makes empty files) says so; nothing is left behind.
+TEST(FoldersCanWriteIn, WritesAndRemovesAProbe) {
+  TempDir dir;
+  std::ofstream(dir.file("file")) << "not a folder";
+  struct Case {
+    const char* what;
+    std::string folder;
+    bool full;
+    const char* reason;  // empty: writable
+  } cases[] = {
+      {"writable", dir.path(), false, ""},
+      {"writable, with its slash", dir.path() + "/", false, ""},
+      {"full disk", dir.path(), true, "No space left on device"},
+      {"a file", dir.file("file"), false, "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    PlatformFile::failWholeFileWrite = [&c](const std::string&) { return c.full; };
+    std::string reason;
+    EXPECT_EQ(Folders::canWriteIn(c.folder, reason), *c.reason == 0) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+  PlatformFile::failWholeFileWrite = nullptr;
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename() != "file";
+  EXPECT_EQ(entries, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "game/frontend/ContextLanguage.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/ContextNewPlayer.h"
+#include "game/records/SaveReport.h"
 #include "game/startup/Startup.h"
 #include "platform/InputCodes.h"
 #include "platform/AudioMixer.h"
@@ -46,6 +47,7 @@ GameHarness::GameHarness(const Options& options)
   fs::current_path(dir_.path());
   fs::create_directories(dir_.path() + "/3.51");
   linkGameData(dir_.path());
+  SaveReport::reset();  // a new run: no failed save told of yet
   {
     std::ofstream settings(userFile("Qmxdemo.cfg"), std::ios::binary);
     char period[64];

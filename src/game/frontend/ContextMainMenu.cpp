@@ -16,6 +16,7 @@
 #include "game/widgets/MenuHotkeys.h"
 #include "game/frontend/MenuPlayerGreeting.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/records/SaveReport.h"
 #include "platform/InputCodes.h"
 
 namespace {
@@ -77,6 +78,11 @@ void ContextMainMenu::tickContents(double time, double dt) {
   if (crashKeysPressed())
     ErrorManager::fail("ContextMainMenu::tickContents", "game\\ContextMainMenu", __LINE__, "Crash requested.");
   ContextManager* screens = global->contextManager;
+  // A save that failed since the last visit (in a game, on an option page, on
+  // the players' screen) is told of here, once per run, where a box can wait
+  // for the player.
+  if (const std::string unsaved = SaveReport::takePlayerMessage(); !unsaved.empty())
+    screens->push(newContextDialog("", unsaved));
   if (saveTheWorldButton->wasClicked()) screens->push(new ContextStartGame());
   if (hallOfFameButton->wasClicked()) screens->push(newContextHighScores());
   if (creditsButton->wasClicked()) screens->push(newContextCredits());

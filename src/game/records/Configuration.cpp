@@ -7,6 +7,7 @@
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
 #include "game/records/RecordBytes.h"
+#include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
 
@@ -210,7 +211,11 @@ bool Configuration::save() const {
   if (writeBlocked) return false;
   uint8_t out[IMAGE_SIZE];
   writeImage(out);
-  return PlatformFile::writeWholeFileAtomically(getFilePath(), out, IMAGE_SIZE);
+  const std::string path = getFilePath();
+  std::string reason;
+  if (PlatformFile::writeWholeFileAtomically(path, out, IMAGE_SIZE, &reason)) return true;
+  SaveReport::failed("Configuration::save", path, reason);
+  return false;
 }
 
 void Configuration::readImage(const uint8_t* data, size_t length) {

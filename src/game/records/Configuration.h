@@ -79,8 +79,9 @@ class Configuration {
   // record at once.
   void load();
   // Writes the image through a temporary file renamed over the old one, so a
-  // failed write keeps the previous file. False on failure (callers ignore it)
-  // and while a damaged file that could not be kept aside lies there.
+  // failed write keeps the previous file. False while a damaged file that
+  // could not be kept aside lies there, and on failure, which SaveReport logs
+  // with its reason and tells the player of.
   bool save() const;
   // Entries 0-9: empty name, scores 100000 down to 10000, stages 10 down to 1,
   // difficulty, date and the first four signature bytes 0.

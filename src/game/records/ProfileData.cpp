@@ -7,6 +7,7 @@
 #include "engine/KezRand.h"
 #include "engine/MD5Digest.h"
 #include "game/records/RecordBytes.h"
+#include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "game/net/NetRole.h"
 #include "game/net/Packet.h"
@@ -61,8 +62,9 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
   std::vector<uint8_t> file(DIGEST_SIZE + size_t(length));
   if (length > 0) std::memcpy(file.data() + DIGEST_SIZE, packet.buffer, size_t(length));
   MD5Digest::md5KeyedDigest(file.data(), SIGNING_KEY, file.data() + DIGEST_SIZE, size_t(length));
-  if (!PlatformFile::writeWholeFileAtomically(path, file.data(), file.size())) {
-    KEZ_LOG("Could not write the saved game '%s'; the previous one is kept.", path.c_str());
+  std::string reason;
+  if (!PlatformFile::writeWholeFileAtomically(path, file.data(), file.size(), &reason)) {
+    SaveReport::failed("ProfileData::saveSavegamePacket", path, reason);
     return false;
   }
   hasSavegame[type] = 1;

@@ -49,8 +49,9 @@ class ProfileData {
   std::string getSavegameFile(int type) const;
   // Writes the packet's bytes (those written so far in write mode, else all)
   // signed, through a temporary file, and sets hasSavegame[type]. A packet too
-  // large to be read back, or a failed write, is logged and changes neither
-  // the previous file nor the flag; the result is then false.
+  // large to be read back, or a failed write (reported through SaveReport), is
+  // logged and changes neither the previous file nor the flag; the result is
+  // then false.
   bool saveSavegamePacket(int type, const Packet& packet);
   // The saved game of that type as a rewound read-mode packet, or null: when
   // the flag is clear or no such file exists (silently), or when the file is

@@ -10,6 +10,7 @@
 #include "engine/MD5Digest.h"
 #include "game/records/Configuration.h"
 #include "game/records/RecordBytes.h"
+#include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "game/net/NetGameInfo.h"
 
@@ -84,7 +85,11 @@ bool ProfileManager::save() const {
   if (writeBlocked) return false;
   uint8_t image[IMAGE_SIZE];
   writeImage(image);
-  return FileManager::saveChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE);
+  std::string reason;
+  if (FileManager::saveChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE, &reason))
+    return true;
+  SaveReport::failed("ProfileManager::save", profileFolder() + "/" + getProfileFileName(), reason);
+  return false;
 }
 
 void ProfileManager::writeImage(uint8_t out[IMAGE_SIZE]) const {

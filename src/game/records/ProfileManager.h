@@ -41,8 +41,9 @@ class ProfileManager {
   // "Qmxdemo.pro.damaged" (see RepairLog::keepDamaged); the constructor then
   // writes the fresh file at once.
   void load();
-  // Writes the profiles file (through a temporary file); false on failure and
-  // while a damaged file that could not be kept aside lies there.
+  // Writes the profiles file (through a temporary file); false while a damaged
+  // file that could not be kept aside lies there, and on failure, which
+  // SaveReport logs with its reason and tells the player of.
   bool save() const;
 
   bool isSlotUsed(int i) const;

@@ -21,6 +21,7 @@
 #include "game/frontend/ContextIntroStory.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/frontend/MenuScreens.h"
+#include "game/records/SaveReport.h"
 #include "game/startup/Loader.h"
 #include "game/startup/OptionPages.h"
 #include "game/widgets/ContextMenuBackground.h"
@@ -62,6 +63,7 @@ void Startup::initPreLoader() {
   // Repairs made while loading the player's files, before the log existed.
   g.configuration.repairs.logPending();
   g.profiles.repairs.logPending();
+  SaveReport::logPending();
   if (!kez->debugOff)
     for (int32_t id = 0; id < m->getCount(); ++id)
       Console::print(kez->console, "%d: %s", int(id), m->getClass(id)->name.c_str());

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,15 +17,18 @@
 #include "engine/Skin.h"
 #include "game/core/Global.h"
 #include "game/frontend/ContextConfirm.h"
+#include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextMainMenu.h"
 #include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextStartGame.h"
 #include "game/widgets/Logo.h"
+#include "game/widgets/TextLabel.h"
 #include "game/widgets/MenuButtonBack.h"
 #include "game/widgets/MenuButtonChangeContext.h"
 #include "game/widgets/MenuButtonWebLink.h"
 #include "game/frontend/MenuPlayerGreeting.h"
 #include "platform/InputCodes.h"
+#include "platform/PlatformFile.h"
 #include "support/GameHarness.h"
 #include "support/PictureFiles.h"
 
@@ -311,6 +315,50 @@ TEST_F(MainMenuTest, CrashKeysOnlyWhenXGoesDownWithControlAndAltHeld) {
         game->runFrames(3);
       },
       ::testing::ExitedWithCode(255), "Crash requested.");
+}
+
+// Saves that fail (a full disk) are logged one by one; the player is told in
+// one box over the menu, once per run, and the files keep what they held.
+TEST_F(MainMenuTest, FailedSavesAreToldInOneBoxOverTheMenuOncePerRun) {
+  auto userFiles = [this] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(game->userFile(""))) {
+      const std::string name = e.path().filename();
+      if (name.rfind("Qmxdemo.", 0) == 0 && name != "Qmxdemo.cfg") files[name] = readWholeFile(e.path());
+    }
+    return files;
+  };
+  const std::map<std::string, std::string> before = userFiles();
+  ASSERT_EQ(before.size(), 2u) << "the record and the profiles file";
+  PlatformFile::failWholeFileWrite = [](const std::string& path) { return path.find("/3.51/Qmxdemo.") != std::string::npos; };
+  global->configuration.maxFps = 50;
+  global->saveUserFiles();
+  game->runFrames(2);
+  auto* box = dynamic_cast<ContextDialog*>(top());
+  ASSERT_NE(box, nullptr);
+  std::vector<std::string> lines;
+  for (KezBase* k = box->firstKezChild(); k; k = k->nextKezSibling())
+    if (auto* label = dynamic_cast<TextLabel*>(k)) lines.push_back(label->text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"The player's files could not be saved:",
+                                             "Qmxdemo.pro (No space left on device).", "What they held before is kept;",
+                                             "the log names every save that failed."}));
+  shot("save_failed.bmp");
+  press(DIK_ESCAPE);
+  EXPECT_EQ(top(), global->mainMenu);
+
+  global->saveUserFiles();
+  game->runFrames(3);
+  EXPECT_EQ(top(), global->mainMenu) << "told once per run";
+  for (const char* file : {"Qmxdemo.pro", "Qmxdemo.hst"}) {
+    int lines = 0;
+    for (const std::string& line : game->logMessages())
+      lines += line.find("::save(): Could not save '" + game->userFile(file) + "' (No space left on device)") !=
+               std::string::npos;
+    EXPECT_EQ(lines, 2) << file;
+  }
+  game->close();
+  PlatformFile::failWholeFileWrite = nullptr;
+  EXPECT_TRUE(userFiles() == before) << "the record and the profiles file hold what they held, alone";
 }
 
 }  // namespace

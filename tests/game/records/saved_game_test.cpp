@@ -10,6 +10,7 @@
 
 #include "engine/MD5Digest.h"
 #include "game/records/ProfileData.h"
+#include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "game/net/Packet.h"
 #include "platform/PlatformFile.h"
@@ -25,7 +26,10 @@ class SavedGame : public ::testing::Test {
     engine.start();
     profile.id = 0x2a;
   }
-  void TearDown() override { PlatformFile::failWholeFileWrite = nullptr; }
+  void TearDown() override {
+    PlatformFile::failWholeFileWrite = nullptr;
+    SaveReport::reset();
+  }
   static void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -144,8 +148,8 @@ TEST_F(SavedGame, FailedWriteKeepsTheOldFileAndTheFlag) {
   EXPECT_FALSE(profile.saveSavegamePacket(1, *packetOf("new")));
   EXPECT_EQ(profile.hasSavegame[1], 0);
   EXPECT_FALSE(std::filesystem::exists(profile.getSavegameFile(1)));
-  EXPECT_TRUE(engine.logHas("ProfileData::saveSavegamePacket(): Could not write the saved game '" +
-                            profile.getSavegameFile(1) + "'; the previous one is kept."));
+  EXPECT_TRUE(engine.logHas("ProfileData::saveSavegamePacket(): Could not save '" + profile.getSavegameFile(1) +
+                            "' (No space left on device); what it held before is kept."));
   // No temporary file is left beside them.
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(engine.dir.path() + "/3.51")) files += e.is_regular_file();

@@ -1,0 +1,97 @@
+// Saves of the player's files that fail: each one is logged with its reason
+// (before the log exists, while it is open and after the engine has closed
+// it), the files keep what they held, nothing partly written is left, and the
+// player is told once per run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/net/Packet.h"
+#include "game/records/Configuration.h"
+#include "game/records/ProfileManager.h"
+#include "game/records/SaveReport.h"
+#include "platform/PlatformFile.h"
+#include "support/LiveEngine.h"
+
+namespace {
+
+class FailedSaves : public ::testing::Test {
+ protected:
+  void SetUp() override { SaveReport::reset(); }
+  void TearDown() override {
+    PlatformFile::failWholeFileWrite = nullptr;
+    SaveReport::reset();
+  }
+  std::string userFile(const std::string& name) const { return engine.dir.path() + "/3.51/" + name; }
+  // Every file of the user data folder with its bytes.
+  std::map<std::string, std::string> userFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(engine.dir.path() + "/3.51"))
+      files[e.path().filename()] = readWholeFile(e.path());
+    return files;
+  }
+  static std::string failure(const char* method, const std::string& path) {
+    return std::string(method) + "(): Could not save '" + path +
+           "' (No space left on device); what it held before is kept.";
+  }
+  static std::unique_ptr<Packet> packetOf(std::string text) {
+    auto p = std::make_unique<Packet>(64);
+    p->doBytes(text.data(), int(text.size()));
+    return p;
+  }
+  LiveEngine engine;
+};
+
+TEST_F(FailedSaves, EachIsLoggedWithItsReasonTheFilesStayAndThePlayerIsToldOnce) {
+  {
+    Configuration config;
+    ProfileManager profiles(config);
+    profiles.createProfile("Ann");
+    ASSERT_TRUE(config.save());
+    ASSERT_TRUE(profiles.save());
+    ASSERT_TRUE(profiles.getProfile(0).saveSavegamePacket(0, *packetOf("wave 3")));
+    const std::map<std::string, std::string> before = userFiles();
+    ASSERT_EQ(before.size(), 3u);
+
+    PlatformFile::failWholeFileWrite = [](const std::string&) { return true; };
+    // Before the engine's log exists: logged once it does.
+    config.maxFps = 50;
+    EXPECT_FALSE(config.save());
+    engine.start();
+    SaveReport::logPending();
+    EXPECT_TRUE(engine.logHas(failure("Configuration::save", userFile("Qmxdemo.hst"))));
+
+    profiles.createProfile("Ben");
+    EXPECT_FALSE(profiles.save());
+    EXPECT_FALSE(profiles.getProfile(0).saveSavegamePacket(0, *packetOf("wave 4")));
+    EXPECT_TRUE(engine.logHas(failure("ProfileManager::save", userFile("Qmxdemo.pro"))));
+    EXPECT_TRUE(engine.logHas(failure("ProfileData::saveSavegamePacket", profiles.getProfile(0).getSavegameFile(0))));
+    EXPECT_EQ(userFiles(), before);  // the old bytes, nothing partly written beside them
+
+    // One message, of the first failure, however many follow.
+    EXPECT_EQ(SaveReport::takePlayerMessage(),
+              "The player's files could not be saved:|Qmxdemo.hst (No space left on device).|"
+              "What they held before is kept;|the log names every save that failed.");
+    EXPECT_EQ(SaveReport::takePlayerMessage(), "");
+
+    // The files are saved last of all, after the engine closed its log: the
+    // failure is added to the end of that log.
+    engine.stop();
+    EXPECT_FALSE(profiles.save());
+    std::vector<std::string> lines = engine.logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Kez::~Kez(): Done. Clean exit.");
+    EXPECT_EQ(lines.back(), failure("ProfileManager::save", userFile("Qmxdemo.pro")));
+    EXPECT_EQ(SaveReport::takePlayerMessage(), "");
+    PlatformFile::failWholeFileWrite = nullptr;
+  }
+  // Each failure was logged once; the saves of the records' end succeeded.
+  int failures = 0;
+  for (const std::string& line : engine.logLines()) failures += line.find("Could not save") != std::string::npos;
+  EXPECT_EQ(failures, 4);
+}
+
+}  // namespace
