@@ -159,6 +159,8 @@ bool HeadlessGame::start(int maxFrames) {
   return true;
 }
 
+std::unique_ptr<Server> HeadlessGame::takeServer() { return std::move(server_); }
+
 std::vector<NetRole*> HeadlessGame::roles() {
   std::vector<NetRole*> all;
   if (server_) all.push_back(server_.get());

@@ -105,6 +105,10 @@ class HeadlessGame {
   bool startEngine();
 
   Server& server() { return *server_; }
+  // Hands the server over to the caller: it is no longer ticked. Deleting it
+  // is a host that ends its game (its peers get a DISCONNECT); holding it is
+  // a host that died (its peers hear nothing more).
+  std::unique_ptr<Server> takeServer();
   Client& client(int i = 0) { return *clients_[size_t(i)]; }
   int clientCount() const { return int(clients_.size()); }
   // The server, then the clients.

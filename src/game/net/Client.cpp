@@ -6,11 +6,13 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
+#include "game/net/WorldRoot.h"
 
 namespace {
 constexpr int KEY_F2 = 0x3C;
 constexpr int KEY_X = 0x2D;
 constexpr int KEY_LCONTROL = 0x1D, KEY_RCONTROL = 0x9D, KEY_LALT = 0x38, KEY_RALT = 0xB8;
+constexpr int32_t QUIT_DISCONNECTED = 2, QUIT_GAME_OVER = 3;
 }  // namespace
 
 Client::Client(int type) : NetRole(type, false) {
@@ -66,7 +68,12 @@ void Client::onConnected(Node* peer) {
 
 void Client::onDisconnected(Node* peer) {
   addMessage(Kez::format(netText(222).c_str(), peer->address.toString().c_str()));
-  quitReason = 2;
+  // A host ends its game, and with it the server, as soon as its own client
+  // has reached the last state; a guest a tick behind may lose the server
+  // (and that state with it) while already in the game's end states. The
+  // game ended for it all the same.
+  auto* world = dynamic_cast<WorldRoot*>(root);
+  quitReason = world && world->hasGameEnded() ? QUIT_GAME_OVER : QUIT_DISCONNECTED;
 }
 
 void Client::reportFailure(const std::string& text) {

@@ -25,6 +25,8 @@ class WorldRoot : public KezBase {
   virtual void destroyObject(KezBase* object) = 0;
   // Server: a line for every client's message lines, with a beep or not.
   virtual void addSystemMessage(const std::string& text, bool beep) = 0;
+  // The game was lost or won and runs towards its end.
+  virtual bool hasGameEnded() const = 0;
 
   // Makes the root a server registers as id 1; while it is unset a server
   // starts without a world.

@@ -211,6 +211,8 @@ class GameController : public Context, public Arena {
   ContextGame* getHud() const;
   KezBase* getLayer(Layer layer) const { return layers[layer].get(); }
   bool isWaveRunning() const { return state == STATE_WAVE_RUNNING; }
+  // In the states from a lost or won game to its end (13 to 18).
+  bool hasGameEnded() const { return state >= STATE_GAME_LOST && state <= STATE_END; }
   // wave is the planet's last, or the one before it.
   bool isLastWaveOfPlanet() const;
   bool isWaveBeforeLast() const;

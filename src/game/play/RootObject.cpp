@@ -61,6 +61,11 @@ RootObject::~RootObject() {
 
 GameController* RootObject::getGameController() const { return dynamic_cast<GameController*>(gameController.get()); }
 
+bool RootObject::hasGameEnded() const {
+  const GameController* gc = getGameController();
+  return gc && gc->hasGameEnded();
+}
+
 Context* RootObject::getSharedOverlay() const { return dynamic_cast<Context*>(sharedOverlay.get()); }
 
 // ---------------------------------------------------------------- replication

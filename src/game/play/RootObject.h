@@ -58,6 +58,9 @@ class RootObject : public WorldRoot {
   // machine. A peer whose player was never built is logged.
   void server_playerDisconnected(Node* node) override;
 
+  // The sequencer is in the game's end states.
+  bool hasGameEnded() const override;
+
   // Client only: the player of this machine (its host id), or null.
   PlayerInfo* findLocalPlayerInfo() const;
   // Solo game with exactly one player only: that player.

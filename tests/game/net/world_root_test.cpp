@@ -17,6 +17,7 @@ struct RecordingRoot : WorldRoot {
   void server_playerDisconnected(Node*) override { calls.push_back("disconnected"); }
   void destroyObject(KezBase*) override { calls.push_back("destroy"); }
   void addSystemMessage(const std::string& text, bool) override { calls.push_back("message " + text); }
+  bool hasGameEnded() const override { return false; }
   static inline std::vector<std::string> calls;
 };
 }  // namespace
