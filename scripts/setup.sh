@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git python3
   clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libxkbcommon-dev libxkbcommon-x11-dev xkb-data libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   zlib1g-dev libjpeg62-turbo-dev libvorbis-dev libogg-dev
   libcurl4-openssl-dev libssl-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-zenhei

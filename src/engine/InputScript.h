@@ -30,7 +30,9 @@ class SoundChannel;
 //                   centre, y up)
 //   click [B]       mouse button B (0-3, default 0) down in this frame, up in
 //                   the next
-//   type TEXT       the text typed on the US layout, Shift for capitals, one
+//   type TEXT       the text typed on the keyboard layout in use (the US
+//                   layout without a display), each character by the key
+//                   that types it, with Shift where that key needs it; one
 //                   character every two frames (down, then up)
 //   scene NAME [ARG...]
 //                   pushes a new story scene of that class name (with its

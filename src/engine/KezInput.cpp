@@ -6,6 +6,7 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/SettingsSection.h"
+#include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
 using namespace InputCodes;
@@ -253,6 +254,10 @@ void KezInput::handleEvent(const SDL_Event& e) {
     case SDL_JOYDEVICEREMOVED:
       if (joystickDevice && e.jdevice.which == SDL_JoystickInstanceID(joystickDevice)) joystickAcquired = false;
       break;
+    case SDL_KEYMAPCHANGED:
+      // The player switched layouts: the next character reads the new one.
+      layout.reset();
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         windowFocused = false;
@@ -376,8 +381,21 @@ int KezInput::firstNewKey() const {
 char KezInput::keyToAscii(int key) const {
   if (key <= 0 || key >= 256) return 0;
   bool shift = isDown(keys[DIK_LSHIFT]) || isDown(keys[DIK_RSHIFT]);
-  return usLayoutCharacter(key, shift);
+  return keyboardLayout().character(key, shift);
 }
+
+const KeyboardLayout& KezInput::keyboardLayout() const {
+  if (!layout) {
+    // Without a display there is no keyboard of the system's to follow.
+    std::optional<KeyboardLayout> system;
+    if (PlatformMessageBox::displayAvailable()) system = KeyboardLayout::fromDisplay();
+    layout = system ? *system : KeyboardLayout();
+    KEZ_LOG("Keyboard layout: %s.", layout->description().c_str());
+  }
+  return *layout;
+}
+
+void KezInput::setKeyboardLayout(const KeyboardLayout& newLayout) { layout = newLayout; }
 
 char KezInput::firstNewCharacter() const {
   for (int code = 1; code < 256; ++code)

@@ -2,11 +2,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/ClassInfo.h"
 #include "engine/KezMath.h"
 #include "platform/InputCodes.h"
+#include "platform/KeyboardLayout.h"
 
 // The engine's input part: keyboard, mouse and one joystick, read once per
 // frame into one table of 312 key codes (current and previous frame), the raw
@@ -44,14 +46,21 @@ class KezInput : public RuntimeObject {
   void poll();
   // The lowest code down now and not at the previous poll; 0 when none.
   int firstNewKey() const;
-  // The character a keyboard code types (US layout, only the Shift keys
-  // count); 0 for code 0, codes from 256 on, and keys that type nothing.
+  // The character a keyboard code types on the keyboard layout in use, only
+  // the Shift keys counting (a code page 1252 byte); 0 for code 0, codes
+  // from 256 on, and keys that type nothing.
   char keyToAscii(int key) const;
   // What was typed this frame: the character of the lowest new keyboard code
   // that types one, Shift applied; 0 when none. Unlike
   // keyToAscii(firstNewKey()), a Shift key going down in the same frame as a
   // letter (fast typing) does not hide the letter but makes it a capital.
   char firstNewCharacter() const;
+  // The layout typed text follows: the one set last, else the system's,
+  // read (and logged) on first use and again after the system's keymap
+  // changed. The system's is the display's keymap; without a display, or
+  // when it cannot be read, the US layout.
+  const KeyboardLayout& keyboardLayout() const;
+  void setKeyboardLayout(const KeyboardLayout& layout);
   // True when a mouse button went down since the previous reading.
   bool anyMouseButtonPressed() const;
   // Hands the mouse between the game (acquire true) and the system cursor.
@@ -134,4 +143,6 @@ class KezInput : public RuntimeObject {
   // A placement of the pointer waiting for the next poll.
   bool pointerPlaced = false;
   Vector3 placedPointer;
+  // The keyboard layout; none until the first use reads the system's.
+  mutable std::optional<KeyboardLayout> layout;
 };

@@ -79,27 +79,6 @@ std::array<uint8_t, SDL_NUM_SCANCODES> buildScancodeTable() {
   return table;
 }
 
-struct CharPair {
-  char plain, shifted;
-};
-
-// US layout, codes 0x00-0x58; everything above types nothing. The keypad's
-// digit keys map to their navigation keys (Home, Up, ...) and type nothing.
-constexpr CharPair US_LAYOUT[0x59] = {
-    {0, 0},       {27, 27},     {'1', '!'},  {'2', '@'}, {'3', '#'},   {'4', '$'},   {'5', '%'},  {'6', '^'},
-    {'7', '&'},   {'8', '*'},   {'9', '('},  {'0', ')'}, {'-', '_'},   {'=', '+'},   {8, 8},      {9, 9},
-    {'q', 'Q'},   {'w', 'W'},   {'e', 'E'},  {'r', 'R'}, {'t', 'T'},   {'y', 'Y'},   {'u', 'U'},  {'i', 'I'},
-    {'o', 'O'},   {'p', 'P'},   {'[', '{'},  {']', '}'}, {13, 13},     {0, 0},       {'a', 'A'},  {'s', 'S'},
-    {'d', 'D'},   {'f', 'F'},   {'g', 'G'},  {'h', 'H'}, {'j', 'J'},   {'k', 'K'},   {'l', 'L'},  {';', ':'},
-    {'\'', '"'},  {'`', '~'},   {0, 0},      {'\\', '|'}, {'z', 'Z'},  {'x', 'X'},   {'c', 'C'},  {'v', 'V'},
-    {'b', 'B'},   {'n', 'N'},   {'m', 'M'},  {',', '<'}, {'.', '>'},   {'/', '?'},   {0, 0},      {'*', '*'},
-    {0, 0},       {' ', ' '},   {0, 0},      {0, 0},     {0, 0},       {0, 0},       {0, 0},      {0, 0},
-    {0, 0},       {0, 0},       {0, 0},      {0, 0},     {0, 0},       {0, 0},       {0, 0},      {0, 0},
-    {0, 0},       {0, 0},       {'-', '-'},  {0, 0},     {0, 0},       {0, 0},       {'+', '+'},  {0, 0},
-    {0, 0},       {0, 0},       {0, 0},      {0, 0},     {0, 0},       {0, 0},       {'\\', '|'}, {0, 0},
-    {0, 0},
-};
-
 }  // namespace
 
 uint8_t keyCodeFromScancode(SDL_Scancode scancode) {
@@ -123,25 +102,6 @@ int mouseButtonIndex(uint8_t sdlButton) {
     case SDL_BUTTON_X1: return 3;
     default: return -1;
   }
-}
-
-char usLayoutCharacter(int keyCode, bool shift) {
-  if (keyCode <= 0 || keyCode >= int(sizeof US_LAYOUT / sizeof US_LAYOUT[0])) return 0;
-  return shift ? US_LAYOUT[keyCode].shifted : US_LAYOUT[keyCode].plain;
-}
-
-bool keyForCharacter(char c, int& keyCode, bool& shift) {
-  if (c == 0) return false;
-  // Codes upward, the plain character before the shifted one: the main block
-  // comes before the keypad.
-  for (int code = 1; code < int(sizeof US_LAYOUT / sizeof US_LAYOUT[0]); ++code)
-    for (bool s : {false, true})
-      if ((s ? US_LAYOUT[code].shifted : US_LAYOUT[code].plain) == c) {
-        keyCode = code;
-        shift = s;
-        return true;
-      }
-  return false;
 }
 
 int32_t scaleAxis(int16_t value, int32_t range, int32_t deadZone) {

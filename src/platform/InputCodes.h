@@ -68,15 +68,6 @@ SDL_Scancode scancodeFromKeyCode(uint8_t code);
 // The mouse button index (0-3) of an SDL button, -1 for others.
 int mouseButtonIndex(uint8_t sdlButton);
 
-// The character a keyboard code types on the US layout, with or without Shift;
-// 0 when it types nothing. Caps Lock, Control and Alt play no part.
-char usLayoutCharacter(int keyCode, bool shift);
-
-// The key that types `c` on the US layout and whether Shift is needed: the
-// main keyboard's key where the keypad has one too, Shift only where the
-// character needs it. False for characters no key types.
-bool keyForCharacter(char c, int& keyCode, bool& shift);
-
 // An SDL axis value (-32768..32767) on a range of -range..range with a dead
 // zone given in ten-thousandths of the range: inside the dead zone the axis
 // reads 0, outside it the remaining travel is spread over the whole range.

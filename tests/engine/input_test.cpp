@@ -10,6 +10,7 @@
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "platform/InputCodes.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/PlatformWindow.h"
 #include "support/NullWindowHandler.h"
 #include "support/TempDir.h"
@@ -107,6 +108,26 @@ TEST_F(InputTest, KeysAreNewlyPressedInExactlyOneFrame) {
   EXPECT_TRUE(down(DIK_RCONTROL));
   EXPECT_TRUE(down(DIK_UP));
   EXPECT_EQ(input->firstNewKey(), DIK_RCONTROL);
+}
+
+// A German layout set, then the system says its keymap changed: the next
+// character reads the system's layout again, which without a display is the
+// US one, and the log names it.
+TEST_F(InputTest, AKeymapChangeReadsTheSystemsLayoutAgain) {
+  frame();  // acquires the keyboard
+  input->setKeyboardLayout(*KeyboardLayout::fromNames("de"));
+  key(SDL_SCANCODE_Y, true);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), 'z');
+  key(SDL_SCANCODE_Y, false);
+  frame();
+  SDL_Event changed = {};
+  changed.type = SDL_KEYMAPCHANGED;
+  push(changed);
+  key(SDL_SCANCODE_Y, true);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), 'y');
+  EXPECT_NE(log().find("KezInput::keyboardLayout(): Keyboard layout: US (built in).\r\n"), std::string::npos);
 }
 
 // Fast typing: Shift and a letter going down between the same two frames give
@@ -431,32 +452,50 @@ TEST(InputCodes, ScancodeTableAndNames) {
   EXPECT_EQ(keyCodeFromScancode(SDL_SCANCODE_NONUSHASH), DIK_BACKSLASH);
 }
 
-TEST(InputCodes, UsLayoutCharacters) {
+// The character of a key follows the keyboard layout set, only the Shift
+// keys counting: letters, digits and the keys of the accented letters under
+// a US, a German and a French layout (read by name from the system's
+// keyboard data, as the display's keymap is read).
+TEST(InputCodes, KeyToAsciiFollowsTheKeyboardLayout) {
   const struct {
+    const char* layout;
     int code;
-    char plain, shifted;
+    unsigned char plain, shifted;
   } cases[] = {
-      {DIK_A, 'a', 'A'},         {DIK_Z, 'z', 'Z'},          {DIK_1, '1', '!'},         {DIK_0, '0', ')'},
-      {DIK_MINUS, '-', '_'},     {DIK_EQUALS, '=', '+'},     {DIK_LBRACKET, '[', '{'},  {DIK_SEMICOLON, ';', ':'},
-      {DIK_APOSTROPHE, '\'', '"'}, {DIK_GRAVE, '`', '~'},     {DIK_BACKSLASH, '\\', '|'}, {DIK_COMMA, ',', '<'},
-      {DIK_SLASH, '/', '?'},     {DIK_SPACE, ' ', ' '},      {DIK_RETURN, '\r', '\r'},  {DIK_BACK, '\b', '\b'},
-      {DIK_MULTIPLY, '*', '*'},  {DIK_SUBTRACT, '-', '-'},   {DIK_F1, 0, 0},            {DIK_NUMPAD7, 0, 0},
-      {DIK_LSHIFT, 0, 0},        {DIK_UP, 0, 0},             {DIK_NUMPADENTER, 0, 0},   {0, 0, 0},
+      {"us", DIK_Q, 'q', 'Q'},         {"us", DIK_Y, 'y', 'Y'},         {"us", DIK_Z, 'z', 'Z'},
+      {"us", DIK_1, '1', '!'},         {"us", DIK_2, '2', '@'},         {"us", DIK_0, '0', ')'},
+      {"us", DIK_SLASH, '/', '?'},     {"us", DIK_APOSTROPHE, '\'', '"'}, {"us", DIK_SEMICOLON, ';', ':'},
+      {"de", DIK_Q, 'q', 'Q'},         {"de", DIK_Y, 'z', 'Z'},         {"de", DIK_Z, 'y', 'Y'},
+      {"de", DIK_1, '1', '!'},         {"de", DIK_2, '2', '"'},         {"de", DIK_3, '3', 0xA7},
+      {"de", DIK_0, '0', '='},         {"de", DIK_SLASH, '-', '_'},     {"de", DIK_MINUS, 0xDF, '?'},
+      {"de", DIK_APOSTROPHE, 0xE4, 0xC4}, {"de", DIK_SEMICOLON, 0xF6, 0xD6}, {"de", DIK_LBRACKET, 0xFC, 0xDC},
+      {"fr", DIK_Q, 'a', 'A'},         {"fr", DIK_A, 'q', 'Q'},         {"fr", DIK_W, 'z', 'Z'},
+      {"fr", DIK_SEMICOLON, 'm', 'M'}, {"fr", DIK_M, ',', '?'},         {"fr", DIK_1, '&', '1'},
+      {"fr", DIK_2, 0xE9, '2'},        {"fr", DIK_7, 0xE8, '7'},        {"fr", DIK_0, 0xE0, '0'},
+      {"fr", DIK_APOSTROPHE, 0xF9, '%'},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(usLayoutCharacter(c.code, false), c.plain) << c.code;
-    EXPECT_EQ(usLayoutCharacter(c.code, true), c.shifted) << c.code;
-  }
   KezInput input;
-  EXPECT_EQ(input.keyToAscii(256), 0);
-  EXPECT_EQ(input.keyToAscii(DIK_Q), 'q');
-  input.keys[DIK_RSHIFT] = 0x80;
-  EXPECT_EQ(input.keyToAscii(DIK_Q), 'Q');
-  // Caps Lock and Control play no part.
-  input.keys[DIK_RSHIFT] = 0;
-  input.keys[DIK_CAPITAL] = 0x80;
-  input.keys[DIK_LCONTROL] = 0x80;
-  EXPECT_EQ(input.keyToAscii(DIK_Q), 'q');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " code " + std::to_string(c.code));
+    auto layout = KeyboardLayout::fromNames(c.layout);
+    ASSERT_TRUE(layout);
+    input.setKeyboardLayout(*layout);
+    for (int shift : {0, int(DIK_LSHIFT), int(DIK_RSHIFT)}) {
+      if (shift) input.keys[shift] = 0x80;
+      EXPECT_EQ((unsigned char)input.keyToAscii(c.code), shift ? c.shifted : c.plain) << "shift key " << shift;
+      input.keys[shift] = 0;
+    }
+    // Caps Lock, Control and AltGr play no part; every layout types Enter
+    // and Backspace as 13 and 8.
+    input.keys[DIK_CAPITAL] = input.keys[DIK_LCONTROL] = input.keys[DIK_RMENU] = 0x80;
+    EXPECT_EQ((unsigned char)input.keyToAscii(c.code), c.plain);
+    input.keys[DIK_CAPITAL] = input.keys[DIK_LCONTROL] = input.keys[DIK_RMENU] = 0;
+    EXPECT_EQ(input.keyToAscii(DIK_RETURN), '\r');
+    EXPECT_EQ(input.keyToAscii(DIK_BACK), '\b');
+    EXPECT_EQ(input.keyToAscii(0), 0);
+    EXPECT_EQ(input.keyToAscii(256), 0);
+    EXPECT_EQ(input.keyToAscii(KezInput::KEY_JOY_BUTTON0), 0);
+  }
 }
 
 TEST(InputCodes, AxisScalingWithDeadZone) {
