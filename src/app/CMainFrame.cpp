@@ -4,8 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "engine/Kez.h"
 #include "engine/KezInput.h"
+#include "engine/Logger.h"
 #include "game/core/Global.h"
 #include "game/records/SaveReport.h"
 #include "platform/PlatformMessageBox.h"
@@ -59,7 +63,13 @@ void CMainFrame::openWebPage(const std::string& url) {
   // Never through a shell: the page text goes to the opener as one argument.
   pid_t pid;
   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-    // Not waited for: the browser outlives the game.
-  }
+  int error = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  // Not waited for: the browser outlives the game.
+  if (error == 0) return;
+  // The window is gone and the log closed by now: the address goes to both,
+  // so the player can open it by hand.
+  std::fprintf(stderr, "qmxdemo: cannot open the web page %s: xdg-open cannot be started (%s); open it by hand.\n",
+               url.c_str(), std::strerror(error));
+  Logger::logAfterClose("%s(): Cannot open the web page %s: xdg-open cannot be started (%s); open it by hand.",
+                        "CMainFrame::openWebPage", url.c_str(), std::strerror(error));
 }
