@@ -160,14 +160,19 @@ struct Options {
   std::vector<Kind> kinds;
 };
 
-int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "enemylab: %s\n"
+// The usage on `to`.
+void printUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: enemylab [--players N] [--count N] [--seconds S] [--dt S] [--planet P] [--difficulty D]\n"
                "                [--progress F] [--detail N] [--unlock N] [--debug N] [--seed N] [--lockstep]\n"
                "                [--hit T:DAMAGE:KIND]... [--kill T]... [--trace FILE] [--trace-every S]\n"
-               "                [--shots DIR] [--shot-every S] [--shot-at T]... KIND[:A,B..]...\n",
-               why.c_str());
+               "                [--shots DIR] [--shot-every S] [--shot-at T]... KIND[:A,B..]...\n");
+}
+
+// A wrong command line: why, then the usage, on stderr.
+int usage(const std::string& why) {
+  std::fprintf(stderr, "enemylab: %s\n", why.c_str());
+  printUsage(stderr);
   return 2;
 }
 
@@ -906,6 +911,10 @@ void hitAll(NetRole* r, const Hit& h) {
 int main(int argc, char** argv) {
   Options o;
   std::string why;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    printUsage(stdout);
+    return 0;
+  }
   if (!parse(argc, argv, o, why)) return usage(why);
   std::vector<std::string> classes;
   for (const Kind& k : o.kinds) {

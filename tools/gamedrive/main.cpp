@@ -5,6 +5,7 @@
 //   gamedrive join ...         socket (see NetworkSession.h)
 //   gamedrive solo ...         a local game from its start on a driven clock
 //                              (see SoloSession.h)
+//   gamedrive --help           the usage, on stdout
 // Exit status: 0 when the run went as asked, 1 when it failed (a command of
 // the script, a join never accepted or cut off, a solo run stopped before
 // its end), 2 for a wrong command line.
@@ -20,8 +21,9 @@
 #include "SoloSession.h"
 
 namespace {
-int usage() {
-  std::fprintf(stderr,
+// The usage on `to`; `status` returned.
+int usage(std::FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: gamedrive motion SCRIPT\n"
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
                "[--seconds S] [--end-after-leaves L] [--instant-kill]\n"
@@ -29,7 +31,7 @@ int usage() {
                "[--accept-within W] [--input KEY@FROM-TO,...] [--skip-story]\n"
                "       gamedrive solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N] "
                "[--until-stage N] [--instant-kill] [--hold]\n");
-  return 2;
+  return status;
 }
 
 int motion(const char* path) {
@@ -55,6 +57,7 @@ int motion(const char* path) {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
+  if (command == "--help") return argc == 2 ? usage(stdout, 0) : usage();
   if (command == "motion") return argc == 3 ? motion(argv[2]) : usage();
   if (command == "solo") {
     SoloSession solo;

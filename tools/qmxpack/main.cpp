@@ -2,6 +2,7 @@
 //   qmxpack list ARCHIVE           name, offset and size of every entry
 //   qmxpack pack ARCHIVE FOLDER    every file below FOLDER, stored under its relative path
 //   qmxpack unpack ARCHIVE FOLDER  every entry written below FOLDER
+//   qmxpack --help                 this usage, on stdout
 // A damaged archive, or a name that cannot be stored or unpacked safely, is
 // reported on stderr with exit status 1.
 #include <algorithm>
@@ -19,12 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
+// The usage on `to`; `status` returned.
+int usage(std::FILE* to = stderr, int status = 2) {
+  std::fprintf(to,
                "usage: qmxpack list ARCHIVE\n"
                "       qmxpack pack ARCHIVE FOLDER\n"
                "       qmxpack unpack ARCHIVE FOLDER\n");
-  return 2;
+  return status;
 }
 
 int failure(const std::string& message) {
@@ -140,6 +142,7 @@ int pack(const std::string& archive, const std::string& folder) {
 int main(int argc, char** argv) {
   // A tool never shows message boxes: fatal errors go to stderr only.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (argc == 2 && !std::strcmp(argv[1], "--help")) return usage(stdout, 0);
   if (argc == 3 && !std::strcmp(argv[1], "list")) return list(argv[2]);
   if (argc == 4 && !std::strcmp(argv[1], "pack")) return pack(argv[2], argv[3]);
   if (argc == 4 && !std::strcmp(argv[1], "unpack")) return unpack(argv[2], argv[3]);

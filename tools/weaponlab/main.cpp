@@ -178,16 +178,21 @@ bool parseEnemyKinds(const std::string& v, std::vector<std::string>& out) {
   return !out.empty();
 }
 
-int usage(const std::string& why) {
-  std::fprintf(stderr,
-               "weaponlab: %s\n"
+// The usage on `to`.
+void printUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: weaponlab [--weapon LIST|all] [--level LIST] [--seconds S] [--fire hold|tap:P|none]\n"
                "                 [--players N] [--targets N] [--detail D] [--screenshots K] [--out DIR]\n"
                "                 [--record FILE] [--playback FILE] [--seed N] [--enemy-fire KINDS]\n"
                "                 [--drop KIND[:TYPE]@X,Y[@T]]...\n"
                "                 [--missiles N] [--missile-at T1,T2,...] [--unlock mines] [--energy-pull L,S,P]\n"
-               "                 [--effect NAME@X,Y[@T]]...\n",
-               why.c_str());
+               "                 [--effect NAME@X,Y[@T]]...\n");
+}
+
+// A wrong command line: why, then the usage, on stderr.
+int usage(const std::string& why) {
+  std::fprintf(stderr, "weaponlab: %s\n", why.c_str());
+  printUsage(stderr);
   return 2;
 }
 
@@ -1101,6 +1106,10 @@ int playback(const Options& o, std::FILE* trace) {
 int main(int argc, char** argv) {
   Options o;
   std::string why;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    printUsage(stdout);
+    return 0;
+  }
   if (!parse(argc, argv, o, why)) return usage(why);
   mkdir(o.out.c_str(), 0755);
   const std::string tracePath = o.out + "/trace.jsonl";

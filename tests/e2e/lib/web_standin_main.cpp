@@ -2,7 +2,8 @@
 //   qmx_web_standin [--status N] [--body TEXT] [--delay S] [--silent] [--requests DIR]
 // listens on 127.0.0.1 at a free port, prints "port N" on a line of its own,
 // answers every request by the options (default: 200 with an empty body),
-// writes each raw request to DIR/request-N.bin, and runs until SIGTERM or SIGINT.
+// writes each raw request to DIR/request-N.bin, and runs until SIGTERM or SIGINT;
+// with --help alone it prints that usage and ends.
 #include <signal.h>
 
 #include <cstdio>
@@ -13,6 +14,10 @@
 #include "support/WebStandIn.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && !std::strcmp(argv[1], "--help")) {
+    std::printf("usage: qmx_web_standin [--status N] [--body TEXT] [--delay S] [--silent] [--requests DIR]\n");
+    return 0;
+  }
   WebStandIn::Reply reply;
   const char* requests = nullptr;
   for (int i = 1; i < argc; ++i) {
