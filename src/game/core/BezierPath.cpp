@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/DebugLines.h"
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
-#include "game/core/DebugLines.h"
 #include "game/net/Packet.h"
 
 namespace {

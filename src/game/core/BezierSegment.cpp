@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/DebugLines.h"
 #include "engine/Kez.h"
-#include "game/core/DebugLines.h"
 #include "game/core/GameMath.h"
 
 float interpolateAngle(float a, float b, float f) {

@@ -1,6 +1,6 @@
 #include "game/core/MovementBezier.h"
 
-#include "game/core/DebugLines.h"
+#include "engine/DebugLines.h"
 #include "game/core/MovementDriver.h"
 
 KEZ_IMPLEMENT_CLASS(MovementBezier, "_e47bb6ff", MovementTimed);

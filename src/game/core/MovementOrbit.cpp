@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/DebugLines.h"
+#include "engine/DebugLines.h"
 #include "game/core/GameMath.h"
 #include "game/core/MovementDriver.h"
 

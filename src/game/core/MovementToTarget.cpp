@@ -1,6 +1,6 @@
 #include "game/core/MovementToTarget.h"
 
-#include "game/core/DebugLines.h"
+#include "engine/DebugLines.h"
 #include "game/core/MovementDriver.h"
 
 KEZ_IMPLEMENT_CLASS(MovementToTarget, "_fc110939", MovementTimed);

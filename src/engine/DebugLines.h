@@ -4,11 +4,12 @@
 
 #include "engine/KezMath.h"
 
-// The debug drawing of paths and movement drivers: points in world units with
-// an ARGB colour each, drawn as lines through a temporary vertex buffer with
-// the world transform set to the identity, untextured, with the vertex colours
-// as they are (the stage takes the diffuse colour whatever the last object
-// drawn left in place). Without a graphics device nothing is drawn.
+// Debug drawings made of lines (paths, movement drivers, traffic graphs):
+// points in world units with an ARGB colour each, drawn as lines through a
+// temporary vertex buffer with the world transform set to the identity,
+// untextured, with the vertex colours as they are (the stage takes the diffuse
+// colour whatever the last object drawn left in place). Without a graphics
+// device nothing is drawn.
 class DebugLines {
  public:
   void add(const Vector3& p, uint32_t colour);

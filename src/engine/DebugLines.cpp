@@ -1,4 +1,4 @@
-#include "game/core/DebugLines.h"
+#include "engine/DebugLines.h"
 
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
