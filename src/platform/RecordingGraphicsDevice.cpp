@@ -155,6 +155,12 @@ long RecordingGraphicsDevice::drawPrimitiveVB(D3DPRIMITIVETYPE type, DeviceVerte
   ++drawCalls;
   verticesDrawn += uint32_t(count);
   record("drawPrimitiveVB %s vb%u %d %d", primitiveTypeName(type), vb->id(), first, count);
+  Vertex* data = nullptr;
+  if (keepDraws && vb->lock(data)) {
+    draws.push_back({type, vb, texture_, transforms_[D3DTRANSFORMSTATE_WORLD],
+                     std::vector<Vertex>(data + first, data + first + count)});
+    vb->unlock();
+  }
   return D3D_OK;
 }
 

@@ -39,6 +39,20 @@ class RecordingGraphicsDevice : public GraphicsDevice {
   // instrumented builds.
   bool recordCalls = true;
 
+  // One draw call as it was drawn: what the buffer held in the drawn range,
+  // under which world transform and texture. Kept in `draws` while keepDraws
+  // is set, for tests that look at what a picture is made of (where a text's
+  // glyphs went, the corners of a graph).
+  struct Draw {
+    D3DPRIMITIVETYPE type;
+    const DeviceVertexBuffer* buffer;
+    const DeviceTexture* texture;
+    Matrix4 world;
+    std::vector<Vertex> vertices;
+  };
+  bool keepDraws = false;
+  std::vector<Draw> draws;
+
  private:
   // One line of `calls`, unless recordCalls is off (then nothing is formatted).
   void record(const char* fmt, ...) __attribute__((format(printf, 2, 3)));

@@ -449,6 +449,31 @@ void drawSampleFrame(RecordingGraphicsDevice& d) {
   d.present(false);
 }
 
+// Kept draws hold the vertices of the drawn range (not the whole buffer), the
+// world transform and the texture of the moment; a refused draw keeps nothing.
+TEST(RecordingDevice, KeptDrawsHoldTheDrawnRangeWithItsTransformAndTexture) {
+  RecordingGraphicsDevice d(800, 600, 32);
+  d.keepDraws = true;
+  drawSampleFrame(d);
+  ASSERT_EQ(d.draws.size(), 2u);
+  const RecordingGraphicsDevice::Draw& quad = d.draws[0];
+  EXPECT_EQ(quad.type, D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(quad.texture, nullptr);
+  EXPECT_EQ(quad.world.m[3][0], 0.0f);
+  ASSERT_EQ(quad.vertices.size(), 4u);
+  EXPECT_EQ(quad.vertices[0].x, -100.0f);
+  EXPECT_EQ(quad.vertices[0].y, 50.0f);
+  const RecordingGraphicsDevice::Draw& strip = d.draws[1];
+  EXPECT_EQ(strip.type, D3DPT_LINESTRIP);
+  EXPECT_NE(strip.texture, nullptr);
+  EXPECT_EQ(strip.world.m[3][0], -300.0f);
+  EXPECT_EQ(strip.world.m[3][1], 250.0f);
+  ASSERT_EQ(strip.vertices.size(), 3u);
+  EXPECT_EQ(strip.vertices[0].x, 100.0f);  // vertex 1 of the buffer
+  EXPECT_EQ(strip.vertices[2].y, -50.0f);
+  EXPECT_EQ(strip.buffer, quad.buffer);
+}
+
 TEST(RecordingDevice, SameDrawingGivesTheCallList) {
   RecordingGraphicsDevice d(800, 600, 32);
   drawSampleFrame(d);
@@ -469,6 +494,7 @@ TEST(RecordingDevice, SameDrawingGivesTheCallList) {
   EXPECT_EQ(d.calls, expected);
   EXPECT_EQ(d.drawCalls, 2u);
   EXPECT_EQ(d.verticesDrawn, 7u);
+  EXPECT_TRUE(d.draws.empty());  // kept only when asked for
   // States are kept like a real device's.
   EXPECT_EQ(d.getRenderState(D3DRENDERSTATE_SRCBLEND), uint32_t(D3DBLEND_SRCALPHA));
   EXPECT_EQ(d.getTransform(D3DTRANSFORMSTATE_WORLD).m[3][0], -300.0f);
