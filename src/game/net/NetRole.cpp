@@ -7,6 +7,7 @@
 
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
+#include "engine/KezInput.h"
 #include "engine/KezRand.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/net/AdoptionJournal.h"
@@ -18,7 +19,10 @@
 #include "game/net/RPC.h"
 #include "game/net/WorldRoot.h"
 
-bool (*NetRole::keyHeld)(int) = [](int) { return false; };
+bool (*NetRole::keyHeld)(int) = [](int code) {
+  const KezInput* input = kez ? kez->input : nullptr;
+  return input && code >= 0 && code < KezInput::KEY_CODES && (input->keys[code] & 0x80) != 0;
+};
 
 namespace {
 KezBase* findInCurrentRole(int id) {

@@ -119,7 +119,8 @@ class NetRole : public KezBase, public NetHost {
   static inline NetRole* active = nullptr;
 
   // Whether a key is held now, by input code; the roles read F2, F3, F11 and
-  // Ctrl+Alt+X through it. Nothing is held until the input layer installs it.
+  // Ctrl+Alt+X through it. The engine's keyboard, where there is one;
+  // without an engine nothing is held.
   static bool (*keyHeld)(int code);
 
  protected:
