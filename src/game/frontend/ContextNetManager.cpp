@@ -370,10 +370,12 @@ void ContextNetManager::onStateChange() {
   offer(tryAgainButton, false);
   offer(startAnywayButton, false);
   // While the game is played it fills the screen: no pointer, no backdrop,
-  // and a black screen under the game rather than the last menu picture.
+  // and a black screen under the game rather than the last menu picture. In
+  // debug mode the frame starts cleared already, and what the hosted server
+  // drew before this screen (its world, its debug overlay) must stay.
   bShowMousePointer = state == PLAYING ? 0 : 1;
   background = state == PLAYING ? nullptr : global->menuBackground;
-  clearColour = state == PLAYING ? 0xFF000000 : 0;
+  clearColour = state == PLAYING && (!kez || kez->debugOff) ? 0xFF000000 : 0;
   switch (state) {
     case REGISTERING:
       statusViewer->addMessage(menuText(TEXT_REGISTERING));

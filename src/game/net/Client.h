@@ -17,6 +17,8 @@ class Client : public NetRole {
   // Remembers the server's address; the requests go out from the tick.
   void start(const NetAddress& server);
   void tick(double time, double dt) override;
+  // The world while bDrawWorld is set; then, unless the client serves the
+  // second player at this computer, the message lines and the debug overlay.
   void render() override;
   void onConnected(Node* peer) override;
   void onDisconnected(Node* peer) override;

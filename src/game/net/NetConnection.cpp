@@ -2,7 +2,11 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
+#include "engine/DebugLines.h"
 #include "engine/ErrorManager.h"
+#include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezNetwork.h"
 #include "game/net/NetClock.h"
@@ -223,4 +227,34 @@ NetStats* NetConnection::statsAt(double now) {
   history.push_back(std::make_unique<NetStats>(start));
   if (history.back()->end - historyLength > history.front()->start) history.pop_front();
   return history.back().get();
+}
+
+void NetConnection::drawStats(int32_t NetStats::*counter, const char* label, const Rect& rect, FontQuad* font) const {
+  constexpr uint32_t FRAME_COLOUR = 0xFF808080, LINE_COLOUR = 0xFF00FF00, TEXT_COLOUR = 0xFFFFFFFF;
+  DebugLines frame;
+  for (const Vector3& corner : {Vector3(rect.left, rect.top, 0.0f), Vector3(rect.right, rect.top, 0.0f),
+                                Vector3(rect.right, rect.bottom, 0.0f), Vector3(rect.left, rect.bottom, 0.0f),
+                                Vector3(rect.left, rect.top, 0.0f)})
+    frame.add(corner, FRAME_COLOUR);
+  frame.drawStrip();
+
+  double largest = 0.001;
+  for (const auto& record : history) largest = std::max(largest, double((*record).*counter));
+  const double top = 1.25 * largest;
+  DebugLines graph;
+  const size_t n = history.size();
+  for (size_t i = 0; i < n; ++i) {
+    // One record alone spans the whole width.
+    const float at = n > 1 ? float(i) / float(n - 1) : 0.0f;
+    const float x = rect.left + (rect.right - rect.left) * at;
+    const float y = rect.bottom + (rect.top - rect.bottom) * float(double((*history[i]).*counter) / top);
+    graph.add(Vector3(x, y, 0.0f), LINE_COLOUR);
+    if (n == 1) graph.add(Vector3(rect.right, y, 0.0f), LINE_COLOUR);
+  }
+  graph.drawStrip();
+
+  if (!font) return;
+  font->drawTextAt(rect.left + 2.0f, rect.top - 2.0f, 0.0f, TEXT_COLOUR, FontQuad::NO_CACHE, label);
+  font->drawTextAt(rect.right - 2.0f, rect.top - 2.0f, 0.0f, TEXT_COLOUR, FontQuad::NO_CACHE | FontQuad::RIGHT,
+                   Kez::format("%d", int(top)).c_str());
 }

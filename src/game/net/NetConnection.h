@@ -8,6 +8,7 @@
 #include "game/net/Packet.h"
 #include "platform/UdpSocket.h"
 
+class FontQuad;
 class KezNetwork;
 
 // The endpoint through which a host sends and receives raw datagrams: a
@@ -45,6 +46,16 @@ class NetConnection {
   // The record of the current second (see the class comment).
   NetStats* currentStats();
   const NetStats& getTotals() const { return totals; }
+  // A screen rectangle in view units (y up).
+  struct Rect {
+    float left, top, right, bottom;
+  };
+  // The debug graph of one counter over the history, the oldest second at the
+  // left: the rectangle's frame, the counter of every record as a line whose
+  // top stands for 1.25 times the largest value (at least 0.001), and, in
+  // `font`, the label and that top value as a whole number. Without a
+  // graphics device nothing is drawn; without a font, no text.
+  void drawStats(int32_t NetStats::*counter, const char* label, const Rect& rect, FontQuad* font) const;
   size_t historySize() const { return history.size(); }
   const NetStats* historyAt(size_t i) const { return history[i].get(); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ErrorManager.h"
+#include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/KezInput.h"
 #include "engine/KezRand.h"
@@ -16,6 +17,7 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetPlayback.h"
 #include "game/net/NetText.h"
+#include "game/net/Node.h"
 #include "game/net/RPC.h"
 #include "game/net/WorldRoot.h"
 
@@ -310,6 +312,79 @@ void NetRole::render() {
   active = this;
   KezBase::render();
   active = nullptr;
+}
+
+void NetRole::dumpDebug() {
+  if (!kez || !(kez->debugLevel & DEBUG_DUMP)) return;
+  NetRole* previous = active;
+  active = this;
+  FontQuad* font = debugFont ? debugFont() : nullptr;
+  const float x = debugTextPos[0], z = debugTextPos[2];
+  float y = debugTextPos[1];
+  // Each line stands `step` below the one before (the first below the origin).
+  auto line = [&](float step, const std::string& text) {
+    y -= step;
+    if (font) font->drawTextAt(x, y, z, 0xFFFFFFFF, FontQuad::NO_CACHE, text.c_str());
+  };
+  const WorldRoot* world = getWorldRoot();
+  const WorldRoot::Targets targets = world ? world->countTargets() : WorldRoot::Targets();
+  line(20, Kez::format("hostUID: %08x", hostUID));
+  line(20, Kez::format("enemyTargets: %d (%d dormant)", targets.enemies, targets.dormant));
+  line(10, Kez::format("playerTargets: %d", targets.players));
+  line(20, "--- PLAYERINFO ---");
+  y -= 10;
+  if (world)
+    for (uint32_t host : world->playerHosts()) line(10, Kez::format("ownerHost=%08x ", host));
+
+  const NetStats totals = connection ? connection->getTotals() : NetStats();
+  line(20, "STATS (in/out)");
+  line(10, Kez::format("packets: %8d %8d", totals.packetsIn, totals.packetsOut));
+  line(10, Kez::format("bytes:   %8d %8d", totals.bytesIn, totals.bytesOut));
+  line(10, Kez::format("resendRequests: %d", totals.resendRequests));
+  line(10, Kez::format("resends: %d", totals.resends));
+  line(10, Kez::format("outOfOrder: %d", totals.outOfOrder));
+  line(20, Kez::format("STATE: %d", state));
+  line(20, Kez::format(isServer ? "--- SERVER objectMap (%d) ---" : "--- CLIENT objectMap (%d) ---",
+                       int(objectMap.size())));
+
+  const NetStats second = connection ? *connection->currentStats() : NetStats();
+  line(20, "--- PACKET CONTENTS ---");
+  line(10, Kez::format("SPAWNOBJ: %d ", second.commandsSent[SPAWNOBJ]));
+  line(10, Kez::format("SPAWNNAMED: %d ", second.commandsSent[SPAWNNAMED]));
+  line(10, Kez::format("COPYOBJ: %d ", second.commandsSent[COPYOBJ]));
+  line(10, Kez::format("RPC: %d ", second.commandsSent[RPCCALL]));
+
+  line(20, Kez::format("--- %d NODES ---", getNodeCount()));
+  for (const auto& node : nodes) {
+    line(10, Kez::format("nodeUID: %08x (%s) ping: %.3lf", node->nodeUID, node->address.toString().c_str(),
+                         node->ping));
+    line(10, Kez::format("  -- sequenceIn %d", node->sequenceIn));
+    line(10, Kez::format("  -- outQunacked %d", int(node->outQunacked.size())));
+    line(10, Kez::format("  -- inQarrived %d", int(node->inQarrived.size())));
+    line(10, Kez::format("  -- inQcontiguous %d", int(node->inQcontiguous.size())));
+  }
+  line(10, Kez::format("  -- inQready %d", int(inQready.size())));
+
+  line(20, "OUTGOING RPCs");
+  const RuntimeClassManager* classes = RuntimeClassManager::getInstance();
+  for (int32_t id = 0; id < RPCCOUNT; ++id) {
+    if (rpcCountLast[id] == 0) continue;
+    const ClassInfo* info = classes->getClass(id);
+    line(10, Kez::format("%d x %s", int(rpcCountLast[id]), info ? info->name.c_str() : "?"));
+  }
+
+  if (connection) {
+    static constexpr struct {
+      int32_t NetStats::*counter;
+      const char* label;
+    } GRAPHS[3] = {
+        {&NetStats::bytesIn, "bytes in"}, {&NetStats::bytesOut, "bytes out"}, {&NetStats::resends, "resends"}};
+    for (int i = 0; i < 3; ++i) {
+      const float left = x + 100.0f * float(i);
+      connection->drawStats(GRAPHS[i].counter, GRAPHS[i].label, {left, -250.0f, left + 98.0f, -298.0f}, font);
+    }
+  }
+  active = previous;
 }
 
 void NetRole::startPlayback(const std::string& fileName) {

@@ -9,6 +9,7 @@
 #include "game/net/NetRandom.h"
 #include "game/net/Packet.h"
 
+class FontQuad;
 class NetPlayback;
 class NetRecorder;
 class RPC;
@@ -39,6 +40,8 @@ class NetRole : public KezBase, public NetHost {
   enum Command { SPAWNOBJ = 0, SPAWNNAMED = 1, COPYOBJ = 2, RPCCALL = 3 };
   static constexpr int RPCCOUNT = 1024;
   static constexpr int OUTGOING_SIZE = 65536;
+  // The bit of the engine's debug level that shows the debug overlay.
+  static constexpr int32_t DEBUG_DUMP = 512;
   // The highest next id a peer may hand a client (leaves ample room to count on).
   static constexpr int32_t MAX_NEXT_UID = 0x3FFFFFFF;
 
@@ -57,7 +60,12 @@ class NetRole : public KezBase, public NetHost {
   // Executes one command; a malformed one fails the packet (the rest of the
   // message is dropped).
   virtual void processCommand(Packet* p, int code);
-  virtual void dumpDebug() {}
+  // The debug overlay, while the engine's debug level has DEBUG_DUMP set:
+  // lines of text from debugTextPos down (the world's targets and players,
+  // the connection's totals, the object map, this second's commands, the
+  // peers with their queues, the last tick's calls) and three graphs of the
+  // connection's traffic per second.
+  virtual void dumpDebug();
 
   // Gives `o` the id `uid`, or the next id when uid <= 0; on a server outside
   // code the clients run, announces it with SPAWNOBJ.
@@ -122,6 +130,9 @@ class NetRole : public KezBase, public NetHost {
   // Ctrl+Alt+X through it. The engine's keyboard, where there is one;
   // without an engine nothing is held.
   static bool (*keyHeld)(int code);
+  // The font of the debug overlay (the first of the game's fonts), installed
+  // by the game; while it is unset or gives null the overlay writes no text.
+  static inline FontQuad* (*debugFont)() = nullptr;
 
  protected:
   // The registered class of a command's class id, or null when the id is out

@@ -48,8 +48,15 @@ void Server::tick(double time, double dt) {
 
 void Server::render() {
   NetRole::render();
-  // TODO(game-core): make the sequencer's in-game display the current context.
-  if (root) dumpDebug();
+  WorldRoot* world = getWorldRoot();
+  if (!world) return;
+  // The server is drawn before the screens: its overlay belongs to the
+  // game's display while it is drawn.
+  Context* previous = kez ? kez->currentContext : nullptr;
+  Context* display = world->getDisplay();
+  if (kez && display) kez->currentContext = display;
+  dumpDebug();
+  if (kez) kez->currentContext = previous;
 }
 
 void Server::onConnect(Node* peer) {

@@ -13,6 +13,8 @@ class Server : public NetRole {
   // game; without a maker the server holds no world.
   void start();
   void tick(double time, double dt) override;
+  // The world while bDrawWorld is set, then the debug overlay as part of
+  // the world's display (the current screen while it is drawn).
   void render() override;
   void onConnected(Node* peer) override { onConnect(peer); }
   void onDisconnected(Node* peer) override { onDisconnect(peer); }

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/KezBase.h"
 
 class ClassInfo;
+class Context;
 class Node;
 
 // What the network roles ask of the root of a replicated world (network id 1):
@@ -27,6 +30,21 @@ class WorldRoot : public KezBase {
   virtual void addSystemMessage(const std::string& text, bool beep) = 0;
   // The game was lost or won and runs towards its end.
   virtual bool hasGameEnded() const = 0;
+
+  // What the network debug overlay shows of the world: the shapes players hit
+  // (and how many of them belong to objects that sleep through collisions)
+  // and the shapes of the players' side.
+  struct Targets {
+    int32_t enemies = 0;
+    int32_t dormant = 0;
+    int32_t players = 0;
+  };
+  virtual Targets countTargets() const { return {}; }
+  // The host id of every player, in the players' list order.
+  virtual std::vector<uint32_t> playerHosts() const { return {}; }
+  // The screen of the world's own display, or null; the server's debug
+  // overlay is drawn as part of it.
+  virtual Context* getDisplay() const { return nullptr; }
 
   // Makes the root a server registers as id 1; while it is unset a server
   // starts without a world.

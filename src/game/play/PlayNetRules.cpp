@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "engine/ContextBlender.h"
+#include "game/core/Global.h"
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetRole.h"
 #include "game/net/WorldRoot.h"
@@ -11,8 +12,8 @@
 #include "game/play/PlayerObject.h"
 #include "game/play/RootObject.h"
 
-// The game's root as the roles see it, and what the replicated world may hold
-// and draw of the game's own classes.
+// The game's root as the roles see it, the font of their debug overlay, and
+// what the replicated world may hold and draw of the game's own classes.
 
 namespace {
 // What the root, the pause menu, a ship and the sequencer draw besides their
@@ -50,6 +51,7 @@ bool playWorldMayHoldScreen(const KezBase* parent, const KezBase* screen) {
 const bool installed = [] {
   WorldRoot::make = []() -> WorldRoot* { return new RootObject(); };
   WorldRoot::rootClass = &RootObject::classInfo;
+  NetRole::debugFont = []() -> FontQuad* { return global ? global->fonts[Global::FONT_TINY] : nullptr; };
   addDrawnReferences(&playDrawnReferences);
   setWorldMayHoldScreen(&playWorldMayHoldScreen);
   return true;

@@ -8,9 +8,12 @@
 #include "engine/SpiralEffect.h"
 #include "game/play/GameController.h"
 #include "game/core/GameObject.h"
+#include "game/core/GameObjectShapeProxy.h"
+#include "game/core/HitSphere.h"
 #include "game/core/Global.h"
 #include "game/play/PlayerInfo.h"
 #include "game/play/ContextChatInput.h"
+#include "game/play/ContextGame.h"
 #include "game/play/OverlayPause.h"
 #include "game/net/Client.h"
 #include "game/net/NetLog.h"
@@ -67,6 +70,32 @@ bool RootObject::hasGameEnded() const {
 }
 
 Context* RootObject::getSharedOverlay() const { return dynamic_cast<Context*>(sharedOverlay.get()); }
+
+WorldRoot::Targets RootObject::countTargets() const {
+  Targets targets;
+  const GameController* gc = getGameController();
+  if (!gc) return targets;
+  for (KezBase* c = gc->enemyTargets.firstKezChild(); c; c = c->nextKezSibling()) {
+    targets.enemies += 1;
+    auto* proxy = dynamic_cast<GameObjectShapeProxy*>(c);
+    HitSphere* shape = proxy ? proxy->getShape() : nullptr;
+    GameObject* owner = shape ? shape->getOwnerObject() : nullptr;
+    if (owner && owner->bCollisionExempt) targets.dormant += 1;
+  }
+  targets.players = int32_t(gc->playerTargets.count());
+  return targets;
+}
+
+std::vector<uint32_t> RootObject::playerHosts() const {
+  std::vector<uint32_t> hosts;
+  for (PlayerInfo* p = firstPlayer(); p; p = nextPlayer(p)) hosts.push_back(p->hostId);
+  return hosts;
+}
+
+Context* RootObject::getDisplay() const {
+  const GameController* gc = getGameController();
+  return gc ? gc->getHud() : nullptr;
+}
 
 // ---------------------------------------------------------------- replication
 

@@ -85,6 +85,13 @@ class RootObject : public WorldRoot {
   void addSystemMessage(const std::string& text, bool beep) override;  // clients only
   void destroyObject(KezBase* object) override;                        // server and clients
 
+  // What the network debug overlay shows: the sequencer's shape layers
+  // (dormant: the shape's object is exempt from collisions), the players'
+  // host ids, and the sequencer's in-game display.
+  Targets countTargets() const override;
+  std::vector<uint32_t> playerHosts() const override;
+  Context* getDisplay() const override;
+
   void local_setRandomSeed(uint32_t seed);
   void local_setSharedOverlay(Context* overlay);
   void local_closeSharedOverlay();
