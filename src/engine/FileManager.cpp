@@ -117,6 +117,8 @@ void FileManager::useWad(const std::string& name) {
       head.resize(4 + file->read(head.data() + 4, size_t(needed - 4)));
     }
   }
+  if (file->errorNumber() != 0)
+    KEZ_ERROR(Kez::format("Archive '%s' could not be read: %s", name.c_str(), file->errorText().c_str()));
   file.reset();
 
   std::vector<WadEntry> entries;
@@ -139,7 +141,8 @@ std::unique_ptr<PlatformFile> FileManager::open(const std::string& name, uint32_
 std::unique_ptr<PlatformFile> FileManager::openDisk(const std::string& name, uint32_t* size) {
   verifyFileDisk(name);
   auto file = std::make_unique<PlatformFile>();
-  if (!file->open(name, PlatformFile::READ)) KEZ_ERROR(Kez::format("%.1024s", file->errorText().c_str()));
+  if (!file->open(name, PlatformFile::READ))
+    KEZ_ERROR(Kez::format("File '%s' could not be opened: %.1024s", name.c_str(), file->errorText().c_str()));
   int64_t length = file->length();
   if (length < 0 || length > int64_t(UINT32_MAX))
     KEZ_ERROR(Kez::format("File '%s' is too large or its size cannot be read.", name.c_str()));

@@ -45,13 +45,14 @@ class FileManager : public RuntimeObject {
   FileManager& operator=(const FileManager&) = delete;
 
   // Makes `name` the current archive and, when archives are read, loads its
-  // directory once. A damaged archive (bad count, directory or body past the end)
-  // is a fatal error naming the archive.
+  // directory once. A damaged archive (bad count, directory or body past the end),
+  // or one that cannot be read, is a fatal error naming the archive.
   void useWad(const std::string& name);
 
   // Opens a data file and returns it positioned at its first byte; `size` (when
   // not null) gets its length. From the archive unless `bForceDisk` is set or
-  // archives are not used. A missing file is fatal.
+  // archives are not used. A missing file is fatal, and so is one that cannot
+  // be opened or read (the message names it and gives the system's reason).
   std::unique_ptr<PlatformFile> open(const std::string& name, uint32_t* size = nullptr);
   std::unique_ptr<PlatformFile> openDisk(const std::string& name, uint32_t* size = nullptr);
   std::unique_ptr<PlatformFile> openWad(const std::string& name, uint32_t* size = nullptr);

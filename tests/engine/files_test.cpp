@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -202,6 +203,26 @@ TEST(FileManagerDeathTest, DamagedArchiveIsFatalOnUse) {
   EXPECT_EXIT(files.useWad(wad), ::testing::ExitedWithCode(255),
               "Error: Archive '.*short.dat' is damaged: a directory of 3 entries needs 268 bytes, the file has 92.\n "
               "Function: FileManager::useWad");
+}
+
+// An archive that is a folder, or that may not be read, ends the program
+// with a message that names it, not only with the system's reason.
+TEST(FileManagerDeathTest, AnUnreadableArchiveIsNamedInTheFatalError) {
+  TempDir dir;
+  const std::string folder = dir.file("folder.dat"), locked = dir.file("locked.dat");
+  fs::create_directory(folder);
+  writeFile(locked, le32(0));
+  PlatformFile::failOpenForReading = [&](const std::string& path) { return path == locked ? EACCES : 0; };
+  struct Case {
+    std::string archive;
+    const char* reason;
+  } cases[] = {{folder, "Is a directory"}, {locked, "Permission denied"}};
+  for (const Case& c : cases) {
+    FileManager files;
+    EXPECT_EXIT(files.useWad(c.archive), ::testing::ExitedWithCode(255),
+                "Error: File '" + c.archive + "' could not be opened: " + c.reason + "\n Function: FileManager::openDisk");
+  }
+  PlatformFile::failOpenForReading = nullptr;
 }
 
 TEST(FileManager, CreationModeRecordsOpenedFilesPerArchive) {
