@@ -145,6 +145,7 @@ void RootObject::start() {
       if (savegames[type] && !GameController::isValidSavedGame(*savegames[type], type)) {
         NET_LOG("Invalid saved game. Discarding.");
         savegames[type].reset();
+        profile.keepSavegameAside(type);
       }
       if (savegames[type]) {
         NET_CONSOLE(true, "Found savegame type %d.", type);

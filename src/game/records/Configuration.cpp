@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/Kez.h"
 #include "engine/KezRand.h"
@@ -178,27 +179,26 @@ void Configuration::decode(const uint8_t* full) {
 
 void Configuration::load() {
   const std::string path = getFilePath();
-  PlatformFile in;
-  if (!in.open(path, PlatformFile::READ)) return;
-  const int64_t size = in.length();
-  if (size < 0) return;
-  uint8_t bytes[IMAGE_SIZE];
+  std::vector<uint8_t> bytes;
+  int64_t size = 0;
+  const RepairLog::Found found = repairs.read(path, IMAGE_SIZE, bytes, size, "the options and hall of fame");
+  // The hall of fame in a file that cannot be read may be sound: it waits
+  // there for a run that can read it.
+  writeBlocked = found == RepairLog::UNREADABLE;
+  if (found != RepairLog::READ) return;
   std::string what;
   bool repaired = false;
   if (size == 0) {
     what = "The file is empty.";
   } else if (size != int64_t(IMAGE_SIZE)) {
     what = Kez::format("The file is %lld bytes long, not %d.", static_cast<long long>(size), int(IMAGE_SIZE));
-  } else if (in.read(bytes, IMAGE_SIZE) != IMAGE_SIZE) {
-    what = "The file could not be read whole.";
   } else {
     const size_t before = repairs.noteCount();
-    readImage(bytes, IMAGE_SIZE);
+    readImage(bytes.data(), IMAGE_SIZE);
     if (repairs.noteCount() == before) return;
     repaired = true;
     what = "The file held values the program could not use (noted above).";
   }
-  in.close();
   // A file of another size is no record: none of its bytes are taken (a cut
   // one would mix its names with the defaults' scores). A record that needed
   // repairs keeps its repaired values. Either way the file as it was is kept

@@ -70,17 +70,20 @@ class Configuration {
   Configuration(const Configuration&) = delete;
   Configuration& operator=(const Configuration&) = delete;
 
-  // Reads the file over the record and checks it. A missing or unopenable
-  // file changes nothing and is not reported. A damaged one (empty, of
-  // another size than IMAGE_SIZE, or holding values that had to be repaired)
-  // is kept aside as "Qmxdemo.hst.damaged" (see RepairLog::keepDamaged): a
-  // file of another size gives none of its bytes to the record, a repaired
-  // one keeps what passed its checks. The constructor then writes the new
-  // record at once.
+  // Reads the file over the record and checks it. A missing file (or
+  // something that is no file) changes nothing and is not reported. A file
+  // that cannot be read changes nothing either; it is noted with the
+  // system's reason and not written over while the program runs. A damaged
+  // one (empty, of another size than IMAGE_SIZE, or holding values that had
+  // to be repaired) is kept aside as "Qmxdemo.hst.damaged" (or, beside
+  // earlier copies, ".damaged.1", ...; see RepairLog::keepDamaged): a file of
+  // another size gives none of its bytes to the record, a repaired one keeps
+  // what passed its checks. The constructor then writes the new record at
+  // once.
   void load();
   // Writes the image through a temporary file renamed over the old one, so a
-  // failed write keeps the previous file. False while a damaged file that
-  // could not be kept aside lies there, and on failure, which SaveReport logs
+  // failed write keeps the previous file. False while writeBlocked (a file
+  // load could not read or move aside), and on failure, which SaveReport logs
   // with its reason and tells the player of.
   bool save() const;
   // Entries 0-9: empty name, scores 100000 down to 10000, stages 10 down to 1,
@@ -100,7 +103,8 @@ class Configuration {
   RepairLog repairs{"Configuration::load", std::string(getAppName()) + ".hst"};
   // load found the file damaged and moved it aside.
   bool keptDamaged = false;
-  // load found the file damaged and could not move it: it is not written over.
+  // load found a file it could not read, or a damaged one it could not move:
+  // it is not written over.
   bool writeBlocked = false;
 
   // ---- the record's fields ----

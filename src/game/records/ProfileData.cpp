@@ -7,6 +7,7 @@
 #include "engine/KezRand.h"
 #include "engine/MD5Digest.h"
 #include "game/records/RecordBytes.h"
+#include "game/records/RepairLog.h"
 #include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "game/net/NetRole.h"
@@ -36,6 +37,7 @@ void ProfileData::reset() {
   std::memset(hasSavegame, 0, sizeof hasSavegame);
   savedLives = 0;
   savedWeaponLevel = 0;
+  std::memset(savegameWriteBlocked, 0, sizeof savegameWriteBlocked);
 }
 
 bool ProfileData::isOptionEnabled(int index) const {
@@ -59,6 +61,20 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
     KEZ_LOG("Saved game of %d bytes is too large; keeping '%s' as it was.", length, path.c_str());
     return false;
   }
+  // A saved game this program could not read (even one it never tried to,
+  // as a game goes on from the other type) may still be sound, and one it
+  // could not move aside is the only copy of what it held.
+  std::string kept;
+  std::vector<uint8_t> none;
+  int64_t size = 0;
+  if (savegameWriteBlocked[type])
+    kept = "could not be read or moved aside";
+  else if (RepairLog::readFile(path, 0, none, size, kept) == RepairLog::UNREADABLE)
+    kept = "unreadable: " + kept;
+  if (!kept.empty()) {
+    SaveReport::failed("ProfileData::saveSavegamePacket", path, kept);
+    return false;
+  }
   std::vector<uint8_t> file(DIGEST_SIZE + size_t(length));
   if (length > 0) std::memcpy(file.data() + DIGEST_SIZE, packet.buffer, size_t(length));
   MD5Digest::md5KeyedDigest(file.data(), SIGNING_KEY, file.data() + DIGEST_SIZE, size_t(length));
@@ -71,21 +87,43 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
   return true;
 }
 
-std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) const {
-  std::string path = getSavegameFile(type);
-  PlatformFile in;
-  if (!hasSavegame[type] || !in.open(path, PlatformFile::READ)) return nullptr;
+std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) {
+  const std::string path = getSavegameFile(type);
+  savegameWriteBlocked[type] = false;
+  if (!hasSavegame[type]) return nullptr;
+  std::vector<uint8_t> file;
+  int64_t size = 0;
+  std::string reason;
+  const RepairLog::Found found = RepairLog::readFile(path, uint64_t(MAX_SAVEGAME_FILE), file, size, reason);
+  if (found == RepairLog::NO_FILE) return nullptr;
   KEZ_LOG("Found saved game. Loading...");
-  // Too long, or not readable in full: refused like a file too short.
+  if (found == RepairLog::UNREADABLE) {
+    KEZ_LOG("The saved game '%s' could not be read (%s). It is left as it is and not written over while the program "
+            "runs.",
+            path.c_str(), reason.c_str());
+    savegameWriteBlocked[type] = true;
+    return nullptr;
+  }
+  // Too long: refused like a file too short.
   const char* problem = "Invalid saved game. Discarding.";
   std::unique_ptr<Packet> packet;
-  int64_t length = in.length();
-  if (length >= 0 && length <= MAX_SAVEGAME_FILE) {
-    std::vector<uint8_t> file(static_cast<size_t>(length));
-    if (in.read(file.data(), file.size()) == file.size()) packet = decodeSavegame(file.data(), file.size(), &problem);
-  }
+  if (size <= MAX_SAVEGAME_FILE) packet = decodeSavegame(file.data(), file.size(), &problem);
   KEZ_LOG("%s", packet ? "Done." : problem);
+  if (!packet) keepSavegameAside(type);
   return packet;
+}
+
+void ProfileData::keepSavegameAside(int type) {
+  const std::string path = getSavegameFile(type);
+  std::string reason;
+  const std::string kept = RepairLog::moveAside(path, reason);
+  savegameWriteBlocked[type] = kept.empty();
+  if (!kept.empty())
+    KEZ_LOG("The refused saved game is kept as '%s'.", kept.c_str());
+  else
+    KEZ_LOG("The refused saved game '%s' could not be moved aside (%s), so it is not written over while the program "
+            "runs.",
+            path.c_str(), reason.c_str());
 }
 
 std::unique_ptr<Packet> ProfileData::decodeSavegame(const uint8_t* file, size_t length, const char** problem) {

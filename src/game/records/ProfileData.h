@@ -49,17 +49,26 @@ class ProfileData {
   std::string getSavegameFile(int type) const;
   // Writes the packet's bytes (those written so far in write mode, else all)
   // signed, through a temporary file, and sets hasSavegame[type]. A packet too
-  // large to be read back, or a failed write (reported through SaveReport), is
-  // logged and changes neither the previous file nor the flag; the result is
-  // then false.
+  // large to be read back, a saved game there that cannot be read or that
+  // loadSavegamePacket could not move aside, or a failed write (reported
+  // through SaveReport), is logged and changes neither the file there nor the
+  // flag; the result is then false.
   bool saveSavegamePacket(int type, const Packet& packet);
   // The saved game of that type as a rewound read-mode packet, or null: when
-  // the flag is clear or no such file exists (silently), or when the file is
-  // shorter than a digest or longer than a digest and a whole packet
-  // ("Invalid saved game. Discarding.") or its digest does not match
-  // ("Corrupted saved game. Discarding."). The file and the flag stay as they
-  // are. Read from disk only: the data archive never holds saved games.
-  std::unique_ptr<Packet> loadSavegamePacket(int type) const;
+  // the flag is clear or no such file exists (silently), when the file cannot
+  // be read (logged with the system's reason; it is then not written over
+  // while the program runs), or when the file is shorter than a digest or
+  // longer than a digest and a whole packet ("Invalid saved game.
+  // Discarding.") or its digest does not match ("Corrupted saved game.
+  // Discarding."): such a file is kept aside (keepSavegameAside). The flag
+  // stays as it is. Read from disk only: the data archive never holds saved
+  // games.
+  std::unique_ptr<Packet> loadSavegamePacket(int type);
+  // Moves a refused saved game of that type to "<file>.damaged" (or, beside
+  // earlier copies, ".damaged.1", ...) and logs where it went; one that cannot
+  // be moved is logged with the reason and not written over while the
+  // program runs.
+  void keepSavegameAside(int type);
   // The packet inside a saved game's bytes, rewound in read mode; null when
   // the bytes are refused, with `problem` set to the line to log.
   static std::unique_ptr<Packet> decodeSavegame(const uint8_t* file, size_t length, const char** problem);
@@ -78,4 +87,7 @@ class ProfileData {
   // Lives and weapon level at the last save; they cap what a saved game gives back.
   int32_t savedLives;
   int32_t savedWeaponLevel;
+  // Not in the image: a saved game of that type that loadSavegamePacket could
+  // not read or move aside, which no save replaces while the program runs.
+  bool savegameWriteBlocked[2];
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
+#include <vector>
 
 #include "engine/FileManager.h"
 #include "engine/Kez.h"
@@ -64,19 +64,28 @@ void ProfileManager::init() {
 
 void ProfileManager::load() {
   const std::string path = profileFolder() + "/" + getProfileFileName();
-  struct stat st;
-  // No file: a new player. Something that is no file cannot be read or
-  // written over; it is left to the save to fail on it.
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::vector<uint8_t> bytes;
+  int64_t size = 0;
+  // A file longer than this is no profiles file; its bytes are not wanted.
+  constexpr uint64_t LONGEST_FILE = 1 << 20;
+  const RepairLog::Found found = repairs.read(path, LONGEST_FILE, bytes, size, "the players");
+  // No file is a new player (something that is no file cannot be written
+  // over either; it is left to the save to fail on it). The players in a
+  // file that cannot be read may be sound: they wait there for a run that
+  // can read them.
+  writeBlocked = found == RepairLog::UNREADABLE;
+  if (found != RepairLog::READ) return;
   uint8_t image[IMAGE_SIZE];
-  if (FileManager::loadChecksummedFile(profileFolder(), getProfileFileName(), KEY_TEXT, image, IMAGE_SIZE)) {
+  if (!bytes.empty() &&
+      FileManager::decodeChecksummedData(bytes.data(), bytes.size(),
+                                         FileManager::hashString(getProfileFileName() + KEY_TEXT), image, IMAGE_SIZE)) {
     readImage(image);
     return;
   }
   const std::string what =
-      st.st_size == 0 ? std::string("The file is empty.")
-                      : Kez::format("The file's %lld bytes do not pass its checks (its signature and packed image).",
-                                    static_cast<long long>(st.st_size));
+      size == 0 ? std::string("The file is empty.")
+                : Kez::format("The file's %lld bytes do not pass its checks (its signature and packed image).",
+                              static_cast<long long>(size));
   keptDamaged = repairs.keepDamaged(path, what, "the players");
   writeBlocked = !keptDamaged;
 }

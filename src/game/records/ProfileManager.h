@@ -36,14 +36,16 @@ class ProfileManager {
   void init();
   // Reads the profiles file over the image and repairs what the program could
   // not use (one note in `repairs` per repair); a missing file leaves the
-  // image as it was. A file that fails its checks (empty, cut, lengthened,
-  // changed) leaves the image as it was too and is kept aside as
-  // "Qmxdemo.pro.damaged" (see RepairLog::keepDamaged); the constructor then
-  // writes the fresh file at once.
+  // image as it was. So does a file that cannot be read, which is noted with
+  // the system's reason and not written over while the program runs. A file
+  // that fails its checks (empty, cut, lengthened, changed) leaves the image
+  // as it was too and is kept aside as "Qmxdemo.pro.damaged" (or, beside
+  // earlier copies, ".damaged.1", ...; see RepairLog::keepDamaged); the
+  // constructor then writes the fresh file at once.
   void load();
-  // Writes the profiles file (through a temporary file); false while a damaged
-  // file that could not be kept aside lies there, and on failure, which
-  // SaveReport logs with its reason and tells the player of.
+  // Writes the profiles file (through a temporary file); false while
+  // writeBlocked (a file load could not read or move aside), and on failure,
+  // which SaveReport logs with its reason and tells the player of.
   bool save() const;
 
   bool isSlotUsed(int i) const;
@@ -85,7 +87,8 @@ class ProfileManager {
   RepairLog repairs;
   // load found the file damaged and moved it aside.
   bool keptDamaged = false;
-  // load found the file damaged and could not move it: it is not written over.
+  // load found a file it could not read, or a damaged one it could not move:
+  // it is not written over.
   bool writeBlocked = false;
 
   int32_t lastHallOfFameRank = -1;  // -1 = none

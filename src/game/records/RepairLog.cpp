@@ -1,10 +1,21 @@
 #include "game/records/RepairLog.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "engine/Kez.h"
+#include "platform/PlatformFile.h"
+
+namespace {
+
+// `text` with a capital first letter, to open a sentence.
+std::string opening(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
 
 void RepairLog::note(const std::string& text) {
   ++notes;
@@ -18,25 +29,87 @@ void RepairLog::logPending() {
   pending.clear();
 }
 
+RepairLog::Found RepairLog::readFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes,
+                                     int64_t& size, std::string& reason) {
+  bytes.clear();
+  size = 0;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return NO_FILE;
+    reason = std::strerror(errno);
+    return UNREADABLE;
+  }
+  if (!S_ISREG(st.st_mode)) return NO_FILE;
+  PlatformFile in;
+  if (!in.open(path, PlatformFile::READ)) {
+    reason = in.errorText();
+    return UNREADABLE;
+  }
+  size = in.length();
+  if (size < 0) {
+    reason = std::strerror(errno);
+    return UNREADABLE;
+  }
+  if (uint64_t(size) > limit) return READ;
+  bytes.resize(size_t(size));
+  const size_t got = in.read(bytes.data(), bytes.size());
+  if (in.errorNumber() != 0) {
+    reason = in.errorText();
+    bytes.clear();
+    return UNREADABLE;
+  }
+  // A file cut short while it was read is taken as it is now.
+  bytes.resize(got);
+  size = int64_t(got);
+  return READ;
+}
+
+std::string RepairLog::moveAside(const std::string& path, std::string& reason) {
+  // Far more copies than anyone keeps: past them the folder is not sound.
+  constexpr int MAX_KEPT = 1000;
+  for (int n = 0; n < MAX_KEPT; ++n) {
+    const std::string kept = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+    const int error = PlatformFile::renameWithoutReplacing(path, kept);
+    if (error == 0) return kept;
+    if (error != EEXIST) {
+      reason = std::strerror(error);
+      return "";
+    }
+  }
+  reason = Kez::format("%d earlier copies are kept there already", MAX_KEPT);
+  return "";
+}
+
 bool RepairLog::keepDamaged(const std::string& path, const std::string& what, const std::string& lost) {
-  const std::string kept = path + ".damaged";
-  const std::string keptName = file + ".damaged";
-  const bool moved = std::rename(path.c_str(), kept.c_str()) == 0;
-  const int error = errno;
-  std::string opening = lost;
-  if (!opening.empty() && opening[0] >= 'a' && opening[0] <= 'z') opening[0] = char(opening[0] - 'a' + 'A');
-  if (moved) {
+  std::string reason;
+  const std::string kept = moveAside(path, reason);
+  if (!kept.empty()) {
+    const std::string keptName = file + kept.substr(path.size());
     note(Kez::format("%s It is kept as %s; %s start afresh.", what.c_str(), kept.c_str(), lost.c_str()));
     playerMessage = Kez::format("%s could not be read|and were started afresh.|The damaged file is kept as %s|"
                                 "in the user data folder.",
-                                opening.c_str(), keptName.c_str());
-  } else {
-    note(Kez::format("%s It could not be moved to %s (%s), so it is not written over while the program runs; "
-                     "%s start afresh.",
-                     what.c_str(), kept.c_str(), std::strerror(error), lost.c_str()));
-    playerMessage = Kez::format("%s could not be read|and were started afresh.|The damaged file %s could not be kept|"
-                                "aside and is not written over.",
-                                opening.c_str(), file.c_str());
+                                opening(lost).c_str(), keptName.c_str());
+    return true;
   }
-  return moved;
+  note(Kez::format("%s It could not be moved aside (%s), so it is not written over while the program runs; "
+                   "%s start afresh.",
+                   what.c_str(), reason.c_str(), lost.c_str()));
+  playerMessage = Kez::format("%s could not be read|and were started afresh.|The damaged file %s could not be kept|"
+                              "aside and is not written over.",
+                              opening(lost).c_str(), file.c_str());
+  return false;
+}
+
+RepairLog::Found RepairLog::read(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, int64_t& size,
+                                 const std::string& lost) {
+  std::string reason;
+  const Found found = readFile(path, limit, bytes, size, reason);
+  if (found != UNREADABLE) return found;
+  note(Kez::format("The file could not be read (%s). It is left as it is and not written over while the program "
+                   "runs; %s start afresh.",
+                   reason.c_str(), lost.c_str()));
+  playerMessage = Kez::format("%s could not be read|and were started afresh.|%s: %s.|"
+                              "The file is left as it is and not written over.",
+                              opening(lost).c_str(), file.c_str(), reason.c_str());
+  return found;
 }

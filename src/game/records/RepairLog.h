@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,9 +12,27 @@
 //
 // A file that could not be used as it stood is never written over silently:
 // keepDamaged moves it aside and keeps a message for the player, which the
-// start-up shows once.
+// start-up shows once. A file that is there but cannot be read at all may
+// well be sound (its rights or the disk are at fault), so `read` leaves it
+// where it is for its reader to spare while the program runs.
 class RepairLog {
  public:
+  // What reading one of the player's files found.
+  enum Found {
+    NO_FILE,     // nothing there, or something that is no file (saving then fails on it by itself)
+    UNREADABLE,  // a file that could not be opened or read
+    READ,
+  };
+  // Reads the player's file at `path`. For READ, `size` is its length and
+  // `bytes` its content when it is at most `limit` bytes long (a longer one
+  // gives none); for UNREADABLE, `reason` is the system's reason.
+  static Found readFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, int64_t& size,
+                        std::string& reason);
+  // Moves the file at `path` to the first free name of `path` + ".damaged",
+  // ".damaged.1", ".damaged.2", ...: an earlier kept copy is never replaced.
+  // Returns the path it took, or "" with the system's reason in `reason`.
+  static std::string moveAside(const std::string& path, std::string& reason);
+
   // `method` and `file` start every line: "%s(): %s: %s".
   RepairLog(const char* method, std::string file) : method(method), file(std::move(file)) {}
 
@@ -24,12 +43,18 @@ class RepairLog {
   // Notes made since this log was built, logged or not.
   size_t noteCount() const { return notes; }
 
-  // Moves the damaged file at `path` to `path` + ".damaged" (replacing an
-  // earlier one), notes `what` was wrong and where the file went, and keeps
-  // the player's message: `lost` (for example "the players") could not be
-  // read and were started afresh, naming the kept file. False when the file
-  // could not be moved; the message then says that it is left where it is.
+  // Moves the damaged file at `path` aside (moveAside), notes `what` was
+  // wrong and where the file went, and keeps the player's message: `lost`
+  // (for example "the players") could not be read and were started afresh,
+  // naming the kept file. False when the file could not be moved; the message
+  // then says that it is left where it is.
   bool keepDamaged(const std::string& path, const std::string& what, const std::string& lost);
+  // Reads the file as readFile does. One that cannot be read is noted with
+  // the system's reason (it stays as it is, and its reader does not write
+  // over it while the program runs), and the player's message is kept:
+  // `lost` were started afresh.
+  Found read(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, int64_t& size,
+             const std::string& lost);
   // The message for the player ("|" between its lines), handed over once;
   // empty when nothing was damaged.
   std::string takePlayerMessage() { return std::exchange(playerMessage, {}); }

@@ -18,6 +18,7 @@
 #include "game/net/Packet.h"
 #include "game/net/RoleFlagScope.h"
 #include "support/NetTestKit.h"
+#include "support/TempDir.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -218,11 +219,16 @@ TEST(GameProgressSaves, AnInvalidWaveSaveFallsBackToThePlanetAndThenToANewGame) 
   const std::string planet = savedGame(1, {31, 4, 0, 2});
   ASSERT_TRUE(g.profile().saveSavegamePacket(0, *packetOf(badWave)));
   ASSERT_TRUE(g.profile().saveSavegamePacket(1, *packetOf(planet)));
+  const std::string wavePath = g.profile().getSavegameFile(0);
+  const std::string waveFile = readWholeFile(wavePath);
   NetLogCapture log;
   {
     WorldGame w(running());
     ASSERT_TRUE(w.started);
     EXPECT_TRUE(log.contains("RootObject::start(): Invalid saved game. Discarding."));
+    // Kept aside, so the saves of this game do not write over it.
+    EXPECT_EQ(readWholeFile(wavePath + ".damaged"), waveFile);
+    EXPECT_FALSE(std::filesystem::exists(wavePath));
     EXPECT_TRUE(log.contains("Found savegame type 1."));
     EXPECT_TRUE(log.contains("Starting from planet checkpoint..."));
     EXPECT_EQ(w.controller(w.server())->planet, 4);

@@ -277,6 +277,7 @@ TEST_F(ConfigurationFile, HostileValuesAreRepaired) {
     Bytes b = good;
     k.spoil(b.data());
     writeFile(path(), b);
+    std::filesystem::remove(path() + ".damaged");  // each case's own copy
     Configuration c;
     EXPECT_TRUE(k.repaired(c)) << k.what;
     // The repair, then where the file as it was went.

@@ -1,9 +1,11 @@
 // Damaged player files: a profiles file or a configuration record that does
 // not pass its checks (bytes changed, cut short, empty, lengthened) is kept
-// beside the new one byte for byte, noted, told to the player once, and none
-// of its unchecked bytes reach what the program shows.
+// beside the new one byte for byte, never over an earlier kept copy, noted,
+// told to the player once, and none of its unchecked bytes reach what the
+// program shows. Player files that cannot be read are left as they are.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,10 @@
 #include "game/records/ProfileManager.h"
 #include "game/records/RecordBytes.h"
 #include "game/records/RepairLog.h"
+#include "game/records/SaveReport.h"
+#include "game/net/Packet.h"
+#include "platform/PlatformFile.h"
+#include "support/LiveEngine.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -91,26 +97,30 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
       {"empty", "", false, "The file is empty."},
       {"too long", good + std::string(68, 'x'), false, "The file is 1000 bytes long, not 932."},
   };
-  for (const Case& k : cases) {
+  // Each damage in a row is kept beside the copies kept before it, which
+  // may hold the player's last good data: none is ever written over.
+  writeText(folder() + "Qmxdemo.hst.damaged", "an earlier damaged file");
+  auto keptName = [](size_t i) { return "Qmxdemo.hst.damaged." + std::to_string(i + 1); };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
     SCOPED_TRACE(k.what);
-    writeText(folder() + "Qmxdemo.hst.damaged", "an earlier damaged file");
+    const std::string kept = keptName(i);
     writeText(folder() + "Qmxdemo.hst", k.damaged);
     {
       Configuration c;
-      EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst.damaged"), k.damaged);
+      EXPECT_EQ(readWholeFile(folder() + kept), k.damaged);
       expectFreshHallOfFame(c, k.what);
       EXPECT_EQ(c.soundVolume, k.optionsKept ? 3 : 24);
       EXPECT_EQ(c.maxFps, k.optionsKept ? 60 : 100);
       const std::vector<std::string> notes = c.repairs.takePending();
       ASSERT_FALSE(notes.empty());
-      EXPECT_EQ(notes.back(), std::string(k.note) + " It is kept as " + folder() +
-                                  "Qmxdemo.hst.damaged; " +
+      EXPECT_EQ(notes.back(), std::string(k.note) + " It is kept as " + folder() + kept + "; " +
                                   (k.optionsKept ? "some options or the hall of fame" : "the options and hall of fame") +
                                   " start afresh.");
       const std::string message = c.repairs.takePlayerMessage();
       EXPECT_EQ(message, std::string(k.optionsKept ? "Some options or the hall of fame" : "The options and hall of fame") +
                              " could not be read|and were started afresh.|"
-                             "The damaged file is kept as Qmxdemo.hst.damaged|in the user data folder.");
+                             "The damaged file is kept as " + kept + "|in the user data folder.");
       EXPECT_EQ(c.repairs.takePlayerMessage(), "") << "told once";
       // The new record is on disk at once, before any exit.
       FileText written = readWholeFile(folder() + "Qmxdemo.hst");
@@ -125,6 +135,9 @@ TEST_F(DamagedPlayerFiles, RecordsAreKeptToldOnceAndShowNothingUnchecked) {
     EXPECT_FALSE(next.keptDamaged);
     expectFreshHallOfFame(next, k.what);
   }
+  EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst.damaged"), "an earlier damaged file");
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(readWholeFile(folder() + keptName(i)), cases[i].damaged) << cases[i].what;
 }
 
 TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
@@ -143,14 +156,17 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
       {"empty", ""},
       {"too long", good + std::string(16, '\0')},
   };
+  // Damaged again and again: the first copy is ".damaged", the later ones
+  // are numbered, and every one keeps its bytes.
+  auto keptName = [](size_t i) { return "Qmxdemo.pro.damaged" + (i == 0 ? std::string() : "." + std::to_string(i)); };
   Configuration record;
-  for (const Case& k : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
     SCOPED_TRACE(k.what);
-    writeText(folder() + "Qmxdemo.pro.damaged", "an earlier damaged file");
     writeText(folder() + "Qmxdemo.pro", k.damaged);
     {
       ProfileManager m(record);
-      EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro.damaged"), k.damaged);
+      EXPECT_EQ(readWholeFile(folder() + keptName(i)), k.damaged);
       EXPECT_EQ(m.countProfiles(), 0);
       EXPECT_EQ(m.currentIndex, 0);
       const std::vector<std::string> notes = m.repairs.takePending();
@@ -159,10 +175,10 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
           k.damaged.empty() ? "The file is empty."
                             : "The file's " + std::to_string(k.damaged.size()) +
                                   " bytes do not pass its checks (its signature and packed image).";
-      EXPECT_EQ(notes[0], what + " It is kept as " + folder() + "Qmxdemo.pro.damaged; the players start afresh.");
+      EXPECT_EQ(notes[0], what + " It is kept as " + folder() + keptName(i) + "; the players start afresh.");
       EXPECT_EQ(m.repairs.takePlayerMessage(),
                 "The players could not be read|and were started afresh.|"
-                "The damaged file is kept as Qmxdemo.pro.damaged|in the user data folder.");
+                "The damaged file is kept as " + keptName(i) + "|in the user data folder.");
       EXPECT_EQ(m.repairs.takePlayerMessage(), "");
     }
     ProfileManager next(record);
@@ -170,6 +186,8 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
     EXPECT_EQ(next.repairs.takePlayerMessage(), "");
     EXPECT_EQ(next.countProfiles(), 0);
   }
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(readWholeFile(folder() + keptName(i)), cases[i].damaged) << cases[i].what;
   // A sound file is no damaged one.
   writeText(folder() + "Qmxdemo.pro", good);
   ProfileManager m(record);
@@ -177,15 +195,15 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
   EXPECT_EQ(m.repairs.takePlayerMessage(), "");
 }
 
-// When the damaged file cannot be moved aside (something that is no file
-// already has the kept name), it is not written over at all while the program
-// runs, and the player is told so.
+// When the damaged file cannot be moved aside (every name for a kept copy is
+// taken), it is not written over at all while the program runs, and the
+// player is told so.
 TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
   const FileText profiles = goodProfiles().substr(0, 80);
   const FileText record = goodRecord().substr(0, 500);
   for (const char* name : {"Qmxdemo.pro.damaged", "Qmxdemo.hst.damaged"}) {
-    std::filesystem::remove(folder() + name);
-    std::filesystem::create_directories(folder() + name + "/inside");
+    writeText(folder() + name, "an earlier copy");
+    for (int i = 1; i < 1000; ++i) writeText(folder() + name + "." + std::to_string(i), "an earlier copy");
   }
   writeText(folder() + "Qmxdemo.pro", profiles);
   writeText(folder() + "Qmxdemo.hst", record);
@@ -202,11 +220,132 @@ TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
               "The damaged file Qmxdemo.pro could not be kept|aside and is not written over.");
     const std::vector<std::string> notes = c.repairs.takePending();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_TRUE(contains(notes[0], "It could not be moved to " + folder() + "Qmxdemo.hst.damaged (")) << notes[0];
+    EXPECT_TRUE(contains(notes[0], "It could not be moved aside (1000 earlier copies are kept there already)"))
+        << notes[0];
     EXPECT_TRUE(contains(notes[0], "so it is not written over while the program runs")) << notes[0];
   }  // and not at the end either
   EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro"), profiles);
   EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst"), record);
+}
+
+// A file that is there but may not be read may well be sound: it is left as
+// it is and never written over in that run, and the log gives the system's
+// reason. CI runs as root, where file rights stop nothing, so the refusal is
+// made through the file layer.
+class UnreadablePlayerFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveReport::reset();
+    engine.start();
+  }
+  void TearDown() override {
+    PlatformFile::failOpenForReading = nullptr;
+    SaveReport::reset();
+  }
+  std::string folder() const { return engine.dir.path() + "/3.51/"; }
+  // Opening these files (names in the user data folder) for reading fails
+  // with "Permission denied".
+  void refuse(std::vector<std::string> names) {
+    PlatformFile::failOpenForReading = [this, names](const std::string& path) {
+      for (const std::string& name : names)
+        if (path == folder() + name) return EACCES;
+      return 0;
+    };
+  }
+  bool logged(const std::string& line) const { return engine.logHas(line); }
+  LiveEngine engine;
+};
+
+TEST_F(UnreadablePlayerFiles, AreLoggedWithTheirReasonAndNeverWrittenOver) {
+  // An earlier run's files: Alice in the hall of fame, the player Ann and
+  // her saved wave and planet.
+  std::string wave, planet;
+  {
+    Configuration c;
+    std::strcpy(c.hallOfFame[0].name, "Alice");
+    c.hallOfFame[0].score = 150000;
+    ProfileManager m(c);
+    m.createProfile("Ann");
+    ProfileData& ann = m.getCurrentProfile();
+    std::unique_ptr<Packet> saved(Packet::fromBytes("Ann's wave", 10));
+    ASSERT_TRUE(ann.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *saved));
+    ASSERT_TRUE(ann.saveSavegamePacket(ProfileData::SAVEGAME_PLANET, *saved));
+    wave = ann.getSavegameFile(ProfileData::SAVEGAME_WAVE).substr(folder().size());
+    planet = ann.getSavegameFile(ProfileData::SAVEGAME_PLANET).substr(folder().size());
+  }
+  const FileText record = readWholeFile(folder() + "Qmxdemo.hst");
+  const FileText profiles = readWholeFile(folder() + "Qmxdemo.pro");
+  const FileText savedWave = readWholeFile(folder() + wave), savedPlanet = readWholeFile(folder() + planet);
+
+  // ---- a run that may not read the record nor Ann's saved games ----
+  refuse({"Qmxdemo.hst", wave, planet});
+  {
+    Configuration c;
+    EXPECT_TRUE(c.writeBlocked);
+    EXPECT_FALSE(c.keptDamaged);
+    expectFreshHallOfFame(c, "unreadable record");
+    EXPECT_EQ(c.repairs.takePlayerMessage(),
+              "The options and hall of fame could not be read|and were started afresh.|"
+              "Qmxdemo.hst: Permission denied.|The file is left as it is and not written over.");
+    ProfileManager m(c);
+    ASSERT_EQ(m.countProfiles(), 1);
+    ProfileData& ann = m.getCurrentProfile();
+    // The game starts afresh, and its first wave's save leaves the saved
+    // wave alone, as it does the planet it never read.
+    EXPECT_EQ(ann.loadSavegamePacket(ProfileData::SAVEGAME_WAVE), nullptr);
+    std::unique_ptr<Packet> progress(Packet::fromBytes("a new game", 10));
+    EXPECT_FALSE(ann.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *progress));
+    EXPECT_FALSE(ann.saveSavegamePacket(ProfileData::SAVEGAME_PLANET, *progress));
+    m.createProfile("Ben");  // the profiles file is read and written as usual
+  }  // and the record is not written at the end
+  EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst"), record);
+  EXPECT_EQ(readWholeFile(folder() + wave), savedWave);
+  EXPECT_EQ(readWholeFile(folder() + planet), savedPlanet);
+  EXPECT_FALSE(std::filesystem::exists(folder() + "Qmxdemo.hst.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(folder() + wave + ".damaged"));
+  EXPECT_TRUE(logged("Configuration::load(): Qmxdemo.hst: The file could not be read (Permission denied). It is left "
+                     "as it is and not written over while the program runs; the options and hall of fame start "
+                     "afresh."));
+  EXPECT_TRUE(logged("ProfileData::loadSavegamePacket(): The saved game '" + folder() + wave +
+                     "' could not be read (Permission denied). It is left as it is and not written over while the "
+                     "program runs."));
+  EXPECT_TRUE(logged("ProfileData::saveSavegamePacket(): Could not save '" + folder() + wave +
+                     "' (could not be read or moved aside); what it held before is kept."));
+  // The player is told once that progress was not saved, naming the first.
+  EXPECT_EQ(SaveReport::takePlayerMessage(), "The player's files could not be saved:|" + wave +
+                                                 " (could not be read or moved aside).|What they held before is kept;|"
+                                                 "the log names every save that failed.");
+  EXPECT_TRUE(logged("ProfileData::saveSavegamePacket(): Could not save '" + folder() + planet +
+                     "' (unreadable: Permission denied); what it held before is kept."));
+
+  // ---- a run that may not read the profiles file ----
+  refuse({"Qmxdemo.pro"});
+  const FileText profilesWithBen = readWholeFile(folder() + "Qmxdemo.pro");
+  EXPECT_NE(profilesWithBen, profiles);
+  {
+    Configuration c;
+    EXPECT_FALSE(c.writeBlocked) << "the record is read again";
+    EXPECT_EQ(std::string(c.hallOfFame[0].name), "Alice");
+    ProfileManager m(c);
+    EXPECT_TRUE(m.writeBlocked);
+    EXPECT_EQ(m.countProfiles(), 0);
+    EXPECT_EQ(m.repairs.takePlayerMessage(),
+              "The players could not be read|and were started afresh.|"
+              "Qmxdemo.pro: Permission denied.|The file is left as it is and not written over.");
+    m.createProfile("Cid");
+  }
+  EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro"), profilesWithBen);
+  EXPECT_FALSE(std::filesystem::exists(folder() + "Qmxdemo.pro.damaged"));
+  EXPECT_TRUE(logged("ProfileManager::load(): Qmxdemo.pro: The file could not be read (Permission denied). It is "
+                     "left as it is and not written over while the program runs; the players start afresh."));
+
+  // Readable again, everything is there.
+  PlatformFile::failOpenForReading = nullptr;
+  Configuration c;
+  ProfileManager m(c);
+  EXPECT_EQ(std::string(c.hallOfFame[0].name), "Alice");
+  EXPECT_EQ(m.countProfiles(), 2);
+  EXPECT_NE(m.getProfile(0).loadSavegamePacket(ProfileData::SAVEGAME_WAVE), nullptr);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(SavedGame, SignedFileRoundTrip) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(back->buffer), size_t(back->length)), "planet");
 }
 
-TEST_F(SavedGame, RefusedFilesAreLoggedAndKept) {
+TEST_F(SavedGame, RefusedFilesAreLoggedAndKeptAside) {
   ASSERT_TRUE(profile.saveSavegamePacket(0, *packetOf("the saved world")));
   const std::string path = profile.getSavegameFile(0);
   std::string good = readWholeFile(path);
@@ -107,16 +107,23 @@ TEST_F(SavedGame, RefusedFilesAreLoggedAndKept) {
       {"empty", "", "Invalid saved game. Discarding."},
       {"longer than a packet", good + std::string(65537, 'x'), "Invalid saved game. Discarding."},
   };
-  for (const Case& c : cases) {
+  // Each refused file is kept aside with its bytes, beside the copies kept
+  // before it, so the next save does not write over it.
+  auto keptAs = [&](size_t i) { return path + ".damaged" + (i == 0 ? std::string() : "." + std::to_string(i)); };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     writeFile(path, c.bytes);
     EXPECT_EQ(profile.loadSavegamePacket(0), nullptr) << c.what;
     std::vector<std::string> lines = engine.logLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], LOADING) << c.what;
-    EXPECT_EQ(lines.back(), std::string("ProfileData::loadSavegamePacket(): ") + c.line) << c.what;
-    EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], LOADING) << c.what;
+    EXPECT_EQ(lines[lines.size() - 2], std::string("ProfileData::loadSavegamePacket(): ") + c.line) << c.what;
+    EXPECT_EQ(lines.back(), "ProfileData::keepSavegameAside(): The refused saved game is kept as '" + keptAs(i) + "'.")
+        << c.what;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
     EXPECT_EQ(profile.hasSavegame[0], 1) << c.what;
   }
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(readWholeFile(keptAs(i)), cases[i].bytes) << cases[i].what;
   // Exactly a digest and a whole packet is still read.
   std::string whole(65536, 'w');
   std::unique_ptr<Packet> big(Packet::fromBytes(whole.data(), int(whole.size())));
