@@ -21,6 +21,10 @@ std::string getUserDataPathNoCreate();
 // found unusable the sentence also goes to stderr. The program then runs on
 // without saving anything for the player.
 std::string getUserDataProblem();
+// A save of one of the player's files failed: the game logs it with its
+// reason and tells the player once a run. A file that fails again in the same
+// run is not reported again.
+void reportFailedSave(const char* method, const std::string& path, const std::string& reason);
 // "crash.Qmxdemo.log" and "crash.Qmxdemo.jpg" in the user data folder.
 std::string getCrashLogPath();
 std::string getCrashScreenshotPath();

@@ -85,7 +85,9 @@ bool SettingsSection::readBool(const char* key, bool defaultValue) {
 }
 
 void SettingsSection::writeText(const char* key, const std::string& value) {
-  PrivateProfile::writeString(path, section, key, value);
+  std::string reason;
+  if (!PrivateProfile::writeString(path, section, key, value, &reason))
+    reportFailedSave("SettingsSection::writeText", path, reason);
 }
 
 void SettingsSection::writeInt(const char* key, int32_t value) { writeText(key, CLocaleNumbers::format("%d", value)); }

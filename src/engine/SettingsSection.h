@@ -15,7 +15,9 @@
 // or lies outside the range a caller gives, falls back to the default (which is
 // then written back) and is reported: logged at once when the log is open,
 // otherwise kept in `notes` for the caller to log. Nothing is cached: every read
-// and write goes to the file.
+// and write goes to the file. A write that fails (a full disk, a file that
+// cannot be read and so is never written over) is reported as a failed save
+// of the player's files, once a run for each file.
 class SettingsSection {
  public:
   // The section `section` of the settings file (`getConfigFilePath`) or of `path`.

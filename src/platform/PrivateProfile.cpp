@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/PlatformFile.h"
 
@@ -124,26 +125,34 @@ void PrivateProfile::set(const std::string& section, const std::string& key, con
   content += "[" + section + "]" + br + entry;
 }
 
-bool PrivateProfile::load(const std::string& path) {
+bool PrivateProfile::load(const std::string& path, std::string* reason) {
   content.clear();
+  auto fail = [&](const std::string& why) {
+    content.clear();
+    if (reason) *reason = why;
+    return false;
+  };
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-  if (!S_ISREG(st.st_mode) || uint64_t(st.st_size) > MAX_FILE_SIZE) return false;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    return fail(std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  if (uint64_t(st.st_size) > MAX_FILE_SIZE) return fail("larger than a settings file can be");
   PlatformFile file;
-  if (!file.open(path, PlatformFile::READ)) return false;
+  if (!file.open(path, PlatformFile::READ)) return fail(file.errorText());
   char buf[4096];
   for (size_t n; (n = file.read(buf, sizeof buf)) > 0;) {
     content.append(buf, n);
-    if (content.size() > MAX_FILE_SIZE) {
-      content.clear();
-      return false;
-    }
+    if (content.size() > MAX_FILE_SIZE) return fail("larger than a settings file can be");
   }
+  // Half a file written back would lose the rest of the player's settings.
+  if (!file.errorText().empty()) return fail(file.errorText());
   return true;
 }
 
-bool PrivateProfile::save(const std::string& path) const {
-  return PlatformFile::writeWholeFileAtomically(path, content.data(), content.size());
+bool PrivateProfile::save(const std::string& path, std::string* reason) const {
+  return PlatformFile::writeWholeFileAtomically(path, content.data(), content.size(), reason);
 }
 
 bool PrivateProfile::readString(const std::string& path, const std::string& section, const std::string& key,
@@ -153,11 +162,11 @@ bool PrivateProfile::readString(const std::string& path, const std::string& sect
 }
 
 bool PrivateProfile::writeString(const std::string& path, const std::string& section, const std::string& key,
-                                 const std::string& value) {
+                                 const std::string& value, std::string* reason) {
   PrivateProfile profile;
-  if (!profile.load(path)) return false;
+  if (!profile.load(path, reason)) return false;
   std::string before = profile.content;
   profile.set(section, key, value);
   if (profile.content == before) return true;
-  return profile.save(path);
+  return profile.save(path, reason);
 }

@@ -15,10 +15,12 @@ class PrivateProfile {
   explicit PrivateProfile(std::string text) : content(std::move(text)) {}
 
   // Reads a whole file. A missing file gives an empty profile and true; a file
-  // that exists but cannot be read gives false.
-  bool load(const std::string& path);
-  // Writes the text to `path` through a temporary file renamed over it.
-  bool save(const std::string& path) const;
+  // that exists but cannot be read (whole) gives false, with the reason in
+  // `reason` when one is given.
+  bool load(const std::string& path, std::string* reason = nullptr);
+  // Writes the text to `path` through a temporary file renamed over it; the
+  // reason of a failure goes to `reason` when one is given.
+  bool save(const std::string& path, std::string* reason = nullptr) const;
 
   // The value of `key` in `section`; false when there is no such key.
   bool find(const std::string& section, const std::string& key, std::string& value) const;
@@ -33,10 +35,11 @@ class PrivateProfile {
   // GetPrivateProfileString: true with `value` when the key exists.
   static bool readString(const std::string& path, const std::string& section, const std::string& key,
                          std::string& value);
-  // WritePrivateProfileString: false when the file could not be read or written.
-  // A file whose text does not change is not rewritten.
+  // WritePrivateProfileString: false when the file could not be read or written
+  // (the reason in `reason` when one is given). A file that cannot be read is
+  // never written over. A file whose text does not change is not rewritten.
   static bool writeString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& value);
+                          const std::string& value, std::string* reason = nullptr);
 
   // Files larger than this are not read (a settings file is a few hundred bytes).
   static constexpr size_t MAX_FILE_SIZE = 4 * 1024 * 1024;

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/Logger.h"
 
 std::vector<std::string> SaveReport::pending;
+std::set<std::string> SaveReport::failedPaths;
 std::string SaveReport::playerMessage;
 bool SaveReport::told = false;
 
@@ -23,6 +25,14 @@ void SaveReport::failed(const char* method, const std::string& path, const std::
                               name.c_str(), reason.c_str());
 }
 
+void SaveReport::failedOnce(const char* method, const std::string& path, const std::string& reason) {
+  if (failedPaths.insert(path).second) failed(method, path, reason);
+}
+
+void reportFailedSave(const char* method, const std::string& path, const std::string& reason) {
+  SaveReport::failedOnce(method, path, reason);
+}
+
 void SaveReport::logPending() {
   if (!kez || !kez->logger) return;
   for (const std::string& line : pending) kez->logger->log("%s", line.c_str());
@@ -33,6 +43,7 @@ std::string SaveReport::takePlayerMessage() { return std::exchange(playerMessage
 
 void SaveReport::reset() {
   pending.clear();
+  failedPaths.clear();
   playerMessage.clear();
   told = false;
 }

@@ -4,11 +4,14 @@
 // player is told once per run.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/SettingsSection.h"
 #include "game/net/Packet.h"
 #include "game/records/Configuration.h"
 #include "game/records/ProfileManager.h"
@@ -88,10 +91,63 @@ TEST_F(FailedSaves, EachIsLoggedWithItsReasonTheFilesStayAndThePlayerIsToldOnce)
     EXPECT_EQ(SaveReport::takePlayerMessage(), "");
     PlatformFile::failWholeFileWrite = nullptr;
   }
-  // Each failure was logged once; the saves of the records' end succeeded.
-  int failures = 0;
-  for (const std::string& line : engine.logLines()) failures += line.find("Could not save") != std::string::npos;
-  EXPECT_EQ(failures, 4);
+  // Each failure was logged once, the settings file's too (the engine
+  // started while every write failed, and it writes each key it reads); the
+  // saves of the records' end succeeded.
+  int failures = 0, settings = 0;
+  for (const std::string& line : engine.logLines()) {
+    failures += line.find("Could not save") != std::string::npos;
+    settings += line == failure("SettingsSection::writeText", userFile("Qmxdemo.cfg"));
+  }
+  EXPECT_EQ(failures, 5);
+  EXPECT_EQ(settings, 1);
+}
+
+// The settings file is written key by key, each key as it is read: one that
+// cannot be written fails at every key, and is reported once a run. One that
+// cannot be read is never written over.
+TEST_F(FailedSaves, TheSettingsFileIsReportedOnceARunAndAnUnreadableOneIsNotWrittenOver) {
+  engine.start();
+  const std::string path = userFile("Qmxdemo.cfg");
+  const std::string before = readWholeFile(path);
+  ASSERT_NE(before.find("[KezGraphics]"), std::string::npos);
+  auto reports = [&] {
+    int n = 0;
+    for (const std::string& line : engine.logLines()) n += line.find("Could not save '" + path + "'") != std::string::npos;
+    return n;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full disk", [] { PlatformFile::failWholeFileWrite = [](const std::string&) { return true; }; },
+       "No space left on device"},
+      {"unreadable",
+       [&] { PlatformFile::failOpenForReading = [&](const std::string& p) { return p == path ? EACCES : 0; }; },
+       "Permission denied"},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveReport::reset();
+    c.refuse();
+    SettingsSection section("SettingsTest");
+    EXPECT_EQ(section.readInt("first", 1), 1);
+    EXPECT_EQ(section.readInt("second", 2), 2);
+    section.writeBool("third", true);
+    PlatformFile::failWholeFileWrite = nullptr;
+    PlatformFile::failOpenForReading = nullptr;
+    EXPECT_EQ(reports(), ++expected);
+    EXPECT_TRUE(engine.logHas("SettingsSection::writeText(): Could not save '" + path + "' (" + c.reason +
+                              "); what it held before is kept."));
+    EXPECT_EQ(SaveReport::takePlayerMessage(), std::string("The player's files could not be saved:|Qmxdemo.cfg (") +
+                                                   c.reason + ").|What they held before is kept;|"
+                                                   "the log names every save that failed.");
+    EXPECT_EQ(readWholeFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+  }
 }
 
 }  // namespace
