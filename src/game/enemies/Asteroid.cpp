@@ -102,8 +102,7 @@ void Asteroid::onDestroyed(KezBase* attacker) {
     });
     const int which = int(kezRand() % 4) + 1;
     const float o = sizeIndex >= 0 && sizeIndex < SIZES ? PITCH_OF_SIZE[sizeIndex] : 0.0f;
-    // Offset o, spread o + 0.1.
-    playSound(findSound(Kez::format("rock%d", which)), at, o, o + (o + 0.1f));
+    playSound(findSound(Kez::format("rock%d", which)), at, o, o + 0.1f);
   });
 }
 

@@ -97,7 +97,7 @@ void Comet::onDestroyed(KezBase* attacker) {
                         6.0f * s);
     });
     const int which = int(kezRand() % 4) + 1;
-    playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 0.5f + 1.0f);
+    playSound(findSound(Kez::format("rock%d", which)), at, 0.5f, 1.0f);
   });
 }
 

@@ -49,7 +49,7 @@ void Egg::local_break() {
   GameController* gc = controller();
   if (KezBase* ground = gc ? gc->getLayer(GameController::BANNER_LAYER) : nullptr)
     ground->append(new EggBreak(position.x, position.y, position.z));
-  playSound(findSound("eggBreakSound"), position, -0.25f, -0.25f);
+  playSound(findSound("eggBreakSound"), position, -0.25f, 0.0f);
 }
 
 void Egg::tick(double, double dt) {

@@ -81,7 +81,7 @@ void EggShip::onFire(float, float, float, int32_t) {
       layer->netAddChild(egg);
     }
   }
-  playSound(findSound("tubePop"), position, 0.5f, 0.5f + 0.7f);
+  playSound(findSound("tubePop"), position, 0.5f, 0.7f);
 }
 
 void EggShip::onDestroyed(KezBase* attacker) {

@@ -81,8 +81,7 @@ void FlyingSaucer::tick(double time, double dt) {
   if (frame >= 0 && frame < frames) setImage(saucerSkin->skins[size_t(frame)]);
   if (engineSoundPending && isAlive()) {
     const float p = humPitch(scale.x);
-    // Offset and spread are both p: the pitch lies between p and 2p.
-    playSound(findSound("saucerEngine"), position, p, p + p);
+    playSound(findSound("saucerEngine"), position, p, p);
     engineSoundPending = 0;
   }
 }
@@ -113,7 +112,7 @@ void FlyingSaucer::onDestroyed(KezBase* attacker) {
     return new Sparks(10, at.x, at.y, at.z, 100.0f * s, 200.0f * s, 0.0f, EffectKit::TWO_PI, 0xFF8080FF, 1.0,
                       5.0f * s);
   });
-  playSound(findSound("explosionSmall"), at, 0.25f, 0.25f + 0.5f);
+  playSound(findSound("explosionSmall"), at, 0.25f, 0.5f);
 }
 
 void FlyingSaucer::serialize(Packet& packet) {

@@ -45,7 +45,7 @@ class FlyingSaucer : public Enemy {
 
   // Bolts per burst on `planet`.
   static int32_t burstOfPlanet(int32_t planet);
-  // The hum's pitch offset (and spread) for a saucer of `scale`.
+  // The hum's fixed pitch (both bounds) for a saucer of `scale`.
   static float humPitch(float scale);
 
   float shotSpeed = 256.0f;

@@ -199,7 +199,7 @@ void Zorblet::dropEgg(float x, float y, float z) {
     egg->netActivate();
     layer->netAddChild(egg);
   }
-  playSound(findSound("eggDrop"), Vector3(x, y, z), -0.25f, 0.0f);
+  playSound(findSound("eggDrop"), Vector3(x, y, z), -0.25f, 0.25f);
 }
 
 void Zorblet::onDestroyed(KezBase* attacker) {

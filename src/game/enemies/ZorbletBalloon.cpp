@@ -138,9 +138,9 @@ void ZorbletBalloon::onDestroyed(KezBase* attacker) {
   if (stage < MAXSTAGE && hitPoints > OVERKILL) {
     // A pop: no points, no loot, no removal; every machine moves on a stage.
     if (stage < MAXSTAGE - 1) {
-      // Offset and spread are both p: the pitch lies between p and 2p.
+      // Both bounds are p: a fixed pitch that rises as the bunch shrinks.
       const float pitch = 0.3125f * float(stage) - 0.25f;
-      playSound(findSound("balloonPop"), position, pitch, pitch + pitch);
+      playSound(findSound("balloonPop"), position, pitch, pitch);
     } else {
       playSound(findSound("balloonDeflate"), position, 0.0f, 0.35f);
     }
