@@ -118,7 +118,7 @@ void Asteroid::serialize(Packet& packet) {
   packet.doInt(&type);
   packet.doInt(&size);
   if (packet.mode != Packet::READ || packet.failed()) return;
-  if (type < 0 || type >= TYPES || size < 0 || size >= SIZES || !std::isfinite(v.x) || !std::isfinite(v.y) ||
+  if (type < 0 || size < 0 || size >= SIZES || !std::isfinite(v.x) || !std::isfinite(v.y) ||
       !std::isfinite(tumble)) {
     NET_LOG("An asteroid's copy with type %d, size %d or a speed that is no number; refused.", type, size);
     packet.fail();
@@ -141,7 +141,7 @@ void AsteroidConstructRPC::serialize(Packet* p) {
 
 bool AsteroidConstructRPC::isValid() const {
   if (!target || target->motion.get()) return false;
-  const bool ok = rockType >= 0 && rockType < Asteroid::TYPES && sizeIndex >= 0 && sizeIndex < Asteroid::SIZES &&
+  const bool ok = rockType >= 0 && sizeIndex >= 0 && sizeIndex < Asteroid::SIZES &&
                   std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(speed) &&
                   std::isfinite(heading);
   if (!ok)

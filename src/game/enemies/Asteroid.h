@@ -6,18 +6,18 @@
 
 class Texture;
 
-// A rock or a lava rock in three sizes that flies in a straight line through
-// the field, tumbling through its animation, and is removed by the server
-// once it has left the view moving outwards. It never fires.
+// A rock (type 0) or a lava rock (type 1; higher types share its sheet) in
+// three sizes that flies in a straight line through the field, tumbling
+// through its animation, and is removed by the server once it has left the
+// view moving outwards. It never fires.
 //
 // Replication, after the enemy's: velocity (x and y as 16-bit floats),
 // tumbleSpeed (16-bit float), rockType and sizeIndex (signed varints). From a
-// peer a type outside 0..1, a size outside 0..2 or a speed that is no number
-// fails the packet.
+// peer a type below 0, a size outside 0..2 or a speed that is no number fails
+// the packet.
 class Asteroid : public Enemy {
   KEZ_DECLARE_CLASS(Asteroid)
  public:
-  static constexpr int32_t TYPES = 2;
   static constexpr int32_t SIZES = 3;
   // Per size: the uniform scale, the hit-point base and the base points
   // before planet scaling.
@@ -33,7 +33,8 @@ class Asteroid : public Enemy {
   // The enemy's activation, then the rock's sheet, points and loot.
   void netPostReplicate() override;
   void serialize(Packet& packet) override;
-  // Smoke (rock) or fire (lava rock) and a rock sound, on clients.
+  // Smoke (type 0) or fire (type 1; other types neither) and a rock sound,
+  // on clients.
   void onDestroyed(KezBase* attacker) override;
 
   // Remote call (server and every client).
@@ -49,8 +50,8 @@ class Asteroid : public Enemy {
 };
 
 // The rock type and size index as signed varints; the place, speed and
-// heading as 16-bit floats (z arrives as 0). From a peer a type or size
-// outside its table, or a value that is no number, drops the call.
+// heading as 16-bit floats (z arrives as 0). From a peer a type below 0, a
+// size outside its table, or a value that is no number drops the call.
 class AsteroidConstructRPC : public TargetedRPC<Asteroid> {
   KEZ_DECLARE_CLASS(AsteroidConstructRPC)
  public:

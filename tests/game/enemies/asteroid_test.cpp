@@ -11,6 +11,8 @@
 #include "engine/Skin.h"
 #include "game/enemies/Asteroid.h"
 #include "game/enemies/Comet.h"
+#include "game/weapons/ExplosionEmitter.h"
+#include "game/weapons/SmokeEmitter.h"
 #include "support/EngineEnemyWorld.h"
 #include "support/PeerPackets.h"
 #include "support/Angles.h"
@@ -189,16 +191,16 @@ TEST(AsteroidLateJoin, TheCopiesAreWhole) {
   EXPECT_NEAR(lc->position.y, c->position.y, 0.5f);
 }
 
-// A construct call a peer may not send (a type or size outside its table, a
-// scale of 0 or less) is dropped on every machine (the sender refuses what
-// its receivers would); copies with a type or size outside their tables are
-// refused.
+// A construct call a peer may not send (a type below 0, a size outside its
+// table, a scale of 0 or less) is dropped on every machine (the sender
+// refuses what its receivers would); copies with a type below 0 or a size
+// outside its table are refused.
 TEST(AsteroidHostile, BadRecipesAndCopiesAreRefused) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   const struct {
     int32_t type, size;
-  } rocks[] = {{2, 0}, {-1, 0}, {0, 3}, {0, -1}, {1 << 30, 1}};
+  } rocks[] = {{-1, 0}, {0, 3}, {0, -1}, {-(1 << 30), 1}};
   // Unbuilt, they stay where a new enemy starts, above the field, and the
   // server soon removes them: each machine is asked at once.
   auto unbuilt = [&](Enemy* e) {
@@ -238,11 +240,21 @@ TEST(AsteroidHostile, BadRecipesAndCopiesAreRefused) {
   w.game.runFrames(2);
   Asteroid* mine = w.on(w.client(), good);
   ASSERT_NE(mine, nullptr);
-  for (int32_t bad : {-1, 2, 1 << 20}) {
+  const struct {
+    int32_t size, type;
+  } copies[] = {{-1, 0}, {3, 0}, {1 << 20, 0}, {1, -1}, {1, -(1 << 20)}};
+  for (auto k : copies) {
+    SCOPED_TRACE(std::to_string(k.type) + " " + std::to_string(k.size));
     EXPECT_FALSE(deliverCopy<Asteroid>(
-        w, w.client(), good, [bad](Asteroid* a) { a->sizeIndex = bad == 2 ? 3 : bad; }, [](Asteroid* a) { a->sizeIndex = 1; }));
-    EXPECT_FALSE(deliverCopy<Asteroid>(
-        w, w.client(), good, [bad](Asteroid* a) { a->rockType = bad; }, [](Asteroid* a) { a->rockType = 0; }));
+        w, w.client(), good,
+        [k](Asteroid* a) {
+          a->sizeIndex = k.size;
+          a->rockType = k.type;
+        },
+        [](Asteroid* a) {
+          a->sizeIndex = 1;
+          a->rockType = 0;
+        }));
     EXPECT_EQ(mine->sizeIndex, 1);
     EXPECT_EQ(mine->rockType, 0);
   }
@@ -252,6 +264,46 @@ TEST(AsteroidHostile, BadRecipesAndCopiesAreRefused) {
   EXPECT_FALSE(deliverToClient(w, w.client(), [&](Packet* p) { w.server()->sendRPC(&again, p); }));
   EXPECT_EQ(w.client()->objectCount(), objects);
   EXPECT_EQ(w.client()->quitReason, 0);
+}
+
+// Every rock type is made and destroyed alike on every machine: type 0
+// smokes, type 1 burns, and the types above show neither.
+TEST(AsteroidTypes, EachTypeIsMadeAndDestroyedWithItsEmitterOrNone) {
+  EnemyWorld w;
+  ASSERT_TRUE(w.started);
+  const struct {
+    int32_t type;
+    int smoke, fire;
+  } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, 0, 0}, {3, 0, 0}};
+  auto emitters = [&](NetRole* r, int* smoke, int* fire) {
+    *smoke = *fire = 0;
+    for (KezBase* e = w.layer(r, GameController::EFFECT_LAYER)->firstKezChild(); e; e = e->nextKezSibling()) {
+      *smoke += dynamic_cast<SmokeEmitter*>(e) != nullptr;
+      *fire += dynamic_cast<ExplosionEmitter*>(e) != nullptr;
+    }
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.type);
+    Asteroid* a = asteroid(w, k.type, 0.0f, 0.0f, 0.0f, 0.0f, 1);
+    w.game.runFrames(1);
+    Asteroid* c = w.on(w.client(), a);
+    ASSERT_NE(c, nullptr);
+    for (Asteroid* e : {a, c}) {
+      EXPECT_NE(e->motion.get(), nullptr);
+      EXPECT_EQ(e->rockType, k.type);
+      EXPECT_EQ(e->hitPoints, 200);
+    }
+    int smokeBefore, fireBefore, smoke, fire;
+    emitters(w.client(), &smokeBefore, &fireBefore);
+    const int32_t id = a->objectUID;
+    w.killAsServerShip(a);
+    EXPECT_TRUE(w.goneEverywhere(id));
+    emitters(w.client(), &smoke, &fire);
+    EXPECT_EQ(smoke - smokeBefore, k.smoke);
+    EXPECT_EQ(fire - fireBefore, k.fire);
+    emitters(w.server(), &smoke, &fire);
+    EXPECT_EQ(smoke + fire, 0);  // looks are the clients' own
+  }
 }
 
 // Every sheet these enemies draw is found after the engine's start-up, the
