@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ErrorManager.h"
 #include "engine/KezRand.h"
 #include "engine/Texture.h"
 #include "game/play/GameController.h"
@@ -49,11 +50,16 @@ int32_t FlyingSaucer::burstOfPlanet(int32_t planet) {
 float FlyingSaucer::humPitch(float scale) { return -0.5f + 0.5f * std::clamp((scale - 0.5f) / 0.5f, 0.0f, 1.0f); }
 
 void FlyingSaucer::construct(int32_t size) {
+  // A size outside the table asked for by this machine's own code is a fault
+  // of the program: it stops here, loudly, before anything is sent (a peer's
+  // such call is only dropped).
+  if (!sizeValid(size)) local_construct(size);
   FlyingSaucerConstructRPC m(this, size);
   m.run();
 }
 
 void FlyingSaucer::local_construct(int32_t size) {
+  KEZ_ASSERT(size>=0 && size<SIZE_COUNT);
   setupMotion();
   sizeIndex = size;
   const Size& s = SIZES[size];

@@ -39,7 +39,8 @@ class FlyingSaucer : public Enemy {
   void onFire(float x, float y, float z, int32_t value) override;
   void onDestroyed(KezBase* attacker) override;
 
-  // Remote call (server and every client).
+  // Remote call (server and every client). A size outside 0..3 asked for by
+  // this machine's own code is fatal.
   void construct(int32_t size);
   void local_construct(int32_t size);
 

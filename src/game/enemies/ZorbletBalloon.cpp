@@ -50,19 +50,19 @@ void ZorbletBalloon::showStage() {
 // ---------------------------------------------------------------- calls
 
 void ZorbletBalloon::construct(int32_t startingStage) {
-  // A start without a balloon made by this machine's own code is a fault of
-  // the program: it stops here, loudly, before anything is sent (a peer's
-  // such call is only dropped).
-  if (startingStage >= MAXSTAGE) local_construct(startingStage);
+  // A start without a balloon, or before the first stage, made by this
+  // machine's own code is a fault of the program: it stops here, loudly,
+  // before anything is sent (a peer's such call is only dropped).
+  if (startingStage < 0 || startingStage >= MAXSTAGE) local_construct(startingStage);
   ZorbletBalloonConstructRPC m(this, startingStage);
   m.run();
 }
 
 void ZorbletBalloon::local_construct(int32_t startingStage) {
   KEZ_ASSERT(startingStage<MAXSTAGE);
+  KEZ_ASSERT(startingStage>=0);
   setupMotion();
-  // The call refuses a stage below 0; a direct call starts at 0 then.
-  setStage(startingStage < 0 ? 0 : startingStage);
+  setStage(startingStage);
   addHitSphere(Vector3(0.0f, -30.0f, 0.0f), 16.0f);
 }
 

@@ -38,7 +38,8 @@ class ZorbletBalloon : public Enemy {
   // Frame `stage` of the balloons' sheet (held to the frames there are).
   void showStage();
 
-  // Remote calls (server and every client).
+  // Remote calls (server and every client). A starting stage outside 0..4
+  // asked for by this machine's own code is fatal.
   void construct(int32_t startingStage);
   void setStage(int32_t n);
   void local_construct(int32_t startingStage);

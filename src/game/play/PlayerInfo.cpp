@@ -478,7 +478,13 @@ PlayerInfo::Bonus PlayerInfo::describeBonus(int32_t code, int32_t value, int32_t
   return b;
 }
 
-void PlayerInfo::giveBonus(int32_t code, int32_t value) { runCall(PlayerInfoGiveBonusRPC(this, code, value)); }
+void PlayerInfo::giveBonus(int32_t code, int32_t value) {
+  // A code no bonus has, asked for by this machine's own code, is a fault of
+  // the program: it stops here, loudly, before anything is sent (a peer's
+  // such call is only dropped).
+  if (code < 0 || code >= BONUS_COUNT) local_giveBonus(code, value);
+  runCall(PlayerInfoGiveBonusRPC(this, code, value));
+}
 
 void (*PlayerInfo::bonusGiven)(PlayerInfo*, int32_t, int32_t) = nullptr;
 

@@ -96,6 +96,7 @@ class PlayerInfo : public KezBase {
   void setExtraLife(int32_t at, int32_t step);
   void addScore(int32_t points);
   void setScore(int32_t newScore);
+  // A code outside 0..11 from this machine's own code is fatal ("Unknown bonus").
   void giveBonus(int32_t code, int32_t value);
   void setFood(int32_t n);
   void setMissiles(int32_t n);

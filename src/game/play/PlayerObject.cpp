@@ -269,7 +269,8 @@ bool PlayerObjectSetPlayerInfoRPC::isValid() const { return target && player && 
 void PlayerObject::netPostReplicate() {
   GameController* gc = GameController::current();
   if (gc) createShapeProxies(&gc->playerTargets);
-  // The flame's frame is the player's colour (an id outside 0..3 takes the first).
+  // The flame's frame is the player's colour (ids outside 0..3 are refused
+  // before they reach a player).
   if (PlayerInfo* player = getPlayer(); player && exhaust) exhaust->colorizeExhaust(player->playerID);
   NetRole* role = currentRole();
   smoothedPos.type = 0;

@@ -46,7 +46,7 @@ class ShipAttachment : public GameObject {
 // A ship's engine flame, a local visual the ship places, ticks and draws.
 class ShipExhaust : public Renderable {
  public:
-  // The flame in a player's colour (an index outside 0..3 takes the first).
+  // The flame in a player's colour (an index outside 0..3 is fatal).
   virtual void colorizeExhaust(int32_t colorIndex) = 0;
   virtual void setFlame(float newLength, float newThrust) = 0;
   // Every particle stops being drawn until it respawns.

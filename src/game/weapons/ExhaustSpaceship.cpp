@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ErrorManager.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezMath.h"
@@ -23,8 +24,9 @@ ExhaustSpaceship::ExhaustSpaceship() {
 }
 
 void ExhaustSpaceship::colorizeExhaust(int32_t colorIndex) {
-  const int32_t frame = colorIndex >= 0 && colorIndex < COLOURS ? colorIndex : 0;
-  setImage(EffectKit::frame(Kez::format("exhaustSpaceship:%d", int(frame))));
+  KEZ_ASSERT(colorIndex<4);
+  KEZ_ASSERT(colorIndex>=0);
+  setImage(EffectKit::frame(Kez::format("exhaustSpaceship:%d", int(colorIndex))));
 }
 
 void ExhaustSpaceship::setFlame(float newLength, float newThrust) {

@@ -14,12 +14,11 @@
 class ExhaustSpaceship : public ShipExhaust {
  public:
   static constexpr int32_t PARTICLES = 10;
-  static constexpr int32_t COLOURS = 4;
 
   ExhaustSpaceship();
 
   // The image becomes frame colorIndex of "exhaustSpaceship"; an index
-  // outside 0..3 (a player id from a peer) takes frame 0.
+  // outside 0..3 is fatal (player ids from a peer are refused before).
   void colorizeExhaust(int32_t colorIndex) override;
   // length x thrust when thrust > 1, else length; the particles' travel is
   // thrust x 60.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "game/core/MovementDriver.h"
@@ -12,6 +13,7 @@
 #include "game/net/RoleFlagScope.h"
 #include "game/weapons/BulletZigZag.h"
 #include "support/EnemyWorld.h"
+#include "support/PeerPackets.h"
 
 namespace {
 FlyingSaucer* saucer(EnemyWorld& w, int32_t size) {
@@ -74,20 +76,40 @@ TEST(FlyingSaucerLook, HumsOnceWhenItComesIntoTheField) {
   EXPECT_EQ(s->engineSoundPending, 1);  // the server plays nothing
 }
 
-TEST(FlyingSaucerHostile, SizesOutsideTheTableAreDropped) {
+// The server's own code asking for a size outside the table is a fault of
+// the program: the game stops with the fatal assertion, before sending it.
+TEST(FlyingSaucerHostile, AServerMadeSizeOutsideTheTableIsFatal) {
+  for (int32_t bad : {-1, 4, 1 << 30}) {
+    EXPECT_EXIT(
+        {
+          EnemyWorld w;
+          if (!w.started) std::exit(3);
+          saucer(w, bad);
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(255),
+        "Statement: size>=0 && size<SIZE_COUNT\n Function: FlyingSaucer::local_construct\\(\\)")
+        << bad;
+  }
+}
+
+// A peer's construct with a size outside the table is dropped: the copy stays
+// unbuilt.
+TEST(FlyingSaucerHostile, APeersSizeOutsideTheTableIsDropped) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
+  FlyingSaucer* bare = w.make<FlyingSaucer>([](FlyingSaucer*) {});
+  w.game.runFrames(1);
+  FlyingSaucer* mine = w.on(w.client(), bare);
+  ASSERT_NE(mine, nullptr);
   for (int32_t bad : {-1, 4, 1 << 30}) {
-    FlyingSaucer* s = saucer(w, bad);
-    w.game.runFrames(2);
-    for (NetRole* r : w.game.roles()) {
-      FlyingSaucer* mine = w.on(r, s);
-      ASSERT_NE(mine, nullptr);
-      EXPECT_EQ(mine->getMovementDriver(), nullptr) << bad;
-      EXPECT_EQ(mine->sizeIndex, 0);
-      EXPECT_EQ(mine->hitPoints, 0);
-    }
+    FlyingSaucerConstructRPC m(bare, bad);
+    EXPECT_FALSE(deliverToClient(w, w.client(), [&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
+    EXPECT_EQ(mine->getMovementDriver(), nullptr) << bad;
+    EXPECT_EQ(mine->sizeIndex, 0);
+    EXPECT_EQ(mine->hitPoints, 0);
   }
+  EXPECT_EQ(w.client()->quitReason, 0);
 }
 
 // A fire event makes one zig-zag bolt under one id on every machine, from the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "engine/GameServices.h"
 #include "game/core/MovementDriver.h"
@@ -133,32 +134,44 @@ TEST(ZorbletBalloonStages, TheSwayStaysWithinOneTurn) {
   }
 }
 
-// The server's own code asking for a start without a balloon is a fault of
-// the program: the game stops with the fatal assertion, before sending it.
-TEST(ZorbletBalloonHostile, AServerMadeStartWithoutABalloonIsFatal) {
-  for (int32_t bad : {5, 6, 1 << 30}) {
+// The server's own code asking for a start without a balloon, or before the
+// first stage, is a fault of the program: the game stops with the fatal
+// assertion, before sending it.
+TEST(ZorbletBalloonHostile, AServerMadeStartOutsideTheStagesIsFatal) {
+  const struct {
+    int32_t stage;
+    const char* statement;
+  } cases[] = {{5, "startingStage<MAXSTAGE"},
+               {1 << 30, "startingStage<MAXSTAGE"},
+               {-1, "startingStage>=0"},
+               {-6, "startingStage>=0"}};
+  for (const auto& c : cases) {
     EXPECT_EXIT(
         {
           EnemyWorld w;
           if (!w.started) std::exit(3);
-          w.make<ZorbletBalloon>([&](ZorbletBalloon* e) { e->construct(bad); });
+          w.make<ZorbletBalloon>([&](ZorbletBalloon* e) { e->construct(c.stage); });
           std::exit(4);
         },
-        ::testing::ExitedWithCode(255), "Statement: startingStage<MAXSTAGE\n Function: ZorbletBalloon::local_construct\\(\\)")
-        << bad;
+        ::testing::ExitedWithCode(255),
+        std::string("Statement: ") + c.statement + "\n Function: ZorbletBalloon::local_construct\\(\\)")
+        << c.stage;
   }
 }
 
-// A start below stage 0, or a stage outside 0..5, is dropped on every
-// machine; a copy with such a stage is refused.
+// A peer's start below stage 0 or without a balloon, or a stage outside
+// 0..5, is dropped; a copy with such a stage is refused.
 TEST(ZorbletBalloonHostile, StagesOutsideTheirRangeAreRefused) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
-  for (int32_t bad : {-1, -6}) {
-    ZorbletBalloon* b = w.make<ZorbletBalloon>([&](ZorbletBalloon* e) { e->construct(bad); });
-    w.game.runFrames(1);
-    EXPECT_EQ(b->motion.get(), nullptr) << bad;
-    EXPECT_EQ(w.on(w.client(), b)->motion.get(), nullptr) << bad;
+  ZorbletBalloon* bare = w.make<ZorbletBalloon>([](ZorbletBalloon*) {});
+  w.game.runFrames(1);
+  ZorbletBalloon* bareCopy = w.on(w.client(), bare);
+  ASSERT_NE(bareCopy, nullptr);
+  for (int32_t bad : {-1, -6, 5, 1 << 30}) {
+    ZorbletBalloonConstructRPC m(bare, bad);
+    EXPECT_FALSE(deliverToClient(w, w.client(), [&](Packet* p) { w.server()->sendRPC(&m, p); })) << bad;
+    EXPECT_EQ(bareCopy->motion.get(), nullptr) << bad;
   }
   ZorbletBalloon* b = balloon(w, 2);
   w.game.runFrames(2);

@@ -184,20 +184,19 @@ TEST(PlayerInfo, BonusesAddTheirPointsEverywhere) {
   });
   EXPECT_EQ(w.player(w.server())->score, 1000);
   EXPECT_EQ(w.player(w.client())->score, 1000);
-  // A code no bonus has is refused by every receiver, so it runs nowhere.
-  onServer(w, [](PlayerInfo* p) {
-    p->giveBonus(12, 0);
-    p->giveBonus(-1, 0);
-  });
-  EXPECT_EQ(w.player(w.server())->score, 1000);
-  EXPECT_EQ(w.player(w.client())->score, 1000);
   // A weapon switch to a weapon without a name keeps the bonus's own name.
   onServer(w, [](PlayerInfo* p) { p->giveBonus(4, 7); });
   EXPECT_EQ(w.player(w.server())->score, 9000);
   EXPECT_EQ(w.player(w.client())->score, 9000);
   EXPECT_EQ(PlayerInfo::describeBonus(4, 7, 0).title, "Weapon switch");
   EXPECT_EQ(PlayerInfo::describeBonus(4, -1, 0).title, "Weapon switch");
-  // Only the program's own misuse of the local side is fatal.
+  // A code no bonus has, asked for by the program's own code, is fatal before
+  // anything is sent (a peer's is refused by its receivers).
+  for (int32_t bad : {12, -1}) {
+    EXPECT_EXIT(w.as(w.server(), [&] { w.player(w.server())->giveBonus(bad, 0); }), ::testing::ExitedWithCode(255),
+                "Unknown bonus\n Function: PlayerInfo::local_giveBonus\\(\\)")
+        << bad;
+  }
   EXPECT_DEATH(w.as(w.server(), [&] { w.player(w.server())->local_giveBonus(12, 0); }), "Unknown bonus");
 }
 

@@ -91,7 +91,7 @@ class ExhaustSpaceshipFrames : public MenuTest {
   }
 };
 
-TEST_F(ExhaustSpaceshipFrames, ColourIndexOutsideThePlayersTakesTheFirstFrame) {
+TEST_F(ExhaustSpaceshipFrames, EachPlayersColourIsItsFrame) {
   Skin* frames[4];
   for (int32_t i = 0; i < 4; ++i) {
     frames[i] = EffectKit::frame("exhaustSpaceship:" + std::to_string(i));
@@ -99,12 +99,26 @@ TEST_F(ExhaustSpaceshipFrames, ColourIndexOutsideThePlayersTakesTheFirstFrame) {
   }
   ExhaustSpaceship flame;
   EXPECT_EQ(flame.image, frames[0]);  // built in the first player's colour
+  for (int32_t index : {1, 3, 2, 0}) {
+    flame.colorizeExhaust(index);
+    EXPECT_EQ(flame.image, frames[index]) << index;
+  }
+}
+
+// A colour no player has is a fault of the program (a peer's player ids are
+// refused before they reach a ship). No display runs: the fatal path takes
+// no picture in the child.
+TEST(ExhaustSpaceship, AColourOutsideThePlayersIsFatal) {
   const struct {
-    int32_t index, frame;
-  } cases[] = {{1, 1}, {3, 3}, {2, 2}, {4, 0}, {3, 3}, {-1, 0}, {3, 3}, {1000, 0}, {0, 0}};
+    int32_t index;
+    const char* statement;
+  } cases[] = {{4, "colorIndex<4"}, {1000, "colorIndex<4"}, {-1, "colorIndex>=0"}};
   for (const auto& c : cases) {
-    flame.colorizeExhaust(c.index);
-    EXPECT_EQ(flame.image, frames[c.frame]) << c.index;
+    ExhaustSpaceship flame;
+    EXPECT_EXIT(flame.colorizeExhaust(c.index), ::testing::ExitedWithCode(255),
+                std::string("Assertion failed\\.\n Statement: ") + c.statement +
+                    "\n Function: ExhaustSpaceship::colorizeExhaust\\(\\)")
+        << c.index;
   }
 }
 

@@ -161,9 +161,8 @@ TEST(HostileKit, AnOwnerWithoutShipOrAStrangePlayerIdIsSkippedNotFatal) {
   Client* c = w.client();
   PlayerInfo* copy = w.player(c);
   ASSERT_NE(copy, nullptr);
-  // A player id beyond the four colours: the ring and the flame take the first.
+  // A player id beyond the four colours: the ring takes the first.
   copy->playerID = 9;
-  w.ship(c)->exhaust->colorizeExhaust(copy->playerID);
   w.as(w.server(), [&] { w.ship(w.server())->enterState(PlayerObject::STATE_ENTERING); });
   w.game.runSeconds(1.5);
   Ring* ring = nullptr;
