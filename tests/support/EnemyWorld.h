@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/HitSphere.h"
+#include "game/enemies/Egg.h"
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyGroup.h"
 #include "game/enemies/WaveEnemyA.h"
@@ -52,6 +53,19 @@ struct EnemyWorld : WorldGame {
       else layer(server(), GameController::WAVE_LAYER)->netAddChild(e);
     });
     return e;
+  }
+  // An egg made on the server as an enemy drops one (a zorblet's look), in
+  // the enemy shots' layer.
+  Egg* launchedEgg(float x, float y, float angle, float speed) {
+    Egg* egg = nullptr;
+    as(server(), [&] {
+      egg = new Egg();
+      server()->registerObject(egg, 0);
+      egg->launch(x, y, 0.0f, angle, speed, true, false);
+      egg->netActivate();
+      layer(server(), GameController::ENEMY_SHOT_LAYER)->netAddChild(egg);
+    });
+    return egg;
   }
   // An enemy of class T made on the server and set up by its own construct
   // call without arguments, in the wave layer.

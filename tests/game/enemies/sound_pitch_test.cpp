@@ -90,14 +90,7 @@ Event saucerHum(int32_t size) {
 
 // An egg at rest in the field that the server breaks.
 void eggBreak(EnemyWorld& w) {
-  Egg* egg = nullptr;
-  w.as(w.server(), [&] {
-    egg = new Egg();
-    w.server()->registerObject(egg, 0);
-    egg->launch(100.0f, 0.0f, 0.0f, -HALF_PI, 0.0f, true, false);
-    egg->netActivate();
-    w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->netAddChild(egg);
-  });
+  Egg* egg = w.launchedEgg(100.0f, 0.0f, -HALF_PI, 0.0f);
   onClient<Egg>(w, egg, [](Egg* e) { e->breakUp(); });
 }
 }  // namespace

@@ -174,14 +174,7 @@ TEST(EggFlight, BreaksNearTheBottom) {
   EnemyWorld w;
   ASSERT_TRUE(w.started);
   // The ship is out of the way.
-  Egg* egg = nullptr;
-  w.as(w.server(), [&] {
-    egg = new Egg();
-    w.server()->registerObject(egg, 0);
-    egg->launch(350.0f, 0.0f, 0.0f, -HALF_PI, 100.0f, true, false);
-    egg->netActivate();
-    w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->netAddChild(egg);
-  });
+  Egg* egg = w.launchedEgg(350.0f, 0.0f, -HALF_PI, 100.0f);
   const int32_t id = egg->objectUID;
   const float breakAt = egg->breakHeight - 250.0f;
   EXPECT_GE(breakAt, -266.0f);
@@ -211,14 +204,7 @@ TEST(EggFlight, HitsTheShipUnlessItIsExempt) {
     PlayerObject* ship = w.ship(w.server());
     if (exempt) w.as(w.server(), [&] { ship->netSetFlag(1); });
     const Vector3 at = ship->position;
-    Egg* egg = nullptr;
-    w.as(w.server(), [&] {
-      egg = new Egg();
-      w.server()->registerObject(egg, 0);
-      egg->launch(at.x, at.y + 30.0f, 0.0f, -HALF_PI, 100.0f, true, false);
-      egg->netActivate();
-      w.layer(w.server(), GameController::ENEMY_SHOT_LAYER)->netAddChild(egg);
-    });
+    Egg* egg = w.launchedEgg(at.x, at.y + 30.0f, -HALF_PI, 100.0f);
     const int32_t id = egg->objectUID;
     w.game.runSeconds(0.6);
     EXPECT_EQ(w.server()->lookupObject(id) == nullptr, !exempt) << exempt;
