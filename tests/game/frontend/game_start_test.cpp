@@ -9,6 +9,7 @@
 #include "game/frontend/ContextStartGame.h"
 #include "game/frontend/ContextStatistics.h"
 #include "game/frontend/ContextUnlockables.h"
+#include "game/frontend/MenuButtonOpenHelp.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MenuButtonSetValue.h"
 #include "game/widgets/MenuToggle2.h"
@@ -106,27 +107,41 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
   EXPECT_EQ(topKind(), "test");
 }
 
-// A description hangs below its line from 30 units right of its box; in every
-// language each one ends left of the Next button at the bottom right.
-TEST_F(GameStartTest, EveryDescriptionEndsLeftOfTheNextButtonInEveryLanguage) {
+// A description hangs below its line from 30 units right of its box. In every
+// language none of them reaches the view's right edge or a button of the
+// bottom row (Cancel, Help, Next), but one: the screen's own layout puts the
+// last description's top 10 units above the centre of the Help button, which
+// stands in the middle of the bottom row, so at 800 x 600 its text runs under
+// that button whatever the font or the button's image.
+TEST_F(GameStartTest, NoDescriptionReachesTheBottomButtonsInAnyLanguageButTheLastUnderHelp) {
   Language& texts = *global->language;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
     texts.setCurrentLanguage(lang);
     loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
     ContextStartGame menu;
-    const Vector3 next = *menu.nextButton->getPosition();
-    const Skin* plate = menu.nextButton->getImage();
-    ASSERT_NE(plate, nullptr);
-    for (TextLabel* label : descriptionsOf(&menu)) {
+    std::vector<MenuButton*> bottomRow;
+    for (KezBase* child = menu.firstKezChild(); child; child = child->nextKezSibling())
+      if (auto* button = dynamic_cast<MenuButton*>(child); button && button->getPosition()->y < -240.0f)
+        bottomRow.push_back(button);
+    ASSERT_EQ(bottomRow.size(), 3u);
+    const std::vector<TextLabel*> descriptions = descriptionsOf(&menu);
+    ASSERT_EQ(descriptions.size(), size_t(ContextStartGame::ENTRY_COUNT));
+    for (size_t k = 0; k < descriptions.size(); ++k) {
+      TextLabel* label = descriptions[k];
       int32_t w = 0, h = 0;
       label->font->getTextSize(label->text.c_str(), nullptr, w, h);
       const Vector3 at = *label->getPosition();
-      const bool besideRow = at.y - float(h) < next.y + plate->height / 2.0f && at.y > next.y - plate->height / 2.0f;
-      if (besideRow) {
-        EXPECT_LT(at.x + float(w), next.x - plate->width / 2.0f) << label->text;
-      }
       EXPECT_LT(at.x + float(w), float(viewWidth() / 2)) << label->text;
+      for (MenuButton* button : bottomRow) {
+        if (k + 1 == descriptions.size() && dynamic_cast<MenuButtonOpenHelp*>(button)) continue;
+        const Vector3 b = *button->getPosition();
+        const Skin* plate = button->getImage();
+        ASSERT_NE(plate, nullptr);
+        const bool acrossRows = at.y - float(h) < b.y + plate->height / 2.0f && at.y > b.y - plate->height / 2.0f;
+        const bool acrossColumns = at.x < b.x + plate->width / 2.0f && at.x + float(w) > b.x - plate->width / 2.0f;
+        EXPECT_FALSE(acrossRows && acrossColumns) << label->text << " / " << button->caption;
+      }
     }
   }
 }
