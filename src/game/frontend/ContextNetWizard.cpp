@@ -131,26 +131,33 @@ void ContextNetWizard::startTest() {
   KezBase fields;
   fields.append(new UploadField("gameName", "", c.tag, uint32_t(strnlen(c.tag, sizeof c.tag))));
   fields.append(new UploadField("gameVersion", "", c.version, uint32_t(strnlen(c.version, sizeof c.version))));
-  upload = new HTTPfile(HTTPfile::webServerHost(), TEST_PATH, &fields, connectTimeout, totalTimeout);
+  const std::string host = HTTPfile::webServerHost();
+  KEZ_LOG("Testing the connection: POST to host %s, path %s.", host.c_str(), TEST_PATH);
+  upload = new HTTPfile(host, TEST_PATH, &fields, connectTimeout, totalTimeout);
 }
 
 void ContextNetWizard::showOutcome(int32_t status) {
   Configuration& c = global->configuration;
-  if (status == HTTPfile::SUCCEEDED) {
+  NetAddress master;
+  if (status == HTTPfile::SUCCEEDED && parseMasterServer(upload->replyText, master)) {
+    c.masterServer = master;
+    KEZ_LOG("Master server address set to %s.", master.toString().c_str());
     statusViewer->addMessage(menuText(TEXT_TEST_SUCCEEDED));
-    NetAddress master;
-    if (parseMasterServer(upload->replyText, master)) {
-      c.masterServer = master;
-    } else {
-      for (const std::string& line : upload->replyLines) statusViewer->addMessage(line);
-      c.masterServer.clear();
-    }
     statusViewer->addMessage(menuText(TEXT_DONE));
   } else {
-    statusViewer->addMessage(upload->errorText);
+    // An answer without an address leaves the game without a master server,
+    // as a failed request does, so the player is told the same: whatever
+    // the server said, then that the network features are missing.
+    const bool answered = status == HTTPfile::SUCCEEDED;
+    if (answered) {
+      for (const std::string& line : upload->replyLines) statusViewer->addMessage(line);
+    } else {
+      statusViewer->addMessage(upload->errorText);
+    }
     statusViewer->addMessage(menuText(TEXT_CHECK_CONNECTION));
     statusViewer->addMessage(menuText(TEXT_CONTINUE_ANYWAY));
     c.masterServer.clear();
+    KEZ_LOG("Master server address cleared: %s.", answered ? "the answer holds no address" : "the test failed");
   }
   nextButton->disabled = 0;
 }

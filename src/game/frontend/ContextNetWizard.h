@@ -11,8 +11,9 @@ class NetAddress;
 
 // The network wizard's first page, the connection test: the first Next posts
 // the game's name and version to the web server's "/qmx/nettest.php" and
-// learns the master server's address from the reply (any other reply, or a
-// failure, clears it); the Next after the outcome goes on to the speed test.
+// learns the master server's address from the reply; a reply without one is
+// a failure like any other (shown as such, the address cleared). The Next
+// after the outcome goes on to the speed test.
 // A failed test does not stop the wizard. While the test runs the game can
 // leave full screen ("Run test on desktop"); the page restores the display
 // when it moves on and when it goes.

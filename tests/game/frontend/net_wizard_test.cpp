@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -162,30 +163,61 @@ TEST_F(NetWizardOnLanPort, ACompletedWizardRunsTheTestInFullScreen) {
   ASSERT_TRUE(waitForOutcome(wizard));
 }
 
-TEST_F(NetWizardOnLanPort, RepliesThatAreNotExactlyAnAddressAreShownAndClearTheAddress) {
+TEST_F(NetWizardOnLanPort, OnlyAnAnswerHoldingAnAddressIsASuccessAnyOtherIsShownAsAFailure) {
+  const Lines failure = {"Please check your internet connection and try again.",
+                         "You can continue, but some network features will be unavailable."};
   struct Case {
     const char* label;
     std::string body;
-    Lines shown;  // between the success line and "Done."
-    std::string address;
+    Lines shown;          // after "Starting..."
+    std::string address;  // in the record afterwards
+    std::string logged;   // what the log says of the address
+    const char* picture = nullptr;
   };
   const std::vector<Case> cases = {
-      {"an address with blanks and line ends around it", "  10.0.0.7:28000 \r\n", {}, "10.0.0.7:28000"},
-      {"an error page", "<html>\r\nNo service</html>\r\n", {"<html>", "No service</html>"}, "0.0.0.0:0"},
-      {"a port with letters", "1.2.3.4:5x", {"1.2.3.4:5x"}, "0.0.0.0:0"},
-      {"an empty reply", "", {}, "0.0.0.0:0"},
+      {"an address with blanks and line ends around it", "  10.0.0.7:28000 \r\n",
+       {"Connection test was successful.", "Done."}, "10.0.0.7:28000", "Master server address set to 10.0.0.7:28000."},
+      {"an address with leading zeros", "\r\n\r\n010.1.1.1:0080\n",
+       {"Connection test was successful.", "Done."}, "10.1.1.1:80", "Master server address set to 10.1.1.1:80."},
+      {"an empty body", "", failure, "0.0.0.0:0", "Master server address cleared: the answer holds no address."},
+      {"text lines", "<html>\r\nNo service</html>\r\n", plus({"<html>", "No service</html>"}, failure), "0.0.0.0:0",
+       "Master server address cleared: the answer holds no address.", "wizard-no-address.bmp"},
+      {"an address followed by text", "127.0.0.1:27900\r\nWelcome\r\n", plus({"127.0.0.1:27900", "Welcome"}, failure),
+       "0.0.0.0:0", "Master server address cleared: the answer holds no address."},
+      {"a port with letters", "1.2.3.4:5x", plus({"1.2.3.4:5x"}, failure), "0.0.0.0:0",
+       "Master server address cleared: the answer holds no address."},
+      {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\xff\xfe", 12),
+       plus({"\x89PNG", "\x1a", std::string("\0\0\xff\xfe", 4)}, failure), "0.0.0.0:0",
+       "Master server address cleared: the answer holds no address.", "wizard-binary-answer.bmp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    // An address from an earlier run: every answer either replaces or clears it.
     record().masterServer = NetAddress(htonl(0x01020304), 99);
     web.setReply({200, c.body});
+    const size_t logStart = game.logText().size();
     ContextNetWizard* wizard = openWizard();
     clickAt(300, -250);
     ASSERT_TRUE(waitForOutcome(wizard));
-    EXPECT_EQ(wizard->statusViewer->lines,
-              plus(plus(WIZARD_INTRO, {"Starting...", "Connection test was successful."}), plus(c.shown, {"Done."})));
+    // A long answer pushes the first lines out of the page; what follows
+    // "Starting..." stays.
+    const Lines& lines = wizard->statusViewer->lines;
+    const auto starting = std::find(lines.begin(), lines.end(), "Starting...");
+    ASSERT_NE(starting, lines.end());
+    EXPECT_EQ(Lines(starting + 1, lines.end()), c.shown);
     EXPECT_EQ(record().masterServer.toString(), c.address);
-    clickAt(-300, -250);  // Cancel
+    const std::string log = game.logText().substr(logStart);
+    EXPECT_NE(log.find("Testing the connection: POST to host " + web.host() + ", path /qmx/nettest.php."),
+              std::string::npos);
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (c.picture) {
+      shotNext(c.picture);
+      game.runFrames(1);
+    }
+    // Next goes on to the speed test whatever the outcome.
+    clickAt(300, -250);
+    EXPECT_NE(dynamic_cast<ContextNetSpeedTest*>(top()), nullptr);
+    clickAt(-300, -250);  // Cancel closes the speed test and the finished wizard below it
     ASSERT_EQ(top(), screen);
   }
 }
@@ -205,6 +237,7 @@ TEST_F(NetWizardOnLanPort, AFailedTestClearsTheAddressAndLetsThePlayerGoOn) {
     SCOPED_TRACE(c.label);
     record().masterServer = NetAddress(htonl(0x7F000001), 27900);
     web.setReply(c.reply);
+    const size_t logStart = game.logText().size();
     ContextNetWizard* wizard = openWizard(c.timeout);
     clickAt(300, -250);
     ASSERT_TRUE(waitForOutcome(wizard));
@@ -216,6 +249,7 @@ TEST_F(NetWizardOnLanPort, AFailedTestClearsTheAddressAndLetsThePlayerGoOn) {
               (Lines{"Please check your internet connection and try again.",
                      "You can continue, but some network features will be unavailable."}));
     EXPECT_EQ(record().masterServer.toString(), "0.0.0.0:0");
+    EXPECT_NE(game.logText().find("Master server address cleared: the test failed.", logStart), std::string::npos);
     if (c.timeout < HTTPfile::DEFAULT_TOTAL_TIMEOUT) shotNext("wizard-failed.bmp");
     game.runFrames(1);
     // Next goes on all the same.
