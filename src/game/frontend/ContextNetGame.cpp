@@ -1,6 +1,7 @@
 #include "game/frontend/ContextNetGame.h"
 
 #include "engine/ContextManager.h"
+#include "engine/Kez.h"
 #include "game/core/Global.h"
 #include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextNetManager.h"
@@ -86,6 +87,7 @@ void ContextNetGame::tickContents(double time, double dt) {
   if (!nextButton->wasClicked()) return;
   const NetAddress& master = global->configuration.masterServer;
   if (gameType == ContextNetManager::INTERNET && master.getIP() == 0 && master.getPort() == 0) {
+    KEZ_LOG("Internet games are not available: no master-server address (the network wizard's connection test sets it).");
     screens->push(newContextDialog("", menuText(TEXT_NOT_AVAILABLE)));
     return;
   }

@@ -125,6 +125,7 @@ TEST_F(NetGameSettingsTest, InternetGameWithoutMasterServerShowsTheMessageBox) {
   // The message's lines as the box's labels.
   EXPECT_EQ(labelTexts(dialog), (std::vector<std::string>{"Internet games are not available.",
                                                            "Please run the Network Wizard", "for a status update."}));
+  EXPECT_NE(game.logText().find("Internet games are not available: no master-server address"), std::string::npos);
   EXPECT_EQ(global->netManager, nullptr);
   EXPECT_EQ(s->bFinished, 0);
   dialog->bFinished = 1;
