@@ -300,21 +300,33 @@ void PlayerInfo::local_setInput(const Vector3& pointerAt, const Vector3& move, b
   NetRole* role = currentRole();
   const double frame = role ? role->netTime : 0.0;
   if (frame > lastInputFrame) {
+    // The first input of this network tick: what the tick's inputs carry
+    // starts afresh.
     frameMove = Vector3();
-    bPrevFire = bFire;
-    bPrevMissile = bMissile;
+    bMoved = bFire = bMissile = 0;
+    bFirePressed = bFireReleased = bMissilePressed = bMissileReleased = 0;
+    lastKey = 0;
+    lastChar = 0;
   }
+  // Several inputs of one player can arrive in one tick (a late datagram, a
+  // slow frame): their movement adds up, and the tick keeps the first key
+  // and every press any of them carried, so a tap is never overwritten by
+  // the quiet input that follows it.
   pointer = pointerAt;
   frameMove = frameMove + move;
-  lastKey = key;
-  lastChar = ch;
-  bMoved = moved ? 1 : 0;
-  bFire = fire ? 1 : 0;
-  bMissile = missile ? 1 : 0;
-  bFirePressed = fire && !bPrevFire;
-  bFireReleased = !fire && bPrevFire;
-  bMissilePressed = missile && !bPrevMissile;
-  bMissileReleased = !missile && bPrevMissile;
+  if (!lastKey) {
+    lastKey = key;
+    lastChar = ch;
+  }
+  bMoved |= moved ? 1 : 0;
+  bFire |= fire ? 1 : 0;
+  bMissile |= missile ? 1 : 0;
+  bFirePressed |= fire && !bPrevFire;
+  bFireReleased |= !fire && bPrevFire;
+  bMissilePressed |= missile && !bPrevMissile;
+  bMissileReleased |= !missile && bPrevMissile;
+  bPrevFire = fire ? 1 : 0;
+  bPrevMissile = missile ? 1 : 0;
   lastInputFrame = frame;
 }
 

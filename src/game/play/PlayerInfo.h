@@ -132,7 +132,9 @@ class PlayerInfo : public KezBase {
   int32_t extraLifeStep = 0;
   float ping = 0.0f;
   uint8_t bOut = 0;
-  // Server side: the input received in the current frame.
+  // Server side: the input received in the current network tick (every
+  // input of the tick: the movement added up, the buttons held or pressed in
+  // any of them, the first key).
   Vector3 frameMove;
   uint8_t bPauseLatch = 0;
   uint8_t bMoved = 0, bFire = 0, bFirePressed = 0, bFireReleased = 0;
@@ -145,7 +147,7 @@ class PlayerInfo : public KezBase {
   Vector3 pointer;
   // Server side: the role's clock when the last input arrived (every role
   // ticks once per frame, so it stands for the frame), and the buttons of
-  // the previous input frame.
+  // the latest input, against which the next input's presses are told.
   double lastInputFrame = -1.0;
   uint8_t bPrevFire = 0, bPrevMissile = 0;
   // Client side: the input sent, oldest first.

@@ -1,6 +1,7 @@
 // The player record: extra lives, food and missiles, kill streaks and the
 // early kill, a player out of lives, the twelve bonuses, colours, the
-// client's prediction and the player's part of a saved game.
+// client's prediction, the player's part of a saved game and the input the
+// server takes from a player's client.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +11,9 @@
 
 #include "game/core/Global.h"
 #include "game/net/Packet.h"
+#include "platform/InputCodes.h"
 #include "support/RisingTexts.h"
+#include "support/ShotGame.h"
 #include "support/WorldGame.h"
 
 namespace {
@@ -292,5 +295,102 @@ TEST(PlayerInfo, PointsRiseFromTheShipWithTheOptionOn) {
     EXPECT_EQ(risingTexts(w, w.client()), c.texts);
     EXPECT_TRUE(risingTexts(w, w.server()).empty());
     global->profiles.getCurrentProfile().enabled[2] = 0;
+  }
+}
+
+// ---------------------------------------------------------------- input on the server
+
+namespace {
+// One input of a player's client: its buttons and newly pressed key.
+struct Input {
+  bool fire = false;
+  bool missile = false;
+  int32_t key = 0;
+};
+
+// Has client 0 send `inputs` in its next network tick, in this order: all
+// but the last as calls of their own, the last as the tick's own input.
+void sendInOneTick(WorldGame& w, const std::vector<Input>& inputs) {
+  PlayerInfo* mine = w.player(w.client());
+  for (size_t i = 0; i + 1 < inputs.size(); ++i) {
+    const Input& in = inputs[i];
+    w.as(w.client(), [&] { mine->sendInput(Vector3(), Vector3(), in.fire, in.missile, in.key, uint8_t(in.key), false); });
+  }
+  mine->bFireHeld = inputs.back().fire ? 1 : 0;
+  mine->bMissileHeld = inputs.back().missile ? 1 : 0;
+  mine->newKey = inputs.back().key;
+  mine->newChar = uint8_t(inputs.back().key);
+}
+}  // namespace
+
+// A guest's tap and the quiet input after it reach the host in one tick (a
+// late datagram, a slow frame): the tap still counts, once.
+TEST(PlayerInfo, ATapAndTheQuietInputAfterItInOneTickStillCount) {
+  HeadlessGame::Options o = EngineShotGame::engineOptions();  // the pause needs its sprites
+  o.netTickInterval = 0.05;  // frames between the ticks, as in a game
+  EngineShotGame w(o);
+  ASSERT_TRUE(w.flying);
+  PlayerInfo* onServer = w.player(w.server());
+  w.as(w.server(), [&] { onServer->setMissiles(2); });
+  w.game.runSeconds(0.2);
+  const size_t shotsBefore = w.shots(w.server()).size();
+
+  // Fire and the missile pressed, then let go.
+  sendInOneTick(w, {{true, true, 0}, {}});
+  w.game.runSeconds(0.3);
+  EXPECT_GT(w.shots(w.server()).size(), shotsBefore) << "the shot went out";
+  EXPECT_EQ(onServer->missiles, 1) << "one missile went out";
+  EXPECT_EQ(onServer->bFire, 0) << "and fire is let go";
+
+  // Escape, then no key.
+  sendInOneTick(w, {{false, false, InputCodes::DIK_ESCAPE}, {}});
+  w.game.runSeconds(0.3);
+  EXPECT_NE(w.root(w.server())->getSharedOverlay(), nullptr) << "the pause opened";
+}
+
+// What the server reads after each tick of a player's inputs: a button held
+// in any input of the tick, a press or release any of them made against the
+// input before it, and the first key of the tick.
+TEST(PlayerInfo, TheServerReadsEachTickOfInputsAsAWhole) {
+  const Input none, fire{true, true, 0}, keyA{false, false, InputCodes::DIK_A}, keyB{false, false, InputCodes::DIK_B};
+  struct Read {
+    uint8_t held, pressed, released;
+    int32_t key;
+  };
+  const struct Case {
+    const char* what;
+    std::vector<std::vector<Input>> ticks;
+    std::vector<Read> reads;
+  } cases[] = {
+      {"pressed, held, let go, one input a tick",
+       {{fire}, {fire}, {none}, {none}},
+       {{1, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}}},
+      {"a tap in one tick", {{fire, none}, {none}}, {{1, 1, 1, 0}, {0, 0, 0, 0}}},
+      {"let go and pressed again in one tick", {{fire}, {none, fire}, {fire}}, {{1, 1, 0, 0}, {1, 1, 1, 0}, {1, 0, 0, 0}}},
+      {"the first key of a tick", {{keyA, keyB}, {none, keyB}, {none}}, {{0, 0, 0, InputCodes::DIK_A}, {0, 0, 0, InputCodes::DIK_B}, {0, 0, 0, 0}}},
+  };
+  WorldGame w;
+  ASSERT_TRUE(w.started);
+  PlayerInfo* p = w.player(w.server());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every frame is a network tick: what the client sends in one frame the
+    // server reads in the next.
+    for (size_t t = 0; t <= c.ticks.size(); ++t) {
+      if (t < c.ticks.size()) sendInOneTick(w, c.ticks[t]);
+      w.game.frame();
+      if (t == 0) continue;
+      const Read& r = c.reads[t - 1];
+      SCOPED_TRACE("tick " + std::to_string(t));
+      EXPECT_EQ(p->bFire, r.held);
+      EXPECT_EQ(p->bFirePressed, r.pressed);
+      EXPECT_EQ(p->bFireReleased, r.released);
+      EXPECT_EQ(p->bMissile, r.held);
+      EXPECT_EQ(p->bMissilePressed, r.pressed);
+      EXPECT_EQ(p->bMissileReleased, r.released);
+      EXPECT_EQ(p->lastKey, r.key);
+      EXPECT_EQ(p->lastChar, uint8_t(r.key));
+    }
+    w.game.frame();  // the client's quiet input after the case
   }
 }
