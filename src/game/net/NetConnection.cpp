@@ -89,21 +89,22 @@ NetConnection::~NetConnection() {
 bool NetConnection::sendRaw(Packet* packet, const NetAddress& to) { return sendRawMany(&packet, 1, to) == 1; }
 
 int NetConnection::sendRawMany(Packet* const* packets, int count, const NetAddress& to) {
+  if (count <= 0) return 0;
   double now = NetClock::now();
-  NetStats* s = nullptr;
-  int sent = 0;
-  auto counted = [&](const Packet* p) {
-    if (!s) s = statsAt(now);
-    int size = p->size();
+  // Every datagram handed over counts as sent, also one the system refuses:
+  // the counters tell what the game tried to send.
+  NetStats* s = statsAt(now);
+  for (int i = 0; i < count; ++i) {
+    packets[i]->time = now;
+    int size = packets[i]->size();
     s->packetsOut += 1;
     s->bytesOut += size + UDP_OVERHEAD;
     s->payloadBytesOut += size;
-    ++sent;
-  };
+  }
   auto refused = [](int code) {
     NET_LOG("WARNING: sendto() failed with error %s.", KezNetwork::getWSAErrorString(code).c_str());
   };
-  for (int i = 0; i < count; ++i) packets[i]->time = now;
+  int sent = 0;
   if (emulated) {
     for (int i = 0; i < count; ++i) {
       int size = packets[i]->size();
@@ -113,7 +114,7 @@ int NetConnection::sendRawMany(Packet* const* packets, int count, const NetAddre
         continue;
       }
       network->enqueue(address.endpoint(), to.endpoint(), packets[i]->buffer, uint32_t(size));
-      counted(packets[i]);
+      ++sent;
     }
     return sent;
   }
@@ -125,10 +126,10 @@ int NetConnection::sendRawMany(Packet* const* packets, int count, const NetAddre
   }
   for (int from = 0; from < count;) {
     int n = socket.sendManyTo(sendData.data() + from, sendLengths.data() + from, count - from, to.endpoint());
-    for (int i = 0; i < n; ++i) counted(packets[from + i]);
+    sent += n;
     from += n;
     if (from < count) {
-      // That one was refused: logged and not counted; the rest still go.
+      // That one was refused: logged; the rest still go.
       refused(socket.lastError());
       ++from;
     }

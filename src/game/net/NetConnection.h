@@ -32,8 +32,9 @@ class NetConnection {
   NetConnection(const NetConnection&) = delete;
   NetConnection& operator=(const NetConnection&) = delete;
 
-  // Sends the packet's content as one datagram and stamps its time. False
-  // when the system refused it (logged; not counted as sent).
+  // Sends the packet's content as one datagram, stamps its time and counts
+  // it in the current second. False when the system refused it (logged;
+  // counted all the same).
   bool sendRaw(Packet* packet, const NetAddress& to);
   // sendRaw for count packets in order, with as few system calls as the
   // system allows; returns how many were sent.

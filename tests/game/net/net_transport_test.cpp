@@ -791,17 +791,46 @@ TEST(NetConnectionStats, CountsAndSeconds) {
   EXPECT_LE(a.historySize(), 11u);
 }
 
-TEST(NetConnectionStats, FailedSendIsNotCounted) {
+// A datagram the system refuses is logged and still counted as sent, on a
+// real socket and on the emulation alike; the ones around it still go.
+TEST(NetConnectionStats, ARefusedSendIsCountedAllTheSame) {
   DrivenClock clock;
-  NetLogCapture log;
-  NetConnection a(NetAddress(htonl(0x7F000001), 0), nullptr, false);
-  EXPECT_FALSE(a.emulated);
-  EXPECT_NE(a.address.getPort(), 0) << "port 0 binds a port the system chose";
-  Packet huge(70000);
-  huge.cursor = huge.buffer + 70000;
-  EXPECT_FALSE(a.sendRaw(&huge, a.address));
-  EXPECT_EQ(a.currentStats()->packetsOut, 0);
-  EXPECT_TRUE(log.contains("WARNING: sendto() failed with error WSAEMSGSIZE."));
+  for (bool emulate : {false, true}) {
+    NetLogCapture log;
+    KezNetwork emu;
+    NetConnection a(NetAddress(htonl(0x7F000001), 0), &emu, emulate);
+    NetConnection b(NetAddress(htonl(0x7F000001), 0), &emu, emulate);
+    ASSERT_EQ(a.emulated, emulate ? 1 : 0);
+    if (!emulate) {
+      EXPECT_NE(a.address.getPort(), 0) << "port 0 binds a port the system chose";
+    }
+    Packet huge(70000);
+    huge.cursor = huge.buffer + 70000;
+    EXPECT_FALSE(a.sendRaw(&huge, b.address)) << emulate;
+    EXPECT_TRUE(log.contains("WARNING: sendto() failed with error WSAEMSGSIZE.")) << emulate;
+    NetStats* s = a.currentStats();
+    EXPECT_EQ(s->packetsOut, 1) << emulate;
+    EXPECT_EQ(s->bytesOut, 70028) << emulate;
+    EXPECT_EQ(s->payloadBytesOut, 70000) << emulate;
+
+    // In a batch: the refused one in the middle counts, its neighbours arrive.
+    auto first = payloadOf("first");
+    auto last = payloadOf("last");
+    Packet* batch[] = {first.get(), &huge, last.get()};
+    EXPECT_EQ(a.sendRawMany(batch, 3, b.address), 2) << emulate;
+    EXPECT_EQ(s->packetsOut, 4) << emulate;
+    EXPECT_EQ(s->payloadBytesOut, 70000 + 5 + 70000 + 4) << emulate;
+    EXPECT_EQ(s->bytesOut, s->payloadBytesOut + 4 * 28) << emulate;
+    for (const char* expected : {"first", "last"}) {
+      Packet* in = nullptr;
+      for (int tries = 0; tries < 1000 && !in; ++tries) {
+        in = b.receive();
+        if (!in) usleep(1000);
+      }
+      ASSERT_NE(in, nullptr) << emulate << expected;
+      EXPECT_EQ(packetBytes(*in), expected) << emulate;
+    }
+  }
 }
 
 TEST(NetConnectionEngine, LocalhostFollowsTheEngineSetting) {
