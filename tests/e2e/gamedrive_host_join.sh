@@ -6,6 +6,7 @@
 # ticks; the host's log has each player's join and leave; a joining
 # client's ship held right and up goes to the corner of its area on the host
 # and never leaves the area. A join nobody accepts ends with exit status 1.
+# SIGINT or SIGTERM ends a host at once with its last line.
 # The joins may wait long for their acceptance and the host lasts until both
 # have come and gone: a busy machine starts slowly. Each join skips the
 # story breaks by fire, as a player would.
@@ -61,4 +62,32 @@ run_in nobody join --server 127.0.0.2:9 --name Nemo --bind 127.0.0.2 --seconds 1
 rc=$?
 [ $rc -eq 1 ] || fail "an unanswered join ended with $rc, not 1"
 grep -q "never accepted" "$work/nobody/err.txt" || fail "an unanswered join does not say so"
+# Ctrl+C and a stop request each end a host that would play for minutes at
+# once, cleanly: status 0 and its usual last line.
+stopped=()
+for sig in INT TERM; do
+  make_folders "sig$sig"
+  # Started straight (not through run_in), so that $! is gamedrive itself.
+  (cd "$work/sig$sig" && U3_APP_DATA_PATH="$work/sig$sig" exec "$GAMEDRIVE" host --bind 127.0.0.2:0 \
+    --seconds 180 >out.txt 2>err.txt) &
+  stopped+=($!); pids+=($!)
+done
+i=0
+for sig in INT TERM; do
+  pid=${stopped[$i]}; i=$((i + 1))
+  for _ in $(seq 1 600); do
+    grep -q '^S tick ' "$work/sig$sig/out.txt" 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || fail "the host to stop by SIG$sig ended before playing"
+    sleep 0.1
+  done
+  kill -"$sig" "$pid"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the host played on after SIG$sig"
+  wait "$pid"; rc=$?
+  [ $rc -eq 0 ] || fail "the host stopped by SIG$sig ended with $rc"
+  tail -n 1 "$work/sig$sig/out.txt" | grep -q '^S final objects ' || fail "the host stopped by SIG$sig printed no final line"
+done
 echo "gamedrive host/join: ok"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,21 @@ namespace {
 constexpr double FRAME = 0.015;
 constexpr double NET_TICK = 0.05;
 constexpr int LAN_GAME = 2;
+
+// Set by SIGINT or SIGTERM: the run ends after the frame in progress, as it
+// ends when its time is up.
+volatile std::sig_atomic_t g_stopRequested = 0;
+void onStopSignal(int) { g_stopRequested = 1; }
+
+// Taken before the engine starts, so the media library's own handlers (which
+// only queue a quit event that nobody here reads) stay out.
+void installStopSignals() {
+  struct sigaction sa = {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
 
 bool parseSeconds(const std::string& text, double* out) {
   char* end = nullptr;
@@ -183,7 +199,7 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
   const Clock::time_point start = Clock::now();
   const double until = game.time() + seconds;
   std::set<int32_t> killed;
-  for (int frames = 1; game.time() + FRAME / 2 < until && !(done && done()); ++frames) {
+  for (int frames = 1; game.time() + FRAME / 2 < until && !g_stopRequested && !(done && done()); ++frames) {
     if (instantKill_ && host_) killArrivals(game.server(), killed);
     if (keysFrom >= 0) {
       std::vector<int> held;
@@ -214,6 +230,7 @@ int NetworkSession::run() {
   o.netTickInterval = NET_TICK;
   o.engine = true;
   o.sequencer = true;
+  installStopSignals();
   HeadlessGame game(o);
   if (!game.startEngine()) {
     std::fprintf(stderr, "gamedrive: %s\n", game.lastError().c_str());
@@ -265,7 +282,8 @@ int NetworkSession::runJoin(HeadlessGame& game) {
   const double within = acceptWithin_ >= 0 ? acceptWithin_ : seconds_;
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
-  for (int frames = 1; client.getNodeCount() == 0 && frames * FRAME <= within + FRAME / 2; ++frames) {
+  for (int frames = 1; client.getNodeCount() == 0 && !g_stopRequested && frames * FRAME <= within + FRAME / 2;
+       ++frames) {
     game.frame();
     std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(frames * FRAME)));

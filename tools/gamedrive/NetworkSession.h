@@ -28,7 +28,8 @@ class NetRole;
 // the story breaks as a player would: fire is pressed for one frame and let
 // go the next (even when --input holds it) for as long as a scene is on its
 // screen. Both run S seconds (default 10) from listening or
-// being accepted.
+// being accepted; SIGINT or SIGTERM ends the run sooner, with the same last
+// lines.
 //
 // After every network tick of each role: "ROLE tick N objects K ids H" (ROLE
 // S for the server, C for a client; K registered objects; H the 16 hex digits
