@@ -6,9 +6,11 @@
 # "gameVersion", "crashLog" and "crashScreenshot" (file names without
 # folders, the files' bytes) to "/qmx/crashreport.php" and shows the answer;
 # after Finish the crash files are gone and the start after that shows no
-# report. A last run against a stand-in answering 500 shows the failure lines;
-# Next stays disabled (a second press posts nothing) and Cancel still deletes
-# the crash log. Needs QMXDEMO, QMX_WEB_STANDIN and QMX_DATA_DIR.
+# report. A run against a stand-in answering 500 shows the failure lines;
+# Next stays disabled (a second press posts nothing) and Cancel keeps the
+# crash log, which the next start offers again; a program closed (-U3stop)
+# on that report keeps it too; Cancel before Next deletes it for good.
+# Needs QMXDEMO, QMX_WEB_STANDIN and QMX_DATA_DIR.
 set -u
 lib="$(cd "$(dirname "${BASH_SOURCE[0]}")/lib" && pwd)"
 . "$lib/common.bash"
@@ -91,6 +93,21 @@ expect_lines "failing report" "Uploading error data (14 bytes)." "Please wait...
 shopt -s nullglob
 failing=("$work/failing/"request-*.bin)
 [ ${#failing[@]} -eq 1 ] || fail "the failing report posted ${#failing[@]} times"
+[ -e "$user/crash.Qmxdemo.log" ] || fail "the crash log is gone after a report that failed"
+grep -q "The error report could not be sent; the crash files stay for the next start." "$log" ||
+  fail "the log does not say the crash files stay"
+
+# ---- the next start offers it again; closing the program on it keeps it ----
+printf 'wait 120 bTFACTORSupport:\nframes 10\n' >"$work/closing.txt"
+run_script "closed on the report" "$work/closing.txt"
+expect_lines "closed on the report" "An error report has been found on your computer."
+[ -e "$user/crash.Qmxdemo.log" ] || fail "the crash log is gone after the program was closed on the report"
+
+# ---- Cancel before Next deletes it; the next start shows no report ----
+{ cat "$work/closing.txt"; script_click -300 -250 10; } >"$work/cancel.txt"
+run_script "cancelled report" "$work/cancel.txt"
 [ -e "$user/crash.Qmxdemo.log" ] && fail "the crash log is still there after Cancel"
+run_once "$log" "start after Cancel"
+grep -q "An error report has been found" "$log" && fail "the error report came again after Cancel"
 
 echo "error_report: all checks passed"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/ContextManager.h"
 #include "engine/FileManager.h"
@@ -32,6 +34,15 @@ constexpr int32_t ERROR_REPORT_TEXT_PLEASE_WAIT = 234;
 std::string baseName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether a crash file on disk can go with the report: it opens for reading
+// and is not above the limit. Its bytes are read only when Next sends them.
+bool fitsTheReport(const std::string& path) {
+  PlatformFile in;
+  if (!in.open(path, PlatformFile::READ)) return false;
+  const int64_t size = in.length();
+  return size >= 0 && uint64_t(size) <= ContextErrorReport::MAX_ATTACHED_FILE;
 }
 
 }  // namespace
@@ -67,12 +78,20 @@ ContextErrorReport::ContextErrorReport() {
     wizardButton = new MenuButton(0.0f, 50.0f - float(viewHeight() / 2), 0.0f, menuText(TEXT_WIZARD), "");
     append(wizardButton);
   }
+  for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
+    const std::string path = crashFilePath(CrashFile(f));
+    if (FileManager::fileExistsOnDisk(path) && !fitsTheReport(path)) tellNotSent(CrashFile(f));
+  }
   assignMenuHotkeys(this);
 }
 
-ContextErrorReport::~ContextErrorReport() {
-  delete upload;
-  for (int f = 0; f < CRASH_FILE_COUNT; ++f) std::remove(crashFilePath(CrashFile(f)).c_str());
+ContextErrorReport::~ContextErrorReport() { delete upload; }
+
+void ContextErrorReport::tellNotSent(CrashFile file) {
+  if (toldNotSent[file]) return;
+  toldNotSent[file] = true;
+  statusViewer->addMessage(Kez::format("%s cannot be read or is larger than 4 MiB; it is not sent.",
+                                       baseName(crashFilePath(file)).c_str()));
 }
 
 void ContextErrorReport::onEnter(bool firstEnter) {
@@ -82,30 +101,33 @@ void ContextErrorReport::onEnter(bool firstEnter) {
   if (wizardButton && configured) wizardButton->disabled = 1;
 }
 
-void ContextErrorReport::attachCrashFiles(KezBase& fields, Attachments& out) {
-  out.contents.reserve(CRASH_FILE_COUNT);
+void ContextErrorReport::onExit(bool popped) {
+  Context::onExit(popped);
+  // Another page over this one (the wizard) is no leaving.
+  if (!popped) return;
+  if (upload && outcome != HTTPfile::SUCCEEDED) {
+    KEZ_LOG("The error report %s; the crash files stay for the next start.",
+            outcome == HTTPfile::FAILED ? "could not be sent" : "was left while it was being sent");
+    return;
+  }
   for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
     const std::string path = crashFilePath(CrashFile(f));
-    if (!FileManager::fileExistsOnDisk(path)) continue;
-    // Only the file's own name: the folder would tell the server the user's
-    // folder names.
-    const std::string name = baseName(path);
-    std::vector<uint8_t> bytes;
-    if (!PlatformFile::readWholeFile(path, MAX_ATTACHED_FILE, bytes)) {
-      out.skippedLines.push_back(Kez::format("%s cannot be read or is larger than 4 MiB; it is not sent.", name.c_str()));
-      continue;
+    // Cancel before Next: nothing is to be sent.
+    if (!upload || attached[f]) {
+      std::remove(path.c_str());
+    } else if (FileManager::fileExistsOnDisk(path)) {
+      KEZ_LOG("%s was not sent; it stays.", path.c_str());
     }
-    out.totalBytes += int64_t(bytes.size());
-    out.contents.push_back(std::move(bytes));
-    const std::vector<uint8_t>& kept = out.contents.back();
-    fields.append(new UploadField(fieldName(CrashFile(f)), name, kept.data(), uint32_t(kept.size())));
   }
 }
 
 void ContextErrorReport::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
   if (wizardButton && wizardButton->wasClicked()) global->contextManager->push(newContextNetWizard());
-  if (upload) showUploadOutcome(statusViewer, nextButton, *upload, TEXT_DONE_PLAIN);
+  if (upload) {
+    const int32_t status = showUploadOutcome(statusViewer, nextButton, *upload, TEXT_DONE_PLAIN);
+    if (status == HTTPfile::FAILED || status == HTTPfile::SUCCEEDED) outcome = status;
+  }
   if (!nextButton->wasClicked()) return;
   if (upload) {
     bFinished = 1;
@@ -120,10 +142,27 @@ void ContextErrorReport::startUpload() {
   KezBase fields;
   fields.append(new UploadField("gameName", "", c.tag, uint32_t(strnlen(c.tag, sizeof c.tag))));
   fields.append(new UploadField("gameVersion", "", c.version, uint32_t(strnlen(c.version, sizeof c.version))));
-  Attachments files;
-  attachCrashFiles(fields, files);
-  for (const std::string& line : files.skippedLines) statusViewer->addMessage(line);
-  statusViewer->addMessage(Kez::format(menuText(TEXT_UPLOADING), formatNumberGrouped(files.totalBytes).c_str()));
+  // The bytes live until the request has copied them into its body.
+  std::vector<std::vector<uint8_t>> contents;
+  contents.reserve(CRASH_FILE_COUNT);
+  int64_t totalBytes = 0;
+  for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
+    const std::string path = crashFilePath(CrashFile(f));
+    if (!FileManager::fileExistsOnDisk(path)) continue;
+    std::vector<uint8_t> bytes;
+    if (!PlatformFile::readWholeFile(path, MAX_ATTACHED_FILE, bytes)) {
+      tellNotSent(CrashFile(f));
+      continue;
+    }
+    totalBytes += int64_t(bytes.size());
+    contents.push_back(std::move(bytes));
+    const std::vector<uint8_t>& kept = contents.back();
+    // Only the file's own name: the folder would tell the server the user's
+    // folder names.
+    fields.append(new UploadField(fieldName(CrashFile(f)), baseName(path), kept.data(), uint32_t(kept.size())));
+    attached[f] = true;
+  }
+  statusViewer->addMessage(Kez::format(menuText(TEXT_UPLOADING), formatNumberGrouped(totalBytes).c_str()));
   statusViewer->addMessage(menuText(ERROR_REPORT_TEXT_PLEASE_WAIT));
   upload = new HTTPfile(HTTPfile::webServerHost(), UPLOAD_PATH, &fields);
 }

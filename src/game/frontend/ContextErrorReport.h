@@ -1,12 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/Context.h"
 
 class HTTPfile;
-class KezBase;
 class MenuButton;
 class MessageViewer;
 
@@ -14,9 +12,14 @@ class MessageViewer;
 // error: Next posts the game's name and version and every crash file there
 // is (log, screenshot, network recording) to the web server's
 // "/qmx/crashreport.php". While the network wizard has not been completed,
-// Next waits and a "Network Wizard..." button opens it. However the page is
-// left, the crash files are deleted, so each crash is offered once. Escape
-// does not close it.
+// Next waits and a "Network Wizard..." button opens it. Escape does not
+// close it.
+//
+// The crash files go only when the player leaves the page: Cancel before Next
+// deletes them all; after a report that was sent, the files that went with it
+// are deleted and one that could not go (unreadable, above 4 MiB) stays. A
+// report that failed or was still being sent keeps them all, and so does a
+// program closed while the page waits: the next start offers the report again.
 class ContextErrorReport : public Context {
  public:
   static constexpr const char* UPLOAD_PATH = "/qmx/crashreport.php";
@@ -32,26 +35,18 @@ class ContextErrorReport : public Context {
   // recordings (the folder is not created).
   static std::string crashFilePath(CrashFile file);
 
+  // Says at once which crash files cannot be sent.
   ContextErrorReport();
-  // Deletes the request (a running one finishes on its worker), then the
-  // three crash files; a missing one is no error.
+  // Deletes the request (a running one finishes on its worker); the crash
+  // files stay.
   ~ContextErrorReport() override;
 
   // Next waits for a completed network wizard; once it is, the wizard's
   // button is disabled.
   void onEnter(bool firstEnter) override;
+  // Leaving by Cancel or Finish removes the crash files that are done with.
+  void onExit(bool popped) override;
   void tickContents(double time, double dt) override;
-
-  // What the report sends besides the game's name and version: the form
-  // fields of the crash files that exist and are small enough (their bytes
-  // in `contents`, which must outlive `fields`' use), the lines that tell
-  // about files left out, and the bytes attached.
-  struct Attachments {
-    std::vector<std::vector<uint8_t>> contents;
-    std::vector<std::string> skippedLines;
-    int64_t totalBytes = 0;
-  };
-  static void attachCrashFiles(KezBase& fields, Attachments& out);
 
   MessageViewer* statusViewer = nullptr;
   HTTPfile* upload = nullptr;
@@ -61,4 +56,12 @@ class ContextErrorReport : public Context {
 
  private:
   void startUpload();
+  // The line that `file` is not sent, once per page.
+  void tellNotSent(CrashFile file);
+
+  // The outcome the request reported (HTTPfile::Status), NOTHING until then.
+  int32_t outcome = 0;
+  // The files the request carries.
+  bool attached[CRASH_FILE_COUNT] = {};
+  bool toldNotSent[CRASH_FILE_COUNT] = {};
 };

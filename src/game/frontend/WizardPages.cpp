@@ -59,7 +59,7 @@ MenuButton* addNextButton(Context* page, int32_t textId) {
 
 MenuButton* addHelpButton(Context* page) { return addBottomButton<MenuButtonOpenHelp>(page, 0.0f, TEXT_HELP); }
 
-void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText) {
+int32_t showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText) {
   const int32_t status = upload.getStatus();
   if (status == HTTPfile::SUCCEEDED) {
     lines->addMessage(menuText(TEXT_CONNECTED));
@@ -72,4 +72,5 @@ void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload,
     lines->addMessage(menuText(TEXT_CHECK_CONNECTION));
     lines->addMessage(menuText(TEXT_FAILED));
   }
+  return status;
 }

@@ -34,7 +34,8 @@ MenuButton* addHelpButton(Context* page);
 // `doneText`, and makes `next` an enabled Finish; failure shows the error,
 // the advice to check the connection and "Failed.", and leaves `next`
 // disabled. Nothing happens while the request runs or after its outcome.
-void showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText);
+// Returns the status the poll read (HTTPfile::Status).
+int32_t showUploadOutcome(MessageViewer* lines, MenuButton* next, HTTPfile& upload, int32_t doneText);
 
 // Text ids the pages share (Next and Cancel come with the menus' texts).
 constexpr int32_t TEXT_FINISH = 14;

@@ -44,7 +44,8 @@ struct AttachCase {
   const char* label;
   size_t log, screenshot, recording;  // 0: no such file
   std::vector<std::string> fields;
-  std::vector<std::string> lines;  // after the introduction
+  std::vector<std::string> notices;  // after the introduction, before Next
+  std::string uploading;             // the line Next adds
 };
 
 class ErrorReportAttaches : public ErrorReportTest, public ::testing::WithParamInterface<AttachCase> {};
@@ -64,10 +65,13 @@ TEST_P(ErrorReportAttaches, NextPostsTheNameTheVersionAndEachCrashFileThereIs) {
   auto* page = openPage(new ContextErrorReport());
   EXPECT_EQ(page->wizardButton, nullptr);
   EXPECT_FALSE(page->nextButton->disabled);
-  EXPECT_EQ(page->statusViewer->lines, REPORT_INTRO);
+  // A file that cannot go is told before Next.
+  EXPECT_EQ(page->statusViewer->lines, plus(REPORT_INTRO, c.notices));
+  if (!c.notices.empty()) shotNext(std::string("error-report-") + c.label + ".bmp");
+  game.runFrames(1);
   clickAt(300, -250);
   const std::vector<std::string> shown =
-      plus(plus(REPORT_INTRO, c.lines), {"Please wait...", "Connected.", "Report received.", "Done"});
+      plus(plus(REPORT_INTRO, c.notices), {c.uploading, "Please wait...", "Connected.", "Report received.", "Done"});
   ASSERT_TRUE(waitForLines(page->statusViewer, shown.size()));
   EXPECT_EQ(page->statusViewer->lines, shown);
   EXPECT_EQ(page->nextButton->caption, "Finish");
@@ -89,29 +93,39 @@ TEST_P(ErrorReportAttaches, NextPostsTheNameTheVersionAndEachCrashFileThereIs) {
     EXPECT_EQ(form[i].content, std::string(files[f].second, fills[f])) << name;
   }
 
-  // Finish leaves, and the files go with the page.
+  // Finish leaves: the files that were sent go, one that was not stays.
   clickAt(300, -250);
   EXPECT_NE(top(), page);
-  for (const auto& f : files) EXPECT_FALSE(exists(f.first));
+  for (const auto& f : files)
+    EXPECT_EQ(exists(f.first), f.second > ContextErrorReport::MAX_ATTACHED_FILE) << path(f.first);
+  EXPECT_EQ(crashReportExists(), c.log > ContextErrorReport::MAX_ATTACHED_FILE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ErrorReportAttaches,
     ::testing::Values(
-        AttachCase{"LogOnly", 120, 0, 0, {"gameName", "gameVersion", "crashLog"}, {"Uploading error data (120 bytes)."}},
+        AttachCase{"LogOnly", 120, 0, 0, {"gameName", "gameVersion", "crashLog"}, {}, "Uploading error data (120 bytes)."},
         AttachCase{"AllThree",
                    1000,
                    234,
                    5,
                    {"gameName", "gameVersion", "crashLog", "crashScreenshot", "crashNetTraffic"},
-                   {"Uploading error data (1,239 bytes)."}},
+                   {},
+                   "Uploading error data (1,239 bytes)."},
         AttachCase{"ScreenshotAboveFourMiB",
                    10,
                    4 * 1024 * 1024 + 1,
                    4 * 1024 * 1024,
                    {"gameName", "gameVersion", "crashLog", "crashNetTraffic"},
-                   {"crash.Qmxdemo.jpg cannot be read or is larger than 4 MiB; it is not sent.",
-                    "Uploading error data (4,194,314 bytes)."}}),
+                   {"crash.Qmxdemo.jpg cannot be read or is larger than 4 MiB; it is not sent."},
+                   "Uploading error data (4,194,314 bytes)."},
+        AttachCase{"LogAboveFourMiB",
+                   4 * 1024 * 1024 + 1,
+                   30,
+                   0,
+                   {"gameName", "gameVersion", "crashScreenshot"},
+                   {"crash.Qmxdemo.log cannot be read or is larger than 4 MiB; it is not sent."},
+                   "Uploading error data (30 bytes)."}),
     [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.label); });
 
 TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
@@ -193,33 +207,70 @@ TEST_F(ErrorReportTest, EscapeStaysAndCancelDeletesTheFilesUnsent) {
   EXPECT_TRUE(web.requests().empty());
 }
 
-TEST_F(ErrorReportTest, AFailedReportShowsWhyAndLeavingMidRequestStillDeletesTheFiles) {
-  WebStandIn::Reply reply{500, "no"};
+TEST_F(ErrorReportTest, AFailedReportKeepsTheCrashFilesForTheNextStart) {
+  web.setReply({500, "no"});
+  record().networkConfigured = 1;
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  writeFile(ContextErrorReport::CRASH_SCREENSHOT, 20, 'J');
+  auto* page = openPage(new ContextErrorReport());
+  clickAt(300, -250);
+  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
+  EXPECT_EQ(page->statusViewer->lines,
+            plus(REPORT_INTRO, {"Uploading error data (30 bytes).", "Please wait...", "Failed with status code: 500",
+                                "Please check your internet connection and try again.", "Failed."}));
+  EXPECT_TRUE(page->nextButton->disabled);
+  shotNext("error-report-failed.bmp");
+  game.runFrames(1);
+  clickAt(-300, -250);
+  EXPECT_NE(top(), page);
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_EQ(logLinesWith("the crash files stay"),
+            Lines{"ContextErrorReport::onExit(): The error report could not be sent; the crash files stay for the next "
+                  "start."});
+
+  // The next start offers the same report, and a sent one is gone after Finish.
+  ASSERT_TRUE(crashReportExists());
+  web.setReply({200, "Thanks.\r\n"});
+  page = openPage(new ContextErrorReport());
+  clickAt(300, -250);
+  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
+  EXPECT_EQ(page->statusViewer->lines[REPORT_INTRO.size()], "Uploading error data (30 bytes).");
+  clickAt(300, -250);
+  EXPECT_NE(top(), page);
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_EQ(web.requests().size(), 2u);
+}
+
+TEST_F(ErrorReportTest, CancelWhileTheReportIsBeingSentKeepsTheCrashFiles) {
+  WebStandIn::Reply reply{200, "Thanks."};
+  reply.gated = true;
   web.setReply(reply);
   record().networkConfigured = 1;
   writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
   auto* page = openPage(new ContextErrorReport());
   clickAt(300, -250);
-  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
-  EXPECT_EQ(page->statusViewer->lines,
-            plus(REPORT_INTRO, {"Uploading error data (10 bytes).", "Please wait...", "Failed with status code: 500",
-                         "Please check your internet connection and try again.", "Failed."}));
-  EXPECT_TRUE(page->nextButton->disabled);
-  clickAt(-300, -250);
-  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
-
-  // A page left while its request runs.
-  reply.status = 200;
-  reply.gated = true;
-  web.setReply(reply);
-  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
-  page = openPage(new ContextErrorReport());
-  clickAt(300, -250);
-  ASSERT_TRUE(web.waitForRequests(2, 10.0));
+  ASSERT_TRUE(web.waitForRequests(1, 10.0));
   clickAt(-300, -250);
   EXPECT_NE(top(), page);
-  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_EQ(logLinesWith("the crash files stay"),
+            Lines{"ContextErrorReport::onExit(): The error report was left while it was being sent; the crash files "
+                  "stay for the next start."});
   web.release();
+}
+
+// Closing the program is neither Cancel nor Finish.
+TEST_F(ErrorReportTest, TheProgramClosedOnThePageKeepsTheCrashFiles) {
+  record().networkConfigured = 1;
+  writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
+  writeFile(ContextErrorReport::CRASH_SCREENSHOT, 10, 'J');
+  openPage(new ContextErrorReport());
+  game.close();
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_TRUE(crashReportExists());
 }
 
 }  // namespace

@@ -33,14 +33,18 @@ std::string screenName(Context* c) {
   if (c == global->mainMenu) return "main menu";
   return "other";
 }
+// A start in English: no language question waits.
+GameHarness::Options inEnglish() {
+  GameHarness::Options options;
+  options.extraSettings = "defaultLanguage=0\r\n";
+  return options;
+}
 }  // namespace
 
 TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
   for (bool crashed : {false, true}) {
     SCOPED_TRACE(crashed ? "after a crash" : "no crash");
-    GameHarness::Options options;
-    options.extraSettings = "defaultLanguage=0\r\n";
-    GameHarness game(options);
+    GameHarness game(inEnglish());
     if (crashed) std::ofstream(game.userFile("crash.Qmxdemo.log")) << "the log of a crashed run\n";
     game.start();
     global->profiles.createProfile("Tester");  // the main menu asks for no name
@@ -73,12 +77,27 @@ TEST(Startup, ScreensRunSelfTestErrorReportAfterACrashLogoStoryMainMenu) {
   }
 }
 
+// The error report is built at the start but waits under the self-test: a
+// program closed before it showed keeps the crash files for the next start.
+TEST(Startup, ACrashLogSurvivesAStartClosedBeforeTheErrorReportShows) {
+  GameHarness game(inEnglish());
+  std::filesystem::create_directories(game.userFile(""));
+  std::ofstream(game.userFile("crash.Qmxdemo.log")) << "the log of a crashed run\n";
+  std::ofstream(game.userFile("crash.Qmxdemo.jpg")) << "its picture";
+  game.start();
+  ASSERT_TRUE(game.runUntil([] { return global->mainMenu != nullptr; }, 300));
+  ASSERT_EQ(screenName(game.screens()->getTop()), "self-test");
+  ASSERT_EQ(screenName(static_cast<Context*>(game.screens()->getTop()->prev)), "error report");
+  game.close();
+  EXPECT_EQ(readWholeFile(game.userFile("crash.Qmxdemo.log")), "the log of a crashed run\n");
+  EXPECT_EQ(readWholeFile(game.userFile("crash.Qmxdemo.jpg")), "its picture");
+  EXPECT_TRUE(crashReportExists());
+}
+
 // Damaged player files found while loading are told once in one message
 // box, after the story and before the main menu; the kept files are named.
 TEST(Startup, DamagedPlayerFilesAreToldInAMessageBeforeTheMainMenu) {
-  GameHarness::Options options;
-  options.extraSettings = "defaultLanguage=0\r\n";
-  GameHarness game(options);
+  GameHarness game(inEnglish());
   std::filesystem::create_directories(game.userFile(""));
   std::ofstream(game.userFile("Qmxdemo.pro")) << "not a profiles file";
   std::ofstream(game.userFile("Qmxdemo.hst")) << "Alice";
