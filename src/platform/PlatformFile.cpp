@@ -1,6 +1,7 @@
 #include "platform/PlatformFile.h"
 
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <dirent.h>
 #include <cstring>
@@ -109,22 +110,77 @@ namespace {
 // their own, so that only these are taken for leftovers of a killed save.
 constexpr const char TEMPORARY_MARK[] = ".tmp-";
 constexpr size_t TEMPORARY_LETTERS = 6;
+
+// The file that `path` finally names: a symbolic link in its last part is
+// followed (a relative one from the link's folder), link after link, so that
+// a save goes where the player's link points and the link stays. Returns 0,
+// or the error number (ELOOP for a circle of links).
+int followLinks(const std::string& path, std::string& target) {
+  // As many links as the system follows in one path.
+  constexpr int MAX_LINKS = 40;
+  target = path;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    // Anything but a link (nothing there included) is written as it is named.
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    if (links == MAX_LINKS) return ELOOP;
+    char to[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), to, sizeof to);
+    if (n < 0) return errno;
+    if (n == 0) return ENOENT;
+    if (size_t(n) == sizeof to) return ENAMETOOLONG;
+    const size_t slash = target.rfind('/');
+    target = to[0] == '/' || slash == std::string::npos ? std::string(to, size_t(n))
+                                                         : target.substr(0, slash + 1) + std::string(to, size_t(n));
+  }
+}
+
+// Makes a rename in the folder of `file` lasting: until the folder's entry is
+// on the disk, a power cut may bring the old name back. A file system that
+// cannot sync a folder (EINVAL) and a folder that cannot be opened leave it to
+// the system; returns 0 or the error number of the sync.
+int syncFolderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
 }  // namespace
 
 bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
                                             std::string* reason) {
-  std::string tmp = path + TEMPORARY_MARK + std::string(TEMPORARY_LETTERS, 'X');
   // The first step that fails gives the reason; the temporary file goes.
   int failure = 0;
+  auto failed = [&](const std::string& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  std::string target;
+  if (int error = followLinks(path, target)) return failed(std::strerror(error));
+  // The file as the player left it: its rights and owner carry over to the
+  // new copy. A file whose owner may not write it (its owner-write bit is
+  // clear) was made read-only on purpose; it is not replaced, whoever runs
+  // the program: the bit is read, not the rights of this process, which for
+  // root would allow anything, and a rename would replace it regardless.
+  struct stat old;
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return failed(std::strerror(errno));
+  if (exists && S_ISDIR(old.st_mode)) return failed(std::strerror(EISDIR));
+  // A device or a pipe is never replaced by a file.
+  if (exists && !S_ISREG(old.st_mode)) return failed("not a regular file");
+  if (exists && !(old.st_mode & S_IWUSR)) return failed(std::strerror(EACCES));
+
+  std::string tmp = target + TEMPORARY_MARK + std::string(TEMPORARY_LETTERS, 'X');
   auto step = [&failure](bool done) {
     if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
     return done;
   };
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (!step(fd >= 0)) {
-    if (reason) *reason = std::strerror(failure);
-    return false;
-  }
+  if (!step(fd >= 0)) return failed(std::strerror(failure));
   const char* p = static_cast<const char*>(data);
   for (size_t done = 0; failure == 0 && done < length;) {
     ssize_t n = ::write(fd, p + done, length - done);
@@ -133,15 +189,23 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
     if (step(n > 0)) done += size_t(n);
   }
   if (failure == 0 && failWholeFileWrite && failWholeFileWrite(path)) failure = ENOSPC;
-  // mkostemp creates the file private to the user; give it the usual rights.
-  if (failure == 0) step(::fchmod(fd, 0644) == 0);
+  // mkostemp creates the file private to the user: a new file gets the usual
+  // rights, a replaced one its own (owner first: a change of owner may clear
+  // mode bits). Only root may give a file away; for others it stays theirs.
+  if (failure == 0 && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    const int givenAway = ::fchown(fd, old.st_uid, old.st_gid);
+    (void)givenAway;
+  }
+  if (failure == 0) step(::fchmod(fd, exists ? old.st_mode & 0777 : 0644) == 0);
   if (failure == 0) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
-  if (failure == 0) step(::rename(tmp.c_str(), path.c_str()) == 0);
-  if (failure == 0) return true;
-  ::unlink(tmp.c_str());
-  if (reason) *reason = std::strerror(failure);
-  return false;
+  if (failure == 0) step(::rename(tmp.c_str(), target.c_str()) == 0);
+  if (failure != 0) {
+    ::unlink(tmp.c_str());
+    return failed(std::strerror(failure));
+  }
+  if (int error = syncFolderOf(target)) return failed(std::strerror(error));
+  return true;
 }
 
 std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(

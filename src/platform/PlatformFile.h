@@ -43,9 +43,16 @@ class PlatformFile {
   int errorNumber() const { return errorCode; }
 
   // Writes `data` to `path` through a temporary file in the same folder that is
-  // then renamed over `path`, so the previous copy survives any failure. Returns
-  // false (and leaves no temporary file) when anything fails, with the reason
-  // (strerror text of the step that failed) in `reason` when one is given.
+  // then renamed over `path`, so the previous copy survives any failure, and
+  // syncs the folder so that the new name outlives a power cut. A symbolic
+  // link at `path` is followed (link after link): the file it names is
+  // written, through a temporary file beside it, and the link stays. A file
+  // that is replaced keeps its rights (and, for root, its owner); a new one
+  // gets 0644. A file whose owner-write bit is clear is read-only by the
+  // player's choice and is not replaced ("Permission denied"), nor is a
+  // folder or anything that is no regular file. Returns false (and leaves no
+  // temporary file) when anything fails, with the reason (strerror text of
+  // the step that failed) in `reason` when one is given.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
                                        std::string* reason = nullptr);
   // Removes what an interrupted whole-file write left in `folder`: regular

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "game/records/UserData.h"
 #include "platform/Folders.h"
@@ -113,6 +116,98 @@ TEST(PlatformFileWholeWrite, AFailureGivesItsReasonAndKeepsTheOldFile) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Qmxdemo.hst", "folder.hst"}));
+}
+
+// A save through a symbolic link (into a synced folder, say) writes the file
+// the link names, through a temporary file beside it; the link stays a link.
+TEST(PlatformFileWholeWrite, ALinkIsFollowedAndStays) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.file("user"));
+  fs::create_directory(dir.file("sync"));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    std::string written;                                     // the file that gets the save
+  } cases[] = {
+      {"absolute", {{"user/Qmxdemo.pro", dir.file("sync/profiles")}}, "sync/profiles"},
+      {"relative", {{"user/Qmxdemo.hst", "../sync/record"}}, "sync/record"},
+      {"a link to a link", {{"user/Qmxdemo.cfg", "Qmxdemo.cfg.link"}, {"user/Qmxdemo.cfg.link", "../sync/settings"}},
+       "sync/settings"},
+      {"to a file not made yet", {{"user/Qmxdemo.pro.W0000002a", "../sync/wave"}}, "sync/wave"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [link, to] : c.links) fs::create_symlink(to, dir.file(link));
+    if (std::string(c.what) != "to a file not made yet") std::ofstream(dir.file(c.written)) << "old";
+    const std::string saved = dir.file(c.links.front().first);
+    std::string reason;
+    EXPECT_TRUE(PlatformFile::writeWholeFileAtomically(saved, "new", 3, &reason)) << c.what << ": " << reason;
+    for (const auto& [link, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir.file(link))) << c.what;
+      EXPECT_EQ(fs::read_symlink(dir.file(link)), to) << c.what;
+    }
+    EXPECT_EQ(readWholeFile(dir.file(c.written)), "new") << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file(c.written)))) << c.what;
+  }
+  // Nothing else in either folder: no temporary file was left.
+  std::vector<std::string> names;
+  for (const char* folder : {"user", "sync"})
+    for (const auto& e : fs::directory_iterator(dir.file(folder)))
+      names.push_back(std::string(folder) + "/" + e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"sync/profiles", "sync/record", "sync/settings", "sync/wave",
+                                             "user/Qmxdemo.cfg", "user/Qmxdemo.cfg.link", "user/Qmxdemo.hst",
+                                             "user/Qmxdemo.pro", "user/Qmxdemo.pro.W0000002a"}));
+
+  // Links that lead nowhere a save may go: nothing is written, the link stays.
+  fs::create_symlink("circle.b", dir.file("user/circle.a"));
+  fs::create_symlink("circle.a", dir.file("user/circle.b"));
+  fs::create_symlink("/dev/null", dir.file("user/device"));
+  fs::create_symlink("../sync", dir.file("user/folder"));
+  const std::pair<const char*, const char*> refused[] = {{"user/circle.a", "Too many levels of symbolic links"},
+                                                          {"user/device", "not a regular file"},
+                                                          {"user/folder", "Is a directory"}};
+  for (const auto& [link, why] : refused) {
+    std::string reason;
+    EXPECT_FALSE(PlatformFile::writeWholeFileAtomically(dir.file(link), "new", 3, &reason)) << link;
+    EXPECT_EQ(reason, why) << link;
+    EXPECT_TRUE(fs::is_symlink(dir.file(link))) << link;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A replaced file keeps its rights; one whose owner may not write it (the
+// owner-write bit clear: the player made it read-only) is not written, even
+// by root, and the save fails as one the system refused.
+TEST(PlatformFileWholeWrite, AReplacedFileKeepsItsRightsAndAReadOnlyOneIsNotWritten) {
+  TempDir dir;
+  struct Case {
+    mode_t mode;
+    bool written;
+  } cases[] = {{0600, true}, {0640, true}, {0644, true}, {0660, true}, {0200, true},
+               {0444, false}, {0400, false}, {0464, false}, {0000, false}};
+  for (const Case& c : cases) {
+    const std::string path = dir.file("file" + std::to_string(c.mode));
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    std::string reason;
+    EXPECT_EQ(PlatformFile::writeWholeFileAtomically(path, "new", 3, &reason), c.written) << std::oct << c.mode;
+    EXPECT_EQ(reason, c.written ? "" : "Permission denied") << std::oct << c.mode;
+    EXPECT_EQ(readWholeFile(path), c.written ? "new" : "old") << std::oct << c.mode;
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+  }
+  // A new file gets the usual rights, whatever the process's mask.
+  const mode_t mask = ::umask(077);
+  EXPECT_TRUE(PlatformFile::writeWholeFileAtomically(dir.file("new"), "new", 3));
+  ::umask(mask);
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, int(std::size(cases)) + 1);
 }
 
 // A file written through the class and not written whole (a full disk) is

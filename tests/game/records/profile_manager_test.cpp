@@ -227,6 +227,29 @@ TEST_F(Profiles, FileIsAHeaderAndACompressedImage) {
   EXPECT_EQ(refused.lastHallOfFameRank, -1);
 }
 
+// A profiles file that is a link (into a synced folder, say) stays a link:
+// the file it names gets each save and is read back through it.
+TEST_F(Profiles, ALinkedProfilesFileStaysALinkAndItsTargetGetsTheSave) {
+  namespace fs = std::filesystem;
+  const std::string link = dir.path() + "/3.51/Qmxdemo.pro", synced = dir.path() + "/synced/players.pro";
+  fs::create_directories(dir.path() + "/synced");
+  fs::create_directories(dir.path() + "/3.51");
+  fs::create_symlink("../synced/players.pro", link);
+  {
+    ProfileManager m(configuration);
+    m.createProfile("Ann");
+    EXPECT_TRUE(m.save());
+    m.createProfile("Bo");
+  }  // and saved again here
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "../synced/players.pro");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(synced)));
+  ProfileManager again(configuration);
+  EXPECT_EQ(again.countProfiles(), 2);
+  EXPECT_STREQ(again.getProfile(1).name, "Bo");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "/synced"), fs::directory_iterator()), 1);
+}
+
 TEST_F(Profiles, HostileImagesAreRepaired) {
   Bytes good;
   {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/SettingsSection.h"
 #include "game/net/Packet.h"
 #include "game/records/Configuration.h"
@@ -101,6 +103,30 @@ TEST_F(FailedSaves, EachIsLoggedWithItsReasonTheFilesStayAndThePlayerIsToldOnce)
   }
   EXPECT_EQ(failures, 5);
   EXPECT_EQ(settings, 1);
+}
+
+// A record the player made read-only (no owner-write bit) is a save that
+// fails, as on a full disk: logged with the reason, told, the file and its
+// rights as they were. Root may write anything, so the bit decides.
+TEST_F(FailedSaves, AReadOnlyRecordIsNotWrittenAndTheFailureIsLoggedAndTold) {
+  engine.start();
+  Configuration config;
+  ASSERT_TRUE(config.save());
+  const std::string path = userFile("Qmxdemo.hst");
+  const std::string before = readWholeFile(path);
+  ASSERT_EQ(before.size(), Configuration::IMAGE_SIZE);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  config.maxFps = 50;
+  EXPECT_FALSE(config.save());
+  EXPECT_TRUE(engine.logHas("Configuration::save(): Could not save '" + path +
+                            "' (Permission denied); what it held before is kept."));
+  EXPECT_EQ(SaveReport::takePlayerMessage(), "The player's files could not be saved:|Qmxdemo.hst (Permission denied).|"
+                                             "What they held before is kept;|the log names every save that failed.");
+  EXPECT_EQ(readWholeFile(path), before);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(userFiles().size(), 2u);  // the record and the settings file: nothing left beside them
 }
 
 // The settings file is written key by key, each key as it is read: one that

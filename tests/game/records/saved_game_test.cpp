@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/MD5Digest.h"
 #include "game/records/ProfileData.h"
 #include "game/records/SaveReport.h"
@@ -131,6 +133,20 @@ TEST_F(SavedGame, RefusedFilesAreLoggedAndKeptAside) {
   std::unique_ptr<Packet> back = profile.loadSavegamePacket(0);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->length, 65536);
+}
+
+// A saved game the player made private stays private when it is saved over.
+TEST_F(SavedGame, APrivateSavedGameStaysPrivate) {
+  ASSERT_TRUE(profile.saveSavegamePacket(0, *packetOf("wave 3")));
+  const std::string path = profile.getSavegameFile(0);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_TRUE(profile.saveSavegamePacket(0, *packetOf("wave 4")));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  std::unique_ptr<Packet> back = profile.loadSavegamePacket(0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back->buffer), size_t(back->length)), "wave 4");
 }
 
 TEST_F(SavedGame, NothingToLoadIsSilent) {
