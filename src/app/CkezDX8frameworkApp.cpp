@@ -55,9 +55,10 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
   long pid = 0;
   switch (instance_.acquire(lockPath, pid, reason)) {
     case SingleInstance::Lock::TAKEN:
-      // No other copy writes in this folder: a temporary file of a save is
-      // what a killed run left behind.
-      removedLeftovers_ = PlatformFile::removeLeftoverTemporaryFiles(getUserDataPath(true), isWholeWrittenUserFile);
+      // No other copy writes in this folder: a temporary file of a save, or
+      // of the folder check of a start that has ended, is what a killed run
+      // left behind.
+      removedLeftovers_ = PlatformFile::removeLeftoverTemporaryFiles(getUserDataPath(true), isInterruptedWriteTarget);
       return false;
     case SingleInstance::Lock::HELD:
       std::fprintf(stderr, "qmxdemo: already running for the user data folder %s (%s); this copy ends.\n",

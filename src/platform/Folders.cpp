@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +38,33 @@ bool createFolders(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+// The probe's name: this mark and the process id of the copy that writes it.
+constexpr const char PROBE_MARK[] = ".write-test.";
+}  // namespace
+
 bool canWriteIn(const std::string& folder, std::string& reason) {
   // Bytes written and made durable as every save writes them: on a full disk
   // an empty file can still be made, so only a real write tells.
-  const std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + ".write-test." +
+  const std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + PROBE_MARK +
                             std::to_string(long(::getpid()));
   static const char bytes[512] = {};
   if (!PlatformFile::writeWholeFileAtomically(probe, bytes, sizeof bytes, &reason)) return false;
   ::unlink(probe.c_str());
   return true;
+}
+
+bool isProbeOfEndedProcess(const std::string& name) {
+  const size_t mark = sizeof PROBE_MARK - 1;
+  if (name.size() <= mark || name.size() > mark + 9 || name.compare(0, mark, PROBE_MARK) != 0) return false;
+  long pid = 0;
+  for (size_t i = mark; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  // A copy starting beside the running one probes before it looks for the
+  // lock: its probe is not a leftover while it runs.
+  return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

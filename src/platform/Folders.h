@@ -21,6 +21,11 @@ bool createFolders(const std::string& path);
 // is on a read-only or full disk...).
 bool canWriteIn(const std::string& folder, std::string& reason);
 
+// Whether `name` is the name of canWriteIn's probe (".write-test.<pid>")
+// written by a process that no longer runs: a temporary file of such a probe
+// is what a start killed during its folder check left behind.
+bool isProbeOfEndedProcess(const std::string& name);
+
 // Copies a file over another, replacing it. Returns false on any failure.
 bool copyFile(const std::string& from, const std::string& to);
 

@@ -5,7 +5,8 @@
 # (logged, in-range values written back, the hall of fame started afresh,
 # installId kept, the file as it was kept as Qmxdemo.hst.damaged) without
 # ending the program. A start removes only the temporary files of interrupted
-# saves, never the player's own copies beside the files. A save that fails
+# saves and of a killed start's folder check, never the player's own copies
+# beside the files. A save that fails
 # is logged with its reason and told to the player. Needs QMXDEMO and
 # QMX_DATA_DIR.
 set -u
@@ -39,6 +40,9 @@ userdir="$work/user/3.51"
 copies="Qmxdemo.hst.backup Qmxdemo.pro.backup Qmxdemo.cfg.backup Qmxdemo.hst.before Qmxdemo.pro.bak Qmxdemo.hst.2024ab"
 for copy in $copies; do cp "$userdir/${copy%.*}" "$userdir/$copy"; done
 printf 'half a save' >"$userdir/Qmxdemo.hst.tmp-Ab12Cd"
+# The folder check of a start killed while it wrote its probe (a process id
+# larger than the system gives stands for one that has ended).
+printf 'half a probe' >"$userdir/.write-test.99999999.tmp-Zz98Yx"
 run_once "$work/run/Qmxdemo.log" "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
 cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
@@ -48,10 +52,13 @@ done
 cmp -s "$userdir/Qmxdemo.hst.backup" "$work/first.hst" || fail "Qmxdemo.hst.backup changed"
 cmp -s "$userdir/Qmxdemo.pro.backup" "$work/first.pro" || fail "Qmxdemo.pro.backup changed"
 [ -e "$userdir/Qmxdemo.hst.tmp-Ab12Cd" ] && fail "the interrupted save's temporary file was left"
+[ -e "$userdir/.write-test.99999999.tmp-Zz98Yx" ] && fail "the interrupted folder check's probe was left"
 removed=$(grep -c "left over from a save that was interrupted" "$work/run/Qmxdemo.log")
-[ "$removed" -eq 1 ] || fail "$removed files were logged as left over, not 1"
-grep -q "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted." "$work/run/Qmxdemo.log" ||
-  fail "the removed temporary file was not logged"
+[ "$removed" -eq 2 ] || fail "$removed files were logged as left over, not 2"
+for name in Qmxdemo.hst.tmp-Ab12Cd .write-test.99999999.tmp-Zz98Yx; do
+  grep -q "Removed '$name', left over from a save that was interrupted." "$work/run/Qmxdemo.log" ||
+    fail "the removed temporary file $name was not logged"
+done
 rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab"
 
 # A hostile record: out-of-range options, a key code far out of the table,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/records/UserData.h"
 #include "platform/Folders.h"
@@ -21,6 +22,7 @@ namespace {
 
 TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved) {
   TempDir dir;
+  const std::string ownProbe = ".write-test." + std::to_string(::getpid()) + ".tmp-a1b2c3";
   struct Case {
     const char* name;
     bool removed;
@@ -51,12 +53,28 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
       {"Qmxdemo.pro.WABCDEF12.tmp-a1b2c3", false}, // capital hex: not a saved game's name
       {"notes.txt.tmp-a1b2c3", false},
       {"crash.Qmxdemo.log", false},
+      // The start-up's folder check, killed while it wrote: its probe of a
+      // process that has ended. A larger id than the system gives stands for one.
+      {".write-test.99999999.tmp-a1B2c3", true},
+      {".write-test.999999999.tmp-000000", true},
+      {".write-test.99999999", false},               // the probe itself: not a temporary file
+      {".write-test.99999999.tmp-abcde", false},
+      {".write-test..tmp-a1b2c3", false},
+      {".write-test.abc.tmp-a1b2c3", false},
+      {".write-test.-5.tmp-a1b2c3", false},
+      {".write-test.0.tmp-a1b2c3", false},
+      {".write-test.9999999999.tmp-a1b2c3", false},  // more digits than a process id has
+      {"write-test.99999999.tmp-a1b2c3", false},
+      {".Write-test.99999999.tmp-a1b2c3", false},
+      {".write-test.99999999.x.tmp-a1b2c3", false},
+      // The probe of a copy that runs (this one) is no leftover.
+      {ownProbe.c_str(), false},
   };
   for (const Case& c : cases) std::ofstream(dir.file(c.name)) << "bytes";
   // A folder that happens to match the pattern stays.
   std::filesystem::create_directory(dir.file("Qmxdemo.pro.tmp-abcdef"));
 
-  std::vector<std::string> removed = PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isWholeWrittenUserFile);
+  std::vector<std::string> removed = PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isInterruptedWriteTarget);
   std::sort(removed.begin(), removed.end());
   std::vector<std::string> expected;
   for (const Case& c : cases) {

@@ -65,3 +65,7 @@ bool isWholeWrittenUserFile(const std::string& name) {
     if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f')) return false;
   return true;
 }
+
+bool isInterruptedWriteTarget(const std::string& name) {
+  return isWholeWrittenUserFile(name) || Folders::isProbeOfEndedProcess(name);
+}

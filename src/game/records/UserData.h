@@ -26,3 +26,8 @@ std::string getProfilePath();
 // file in the user data folder: the settings file, the record, the profiles
 // file and the saved games beside it ("Qmxdemo.pro.W%08x", "Qmxdemo.pro.P%08x").
 bool isWholeWrittenUserFile(const std::string& name);
+
+// True for a name whose temporary files ("<name>.tmp-XXXXXX") a start removes
+// from the user data folder: a file written whole (above), or the folder
+// check's probe of a start that was killed (Folders::isProbeOfEndedProcess).
+bool isInterruptedWriteTarget(const std::string& name);
