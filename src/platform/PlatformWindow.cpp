@@ -16,6 +16,11 @@ void PlatformWindow::installStopSignal() {
   sa.sa_handler = onStopSignal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
+  // A closed terminal ends the program as a stop request does, through its
+  // clean exit that saves the player's files; started with its hang-up
+  // ignored (nohup), it runs on.
+  struct sigaction before = {};
+  if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 PlatformWindow* PlatformWindow::create(const std::string& title, std::string& error) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,50 @@ TEST(PlatformWindow, WindowedOverrideKeepsTheWindowOutOfFullScreen) {
     w->setDisplayMode(800, 600, false);
     EXPECT_FALSE(isFullScreen(*w));
   }
+}
+
+// Counts the close requests the event loop passes on.
+struct CloseCounter : PlatformWindow::Handler {
+  void onClose() override { ++closes; }
+  void onActivate(bool) override {}
+  void onLButtonDown(int, int) override {}
+  int closes = 0;
+};
+
+// A stop request from another process (SIGTERM) and a closed terminal
+// (SIGHUP) reach the loop as a close request, which ends the program through
+// its clean exit; a program started with its hang-up ignored (nohup) runs on.
+TEST(PlatformWindow, TermAndHangUpAreCloseRequestsUnlessTheHangUpWasIgnored) {
+  struct sigaction term, hangUp;
+  sigaction(SIGTERM, nullptr, &term);
+  sigaction(SIGHUP, nullptr, &hangUp);
+  std::string error;
+  std::unique_ptr<PlatformWindow> w(PlatformWindow::create("test", error));
+  ASSERT_TRUE(w) << error;
+  struct Case {
+    const char* what;
+    int signal;
+    void (*before)(int);  // the hang-up's handling the program was started with
+    int closes;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, SIG_DFL, 1},
+      {"SIGHUP", SIGHUP, SIG_DFL, 1},
+      {"SIGHUP, ignored at the start", SIGHUP, SIG_IGN, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::signal(SIGHUP, c.before);
+    PlatformWindow::installStopSignal();
+    CloseCounter handler;
+    w->pumpEvents(handler);
+    ASSERT_EQ(handler.closes, 0);
+    std::raise(c.signal);
+    w->pumpEvents(handler);
+    w->pumpEvents(handler);
+    EXPECT_EQ(handler.closes, c.closes);
+  }
+  sigaction(SIGTERM, &term, nullptr);
+  sigaction(SIGHUP, &hangUp, nullptr);
 }
 
 }  // namespace

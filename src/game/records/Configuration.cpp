@@ -91,6 +91,7 @@ Configuration::Configuration() {
   // The damaged file is kept aside: a sound record takes its place at once,
   // so the next start finds nothing to tell.
   if (keptDamaged) save();
+  else writeImage(lastSaved);
 }
 
 Configuration::~Configuration() { save(); }
@@ -208,14 +209,21 @@ void Configuration::load() {
 }
 
 bool Configuration::save() const {
-  if (writeBlocked) return false;
   uint8_t out[IMAGE_SIZE];
   writeImage(out);
+  std::memcpy(lastSaved, out, IMAGE_SIZE);
+  if (writeBlocked) return false;
   const std::string path = getFilePath();
   std::string reason;
   if (PlatformFile::writeWholeFileAtomically(path, out, IMAGE_SIZE, &reason)) return true;
   SaveReport::failed("Configuration::save", path, reason);
   return false;
+}
+
+bool Configuration::saveIfChanged() {
+  uint8_t now[IMAGE_SIZE];
+  writeImage(now);
+  return std::memcmp(now, lastSaved, IMAGE_SIZE) == 0 || save();
 }
 
 void Configuration::readImage(const uint8_t* data, size_t length) {

@@ -86,6 +86,11 @@ class Configuration {
   // load could not read or move aside), and on failure, which SaveReport logs
   // with its reason and tells the player of.
   bool save() const;
+  // Saves the record when it differs from the one last saved (or tried),
+  // read or built: the option pages ask every frame and each change is
+  // written once. A save that failed is not tried again until the record
+  // changes once more. True when nothing had to be written.
+  bool saveIfChanged();
   // Entries 0-9: empty name, scores 100000 down to 10000, stages 10 down to 1,
   // difficulty, date and the first four signature bytes 0.
   void resetHighScores();
@@ -147,4 +152,6 @@ class Configuration {
 
   // The bytes no field owns, as last made or read.
   uint8_t image[IMAGE_SIZE];
+  // The whole record as the constructor left it or save last wrote (or tried to).
+  mutable uint8_t lastSaved[IMAGE_SIZE];
 };

@@ -107,13 +107,19 @@ T* widthOf(T* widget, int32_t width) {
   return widget;
 }
 
-// An option page writes the record when it is left, so that changed options
-// outlive a crash.
+// An option page writes the record as soon as an option changes, so that a
+// change outlives a program killed while the page is open. The record is
+// compared with the one last written each frame (a thousand bytes); the file
+// is written only when they differ: once per click or key, never per frame.
 class OptionPage : public Context {
  public:
+  void tickContents(double time, double dt) override {
+    Context::tickContents(time, dt);
+    if (global) global->configuration.saveIfChanged();
+  }
   void onExit(bool popped) override {
     Context::onExit(popped);
-    if (popped && global) global->configuration.save();
+    if (popped && global) global->configuration.saveIfChanged();
   }
 };
 

@@ -31,6 +31,7 @@
 #include "game/widgets/MenuValue.h"
 #include "game/widgets/TextLabel.h"
 #include "platform/InputCodes.h"
+#include "platform/PlatformFile.h"
 #include "support/GameHarness.h"
 #include "support/PictureFiles.h"
 
@@ -329,6 +330,64 @@ TEST_F(OptionPagesTest, ReachedThroughTheMenusVolumeAppliesAtOnceAudioQualityNot
   EXPECT_FALSE(game->logHas(RESTART_LINE));
   clickAt(100 - 400, -300 + 50);  // Back
   EXPECT_EQ(top(), global->pageOptions);
+}
+
+// Each change on a page is in Qmxdemo.hst while the page is still open (a
+// program killed then keeps it), written once per change: frames without a
+// change write nothing.
+TEST_F(OptionPagesTest, EachChangeIsWrittenAtOnceWhileThePageIsOpen) {
+  const std::string record = game->userFile("Qmxdemo.hst");
+  int writes = 0;
+  PlatformFile::failWholeFileWrite = [&](const std::string& path) {
+    writes += path == record;
+    return false;
+  };
+  auto stored = [&](size_t offset) {
+    const std::string bytes = readWholeFile(record);
+    return bytes.size() == Configuration::IMAGE_SIZE ? int32_t(uint8_t(bytes[offset])) : -1;
+  };
+  struct Case {
+    const char* what;
+    Context* page;
+    std::function<void()> change;
+    size_t offset;  // of the changed byte in the record
+    int32_t value;  // it holds then
+  };
+  const Case cases[] = {
+      {"sound volume", global->pageSound, [&] { clickAt(64 - 128 + 24, 50); }, 748, 23},
+      {"in-game music", global->pageSound, [&] { clickAt(-39, -50); }, 756, 0},
+      {"in-game help", global->pageGameplay, [&] { clickAt(0, 0); }, 765, 0},
+      {"detail", global->pageGraphics, [&] { clickAt(-200 - 128 + 24, 0); }, 728, 0},
+      {"player 1 up key",
+       global->pageControls,
+       [&] {
+         game->pointerAt(game->frame(), 146 - 400, 150);
+         game->runFrames(2);
+         game->keyPress(game->frame(), InputCodes::DIK_Q);
+         game->runFrames(3);
+       },
+       864, InputCodes::DIK_Q},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What changed before the page opened (the main menu's greeting sets
+    // its flag) is written with the page's first frame.
+    game->screens()->push(c.page);
+    game->runFrames(2);
+    writes = 0;
+    game->runFrames(30);
+    EXPECT_EQ(writes, 0);
+    EXPECT_NE(stored(c.offset), c.value);
+    c.change();
+    ASSERT_EQ(top(), c.page);
+    EXPECT_EQ(stored(c.offset), c.value);
+    EXPECT_EQ(writes, 1);
+    game->runFrames(30);
+    EXPECT_EQ(writes, 1);
+    c.page->bFinished = 1;
+    game->runFrames(2);
+  }
+  PlatformFile::failWholeFileWrite = nullptr;
 }
 
 TEST_F(OptionPagesTest, FullScreenRestartsOnlyAfterBackAndEscapeDoesNotLeaveGraphics) {
