@@ -242,6 +242,11 @@ bool NetHost::readCompatibleGameName(Packet* p) {
 
 // ---------------------------------------------------------------- receiving
 
+bool NetHost::isFromServerAsked(const NetAddress& from) const {
+  if (!serverAddressSet) return false;
+  return from == serverAddress || (bServerByBroadcast && from.getPort() == serverAddress.getPort());
+}
+
 void NetHost::poll() {
   while (Packet* p = connection->receive()) {
     serviceInPacket(p);
@@ -316,9 +321,7 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
     }
     case ACCEPT: {
       if (isServer) return;
-      if (!serverAddressSet) break;
-      const bool answeredBroadcast = bServerByBroadcast && p->address.getPort() == serverAddress.getPort();
-      if (p->address != serverAddress && !answeredBroadcast) break;
+      if (!isFromServerAsked(p->address)) break;
       NET_LOG("%s: Connection acccepted by %s", "CLIENT", from.c_str());
       if (isFull()) return;
       if (findNodeByAddress(p->address)) {
@@ -335,7 +338,7 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
         reportFailure(Kez::format(netText(214).c_str(), MIN_VERSION_TEXT, v));
         return;
       }
-      if (answeredBroadcast) {
+      if (bServerByBroadcast) {
         // This host answered the search: it is the server from now on.
         serverAddress = p->address;
         bServerByBroadcast = false;
@@ -347,8 +350,10 @@ void NetHost::serviceInPacketSpecial(Packet* p) {
       return;
     }
     case REFUSAL: {
-      // Only the server a client asked may refuse it; a server is never refused.
-      if (isServer || !serverAddressSet || p->address != serverAddress) break;
+      // Only the server a client asked (or, while it searches, a host at the
+      // port asked) may refuse it; a server is never refused. A refusal leaves
+      // the search open: another host may still accept.
+      if (isServer || !isFromServerAsked(p->address)) break;
       std::string message;
       p->doCString(&message, -1);
       if (p->failed()) break;

@@ -32,7 +32,8 @@ class Node;
 // RECEIVE_WINDOW ahead, acks only up to what was sent, the peer's port only
 // from a datagram that passed the sequence and checksum checks, ACCEPT and
 // REFUSAL only from the server the client asked (or, after a broadcast
-// request, the first ACCEPT at its port, whose sender becomes the server).
+// request, from any host at its port: the first ACCEPT's sender becomes the
+// server).
 // A repeated CONNECT_REQUEST from a peer that has sent no data datagram yet
 // is answered with the same ACCEPT again, so a lost ACCEPT costs the client
 // one retry.
@@ -108,9 +109,9 @@ class NetHost {
   // The server a client asked to join; only it may accept or refuse.
   NetAddress serverAddress;
   bool serverAddressSet = false;
-  // The client asked a broadcast address (a local-network search): the first
-  // ACCEPT from any host at that port is taken, and that host becomes the
-  // server.
+  // The client asked a broadcast address (a local-network search): ACCEPT
+  // and REFUSAL are taken from any host at that port, and the host of the
+  // first ACCEPT becomes the server.
   bool bServerByBroadcast = false;
 
  private:
@@ -118,6 +119,9 @@ class NetHost {
   // part), numbered for the node; from the pool, owned by the caller.
   Packet* buildPart(Packet* payload, Node* node, int offset, int count);
   void countDropped();
+  // A client's answer may come from `from`: the server it asked, or, while
+  // it searches by broadcast, any host at the port asked.
+  bool isFromServerAsked(const NetAddress& from) const;
   // Reads the game name of a CONNECT_REQUEST or ACCEPT. A name of another
   // game is answered with a refusal; a malformed one is counted as dropped.
   // True when the handshake may go on.

@@ -75,6 +75,16 @@ std::string control(uint32_t kind, const std::string& game, double version, cons
   return packetBytes(p);
 }
 
+// A REFUSAL as a peer would write it.
+std::string refusal(const std::string& text) {
+  Packet p(0);
+  uint8_t head[8] = {0xFB, 0xFC, 0xFD, 0xFE, 2, 0, 0, 0};
+  p.doBytes(head, 8);
+  std::string t = text;
+  p.doCString(&t, -1);
+  return packetBytes(p);
+}
+
 void inject(KezNetwork& emu, const Ipv4Endpoint& from, const NetAddress& to, const std::string& bytes) {
   emu.enqueue(from, to.endpoint(), bytes.data(), uint32_t(bytes.size()));
 }
@@ -591,6 +601,31 @@ TEST(NetHostHandshake, BroadcastSearchTakesTheFirstAcceptAtItsPortAndKeepsThatSe
   client.poll();
   EXPECT_EQ(client.nodes.size(), 1u);
   EXPECT_TRUE(client.failures.empty());
+}
+
+TEST(NetHostHandshake, BroadcastSearchHearsARefusalAtItsPortAndSearchesOn) {
+  DrivenClock clock;
+  KezNetwork emu;
+  RecordingHost client(false, &emu);
+  client.bServerByBroadcast = true;
+  const NetAddress search(htonl(0x7FFFFFFF), 23006);
+  client.sendConnectRequest(search);
+  // A refusal from another port is not the game's: dropped unheard.
+  inject(emu, Ipv4Endpoint{htonl(0x7F000001), 4242}, client.address(), refusal("Server is full."));
+  client.poll();
+  EXPECT_TRUE(client.failures.empty());
+  EXPECT_EQ(client.connection->currentStats()->dropped, 1);
+  // A full host at the port is heard; the search stays open for another host.
+  inject(emu, Ipv4Endpoint{htonl(0x7F000001), 23006}, client.address(), refusal("Server is full."));
+  client.poll();
+  EXPECT_EQ(client.failures, std::vector<std::string>{"Server is full."});
+  EXPECT_TRUE(client.bServerByBroadcast);
+  EXPECT_EQ(client.serverAddress, search);
+  inject(emu, Ipv4Endpoint{htonl(0x7F000002), 23006}, client.address(),
+         control(1, "Qmxdemo", 3.51, "") + std::string(8, '\x01'));
+  client.poll();
+  ASSERT_EQ(client.nodes.size(), 1u);
+  EXPECT_EQ(client.serverAddress.toString(), "127.0.0.2:23006");
 }
 
 TEST(NetHostPeers, LostAcceptIsSentAgainOnTheNextRequest) {
