@@ -138,6 +138,9 @@ ContextNetManager::ContextNetManager(int32_t type, bool friends, bool doNotMatch
     if (m) m->requestHeartbeat();
     return m != nullptr;
   };
+  info.showFailure = [](const std::string& line) {
+    if (auto* m = global ? dynamic_cast<ContextNetManager*>(global->netManager) : nullptr) m->showFailure(line);
+  };
   start();
 }
 
@@ -291,6 +294,12 @@ void ContextNetManager::sendGoodbye() {
 }
 
 void ContextNetManager::requestHeartbeat() { nextHeartbeat = NetClock::now() + 1.0; }
+
+void ContextNetManager::showFailure(const std::string& line) {
+  // A refused client asks again every second and hears the same answer: the
+  // player reads it once.
+  if (statusViewer->lines.empty() || statusViewer->lines.back() != line) statusViewer->addMessage(line);
+}
 
 void ContextNetManager::onInGameMasterServerPacket(Packet* packet) {
   const double now = NetClock::now();

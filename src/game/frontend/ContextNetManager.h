@@ -63,6 +63,9 @@ class ContextNetManager : public Context {
   // The next heartbeat goes out a second from now (the hosted server asks
   // after a player joined or left).
   void requestHeartbeat();
+  // A connection failure of a role ("CLIENT failure: Server is full."): one
+  // status line, not repeated while it is the newest.
+  void showFailure(const std::string& line);
   // A datagram of the master server that arrived while a network role
   // polled the shared endpoint.
   void onInGameMasterServerPacket(Packet* packet);

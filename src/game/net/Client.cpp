@@ -78,6 +78,8 @@ void Client::onDisconnected(Node* peer) {
 
 void Client::reportFailure(const std::string& text) {
   NetHost::reportFailure(text);
+  // Each request of a refused client is refused again: one line says it.
+  if (messageLines && !messageLines->shownLines().empty() && messageLines->shownLines().back() == text) return;
   addMessage(text);
 }
 

@@ -1,10 +1,13 @@
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/ScreenTestKit.h"
 #include "game/frontend/ContextNetManager.h"
+#include "game/widgets/MessageViewer.h"
 #include "game/widgets/MenuButton.h"
 #include "game/net/Client.h"
+#include "game/net/NetHost.h"
 #include "game/net/NetConnection.h"
 #include "game/net/Server.h"
 #include "platform/UdpSocket.h"
@@ -73,6 +76,30 @@ TEST_F(NetLanOnLanPortTest, GamePortHeldByAnotherProgramStopsWithALine) {
   EXPECT_EQ(global->server, nullptr);
   EXPECT_EQ(game.screens()->getTop(), m);
   EXPECT_EQ(m->tryAgainButton->bHidden, 0);
+}
+
+TEST_F(NetLanOnLanPortTest, AFullHostsRefusalIsShownOnceAndTheSearchEndsAsBefore) {
+  int error = 0;
+  NetHost full(NetRole::GAME_LAN, true);
+  NetConnection* port = NetConnection::tryOpen(NetAddress(0u, ContextNetManager::LAN_PORT), &error);
+  if (!port) GTEST_SKIP() << "port 23006 is in use outside the tests";
+  full.setConnection(port, true);
+  full.maxNodes = 0;
+  ContextNetManager* m = openLan();
+  const int searching = game.frame();
+  // The host answers every request of the search, one a second.
+  ASSERT_TRUE(game.runUntil([&] {
+    full.poll();
+    return m->state != ContextNetManager::WAITING_FOR_LOCAL_CLIENT;
+  }, 500));
+  EXPECT_NEAR((game.frame() - searching) * 0.015, 5.0, 0.1);
+  EXPECT_GE(logLinesWith("Sending FULL to 127.0.0.1:").size(), 4u);
+  // This machine cannot host on the port the full host holds.
+  EXPECT_EQ(m->state, ContextNetManager::STOPPED);
+  EXPECT_EQ(m->statusViewer->lines,
+            (std::vector<std::string>{"Creating local client...", "Waiting for our local client to connect...",
+                                      "CLIENT failure: Server is full.", "No replies. Creating server...",
+                                      "Port 23006 is in use (WSAEADDRINUSE).", "Stop."}));
 }
 
 }  // namespace

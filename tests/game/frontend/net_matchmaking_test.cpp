@@ -15,9 +15,12 @@
 #include "game/net/MessageLines.h"
 #include "game/net/NetClock.h"
 #include "game/net/NetConnection.h"
+#include "game/net/NetGameInfo.h"
+#include "game/net/NetHost.h"
 #include "game/net/Packet.h"
 #include "game/net/Server.h"
 #include "support/MasterStandIn.h"
+#include "support/ScopedValue.h"
 
 namespace {
 
@@ -243,6 +246,46 @@ TEST_F(MatchmakingTest, GuestMatchWaitsForTheHostThenConnectsTowardsThePeer) {
   EXPECT_EQ(m->client->connection, m->connection);
   EXPECT_EQ(m->client->serverAddress.toString(), "127.0.0.1:40002");
   EXPECT_FALSE(m->client->bServerByBroadcast);
+}
+
+TEST_F(MatchmakingTest, AGuestRefusedByItsMatchedHostReadsWhyOnceThenStops) {
+  struct Case {
+    const char* why;
+    const char* guestGame;  // the game the guest says it plays
+    int32_t hostRoom;
+    double hostVersion;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"full", "Qmxdemo", 0, 3.51, "CLIENT failure: Server is full."},
+      {"another game", "Zapper", 4, 3.51, "CLIENT failure: Incompatible game."},
+      {"old host", "Qmxdemo", 4, 3.0, "CLIENT failure: Server must be at least version 3.41 of the game (it's 3.00)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScopedValue guestGame(netGameInfo().gameName, std::string(c.guestGame));
+    // The matched host: a server on its own socket, polled between frames.
+    NetHost host(NetRole::GAME_INTERNET, true);
+    host.setConnection(new NetConnection(NetAddress(0u, 0)), true);
+    host.maxNodes = c.hostRoom;
+    host.version = c.hostVersion;
+    ContextNetManager* m = openInternet();
+    ASSERT_TRUE(untilState(m, ContextNetManager::WAITING_FOR_MATCH, 50));
+    const std::string hostAddress = "127.0.0.1:" + std::to_string(host.connection->address.getPort());
+    master.sendTo(programAddress(m), matchBytes(false, hostAddress.c_str()));
+    ASSERT_TRUE(pumpUntil([&] {
+      host.poll();
+      return m->state == ContextNetManager::STOPPED;
+    }, 700));
+    // Asked and answered once a second for five seconds: one line.
+    const std::vector<std::string>& lines = m->statusViewer->lines;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"Waiting for our local client to connect...", c.line, "Stop."}));
+    EXPECT_GE(logLinesWith(c.line).size(), 4u) << "the log keeps every answer";
+    m->bFinished = 1;
+    game.runFrames(3);
+  }
 }
 
 TEST_F(MatchmakingTest, InGameMatchesSendAtMostOneProbeASecond) {

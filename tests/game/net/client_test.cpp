@@ -38,3 +38,13 @@ TEST(ClientLines, WithoutAMakerAClientKeepsNoLinesAndDropsItsMessages) {
   client.addMessage("nobody sees this");
   client.reportFailure("nor this");
 }
+
+TEST(ClientLines, AFailureRepeatedByEveryRequestShowsOneLine) {
+  ScopedValue maker(MessageLines::make, []() -> MessageLines* { return new RecordedLines(); });
+  Client client(NetRole::GAME_LAN);
+  for (int i = 0; i < 3; ++i) client.reportFailure("Server is full.");
+  client.reportFailure("Incompatible game.");
+  client.reportFailure("Server is full.");
+  EXPECT_EQ(client.messageLines->shownLines(),
+            (std::vector<std::string>{"Server is full.", "Incompatible game.", "Server is full."}));
+}
