@@ -111,8 +111,10 @@ KezInput::KezInput() {
   readSettings();
 
   setDefaultKeyNames();
-  if (PlatformWindow* window = PlatformWindow::instance())
+  if (PlatformWindow* window = PlatformWindow::instance()) {
     listenerId = window->addEventListener([this](const SDL_Event& e) { handleEvent(e); });
+    passWindowSystemEvents();
+  }
 
   if (bTrackKeyboard) {
     KEZ_LOG("Grabbing keyboard.");
@@ -217,12 +219,36 @@ void KezInput::placePointer(const Vector3& position) {
 }
 
 void KezInput::handleEvent(const SDL_Event& e) {
+  // SDL sends its key event right after the X event of the same key.
+  const int8_t x11Key = x11KeyJustSeen;
+  x11KeyJustSeen = 0;
   switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (uint8_t code = keyCodeFromScancode(e.key.keysym.scancode))
-        noteTransition(liveKeys[code], pendingKeys[code], e.type == SDL_KEYDOWN);
+    case SDL_SYSWMEVENT: {
+      unsigned x11Code = 0;
+      bool down = false;
+      if (x11KeyOf(e, x11Code, down))
+        if (int code = keyboardLayout().keyCodeOfX11Key(x11Code)) {
+          noteTransition(liveKeys[code], pendingKeys[code], down);
+          x11KeyJustSeen = down ? 1 : -1;
+        }
       break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      const SDL_Scancode scancode = e.key.keysym.scancode;
+      const uint8_t code = keyCodeFromScancode(scancode);
+      if (!code) break;
+      if (down) {
+        if (x11Key > 0) break;
+        pressedByScancode[scancode] = true;
+      } else {
+        if (x11Key < 0 && !pressedByScancode[scancode]) break;
+        pressedByScancode[scancode] = false;
+      }
+      noteTransition(liveKeys[code], pendingKeys[code], down);
+      break;
+    }
     case SDL_MOUSEMOTION:
       // Motion counts only while the game holds the mouse.
       if (mouseAcquired && !bMouseReleased) {
@@ -281,6 +307,7 @@ void KezInput::loseDevices() {
   for (int code = 0; code < 256; ++code) pendingKeys[code] = isDown(keys[code]) ? 1 : 0;
   for (int b = 0; b < 4; ++b) pendingMouseButtons[b] = isDown(mouseState.rgbButtons[b]) ? 1 : 0;
   std::memset(liveKeys, 0, sizeof liveKeys);
+  std::memset(pressedByScancode, 0, sizeof pressedByScancode);
   std::memset(liveMouseButtons, 0, sizeof liveMouseButtons);
   std::memset(liveJoyButtons, 0, sizeof liveJoyButtons);
   std::memset(liveMotion, 0, sizeof liveMotion);

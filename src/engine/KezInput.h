@@ -21,10 +21,11 @@
 // bit 0x80 of its byte is set.
 //
 // The devices are fed by the window's events (SDL keyboard, mouse and joystick
-// events) and read by `poll`. Like the devices it stands for, a device must be
-// acquired before it can be read: the first poll acquires it, so that frame
-// still sees everything released, and a device is lost while the window is
-// not in front.
+// events; on X11 a key by the X key code of the window system's event before
+// SDL's, which names the key's place) and read by `poll`. Like the devices it
+// stands for, a device must be acquired before it can be read: the first poll
+// acquires it, so that frame still sees everything released, and a device is
+// lost while the window is not in front.
 class KezInput : public RuntimeObject {
   KEZ_DECLARE_CLASS(KezInput)
  public:
@@ -138,6 +139,15 @@ class KezInput : public RuntimeObject {
   uint8_t pendingMouseButtons[4] = {0, 0, 0, 0};
   int16_t liveAxes[2] = {0, 0};
   uint8_t liveJoyButtons[32] = {};
+  // A keyboard key is taken from its place: the X key event before SDL's key
+  // event presses or releases it, and SDL's event then changes nothing. This
+  // is +1 or -1 while the last event was such an X press or release.
+  int8_t x11KeyJustSeen = 0;
+  // SDL key events with no X key event before them (the keys the input method
+  // keeps to itself, a dead key and the key composed with it; the program's
+  // own events) press the code of SDL's scancode; a key pressed so releases
+  // that code whatever its release comes with.
+  bool pressedByScancode[SDL_NUM_SCANCODES] = {};
   int32_t joystickRange = JOYSTICK_RANGE;
   int32_t joystickDeadZoneUnits = 0;
   // A placement of the pointer waiting for the next poll.

@@ -1,5 +1,7 @@
 #include "platform/InputCodes.h"
 
+#include <SDL_syswm.h>
+
 #include <array>
 #include <cstdlib>
 
@@ -92,6 +94,22 @@ SDL_Scancode scancodeFromKeyCode(uint8_t code) {
   for (const ScancodePair& p : SCANCODES)
     if (p.code == code) return p.scancode;
   return SDL_SCANCODE_UNKNOWN;
+}
+
+void passWindowSystemEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+bool x11KeyOf(const SDL_Event& event, unsigned& x11Key, bool& down) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.type != KeyPress && x.type != KeyRelease) return false;
+  x11Key = x.xkey.keycode;
+  down = x.type == KeyPress;
+  return true;
+#else
+  (void)event, (void)x11Key, (void)down;
+  return false;
+#endif
 }
 
 int mouseButtonIndex(uint8_t sdlButton) {

@@ -65,6 +65,16 @@ uint8_t keyCodeFromScancode(SDL_Scancode scancode);
 // A physical key that has the keyboard code; SDL_SCANCODE_UNKNOWN when none has.
 SDL_Scancode scancodeFromKeyCode(uint8_t code);
 
+// SDL's scancodes on X11 partly follow what the layout makes a key type (a
+// Caps Lock key made a Control key arrives as Control). The window system's
+// own event, which SDL passes on just before its key event, carries the X
+// key code, and the keymap names the key's place by it. This asks SDL to
+// pass the window system's events on.
+void passWindowSystemEvents();
+// The X key code of a window-system event that is an X key press or release,
+// and whether it is a press; false for every other event.
+bool x11KeyOf(const SDL_Event& event, unsigned& x11Key, bool& down);
+
 // The mouse button index (0-3) of an SDL button, -1 for others.
 int mouseButtonIndex(uint8_t sdlButton);
 

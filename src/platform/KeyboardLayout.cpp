@@ -4,7 +4,10 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <iterator>
 #include <memory>
+
+#include "platform/InputCodes.h"
 
 namespace {
 
@@ -36,6 +39,26 @@ constexpr const char* XKB_KEY_NAMES[KeyboardLayout::TYPING_KEYS] = {
     "FK02",  "FK03", "FK04", "FK05", "FK06", "FK07", "FK08", "FK09", "FK10", "NMLK", "SCLK", "KP7",
     "KP8",   "KP9",  "KPSU", "KP4",  "KP5",  "KP6",  "KPAD", "KP1",  "KP2",  "KP3",  "KP0",  "KPDL",
     nullptr, nullptr, "LSGT", "FK11", "FK12",
+};
+
+// The XKB names of the keys past the typing block whose place has a keyboard
+// code: the extended keys at 0x80 + code among them.
+struct NamedKey {
+  const char* name;
+  uint8_t code;
+};
+constexpr NamedKey MORE_XKB_KEY_NAMES[] = {
+    {"FK13", InputCodes::DIK_F13},        {"FK14", InputCodes::DIK_F14},        {"FK15", InputCodes::DIK_F15},
+    {"HKTG", InputCodes::DIK_KANA},       {"AB11", InputCodes::DIK_ABNT_C1},    {"HENK", InputCodes::DIK_CONVERT},
+    {"MUHE", InputCodes::DIK_NOCONVERT},  {"AE13", InputCodes::DIK_YEN},        {"KPEQ", InputCodes::DIK_NUMPADEQUALS},
+    {"KPEN", InputCodes::DIK_NUMPADENTER}, {"RCTL", InputCodes::DIK_RCONTROL},  {"MUTE", InputCodes::DIK_MUTE},
+    {"VOL-", InputCodes::DIK_VOLUMEDOWN}, {"VOL+", InputCodes::DIK_VOLUMEUP},   {"KPDV", InputCodes::DIK_DIVIDE},
+    {"PRSC", InputCodes::DIK_SYSRQ},      {"RALT", InputCodes::DIK_RMENU},      {"PAUS", InputCodes::DIK_PAUSE},
+    {"HOME", InputCodes::DIK_HOME},       {"UP", InputCodes::DIK_UP},           {"PGUP", InputCodes::DIK_PRIOR},
+    {"LEFT", InputCodes::DIK_LEFT},       {"RGHT", InputCodes::DIK_RIGHT},      {"END", InputCodes::DIK_END},
+    {"DOWN", InputCodes::DIK_DOWN},       {"PGDN", InputCodes::DIK_NEXT},       {"INS", InputCodes::DIK_INSERT},
+    {"DELE", InputCodes::DIK_DELETE},     {"LWIN", InputCodes::DIK_LWIN},       {"RWIN", InputCodes::DIK_RWIN},
+    {"COMP", InputCodes::DIK_APPS},       {"POWR", InputCodes::DIK_POWER},
 };
 
 // Code page 1252's characters between 0x80 and 0x9F, by code point.
@@ -93,10 +116,17 @@ KeyboardLayout KeyboardLayout::fromKeymap(xkb_keymap* keymap, uint32_t group, st
   std::unique_ptr<xkb_state, StateFree> state(xkb_state_new(keymap));
   const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
   const xkb_mod_mask_t shift = shiftIndex == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << shiftIndex;
+  // A name finds its key through the keymap's aliases too; a key the table
+  // names twice keeps its first code.
+  auto place = [&](const char* name, int code) {
+    const xkb_keycode_t key = name ? xkb_keymap_key_by_name(keymap, name) : XKB_KEYCODE_INVALID;
+    if (key < std::size(layout.places_) && !layout.places_[key]) layout.places_[key] = uint8_t(code);
+    return key;
+  };
+  for (const NamedKey& k : MORE_XKB_KEY_NAMES) place(k.name, k.code);
   for (int code = 0; code < TYPING_KEYS; ++code) {
     layout.chars_[code] = {0, 0};
-    const xkb_keycode_t key = XKB_KEY_NAMES[code] ? xkb_keymap_key_by_name(keymap, XKB_KEY_NAMES[code])
-                                                   : XKB_KEYCODE_INVALID;
+    const xkb_keycode_t key = place(XKB_KEY_NAMES[code], code);
     if (!state || key == XKB_KEYCODE_INVALID) continue;
     // Nothing locked (no Caps Lock, no Num Lock): the group alone, and Shift.
     xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, group);
@@ -140,6 +170,10 @@ std::optional<KeyboardLayout> KeyboardLayout::fromDisplay() {
 char KeyboardLayout::character(int keyCode, bool shift) const {
   if (keyCode <= 0 || keyCode >= TYPING_KEYS) return 0;
   return shift ? chars_[keyCode].shifted : chars_[keyCode].plain;
+}
+
+int KeyboardLayout::keyCodeOfX11Key(unsigned x11Key) const {
+  return x11Key < std::size(places_) ? places_[x11Key] : 0;
 }
 
 bool KeyboardLayout::keyFor(char c, int& keyCode, bool& shift) const {

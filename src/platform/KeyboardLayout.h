@@ -9,7 +9,8 @@ struct xkb_keymap;
 // page 1252 bytes (the game's text). Only Shift counts: Caps Lock, Num Lock,
 // Control and AltGr never change the character, and a dead key types
 // nothing. The US layout is built in; other layouts are read from the
-// system's keymap (XKB) and kept as the same table.
+// system's keymap (XKB) and kept as the same table, together with the
+// keyboard code of each of the keymap's X key codes.
 class KeyboardLayout {
  public:
   // Keyboard codes below this one may type; every code from it on (the keys
@@ -36,6 +37,14 @@ class KeyboardLayout {
   // False when no key types it.
   bool keyFor(char c, int& keyCode, bool& shift) const;
 
+  // The keyboard code of the key that has X key code `x11Key` in the keymap
+  // the layout was read from. A keyboard code is the key's place on the
+  // keyboard, which the keymap names (TLDE is the key left of 1 on every
+  // layout), whatever the layout makes it type. 0 for a key whose name the
+  // table does not hold, and for every key of the built-in layout, which
+  // has no keymap.
+  int keyCodeOfX11Key(unsigned x11Key) const;
+
   // Where the table came from, for the log: "US (built in)", or the XKB
   // name of the layout and its source.
   const std::string& description() const { return description_; }
@@ -48,5 +57,6 @@ class KeyboardLayout {
   static KeyboardLayout fromKeymap(xkb_keymap* keymap, uint32_t group, std::string description);
 
   Chars chars_[TYPING_KEYS] = {};
+  uint8_t places_[256] = {};
   std::string description_;
 };

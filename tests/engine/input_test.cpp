@@ -15,6 +15,9 @@
 #include "support/NullWindowHandler.h"
 #include "support/TempDir.h"
 
+// Last: the window system's headers define many plain names as macros.
+#include <SDL_syswm.h>
+
 using namespace InputCodes;
 
 namespace {
@@ -44,6 +47,18 @@ class InputTest : public ::testing::Test {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = scancode;
+    push(e);
+  }
+  // The X event of a key press or release, as SDL passes it on before its
+  // own key event.
+  void x11Key(unsigned x11Code, bool down) {
+    SDL_SysWMmsg msg = {};
+    msg.subsystem = SDL_SYSWM_X11;
+    msg.msg.x11.event.xkey.type = down ? KeyPress : KeyRelease;
+    msg.msg.x11.event.xkey.keycode = x11Code;
+    SDL_Event e = {};
+    e.type = SDL_SYSWMEVENT;
+    e.syswm.msg = &msg;
     push(e);
   }
   void motion(int dx, int dy) {
@@ -128,6 +143,84 @@ TEST_F(InputTest, AKeymapChangeReadsTheSystemsLayoutAgain) {
   frame();
   EXPECT_EQ(input->firstNewCharacter(), 'y');
   EXPECT_NE(log().find("KezInput::keyboardLayout(): Keyboard layout: US (built in).\r\n"), std::string::npos);
+}
+
+// A key's code is its place on the keyboard, which the X key code of the
+// window system's event before SDL's key event names, whatever scancode SDL
+// gives the key: the German ^ key (which the Controls page once bound as
+// APOSTROPHE), a Caps Lock key made a Control key, Alt and Windows keys
+// swapped. A key whose X code has no place in the keymap, and every key
+// without a keymap, keep SDL's scancode.
+TEST_F(InputTest, KeysTakeTheCodeOfTheirPlaceWhateverScancodeSdlGives) {
+  frame();  // acquires the keyboard
+  const auto german = KeyboardLayout::fromNames("de");
+  ASSERT_TRUE(german);
+  const struct {
+    bool keymap;
+    unsigned x11Code;
+    SDL_Scancode scancode;
+    int code;
+  } cases[] = {
+      {true, 49, SDL_SCANCODE_APOSTROPHE, DIK_GRAVE},  {true, 48, SDL_SCANCODE_APOSTROPHE, DIK_APOSTROPHE},
+      {true, 66, SDL_SCANCODE_LCTRL, DIK_CAPITAL},     {true, 64, SDL_SCANCODE_LGUI, DIK_LMENU},
+      {true, 133, SDL_SCANCODE_LALT, DIK_LWIN},        {true, 111, SDL_SCANCODE_UP, DIK_UP},
+      {true, 120, SDL_SCANCODE_F13, DIK_F13},          {false, 49, SDL_SCANCODE_APOSTROPHE, DIK_APOSTROPHE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("X key " + std::to_string(c.x11Code) + (c.keymap ? " German" : " built-in US"));
+    input->setKeyboardLayout(c.keymap ? *german : KeyboardLayout());
+    x11Key(c.x11Code, true);
+    key(c.scancode, true);
+    frame();
+    EXPECT_EQ(input->firstNewKey(), c.code);
+    for (int code = 1; code < 256; ++code) EXPECT_EQ(down(code), code == c.code) << code;
+    x11Key(c.x11Code, false);
+    key(c.scancode, false);
+    frame();
+    for (int code = 1; code < 256; ++code) EXPECT_FALSE(down(code)) << code;
+  }
+}
+
+// The input method keeps the X press of a dead key (and of the key composed
+// with it) to itself, so SDL's key event comes alone and its scancode gives
+// the code; the key's release, which has its X event, releases that code
+// too, so that no key stays down. SDL drops the release of one of two keys
+// it gives the same scancode; its X event still releases it.
+TEST_F(InputTest, APressWithoutItsXEventIsReleasedWithTheKey) {
+  frame();  // acquires the keyboard
+  input->setKeyboardLayout(*KeyboardLayout::fromNames("de"));
+  const struct {
+    SDL_Scancode scancode;
+    int code;
+  } pressed[] = {{SDL_SCANCODE_GRAVE, DIK_GRAVE}, {SDL_SCANCODE_APOSTROPHE, DIK_APOSTROPHE}};
+  for (const auto& p : pressed) {
+    SCOPED_TRACE(p.code);
+    key(p.scancode, true);
+    frame();
+    EXPECT_EQ(input->firstNewKey(), p.code);
+    x11Key(49, false);
+    key(p.scancode, false);
+    frame();
+    EXPECT_FALSE(down(DIK_GRAVE));
+    EXPECT_FALSE(down(DIK_APOSTROPHE));
+  }
+
+  // Caps Lock made a Control key, then the Control key itself.
+  x11Key(66, true);
+  key(SDL_SCANCODE_LCTRL, true);
+  x11Key(37, true);
+  key(SDL_SCANCODE_LCTRL, true);
+  frame();
+  EXPECT_TRUE(down(DIK_CAPITAL));
+  EXPECT_TRUE(down(DIK_LCONTROL));
+  x11Key(66, false);
+  key(SDL_SCANCODE_LCTRL, false);
+  frame();
+  EXPECT_FALSE(down(DIK_CAPITAL));
+  EXPECT_TRUE(down(DIK_LCONTROL));
+  x11Key(37, false);
+  frame();
+  EXPECT_FALSE(down(DIK_LCONTROL));
 }
 
 // Fast typing: Shift and a letter going down between the same two frames give

@@ -1,8 +1,9 @@
 // Keyboard layouts: the built-in US table, layouts read from the system's
-// keyboard data by name, code page 1252 for what they type, and the key
-// that types a character.
+// keyboard data by name, code page 1252 for what they type, the key that
+// types a character, and the code of each key's place.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "platform/InputCodes.h"
@@ -89,4 +90,45 @@ TEST(KeyboardLayout, KeyForTypesTheCharacterBack) {
     EXPECT_FALSE(layout->keyFor(c.untyped, code, shift));
     EXPECT_FALSE(layout->keyFor(0, code, shift));
   }
+}
+
+// A key's code is its place on the keyboard, whatever the layout makes it
+// type: the tables of a US, a German and a French keymap give every X key
+// code the same code, no two keys share one, and the key left of 1 (^ on
+// the German keyboard, ² on the French) is GRAVE on each. The built-in
+// layout has no keymap and places nothing.
+TEST(KeyboardLayout, EveryKeyHasTheCodeOfItsPlaceOnEveryLayout) {
+  const char* names[] = {"us", "de", "fr"};
+  int places[3][256] = {};
+  for (int l = 0; l < 3; ++l) {
+    SCOPED_TRACE(names[l]);
+    auto layout = KeyboardLayout::fromNames(names[l]);
+    ASSERT_TRUE(layout);
+    std::set<int> codes;
+    for (unsigned x11Key = 0; x11Key < 256; ++x11Key) {
+      const int code = places[l][x11Key] = layout->keyCodeOfX11Key(x11Key);
+      if (code) {
+        EXPECT_TRUE(codes.insert(code).second) << "X key " << x11Key << " code " << code;
+      }
+      EXPECT_EQ(code, places[0][x11Key]) << "X key " << x11Key;
+    }
+    // Every key of a 105-key keyboard, and the extended keys at 0x80 + code.
+    EXPECT_GE(codes.size(), 105u);
+    EXPECT_EQ(layout->keyCodeOfX11Key(256), 0);
+    EXPECT_EQ(layout->keyCodeOfX11Key(~0u), 0);
+  }
+  // X key codes of the evdev keymaps, by their XKB names.
+  const struct {
+    unsigned x11Key;
+    int code;
+  } keys[] = {
+      {49, DIK_GRAVE},      {10, DIK_1},          {24, DIK_Q},          {38, DIK_A},
+      {52, DIK_Z},          {48, DIK_APOSTROPHE}, {51, DIK_BACKSLASH},  {94, DIK_OEM_102},
+      {66, DIK_CAPITAL},    {37, DIK_LCONTROL},   {64, DIK_LMENU},      {105, DIK_RCONTROL},
+      {108, DIK_RMENU},     {133, DIK_LWIN},      {135, DIK_APPS},      {104, DIK_NUMPADENTER},
+      {106, DIK_DIVIDE},    {111, DIK_UP},        {113, DIK_LEFT},      {119, DIK_DELETE},
+      {107, DIK_SYSRQ},     {127, DIK_PAUSE},     {95, DIK_F11},          {9, DIK_ESCAPE},
+  };
+  for (const auto& k : keys) EXPECT_EQ(places[1][k.x11Key], k.code) << "X key " << k.x11Key;
+  EXPECT_EQ(KeyboardLayout().keyCodeOfX11Key(49), 0);
 }
