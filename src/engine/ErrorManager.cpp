@@ -195,8 +195,13 @@ void ErrorManager::fail(const std::string& method, const char* file, int line, c
 }
 
 void ErrorManager::assertFailed(const char* statement, const std::string& method, const char* file, int line) {
-  error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d", "Assertion failed.", statement,
-        method.c_str(), file, line);
+  callFailed("Assertion failed.", statement, method, file, line);
+}
+
+void ErrorManager::callFailed(const std::string& error, const char* statement, const std::string& method,
+                              const char* file, int line) {
+  ErrorManager::error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d", error.c_str(), statement,
+                      method.c_str(), file, line);
 }
 
 std::string ErrorManager::hresultToString(long hr) {

@@ -27,6 +27,10 @@ class ErrorManager : public RuntimeObject {
   // The two report forms every caller uses.
   [[noreturn]] static void fail(const std::string& method, const char* file, int line, const std::string& message);
   [[noreturn]] static void assertFailed(const char* statement, const std::string& method, const char* file, int line);
+  // A call of a device or library that failed: `error` names its result code
+  // and the report quotes the statement that made the call.
+  [[noreturn]] static void callFailed(const std::string& error, const char* statement, const std::string& method,
+                                      const char* file, int line);
 
   // A result code as text: "S_OK" for success codes, else "%s (0x%08x)".
   static std::string hresultToString(long hr);
@@ -36,6 +40,8 @@ class ErrorManager : public RuntimeObject {
 
 // Internal error with a message already formatted.
 #define KEZ_ERROR(message) ::ErrorManager::fail(KEZ_METHOD, KEZ_FILE, __LINE__, (message))
+// Failed call: the result's name and the call's statement are part of the report.
+#define KEZ_CALL_FAILED(error, statement) ::ErrorManager::callFailed((error), (statement), KEZ_METHOD, KEZ_FILE, __LINE__)
 // Assertion: the statement's text is part of the report.
 #define KEZ_ASSERT(cond)                                                          \
   do {                                                                            \

@@ -1,5 +1,6 @@
 #include "engine/Sound.h"
 
+#include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezRand.h"
@@ -13,15 +14,16 @@ Sound::Sound(const std::string& fileName, uint32_t flags, int maxPlaybacks) {
   KEZ_LOG("Loading sound file '%s'.", fileName.c_str());
   if (!kez || !kez->audio || kez->audio->bMute) return;
   AudioMixer& mixer = kez->audio->getMixer();
+  // A sound file of the game's own data that does not decode is a fault of
+  // the data: the game stops, naming the library's error. A muted run reads
+  // the file but never decodes it, so it gets this far only with a device.
   pSample = mixer.sampleLoad(f.pData, f.size, uint32_t(maxPlaybacks), flags | BASS_SAMPLE_VAM);
-  if (!pSample) {
-    // A damaged or unknown sound file costs that sound, not the game.
-    KEZ_LOG("Sound file '%s' could not be decoded (%s); it stays silent.", fileName.c_str(),
-            KezAudio::getBASSErrorString(mixer.errorCode()).c_str());
-    return;
-  }
+  if (!pSample)
+    KEZ_CALL_FAILED(KezAudio::getBASSErrorString(mixer.errorCode()),
+                    "pSample=BASS_SampleLoad( true, f.pData, 0, f.size, maxPlaybacks, flags | BASS_SAMPLE_VAM )");
   info = AudioMixer::SampleInfo();
-  mixer.sampleGetInfo(pSample, info);
+  if (!mixer.sampleGetInfo(pSample, info))
+    KEZ_CALL_FAILED(KezAudio::getBASSErrorString(mixer.errorCode()), "BASS_SampleGetInfo(pSample,&info)");
   KEZ_LOG("\t%d Hz, %s.", int(info.freq), (info.flags & BASS_SAMPLE_MONO) ? "mono" : "stereo");
 }
 

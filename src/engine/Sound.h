@@ -14,7 +14,7 @@ class Sound : public KezBase {
  public:
   // Reads the file (a missing file is fatal) and makes the sample with `flags`
   // and up to `maxPlaybacks` playbacks at once. A muted engine makes no sample;
-  // a file that does not decode is logged and the sound stays silent.
+  // a file that does not decode is fatal (the report names the library's error).
   Sound(const std::string& fileName, uint32_t flags, int maxPlaybacks);
   // Frees the sample; its playbacks stop.
   ~Sound() override;

@@ -1,5 +1,6 @@
 #include "engine/SoundStream.h"
 
+#include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 
@@ -13,10 +14,12 @@ SoundStream::SoundStream(const std::string& fileName, uint32_t flags) : f(fileNa
   if (!kez || !kez->audio || kez->audio->bMute) return;
   KEZ_LOG("Creating stream for '%s'.", fileName.c_str());
   AudioMixer& mixer = kez->audio->getMixer();
+  // As for sounds: music of the game's own data that does not decode stops
+  // the game; a muted run never decodes it.
   pStream = mixer.streamCreate(f.pData, f.size, flags);
   if (!pStream)
-    KEZ_LOG("Music file '%s' could not be decoded (%s); it stays silent.", fileName.c_str(),
-            KezAudio::getBASSErrorString(mixer.errorCode()).c_str());
+    KEZ_CALL_FAILED(KezAudio::getBASSErrorString(mixer.errorCode()),
+                    "pStream=BASS_StreamCreateFile( true, f.pData, 0, f.size, flags)");
 }
 
 SoundStream::~SoundStream() {

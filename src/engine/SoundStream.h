@@ -10,7 +10,7 @@ class SoundStream : public KezBase {
  public:
   // Reads the file (a missing file is fatal) and makes the stream with `flags`
   // (BASS_SAMPLE_LOOP loops it). A muted engine makes no stream; a file that
-  // does not decode is logged and the stream stays silent.
+  // does not decode is fatal (the report names the library's error).
   SoundStream(const std::string& fileName, uint32_t flags);
   // Frees the stream (it stops) and the file.
   ~SoundStream() override;

@@ -1,9 +1,12 @@
 // Audio: the mixer's output pulled directly (pitch, pan, volume, slides,
 // minimum replay interval, streams that loop and fade), files that do not
-// decode, sounds deleted while they play, and the muted run without a device.
+// decode or are absent (fatal), sounds deleted while they play, and the muted
+// run without a device.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/FileManager.h"
@@ -45,6 +48,10 @@ std::vector<float> ramp(int frames) {
 
 std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
+// Files that no decoder takes: a wave header cut short, an Ogg page of noise.
+std::vector<uint8_t> damagedWave() { return bytes(std::string("RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f", 20)); }
+std::vector<uint8_t> damagedOgg() { return bytes(std::string("OggS") + std::string(200, '\x07')); }
+
 double rms(const std::vector<float>& out, size_t from, size_t to) {
   double sum = 0;
   for (size_t i = from; i < to; ++i) sum += double(out[i]) * out[i];
@@ -62,9 +69,7 @@ class AudioTest : public ::testing::Test {
               {"sfx/dc.wav", bytes(makeWav16(1, RATE, std::vector<float>(RATE, 0.5f)))},
               {"sfx/stereo.wav", bytes(makeWav16(2, RATE, {0.25f, -0.5f, 0.25f, -0.5f, 0.25f, -0.5f}))},
               {"sfx/tone.ogg", bytes(makeOggVorbis(1, RATE, sineWave(1, RATE, 440.0, 0.5f, RATE / 2)))},
-              {"music/loop.ogg", bytes(makeOggVorbis(2, RATE, sineWave(2, RATE, 330.0, 0.5f, RATE / 2)))},
-              {"sfx/garbage.wav", bytes("RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f")},
-              {"music/garbage.ogg", bytes(std::string("OggS") + std::string(200, '\x07'))}});
+              {"music/loop.ogg", bytes(makeOggVorbis(2, RATE, sineWave(2, RATE, 330.0, 0.5f, RATE / 2)))}});
     new Kez();
     kez->fileManager->useWad(wad);
     delete kez->timeKeeper;
@@ -320,21 +325,52 @@ TEST_F(AudioTest, ALoopEndsWithItsEmitterWithOrWithoutARole) {
   }
 }
 
-TEST_F(AudioTest, FilesThatDoNotDecodeAreLoggedAndSilent) {
-  Sound bad("sfx/garbage.wav", 0, 1);
-  EXPECT_EQ(bad.pSample, 0u);
-  bad.play();
-  bad.playAt(Vector3(100, 0, 0), -0.1f, 0.1f);
-  SoundStream badMusic("music/garbage.ogg", BASS_SAMPLE_LOOP);
-  EXPECT_EQ(badMusic.pStream, 0u);
-  audio->setMusic(&badMusic);
-  audio->fadeOutMusic(1.0);
-  EXPECT_EQ(mixer->playingCount(), 0);
-  std::string text = log();
-  EXPECT_NE(text.find("Sound::Sound(): Sound file 'sfx/garbage.wav' could not be decoded (BASS_ERROR_FILEFORM); "
-                      "it stays silent."),
-            std::string::npos);
-  EXPECT_NE(text.find("Music file 'music/garbage.ogg' could not be decoded"), std::string::npos);
+// A sound or music file of the game's data that does not decode stops the
+// game with the library's error and the failed call; one that is absent stops
+// it in the file manager, muted or not. Each engine starts in the child.
+TEST(AudioDeathTest, UndecodableAndAbsentFilesAreFatal) {
+  const struct {
+    const char* file;
+    bool music;
+    bool muted;
+    const char* report;
+  } cases[] = {
+      {"sfx/garbage.wav", false, false,
+       "Error: BASS_ERROR_FILEFORM\n Statement: pSample=BASS_SampleLoad( true, f.pData, 0, f.size, maxPlaybacks, "
+       "flags | BASS_SAMPLE_VAM )\n Function: Sound::Sound()\n File: engine/Sound.cpp\n Line: "},
+      {"sfx/empty.wav", false, false, "Error: BASS_ERROR_ILLPARAM\n Statement: pSample=BASS_SampleLoad("},
+      {"music/garbage.ogg", true, false,
+       "Error: BASS_ERROR_FILEFORM\n Statement: pStream=BASS_StreamCreateFile( true, f.pData, 0, f.size, flags)\n "
+       "Function: SoundStream::SoundStream()\n File: engine/SoundStream.cpp\n Line: "},
+      {"sfx/absent.wav", false, true, "Error: File 'sfx/absent.wav' does not exist.\n Function: FileManager::verifyFileWad()"},
+      {"music/absent.ogg", true, false,
+       "Error: File 'music/absent.ogg' does not exist.\n Function: FileManager::verifyFileWad()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    ScopedEnv data("U3_APP_DATA_PATH", dir.path().c_str());
+    ScopedEnv driver("SDL_AUDIODRIVER", c.muted ? "no-such-driver" : "dummy");
+    std::string wad = dir.file("sounds.dat");
+    FileManager::writeArchive(
+        wad, {{"sfx/garbage.wav", damagedWave()}, {"sfx/empty.wav", {}}, {"music/garbage.ogg", damagedOgg()}});
+    EXPECT_EXIT(
+        {
+          std::filesystem::current_path(dir.path());
+          new Kez();
+          kez->fileManager->useWad(wad);
+          if (kez->audio->bMute != (c.muted ? 1 : 0)) std::exit(3);
+          if (c.music) new SoundStream(c.file, BASS_SAMPLE_LOOP);
+          else new Sound(c.file, 0, 1);
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(255), "");
+    // The log ends its lines, those inside a message too, with CR LF.
+    std::string crash = readWholeFile(dir.path() + "/3.51/crash.Qmxdemo.log");
+    std::erase(crash, '\r');
+    EXPECT_NE(crash.find(c.report), std::string::npos) << crash;
+    EXPECT_NE(crash.find("ErrorManager::error(): Forced exit."), std::string::npos);
+  }
 }
 
 TEST_F(AudioTest, DeletingASoundWhileItPlaysStopsItSafely) {
@@ -361,7 +397,9 @@ TEST(AudioDevice, NoDeviceMeansAMutedRunWithoutError) {
   ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   std::string wad = dir.file("sounds.dat");
   FileManager::writeArchive(wad, {{"sfx/dc.wav", bytes(makeWav16(1, RATE, std::vector<float>(100, 0.5f)))},
-                                  {"music/m.ogg", bytes(makeOggVorbis(1, RATE, sineWave(1, RATE, 300, 0.5f, 4000)))}});
+                                  {"music/m.ogg", bytes(makeOggVorbis(1, RATE, sineWave(1, RATE, 300, 0.5f, 4000)))},
+                                  {"sfx/garbage.wav", damagedWave()},
+                                  {"music/garbage.ogg", damagedOgg()}});
   new Kez();
   kez->fileManager->useWad(wad);
   ASSERT_NE(kez->audio, nullptr);
@@ -372,6 +410,11 @@ TEST(AudioDevice, NoDeviceMeansAMutedRunWithoutError) {
     sound.play();
     SoundStream music("music/m.ogg", BASS_SAMPLE_LOOP);
     EXPECT_EQ(music.pStream, 0u);
+    // Files are read but never decoded: one that would not decode is no fault here.
+    Sound damaged("sfx/garbage.wav", 0, 1);
+    SoundStream damagedMusic("music/garbage.ogg", BASS_SAMPLE_LOOP);
+    EXPECT_EQ(damaged.pSample, 0u);
+    EXPECT_EQ(damagedMusic.pStream, 0u);
     kez->audio->setMusic(&music);
     kez->audio->fadeOutMusic(1.0);
     kez->audio->setSampleVolume(0.5f);
