@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "engine/ErrorManager.h"
 #include "engine/FontQuad.h"
 #include "engine/Kez.h"
 #include "engine/Quad.h"
@@ -66,6 +67,63 @@ bool sameLayout(const PixelFormat& a, const PixelFormat& b) {
 
 bool usable(const LockedRect& r) { return r.bits && (r.format.rgbBitCount == 32 || r.format.rgbBitCount == 16); }
 
+// The copy of a glyph into a cache row, as the fatal report quotes it.
+constexpr const char* GLYPH_COPY =
+    "pQuad->getTexture()->dxTexture->BltFast( destRect.left,destRect.top, "
+    "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getTexture()->dxTexture, "
+    "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getRectCoords(), DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT)";
+
+// Copies the glyphs of one text into a cache row. Each surface is locked once
+// for the whole text, at its first glyph, and unlocked when the copier goes.
+class GlyphCopier {
+ public:
+  explicit GlyphCopier(DeviceTexture* target) : target_(target) {}
+  ~GlyphCopier() {
+    for (auto& [t, r] : sources_)
+      if (r.bits) t->unlockUnchanged();
+    if (targetLocked_) target_->unlock();
+  }
+  GlyphCopier(const GlyphCopier&) = delete;
+  GlyphCopier& operator=(const GlyphCopier&) = delete;
+
+  // Copies the glyph's rectangle to (x, row top), cut to the source and to the
+  // row; the device's result code, D3D_OK when the glyph was copied.
+  long copy(const Skin* glyph, int32_t x, const PixelRect& row) {
+    const Quad* quad = dynamic_cast<const Quad*>(glyph);
+    DeviceTexture* source = quad && quad->getTexture() ? quad->getTexture()->dxTexture : nullptr;
+    if (!source || !target_) return DDERR_INVALIDPARAMS;
+    if (!targetLocked_) {
+      if (!target_->lock(dst_)) return DDERR_SURFACELOST;
+      targetLocked_ = true;
+    }
+    auto it = sources_.find(source);
+    if (it == sources_.end()) {
+      LockedRect r;
+      if (!source->lock(r)) return DDERR_SURFACELOST;
+      it = sources_.emplace(source, r).first;
+    }
+    const LockedRect& src = it->second;
+    if (!usable(src) || !usable(dst_)) return DDERR_INVALIDPARAMS;
+    const PixelRect& rc = *quad->getRectCoords();
+    int32_t sx = std::max(rc.left, 0), sy = std::max(rc.top, 0);
+    int32_t ex = std::min({rc.right, src.width, sx + (std::min(dst_.width, row.right) - x)});
+    int32_t ey = std::min({rc.bottom, src.height, sy + (std::min(dst_.height, row.bottom) - row.top)});
+    bool same = sameLayout(src.format, dst_.format);
+    for (int32_t y = sy; y < ey; ++y)
+      for (int32_t px = sx; px < ex; ++px) {
+        uint32_t v = readPixel(src, px, y);
+        writePixel(dst_, x + (px - sx), row.top + (y - sy), same ? v : convert(v, src.format, dst_.format));
+      }
+    return D3D_OK;
+  }
+
+ private:
+  DeviceTexture* target_;
+  LockedRect dst_;
+  bool targetLocked_ = false;
+  std::map<DeviceTexture*, LockedRect> sources_;
+};
+
 }  // namespace
 
 FontQuadCacheEntry::FontQuadCacheEntry(FontQuad* owner, Texture* texture, const PixelRect& row)
@@ -84,46 +142,24 @@ void FontQuadCacheEntry::fillCache(const char* newText) {
   text = newText;
 
   int32_t pen = rowRect.left, right = rowRect.left, bottom = rowRect.top;
-  LockedRect dst;
-  bool dstLocked = cache->dxTexture && cache->dxTexture->lock(dst);
-  // Each source surface is locked once for the whole text.
-  std::map<DeviceTexture*, LockedRect> sources;
-  for (int32_t i = 0; newText[i]; ++i) {
-    uint16_t s = FontQuad::nextChar(newText, i);
-    const FontQuad::SymbolData* d = font->symbol(s);
-    int32_t w = 0, h = 0;
-    font->getSymbolSize(s, w, h);
-    Quad* glyph = d ? dynamic_cast<Quad*>(d->pBaseQuad) : nullptr;
-    Texture* from = glyph ? glyph->getTexture() : nullptr;
-    if (dstLocked && usable(dst) && from && from->dxTexture) {
-      auto it = sources.find(from->dxTexture);
-      if (it == sources.end()) {
-        LockedRect r;
-        if (!from->dxTexture->lock(r)) r = LockedRect();
-        it = sources.emplace(from->dxTexture, r).first;
+  {
+    GlyphCopier copier(cache->dxTexture);
+    for (int32_t i = 0; newText[i]; ++i) {
+      uint16_t s = FontQuad::nextChar(newText, i);
+      const FontQuad::SymbolData* d = font->symbol(s);
+      int32_t w = 0, h = 0;
+      font->getSymbolSize(s, w, h);
+      if (d && d->pBaseQuad) {
+        // A glyph that cannot be copied would leave a hole in every later
+        // draw of the text: the device's failure is fatal.
+        long result = copier.copy(d->pBaseQuad, pen, rowRect);
+        if (result != D3D_OK) KEZ_CALL_FAILED(ErrorManager::hresultToString(result), GLYPH_COPY);
       }
-      const LockedRect& src = it->second;
-      const PixelRect& rc = *glyph->getRectCoords();
-      // The glyph's rectangle in the source surface, cut to the source and to the row.
-      int32_t sx = std::max(rc.left, 0), sy = std::max(rc.top, 0);
-      int32_t ex = std::min({rc.right, src.width, sx + (std::min(dst.width, rowRect.right) - pen)});
-      int32_t ey = std::min({rc.bottom, src.height, sy + (std::min(dst.height, rowRect.bottom) - rowRect.top)});
-      if (usable(src)) {
-        bool same = sameLayout(src.format, dst.format);
-        for (int32_t y = sy; y < ey; ++y)
-          for (int32_t x = sx; x < ex; ++x) {
-            uint32_t v = readPixel(src, x, y);
-            writePixel(dst, pen + (x - sx), rowRect.top + (y - sy), same ? v : convert(v, src.format, dst.format));
-          }
-      }
+      right = pen + w;
+      bottom = std::max(bottom, rowRect.top + h);
+      pen += w + (d ? d->spacing : 0);
     }
-    right = pen + w;
-    bottom = std::max(bottom, rowRect.top + h);
-    pen += w + (d ? d->spacing : 0);
   }
-  for (auto& [t, r] : sources)
-    if (r.bits) t->unlockUnchanged();
-  if (dstLocked) cache->dxTexture->unlock();
 
   quad->setPixelRect(rowRect.left, rowRect.top, std::min(right, rowRect.right), std::min(bottom, rowRect.bottom));
   quad->setAnchor(7);

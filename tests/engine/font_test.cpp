@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -380,6 +381,54 @@ TEST_F(FontCache, WideTextsAreSplitAtSymbolStarts) {
     if (!t.empty() && uint8_t(t[0]) == 0xFF) {
       EXPECT_EQ(t.size() % 3, 0u) << t.size();
     }
+  }
+}
+
+// A surface that the device cannot lock, as a lost one.
+class LostSurface : public DeviceTexture {
+ public:
+  explicit LostSurface(const DeviceTexture& like) {
+    width_ = like.width();
+    height_ = like.height();
+    format_ = like.format();
+  }
+  bool lock(LockedRect&) override { return false; }
+  void unlock() override {}
+};
+
+using FontCacheDeathTest = FontCache;
+
+// A glyph that cannot be copied into its row, because the glyph sheet or the
+// cache texture is lost, ends the program with the device's error and the
+// copy's statement. A text without glyphs copies nothing and goes on.
+TEST_F(FontCacheDeathTest, AGlyphCopyThatFailsIsFatal) {
+  font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, "first text");
+  ASSERT_EQ(font->cacheTextureCount(), 1);
+  auto* cache = static_cast<Texture*>(font->cacheTextures->firstKezChild());
+  for (Texture* lost : {sheet, cache}) {
+    SCOPED_TRACE(lost == sheet ? "glyph sheet" : "cache texture");
+    EXPECT_EXIT(
+        {
+          DeviceTexture* was = lost->dxTexture;
+          lost->dxTexture = new LostSurface(*was);
+          font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, "      ");
+          kez->logger->log("%s", "The blank text was drawn.");
+          font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, "other text");
+          std::exit(4);
+        },
+        ::testing::ExitedWithCode(255), "");
+    std::string crash = readWholeFile(engine.dir.path() + "/3.51/crash.Qmxdemo.log");
+    std::erase(crash, '\r');
+    EXPECT_NE(crash.find("The blank text was drawn."), std::string::npos);
+    EXPECT_NE(crash.find("Error: E_FAIL (0x887601c2)\n"
+                         " Statement: pQuad->getTexture()->dxTexture->BltFast( destRect.left,destRect.top, "
+                         "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getTexture()->dxTexture, "
+                         "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getRectCoords(), "
+                         "DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT)\n"
+                         " Function: FontQuadCacheEntry::fillCache()\n"
+                         " File: engine/FontQuadCacheEntry.cpp\n"),
+              std::string::npos)
+        << crash;
   }
 }
 
