@@ -228,10 +228,9 @@ void Loader::loadCodepageTextures(const resources::CodepageFamily& family) {
   FileManager* files = kez->fileManager;
   auto families = resources::codepageFamilies();
   if (&family == &families.front()) {
-    std::string archive = Global::getWadName() + "." + codepageFolder;
-    // Without its archive the language's extra glyphs are missing, nothing more.
-    if (FileManager::fileExistsOnDisk(archive)) files->useWad(archive);
-    else KEZ_LOG("The glyph archive '%s' is missing; the extra glyphs are not loaded.", archive.c_str());
+    // The language cannot be shown without its glyphs: a missing archive is
+    // the file manager's fatal error.
+    files->useWad(Global::getWadName() + "." + codepageFolder);
   }
   for (int32_t i = 1;; ++i) {
     std::string file = formatPattern(family.filePattern, codepageFolder, i);
@@ -249,14 +248,7 @@ void Loader::addCodepageGlyphs(const resources::CodepageFamily& family) {
     std::string name = formatPattern(family.namePattern, i);
     auto* texture = dynamic_cast<Texture*>(findResource(name, false));
     if (!texture) break;
-    int32_t first = i == 1 ? resources::FIRST_CODEPAGE_SYMBOL : font->nextSymbolToLoad;
-    // A font holds symbols below NUMSYMBOLS: glyphs beyond are left out
-    // rather than ending the program.
-    if (first + int32_t(texture->skins.size()) > FontQuad::NUMSYMBOLS) {
-      KEZ_LOG("The %d glyphs of '%s' would pass symbol %d of font '%s'; they are not added.",
-              int(texture->skins.size()), name.c_str(), FontQuad::NUMSYMBOLS - 1, row.name);
-      break;
-    }
+    // More glyphs than the font's symbols hold are the font's fatal assertion.
     font->addSourceTexture(texture, i == 1 ? uint16_t(resources::FIRST_CODEPAGE_SYMBOL) : uint16_t(0xFFFF));
   }
 }

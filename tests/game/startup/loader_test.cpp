@@ -1,9 +1,10 @@
 // The loading screen on the in-process harness: its steps per edition, the
 // bar and the menu music of the first frames, Escape, the language question,
-// the glyph archives of a single-language edition and what happens when they
+// the glyph archives of a single-language edition and the fatal end when they
 // are missing or too large, and the picture of a half-filled bar.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,7 +226,7 @@ TEST(Loader, AChosenLanguageAsksNothing) {
   EXPECT_FLOAT_EQ(dynamic_cast<Sound*>(kez->resourceManager->find("pop"))->minInterval, 0.025);
 }
 
-TEST(Loader, JapaneseEditionReadsGlyphsFromItsArchiveAndLeavesOutWhatPassesTheLastSymbol) {
+TEST(Loader, JapaneseEditionReadsGlyphsFromItsArchive) {
   GameHarness game;
   writeEdition(game, false, 5);
   linkGlyphArchive(game, "Japanese");
@@ -247,33 +248,50 @@ TEST(Loader, JapaneseEditionReadsGlyphsFromItsArchiveAndLeavesOutWhatPassesTheLa
   EXPECT_EQ(kez->fileManager->wadName, "./Qmxdemo.dat") << "the last glyph step switches back";
   EXPECT_EQ(kez->fileManager->lookupWadEntry("system/autoconfigure.tga")->path, "./Qmxdemo.dat");
 
-  // One more small-font glyph texture than fits: the font's own 256 glyphs.
-  ASSERT_TRUE(game.runUntil([] { return global->fonts[Global::FONT_SMALL] != nullptr; }, 300));
-  int32_t pages = 0;
-  while (loaded(Kez::format("fontSmallCodepageTex%d", pages + 1))) ++pages;
-  kez->resourceManager->addResource(Kez::format("fontSmallCodepageTex%d", pages + 1),
-                                    kez->resourceManager->find("fontSmallTex"));
   ASSERT_TRUE(game.runUntil([&] { return started(game); }, 300));
   EXPECT_EQ(global->language->currentLanguage, 5);
   FontQuad* small = global->fonts[Global::FONT_SMALL];
   EXPECT_EQ(small->symbolData[256].pBaseQuad, first->skins[0]);
   EXPECT_LE(small->nextSymbolToLoad, FontQuad::NUMSYMBOLS);
-  EXPECT_NE(game.logText().find(Kez::format("The 256 glyphs of 'fontSmallCodepageTex%d' would pass symbol 1023 of "
-                                            "font 'fontSmall'; they are not added.",
-                                            pages + 1)),
-            std::string::npos);
   EXPECT_NE(global->fonts[Global::FONT_LARGE]->symbolData[256].pBaseQuad, nullptr);
 }
 
-TEST(Loader, AMissingGlyphArchiveLoadsNoGlyphsAndTheStartGoesOn) {
+// One more small-font glyph texture than the font's symbols hold (the font's
+// own 256 glyphs again): the font's assertion ends the start.
+TEST(LoaderDeathTest, GlyphsPastTheLastSymbolAreFatal) {
+  GameHarness game;
+  writeEdition(game, false, 5);
+  linkGlyphArchive(game, "Japanese");
+  game.start();
+  ASSERT_TRUE(game.runUntil([] { return global->fonts[Global::FONT_SMALL] != nullptr; }, 300));
+  int32_t pages = 0;
+  while (loaded(Kez::format("fontSmallCodepageTex%d", pages + 1))) ++pages;
+  ASSERT_GT(pages, 0);
+  kez->resourceManager->addResource(Kez::format("fontSmallCodepageTex%d", pages + 1),
+                                    kez->resourceManager->find("fontSmallTex"));
+  EXPECT_EXIT(
+      {
+        game.runUntil([&] { return started(game); }, 300);
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(255),
+      "Error: Assertion failed\\.\n Statement: nextSymbolToLoad<NUMSYMBOLS\n Function: FontQuad::addSourceTexture\\(\\)");
+}
+
+// A single-language edition whose glyph archive is not there cannot show its
+// texts: the first glyph step stops the start with the missing file.
+TEST(LoaderDeathTest, AMissingGlyphArchiveIsFatal) {
   GameHarness game;
   writeEdition(game, false, 6);  // Korean, whose archive is not there
   game.start();
-  ASSERT_TRUE(game.runUntil([&] { return started(game); }, 300));
-  EXPECT_TRUE(game.logHas("Loader::loadCodepageTextures(): The glyph archive './Qmxdemo.dat.Korean' is missing; the "
-                          "extra glyphs are not loaded."));
-  EXPECT_FALSE(loaded("fontSmallCodepageTex1"));
-  EXPECT_EQ(global->fonts[Global::FONT_SMALL]->symbolData[256].pBaseQuad, nullptr);
-  EXPECT_EQ(kez->fileManager->wadName, "./Qmxdemo.dat");
-  EXPECT_EQ(global->language->currentLanguage, 6);
+  ASSERT_EQ(loader(game)->codepageFolder, "Korean");
+  const int32_t glyphTextures = keyOf(resources::Kind::CodepageTextures);
+  ASSERT_TRUE(game.runUntil([&] { return Loader::lastStep == glyphTextures - 1; }, 100));
+  EXPECT_EXIT(
+      {
+        game.runFrames(1);
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(255),
+      "Error: File '\\./Qmxdemo\\.dat\\.Korean' does not exist\\.\n Function: FileManager::verifyFileDisk\\(\\)");
 }
