@@ -2,6 +2,8 @@
 
 #include "engine/ContextManager.h"
 #include "game/core/Global.h"
+#include "game/net/Packet.h"
+#include "game/play/RootObject.h"
 #include "game/widgets/ContextMenuBackground.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextStatistics.h"
@@ -108,6 +110,12 @@ ContextSoloGame::ContextSoloGame() {
 }
 
 void ContextSoloGame::tickContents(double time, double dt) {
+  // Back from the box about a saved game that could not be used: the mission
+  // goes on from an older one, or afresh.
+  if (startWhenBack) {
+    startGame();
+    return;
+  }
   ProfileData& p = profile();
   const bool heroUnlocked = p.enabled[UNLOCK_HERO_DIFFICULTY] != 0;
   const bool newMission = missionMode == NEW_MISSION;
@@ -123,11 +131,29 @@ void ContextSoloGame::tickContents(double time, double dt) {
   if (unlockablesButton->wasClicked()) screens->push(new ContextUnlockables());
   if (uploadButton->wasClicked())
     screens->push(global->configuration.networkConfigured ? newContextCareerUpload() : newContextNetWizard());
-  if (nextButton->wasClicked()) {
-    bFinished = 1;
-    if (missionMode == NEW_MISSION) p.hasSavegame[0] = p.hasSavegame[1] = 0;
-    auto* manager = new ContextNetManager(ContextNetManager::SOLO, false, false);
-    global->netManager = manager;
-    screens->push(manager);
+  if (!nextButton->wasClicked()) return;
+  if (missionMode == NEW_MISSION) {
+    p.hasSavegame[0] = p.hasSavegame[1] = 0;
+  } else {
+    // The saved game the mission would go on from is read before the game
+    // starts, so that one that cannot be used is told of first, naming the
+    // copy kept aside. The game then reads again what is left.
+    std::unique_ptr<Packet> saved;
+    std::string refused;
+    RootObject::loadSavedGame(p, saved, &refused);
+    if (!refused.empty()) {
+      screens->push(newContextDialog("", refused));
+      startWhenBack = true;
+      return;
+    }
   }
+  startGame();
+}
+
+void ContextSoloGame::startGame() {
+  startWhenBack = false;
+  bFinished = 1;
+  auto* manager = new ContextNetManager(ContextNetManager::SOLO, false, false);
+  global->netManager = manager;
+  global->contextManager->push(manager);
 }

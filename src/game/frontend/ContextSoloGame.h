@@ -11,7 +11,9 @@ class MenuButtonSetValue;
 // statistics and unlockables screens, the career upload and the world-wide
 // careers page. Next starts the solo game: the screen finishes and the net
 // manager opens over it (so the game-type menu is what the player comes back
-// to). Back and Escape close it; a difficulty clicked stays in the profile.
+// to); a saved mission that cannot be continued from is told in a box first,
+// and the game starts when the box is closed. Back and Escape close it; a
+// difficulty clicked stays in the profile.
 class ContextSoloGame : public Context {
  public:
   enum MissionMode : int32_t { CONTINUE_MISSION = 0, NEW_MISSION = 1 };
@@ -29,4 +31,10 @@ class ContextSoloGame : public Context {
   MenuButton* unlockablesButton = nullptr;
   MenuButton* uploadButton = nullptr;
   int32_t missionMode = CONTINUE_MISSION;
+
+ private:
+  // The screen finishes and the net manager starts the solo game over it.
+  void startGame();
+  // A box about a refused saved game is open: the game starts after it.
+  bool startWhenBack = false;
 };

@@ -138,19 +138,10 @@ void RootObject::start() {
   netAddChild(node);
 
   if (r->gameType == NetRole::GAME_LOCAL && global) {
-    ProfileData& profile = global->profiles.getCurrentProfile();
-    for (int type : {ProfileData::SAVEGAME_WAVE, ProfileData::SAVEGAME_PLANET}) {
-      savegames[type] = profile.loadSavegamePacket(type);
-      // A signed file may still hold a game that cannot be played on.
-      if (savegames[type] && !GameController::isValidSavedGame(*savegames[type], type)) {
-        NET_LOG("Invalid saved game. Discarding.");
-        savegames[type].reset();
-        profile.keepSavegameAside(type);
-      }
-      if (savegames[type]) {
-        NET_CONSOLE(true, "Found savegame type %d.", type);
-        break;
-      }
+    std::unique_ptr<Packet> saved;
+    if (const int type = loadSavedGame(global->profiles.getCurrentProfile(), saved); type >= 0) {
+      savegames[type] = std::move(saved);
+      NET_CONSOLE(true, "Found savegame type %d.", type);
     }
   }
 
@@ -160,6 +151,22 @@ void RootObject::start() {
   controller->construct();
   controller->netActivate();
   netAddChild(controller);
+}
+
+int RootObject::loadSavedGame(ProfileData& profile, std::unique_ptr<Packet>& packet, std::string* told) {
+  for (int type : {ProfileData::SAVEGAME_WAVE, ProfileData::SAVEGAME_PLANET}) {
+    std::string message;
+    packet = profile.loadSavegamePacket(type, &message);
+    // A signed file may still hold a game that cannot be played on.
+    if (packet && !GameController::isValidSavedGame(*packet, type)) {
+      NET_LOG("Invalid saved game. Discarding.");
+      packet.reset();
+      message = profile.keepSavegameAside(type);
+    }
+    if (told && !message.empty()) *told += (told->empty() ? "" : "||") + message;
+    if (packet) return type;
+  }
+  return -1;
 }
 
 PlayerInfo* RootObject::firstPlayer() const {

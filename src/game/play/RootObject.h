@@ -14,6 +14,7 @@ class GameController;
 class NetRole;
 class Node;
 class PlayerInfo;
+class ProfileData;
 
 // The root of everything one game replicates: registered under network id 1 by
 // the server, received as id 1 by every client, whose role then makes it its
@@ -51,6 +52,12 @@ class RootObject : public WorldRoot {
   // wave, or else its saved planet ("Found savegame type %d."); then the
   // sequencer, registered, constructed, activated and added on every machine.
   void start() override;
+  // The saved game a solo game of `profile` goes on from: its wave's, else
+  // its planet's. Each one refused on the way (unreadable, damaged, or
+  // holding no game that can be played on) is left or kept aside as the
+  // profile does it, and the player's message about it is added to `told`
+  // ("||" between two). Returns the type found, or -1 with `packet` null.
+  static int loadSavedGame(ProfileData& profile, std::unique_ptr<Packet>& packet, std::string* told = nullptr);
   // Server: a peer's connection was accepted: its PlayerInfo on every
   // machine, the system message and a new seed for the shared generator.
   void server_playerConnected(Node* node) override;

@@ -24,6 +24,12 @@ constexpr size_t NAME = 0, ID = 16, CAREER = 24, MEDALS = 120, UNLOCKED = 172, E
 // A digest and a whole packet: the longest saved game there can be.
 constexpr int64_t MAX_SAVEGAME_FILE = int64_t(ProfileData::DIGEST_SIZE) + ProfileData::MAX_SAVEGAME_PACKET;
 
+// What the player is told first about a saved game that cannot be used.
+constexpr const char* REFUSED_HEADLINE = "A saved game could not be read|and the mission does not go on from it.";
+
+// A file's name in the user data folder.
+std::string nameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
 }  // namespace
 
 void ProfileData::reset() {
@@ -87,7 +93,7 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
   return true;
 }
 
-std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) {
+std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type, std::string* told) {
   const std::string path = getSavegameFile(type);
   savegameWriteBlocked[type] = false;
   if (!hasSavegame[type]) return nullptr;
@@ -102,6 +108,7 @@ std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) {
             "runs.",
             path.c_str(), reason.c_str());
     savegameWriteBlocked[type] = true;
+    if (told) *told = RepairLog::unreadableMessage(REFUSED_HEADLINE, nameOf(path), reason);
     return nullptr;
   }
   // Too long: refused like a file too short.
@@ -109,21 +116,26 @@ std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type) {
   std::unique_ptr<Packet> packet;
   if (size <= MAX_SAVEGAME_FILE) packet = decodeSavegame(file.data(), file.size(), &problem);
   KEZ_LOG("%s", packet ? "Done." : problem);
-  if (!packet) keepSavegameAside(type);
+  if (!packet) {
+    const std::string message = keepSavegameAside(type);
+    if (told) *told = message;
+  }
   return packet;
 }
 
-void ProfileData::keepSavegameAside(int type) {
+std::string ProfileData::keepSavegameAside(int type) {
   const std::string path = getSavegameFile(type);
   std::string reason;
   const std::string kept = RepairLog::moveAside(path, reason);
   savegameWriteBlocked[type] = kept.empty();
-  if (!kept.empty())
+  if (!kept.empty()) {
     KEZ_LOG("The refused saved game is kept as '%s'.", kept.c_str());
-  else
-    KEZ_LOG("The refused saved game '%s' could not be moved aside (%s), so it is not written over while the program "
-            "runs.",
-            path.c_str(), reason.c_str());
+    return RepairLog::keptMessage(REFUSED_HEADLINE, nameOf(kept));
+  }
+  KEZ_LOG("The refused saved game '%s' could not be moved aside (%s), so it is not written over while the program "
+          "runs.",
+          path.c_str(), reason.c_str());
+  return RepairLog::notKeptMessage(REFUSED_HEADLINE, nameOf(path));
 }
 
 std::unique_ptr<Packet> ProfileData::decodeSavegame(const uint8_t* file, size_t length, const char** problem) {

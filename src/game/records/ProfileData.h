@@ -62,13 +62,14 @@ class ProfileData {
   // Discarding.") or its digest does not match ("Corrupted saved game.
   // Discarding."): such a file is kept aside (keepSavegameAside). The flag
   // stays as it is. Read from disk only: the data archive never holds saved
-  // games.
-  std::unique_ptr<Packet> loadSavegamePacket(int type);
+  // games. A file that could not be read or was refused leaves the player's
+  // message about it in `told` ("|" between its lines), when one is given.
+  std::unique_ptr<Packet> loadSavegamePacket(int type, std::string* told = nullptr);
   // Moves a refused saved game of that type to "<file>.damaged" (or, beside
   // earlier copies, ".damaged.1", ...) and logs where it went; one that cannot
   // be moved is logged with the reason and not written over while the
-  // program runs.
-  void keepSavegameAside(int type);
+  // program runs. Returns the player's message, which names the kept copy.
+  std::string keepSavegameAside(int type);
   // The packet inside a saved game's bytes, rewound in read mode; null when
   // the bytes are refused, with `problem` set to the line to log.
   static std::unique_ptr<Packet> decodeSavegame(const uint8_t* file, size_t length, const char** problem);

@@ -80,23 +80,35 @@ std::string RepairLog::moveAside(const std::string& path, std::string& reason) {
   return "";
 }
 
+std::string RepairLog::keptMessage(const std::string& headline, const std::string& keptName) {
+  return headline + "|The damaged file is kept as " + keptName + "|in the user data folder.";
+}
+
+std::string RepairLog::notKeptMessage(const std::string& headline, const std::string& name) {
+  return headline + "|The damaged file " + name + " could not be kept|aside and is not written over.";
+}
+
+std::string RepairLog::unreadableMessage(const std::string& headline, const std::string& name,
+                                         const std::string& reason) {
+  return headline + "|" + name + ": " + reason + ".|The file is left as it is and not written over.";
+}
+
+std::string RepairLog::lostHeadline(const std::string& lost) {
+  return opening(lost) + " could not be read|and were started afresh.";
+}
+
 bool RepairLog::keepDamaged(const std::string& path, const std::string& what, const std::string& lost) {
   std::string reason;
   const std::string kept = moveAside(path, reason);
   if (!kept.empty()) {
-    const std::string keptName = file + kept.substr(path.size());
     note(Kez::format("%s It is kept as %s; %s start afresh.", what.c_str(), kept.c_str(), lost.c_str()));
-    playerMessage = Kez::format("%s could not be read|and were started afresh.|The damaged file is kept as %s|"
-                                "in the user data folder.",
-                                opening(lost).c_str(), keptName.c_str());
+    playerMessage = keptMessage(lostHeadline(lost), file + kept.substr(path.size()));
     return true;
   }
   note(Kez::format("%s It could not be moved aside (%s), so it is not written over while the program runs; "
                    "%s start afresh.",
                    what.c_str(), reason.c_str(), lost.c_str()));
-  playerMessage = Kez::format("%s could not be read|and were started afresh.|The damaged file %s could not be kept|"
-                              "aside and is not written over.",
-                              opening(lost).c_str(), file.c_str());
+  playerMessage = notKeptMessage(lostHeadline(lost), file);
   return false;
 }
 
@@ -108,8 +120,6 @@ RepairLog::Found RepairLog::read(const std::string& path, uint64_t limit, std::v
   note(Kez::format("The file could not be read (%s). It is left as it is and not written over while the program "
                    "runs; %s start afresh.",
                    reason.c_str(), lost.c_str()));
-  playerMessage = Kez::format("%s could not be read|and were started afresh.|%s: %s.|"
-                              "The file is left as it is and not written over.",
-                              opening(lost).c_str(), file.c_str(), reason.c_str());
+  playerMessage = unreadableMessage(lostHeadline(lost), file, reason);
   return found;
 }

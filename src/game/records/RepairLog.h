@@ -59,7 +59,19 @@ class RepairLog {
   // empty when nothing was damaged.
   std::string takePlayerMessage() { return std::exchange(playerMessage, {}); }
 
+  // The player's messages about a file of theirs that could not be used:
+  // `headline` (what was lost, in two lines), then where the damaged file is
+  // kept (`keptName`, its name in the user data folder), that the damaged
+  // file `name` could not be kept aside, or why `name` could not be read.
+  static std::string keptMessage(const std::string& headline, const std::string& keptName);
+  static std::string notKeptMessage(const std::string& headline, const std::string& name);
+  static std::string unreadableMessage(const std::string& headline, const std::string& name,
+                                       const std::string& reason);
+
  private:
+  // "<Lost> could not be read|and were started afresh."
+  static std::string lostHeadline(const std::string& lost);
+
   const char* method;
   std::string file;
   std::vector<std::string> pending;

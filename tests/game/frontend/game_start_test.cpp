@@ -1,6 +1,12 @@
 #include "support/ScreenTestKit.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
 #include "engine/FontQuad.h"
 #include "game/frontend/ContextCareerUpload.h"
+#include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextMedals.h"
 #include "game/frontend/ContextNetGame.h"
 #include "game/frontend/ContextNetManager.h"
@@ -13,7 +19,9 @@
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/MenuButtonSetValue.h"
 #include "game/widgets/MenuToggle2.h"
+#include "game/net/Packet.h"
 #include "language/Language.h"
+#include "platform/PlatformFile.h"
 
 using namespace InputCodes;
 
@@ -342,6 +350,71 @@ TEST_F(SoloMenuTest, NextOnANewMissionGivesUpTheSavedOneAndStartsTheGameBelowThe
     EXPECT_EQ(topKind(), "test");
     EXPECT_EQ(global->netManager, nullptr);
     EXPECT_EQ(global->server, nullptr);
+  }
+}
+
+// Continue reads the saved mission before the game starts: one that cannot
+// be used is told in the damaged-file box, naming the copy kept aside (or
+// the system's reason), and the game starts when the box is closed, from an
+// older saved game or afresh.
+TEST_F(SoloMenuTest, ContinueFromASavedGameThatCannotBeUsedTellsItFirstNamingTheKeptCopy) {
+  const std::string refused = "A saved game could not be read";
+  const std::string notFrom = "and the mission does not go on from it.";
+  enum Wave { CORRUPTED, NO_GAME, UNREADABLE };
+  struct Case {
+    const char* what;
+    Wave wave;
+    bool planetCorrupted;
+  } cases[] = {
+      {"a corrupted wave", CORRUPTED, false},
+      {"a signed wave that holds no game", NO_GAME, false},
+      {"an unreadable wave", UNREADABLE, false},
+      {"a corrupted wave and a corrupted planet", CORRUPTED, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContextSoloGame* solo = openSolo(1, 1, 0, 0);
+    const std::string wave = profile().getSavegameFile(ProfileData::SAVEGAME_WAVE);
+    const std::string planet = profile().getSavegameFile(ProfileData::SAVEGAME_PLANET);
+    const std::string waveName = wave.substr(wave.rfind('/') + 1), planetName = planet.substr(planet.rfind('/') + 1);
+    Packet junk(16);
+    int32_t number = 7;
+    junk.doInt(&number);
+    ASSERT_TRUE(profile().saveSavegamePacket(ProfileData::SAVEGAME_WAVE, junk));
+    if (c.wave == CORRUPTED) std::ofstream(wave, std::ios::binary) << "sixteen bytes of digest, then a game";
+    if (c.wave == UNREADABLE)
+      PlatformFile::failOpenForReading = [&](const std::string& path) { return path == wave ? EACCES : 0; };
+    if (c.planetCorrupted) std::ofstream(planet, std::ios::binary) << "not a signed saved game";
+    const std::string waveBytes = readWholeFile(wave);
+
+    pressShifted(DIK_N);  // Next, with Continue chosen
+    auto* box = dynamic_cast<ContextDialog*>(game.screens()->getTop());
+    ASSERT_NE(box, nullptr);
+    std::vector<std::string> expected = {refused, notFrom};
+    if (c.wave == UNREADABLE)
+      expected.insert(expected.end(), {waveName + ": Permission denied.", "The file is left as it is and not written over."});
+    else
+      expected.insert(expected.end(), {"The damaged file is kept as " + waveName + ".damaged", "in the user data folder."});
+    if (c.planetCorrupted)
+      expected.insert(expected.end(), {"", refused, notFrom, "The damaged file is kept as " + planetName + ".damaged",
+                                       "in the user data folder."});
+    EXPECT_EQ(labelTexts(box), expected);
+    EXPECT_EQ(std::filesystem::exists(wave + ".damaged"), c.wave != UNREADABLE);
+    EXPECT_EQ(std::filesystem::exists(wave), c.wave == UNREADABLE);
+    if (c.wave != UNREADABLE) {
+      EXPECT_EQ(readWholeFile(wave + ".damaged"), waveBytes);
+    }
+    EXPECT_EQ(solo->bFinished, 0);
+
+    // Closed, the box gives way to the game.
+    press(DIK_ESCAPE);
+    game.runFrames(2);
+    EXPECT_EQ(topKind(), "net manager 0");
+    EXPECT_EQ(solo->bFinished, 1);
+    closeTop();
+    EXPECT_EQ(topKind(), "test");
+    PlatformFile::failOpenForReading = nullptr;
+    for (const std::string& path : {wave, planet, wave + ".damaged", planet + ".damaged"}) std::filesystem::remove(path);
   }
 }
 

@@ -19,11 +19,13 @@
 #include "game/records/ProfileData.h"
 #include "game/play/RootObject.h"
 #include "game/widgets/ContextBackground.h"
+#include "game/frontend/ContextDialog.h"
 #include "game/frontend/ContextNetManager.h"
 #include "game/frontend/ContextStartGame.h"
 #include "game/net/Client.h"
 #include "game/net/Packet.h"
 #include "game/net/Server.h"
+#include "game/widgets/TextLabel.h"
 #include "platform/InputCodes.h"
 #include "support/GameHarness.h"
 
@@ -71,11 +73,17 @@ class SoloProgress {
   }
 
   // From the game-type menu on top ('S' from the main menu opens it): the solo
-  // entry, Next; the solo menu's choice (a saved mission goes on), Next.
-  // True once the local client plays.
-  bool startFromGameTypeMenu() {
+  // entry, Next; the solo menu's choice (a saved mission goes on), Next; a
+  // box about a saved game that cannot be used (its lines go to `box`) is
+  // closed. True once the local client plays.
+  bool startFromGameTypeMenu(std::vector<std::string>* box = nullptr) {
     pressShifted(DIK_N);
     pressShifted(DIK_N);
+    if (auto* dialog = dynamic_cast<ContextDialog*>(game_->screens()->getTop())) {
+      for (KezBase* k = dialog->firstKezChild(); box && k; k = k->nextKezSibling())
+        if (auto* label = dynamic_cast<TextLabel*>(k)) box->push_back(label->text);
+      press(DIK_ESCAPE);
+    }
     manager_ = dynamic_cast<ContextNetManager*>(game_->screens()->getTop());
     if (!manager_) return false;
     return game_->runUntil([&] { return manager_->state == ContextNetManager::PLAYING && manager_->isClientConnected(); },
@@ -189,7 +197,14 @@ TEST(SoloProgress, FromTheMenusIntoPlanetTwoThenOnFromTheSavedWaveOrThePlanet) {
     f.put('\x7f');
   }
   from = run.lineCount();
-  ASSERT_TRUE(run.startFromGameTypeMenu());
+  std::vector<std::string> box;
+  ASSERT_TRUE(run.startFromGameTypeMenu(&box));
+  // Told first, naming the copy kept aside.
+  const std::string wave = profile.getSavegameFile(ProfileData::SAVEGAME_WAVE);
+  EXPECT_EQ(box, (std::vector<std::string>{"A saved game could not be read", "and the mission does not go on from it.",
+                                           "The damaged file is kept as " + wave.substr(wave.rfind('/') + 1) +
+                                               ".damaged",
+                                           "in the user data folder."}));
   EXPECT_TRUE(run.logged("Corrupted saved game. Discarding.", from));
   EXPECT_TRUE(run.logged("Found savegame type 1.", from));
   EXPECT_TRUE(run.logged("Starting from planet checkpoint...", from));

@@ -225,7 +225,7 @@ TEST(GameProgressSaves, AnInvalidWaveSaveFallsBackToThePlanetAndThenToANewGame) 
   {
     WorldGame w(running());
     ASSERT_TRUE(w.started);
-    EXPECT_TRUE(log.contains("RootObject::start(): Invalid saved game. Discarding."));
+    EXPECT_TRUE(log.contains("RootObject::loadSavedGame(): Invalid saved game. Discarding."));
     // Kept aside, so the saves of this game do not write over it.
     EXPECT_EQ(readWholeFile(wavePath + ".damaged"), waveFile);
     EXPECT_FALSE(std::filesystem::exists(wavePath));
