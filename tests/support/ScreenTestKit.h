@@ -9,6 +9,7 @@
 
 #include "support/MenuTestKit.h"
 #include "HeadlessGame.h"
+#include "engine/Camera.h"
 #include "engine/ResourceManager.h"
 #include "game/startup/Loader.h"
 #include "game/records/ProfileData.h"
@@ -49,6 +50,17 @@ class ScreenTest : public MenuTest {
     for (KezBase* k = c->firstKezChild(); k; k = k->nextKezSibling())
       if (auto* label = dynamic_cast<TextLabel*>(k)) texts.push_back(label->text);
     return texts;
+  }
+  // Where a world point lands as `camera` draws it: x and y from -1 at the
+  // view's left and bottom edges to 1 at its right and top edges.
+  static Vector3 onScreen(Camera& camera, const Vector3& world) {
+    GraphicsDevice& device = *kez->pKezGraphics->dxDevice;
+    camera.render();
+    Vector3 on;
+    transformCoord(on, world,
+                   matrixMultiply(device.getTransform(D3DTRANSFORMSTATE_VIEW),
+                                  device.getTransform(D3DTRANSFORMSTATE_PROJECTION)));
+    return on;
   }
   // Lit pixels in the box of half sizes (w, h) around (x, y).
   static int litAround(const Picture& p, int x, int y, int w, int h) {

@@ -126,9 +126,9 @@ art::FontStyle fontStyle(const std::string& textureName) {
   if (textureName == "fontSmallOutlineTex") style = {"DejaVuSans-Bold.ttf", 11, true};
   // The widget font in the narrow cut, drawn narrower still: menu texts of the
   // width the screens leave them (a hovered medal's name between the Back
-  // button and the right edge, a row of the opening story's roll inside the
-  // view where it comes in) in every language.
-  if (textureName == "fontMediumTex") style = {"DejaVuSansCondensed-Bold.ttf", 16, false, 13};
+  // button and the right edge, a row of the opening story's roll and of the
+  // credits inside the view where it comes in) in every language.
+  if (textureName == "fontMediumTex") style = {"DejaVuSansCondensed-Bold.ttf", 16, false, 11};
   // The font that draws from this texture places its composed accents at
   // fixed drops from the cell's top: the glyphs leave them room there.
   for (const resources::FontRow& font : resources::fonts())

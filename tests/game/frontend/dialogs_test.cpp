@@ -59,7 +59,7 @@ TEST_F(DialogTest, TheBoxIsSizedToItsTextAndNeverNarrowerThanTall) {
   const std::string wideTitle = "A title wider than the narrowest box";
   ASSERT_GT(widthOf(wide, "fontMedium"), 192.0f);
   ASSERT_GT(widthOf(wideTitle, "fontLarge"), 192.0f);
-  const std::string wider = wide + ", and a good deal wider than that title";
+  const std::string wider = wide + ", and a good deal wider than that title, by a long way";
   ASSERT_GT(widthOf(wider, "fontMedium"), widthOf(wideTitle, "fontLarge"));
   struct Case {
     const char* name;

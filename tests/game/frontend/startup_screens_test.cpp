@@ -36,6 +36,22 @@ class StartupScreenTest : public ScreenTest {
       if (auto* l = dynamic_cast<TextLabel*>(k)) labels.push_back(l);
     return labels;
   }
+  // Every label of a roll, placed where rows come into view, projected
+  // through the roll's camera: no corner left or right of the screen.
+  static void expectRollInsideTheView(ContextCreditsRoll& roll) {
+    const float entering = roll.camera->getViewRect(0.0f).bottom + 32.0f;
+    for (TextLabel* label : rollLabels(&roll)) {
+      int32_t w = 0, h = 0;
+      label->font->getTextSize(label->text.c_str(), nullptr, w, h);
+      float left = label->getPosition()->x;
+      if (label->textFlags & FontQuad::CENTER_X) left -= float(w) / 2.0f;
+      const float lowest = entering - float(h) - (label->shadow ? 4.0f : 0.0f);
+      for (float x : {left, left + float(w)})
+        for (float y : {entering, lowest})
+          EXPECT_LE(std::fabs(onScreen(*roll.camera, Vector3(x, y, label->getPosition()->z)).x), 1.0f)
+              << label->text;
+    }
+  }
 };
 
 TEST_F(StartupScreenTest, TheLogoFadesWithinTwoAndAHalfSecondsAndTheScreenEndsAfterThreeAndAHalf) {
@@ -159,12 +175,11 @@ TEST_F(StartupScreenTest, TheStoryStartsCoveredShowsItsTitlesAndEndsAfterNinetyS
 // The roll's plane is seen from below at a slant, which magnifies a row most
 // where it comes into view: 32 units above the view's bottom edge, the row
 // hanging below that line by its height (and its shadow 4 more). There the
-// heading and every row of the story, in every language, stay inside the
-// view: projected through the roll's own camera, no corner passes the left or
-// right edge of the screen.
+// heading and every row of the story and of the credits, in every language,
+// stay inside the view: projected through the roll's own camera, no corner
+// passes the left or right edge of the screen.
 TEST_F(StartupScreenTest, EveryStoryRowStaysInsideTheViewInEveryLanguage) {
   Language& texts = *global->language;
-  GraphicsDevice& device = *kez->pKezGraphics->dxDevice;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
     texts.setCurrentLanguage(lang);
@@ -172,26 +187,21 @@ TEST_F(StartupScreenTest, EveryStoryRowStaysInsideTheViewInEveryLanguage) {
     ContextIntroStory story;
     story.tickContents(ContextIntroStory::STORY_TIME, ContextIntroStory::STORY_TIME);
     ASSERT_NE(story.roll, nullptr);
-    Camera* camera = story.roll->camera;
-    camera->render();
-    const Matrix4 toScreen = matrixMultiply(device.getTransform(D3DTRANSFORMSTATE_VIEW),
-                                            device.getTransform(D3DTRANSFORMSTATE_PROJECTION));
-    const float entering = camera->getViewRect(0.0f).bottom + 32.0f;
-    std::vector<TextLabel*> labels = rollLabels(story.roll);
-    ASSERT_EQ(labels.size(), 3 + 30 * size_t(getDetailLevelOption() >= 1 ? 2 : 1));
-    for (TextLabel* label : labels) {
-      int32_t w = 0, h = 0;
-      label->font->getTextSize(label->text.c_str(), nullptr, w, h);
-      float left = label->getPosition()->x;
-      if (label->textFlags & FontQuad::CENTER_X) left -= float(w) / 2.0f;
-      const float lowest = entering - float(h) - (label->shadow ? 4.0f : 0.0f);
-      for (float x : {left, left + float(w)})
-        for (float y : {entering, lowest}) {
-          Vector3 on;
-          transformCoord(on, Vector3(x, y, label->getPosition()->z), toScreen);
-          EXPECT_LE(std::fabs(on.x), 1.0f) << label->text;
-        }
-    }
+    ASSERT_EQ(rollLabels(story.roll).size(), 3 + 30 * size_t(getDetailLevelOption() >= 1 ? 2 : 1));
+    expectRollInsideTheView(*story.roll);
+  }
+}
+
+TEST_F(StartupScreenTest, EveryCreditsRowStaysInsideTheViewInEveryLanguage) {
+  Language& texts = *global->language;
+  for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    SCOPED_TRACE(lang);
+    texts.setCurrentLanguage(lang);
+    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    ContextCreditsRoll roll;
+    roll.buildRoll();
+    ASSERT_EQ(rollLabels(&roll).size(), 3 + 59 * size_t(getDetailLevelOption() >= 1 ? 2 : 1));
+    expectRollInsideTheView(roll);
   }
 }
 
