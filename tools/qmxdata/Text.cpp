@@ -332,7 +332,9 @@ std::vector<GlyphSheet> buildCodepageSheets(const FontStyle& latinStyle, const s
     Face::Bitmap b = f.render(0x6F22);
     if (b.top <= ascent - m.headroom && b.height - b.top <= inner - (ascent - m.headroom) + 1) break;
   }
-  Face face(cjkFile, 0, size);
+  const int width =
+      latinStyle.narrowIdeographs ? std::max(1, size * latinStyle.pixelWidth / latinStyle.pixelSize) : 0;
+  Face face(cjkFile, 0, size, width);
   std::vector<GlyphImage> glyphs;
   for (uint32_t cp : codepoints) {
     Face::Bitmap b = face.render(cp);

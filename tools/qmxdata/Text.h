@@ -68,6 +68,8 @@ struct FontStyle {
   // Below pixelSize: the letters drawn narrower at the same height (0: as the
   // face draws them).
   int pixelWidth = 0;
+  // The ideographs of the code-page glyphs drawn narrower in the same ratio.
+  bool narrowIdeographs = false;
   // How far from a glyph cell's top the font draws the lower edge of an accent
   // over a capital and over a small letter (0: the font composes no accents).
   int upperAccentDrop = 0, lowerAccentDrop = 0;

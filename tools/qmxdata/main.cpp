@@ -122,7 +122,11 @@ art::FontStyle fontStyle(const std::string& textureName) {
   // the view in every language, also where the slant of its roll magnifies it.
   art::FontStyle style{"DejaVuSansCondensed-Bold.ttf", 26, false};  // the large font's three textures
   if (textureName == "fontTinyTex") style = {"DejaVuSansCondensed.ttf", 9, false};
-  if (textureName == "fontSmallTex") style = {"DejaVuSans.ttf", 11, false};
+  // The small font in the narrow bold cut, drawn narrower still (its strokes
+  // keep whole, bright pixels where the regular cut's would blur), its
+  // ideographs too: a story character's speech bubble, which opens to the
+  // speaker's right, keeps its widest line inside the view in every language.
+  if (textureName == "fontSmallTex") style = {"DejaVuSansCondensed-Bold.ttf", 11, false, 7, true};
   if (textureName == "fontSmallOutlineTex") style = {"DejaVuSans-Bold.ttf", 11, true};
   // The widget font in the narrow cut, drawn narrower still: menu texts of the
   // width the screens leave them (a hovered medal's name between the Back

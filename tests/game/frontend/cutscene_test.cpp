@@ -1,16 +1,18 @@
 // The story scene base: the narrator's lines, speech bubbles beside the
 // speaker, the music handed over on every activation, the camera moves, the
-// timeline rule, and the narrations of every story text in every language.
+// timeline rule, the narrations of every story text in every language, and
+// every scene's speech bubbles inside the view in every language.
 #include <string>
 #include <vector>
 
-#include "support/ScreenTestKit.h"
+#include "support/SceneTestKit.h"
 #include "engine/CameraBlend.h"
 #include "engine/CameraMoveCutscene.h"
 #include "engine/FontQuad.h"
 #include "engine/KezAudio.h"
 #include "engine/SoundStream.h"
 #include "game/frontend/ContextCutscene.h"
+#include "game/frontend/OverlayStack.h"
 #include "game/widgets/MessageDisplay.h"
 #include "game/widgets/SpeechBubble.h"
 #include "language/Language.h"
@@ -212,6 +214,59 @@ TEST(CutsceneTimeline, ARowFiresOnceInTheFrameThatPassesIt) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ContextCutscene::crossed(c.time, c.dt, c.at), c.fires) << c.time << " " << c.dt << " " << c.at;
+}
+
+class EverySceneTest : public SceneTest {};
+
+// Every bubble below `node`.
+void collectBubbles(KezBase* node, std::vector<SpeechBubble*>& found) {
+  for (KezBase* k = node->firstKezChild(); k; k = k->nextKezSibling()) {
+    if (auto* b = dynamic_cast<SpeechBubble*>(k)) found.push_back(b);
+    collectBubbles(k, found);
+  }
+}
+
+// Every scene of every story break played through in frames of 0.1 s, in
+// every language (the Japanese and Korean editions with their glyphs): in
+// every frame, each bubble that is shown, its shadow 4 units lower
+// included, lies inside the view of its scene's camera.
+TEST_F(EverySceneTest, EverySpeechBubbleStaysInsideTheViewInEveryLanguage) {
+  Language& texts = *global->language;
+  constexpr double FRAME = 0.1;
+  for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
+    SCOPED_TRACE(lang);
+    texts.setCurrentLanguage(lang);
+    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    int shown = 0;
+    for (int32_t type = 1; type <= OverlayStack::LAST_TYPE; ++type)
+      for (Context* scene : OverlayStack::scenesOfType(type)) {
+        for (int frame = 1; frame * FRAME < 120.0 && !scene->bFinished; ++frame) {
+          const double t = frame * FRAME;
+          scene->camera->tick(t, FRAME);
+          scene->tickContents(t, FRAME);
+          scene->camera->postTick(t, FRAME);
+          std::vector<SpeechBubble*> bubbles;
+          collectBubbles(scene, bubbles);
+          for (SpeechBubble* b : bubbles) {
+            if (b->timeLeft <= 0.0 || b->bHidden || !b->image) continue;
+            ++shown;
+            // The panel's mesh is centred on its origin; the world matrix
+            // places it.
+            const Vector3 half = b->image->getHalfSize();
+            for (float x : {-half.x, half.x})
+              for (float y : {-half.y - 4.0f, half.y}) {
+                Vector3 world;
+                transformCoord(world, Vector3(x, y, 0.0f), b->worldMatrix);
+                const Vector3 on = onScreen(*scene->camera, world);
+                EXPECT_LE(std::fabs(on.x), 1.0f) << "story break " << type << " at " << t << " s: " << b->lines[0];
+                EXPECT_LE(std::fabs(on.y), 1.0f) << "story break " << type << " at " << t << " s: " << b->lines[0];
+              }
+          }
+        }
+        delete scene;
+      }
+    EXPECT_GT(shown, 0);
+  }
 }
 
 }  // namespace

@@ -206,11 +206,12 @@ TEST_F(HudTest, ScoreboardOfANetworkGameCyclesItsColumnAndShortensLongNames) {
   play(NetRole::GAME_LAN, 3, false);
   attachDisplay(local->clients[0]);
   ContextGame* d = display(0);
-  const char* names[3] = {"Ann", "Bartholomew Fitzgera", "Cy"};
+  // A name of twenty of the widest letter does not fit the column.
+  const char* names[3] = {"Ann", "WWWWWWWWWWWWWWWWWWWW", "Cy"};
   for (int i = 0; i < 3; ++i) local->player(local->clients[0], i)->name = names[i];
   EXPECT_EQ(std::string(names[1]).size(), 20u);
   FontQuad* small = menuFont("fontSmall");
-  EXPECT_EQ(ContextGame::scoreboardName(small, names[1]), "Bartholome...");
+  EXPECT_EQ(ContextGame::scoreboardName(small, names[1]), "WWWWWWWWWW...");
   EXPECT_EQ(ContextGame::scoreboardName(small, "Cy"), "Cy");
 
   // The column follows the display's clock: score, lives, ping, every 3 s.

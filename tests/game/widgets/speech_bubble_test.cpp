@@ -40,6 +40,7 @@ class BubbleTest : public ScreenTest {
 
 TEST_F(BubbleTest, TimeLinesAndPanelByText) {
   SpeechBubble b(0);
+  ASSERT_GT(width(std::string(39, 'W') + "!"), 266);
   EXPECT_EQ(b.timeLeft, 0.0);
   EXPECT_EQ(b.bOwnsImage, 1);
   struct Case {
@@ -50,7 +51,7 @@ TEST_F(BubbleTest, TimeLinesAndPanelByText) {
   } cases[] = {
       {"Hi", 0.0, 2.5, {"Hi "}},
       // One word wider than a third of the screen: a line of its own.
-      {std::string(39, 'x') + "!", 0.0, 4.0, {std::string(39, 'x') + "!"}},
+      {std::string(39, 'W') + "!", 0.0, 4.0, {std::string(39, 'W') + "!"}},
       {"Hi", 1.0, 1.0, {"Hi "}},
       {"first|second", 0.0, 2.5, {"first", "second "}},
       {"a||b", 0.5, 0.5, {"a", "", "b "}},
