@@ -62,6 +62,10 @@ Language::Language(std::span<const Entry> leaveOut) : currentLanguage(-1) {
         KEZ_ERROR(Kez::format("String %d is missing from language %d.", id, language));
 }
 
+const char* Language::wideSpace() const {
+  return currentLanguage >= 0 && currentLanguage < LANGUAGE_MAX ? LanguageSource::wideSpaces[currentLanguage] : "";
+}
+
 void Language::setCurrentLanguage(int32_t language) {
   currentLanguage = language;
   KEZ_ASSERT(currentLanguage>=0);

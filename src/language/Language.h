@@ -56,6 +56,11 @@ class Language {
   // its own (it is then named by text 1050, a hyphen and the code).
   static int keyNameTextId(int code);
 
+  // The bytes of the full-width space in the current language's texts (a
+  // place where a line may break, like a space); "" when its texts cannot
+  // hold one or no language is set yet.
+  const char* wideSpace() const;
+
   // True for the ids whose text readers fill with printf arguments.
   static bool isFormatText(int id);
 

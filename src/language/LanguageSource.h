@@ -7,4 +7,7 @@ namespace LanguageSource {
 constexpr int LANGUAGE_COUNT = 7;
 constexpr int TEXT_COUNT = 1243;
 extern const char* const* const languages[LANGUAGE_COUNT];
+// The bytes of the full-width (ideographic) space in each language's texts;
+// "" for a language whose texts cannot hold one.
+extern const char* const wideSpaces[LANGUAGE_COUNT];
 }  // namespace LanguageSource

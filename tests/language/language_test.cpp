@@ -148,6 +148,30 @@ TEST(Language, JapaneseAndKoreanNamesUseTheSharedSymbolNumbering) {
   }
 }
 
+// Where a line may break besides a space: the full-width space, in the
+// languages whose symbols hold one (the Japanese ones do); nothing before a
+// language is set.
+TEST(Language, TheFullWidthSpaceIsTheSymbolOfItsLanguage) {
+  Language language;
+  EXPECT_STREQ(language.wideSpace(), "");
+  for (int l = 0; l < Language::LANGUAGE_MAX; ++l) {
+    SCOPED_TRACE(l);
+    language.setCurrentLanguage(l);
+    std::vector<std::string> lines;
+    if (l == JAPANESE || l == KOREAN) lines = readSymbolFile(l == JAPANESE ? "symbols_ja.txt" : "symbols_ko.txt");
+    const auto listed = std::find(lines.begin(), lines.end(), "\xe3\x80\x80");
+    if (listed == lines.end()) {
+      EXPECT_STREQ(language.wideSpace(), "");
+      continue;
+    }
+    std::vector<int> symbols;
+    ASSERT_TRUE(decodeEscaped(language.wideSpace(), &symbols));
+    EXPECT_EQ(symbols, std::vector<int>{int(listed - lines.begin())});
+  }
+  language.setCurrentLanguage(JAPANESE);
+  EXPECT_STRNE(language.wideSpace(), "");
+}
+
 TEST(Language, ButtonCaptionsKeepTheirGlyphs) {
   for (int l = ENGLISH; l <= SPANISH; ++l) {
     SCOPED_TRACE(l);

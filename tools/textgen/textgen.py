@@ -20,6 +20,9 @@ Source format (one file per language, UTF-8):
   - The English file must give every id; an id missing from another language
     takes the English text (the table points both entries at one string).
 
+The output also gives, per language, the bytes that stand for the full-width
+space (U+3000) in its texts, empty where its symbol file has none.
+
 Usage: textgen.py OUTPUT.cpp TEXTDIR
 """
 import re
@@ -29,6 +32,7 @@ TEXT_COUNT = 1243
 LANGUAGES = ["en", "fr", "de", "it", "es", "ja", "ko"]
 SYMBOL_FILES = {5: "symbols_ja.txt", 6: "symbols_ko.txt"}
 LINE = re.compile(r'^(\d+)\s+"(.*)"\s*$')
+WIDE_SPACE = "\u3000"
 
 
 class SourceError(Exception):
@@ -142,9 +146,12 @@ def main():
     output, textdir = sys.argv[1], sys.argv[2]
     try:
         tables = []
+        wide_spaces = []
         for index, code in enumerate(LANGUAGES):
             symbols = read_symbols(f"{textdir}/{SYMBOL_FILES[index]}") if index in SYMBOL_FILES else None
             tables.append(read_language(f"{textdir}/{code}.txt", symbols))
+            has_wide_space = symbols is not None and WIDE_SPACE in symbols
+            wide_spaces.append(encode_char(WIDE_SPACE, symbols, code) if has_wide_space else b"")
         missing = [i for i in range(TEXT_COUNT) if i not in tables[0]]
         if missing:
             raise SourceError(f"{textdir}/en.txt: ids without English text: {missing[:20]}")
@@ -167,6 +174,10 @@ def main():
         lines.append("};")
         lines.append("")
     lines.append("const char* const* const languages[LANGUAGE_COUNT] = {" + ", ".join(LANGUAGES) + "};")
+    lines.append("")
+    lines.append("// The full-width space as each language's texts store it (\"\" where they cannot).")
+    lines.append("const char* const wideSpaces[LANGUAGE_COUNT] = {" +
+                 ", ".join(c_literal(space) for space in wide_spaces) + "};")
     lines.append("")
     lines.append("}  // namespace LanguageSource")
     lines.append("")

@@ -10,6 +10,7 @@
 #include "engine/ResourceManager.h"
 #include "game/core/Global.h"
 #include "game/widgets/FrontendServices.h"
+#include "language/Language.h"
 
 namespace {
 constexpr uint32_t TEXT_COLOUR = 0xFF80C0FF;
@@ -17,6 +18,23 @@ constexpr uint32_t SHADOW_COLOUR = 0x40000000;
 constexpr float SHADOW_DROP = 4.0f;
 constexpr int32_t MARGIN = 20;
 constexpr int32_t SMALLEST = 40;
+
+// Where a wrapped line may break: the first space or full-width space (`wide`,
+// empty when the texts have none) that starts a symbol at or after `from`;
+// -1 when there is none. `length` gets the bytes of the break.
+int32_t findBreak(const std::string& text, const std::string& wide, int32_t from, size_t& length) {
+  for (int32_t i = 0; i < int32_t(text.size()); ++i) {
+    if (i >= from) {
+      length = 1;
+      if (text[size_t(i)] == ' ') return i;
+      length = wide.size();
+      if (!wide.empty() && text.compare(size_t(i), wide.size(), wide) == 0) return i;
+    }
+    // An escaped symbol is one place, never a break inside it.
+    FontQuad::nextChar(text.c_str(), i);
+  }
+  return -1;
+}
 }  // namespace
 
 int32_t findChar(const std::string& text, char c, int32_t start) {
@@ -60,31 +78,38 @@ void SpeechBubble::layout(std::string text, double time) {
   int32_t widest = 0;
   std::string rest = text + " ";
   const int32_t maxWidth = viewWidth() / 3;
-  auto takeLine = [&](size_t cut) {
+  // `gap`: the bytes of the mark or space at the cut, left out of both lines.
+  auto takeLine = [&](size_t cut, size_t gap) {
     lines.push_back(rest.substr(0, cut));
     widest = std::max(widest, textWidth(lines.back()));
     // A cut at the very end leaves nothing after it.
-    rest = cut < rest.size() ? rest.substr(cut + 1) : std::string();
+    rest = cut < rest.size() ? rest.substr(cut + gap) : std::string();
   };
   if (findChar(rest, '|', 0) >= 0) {
     rest += "|";
-    for (int32_t p; (p = findChar(rest, '|', 0)) >= 0;) takeLine(size_t(p));
+    for (int32_t p; (p = findChar(rest, '|', 0)) >= 0;) takeLine(size_t(p), 1);
   } else {
+    const Language* texts = global ? global->language : nullptr;
+    const std::string wide = texts ? texts->wideSpace() : "";
     while (!rest.empty()) {
       int32_t last = 0;
-      size_t cut = rest.size();
+      size_t lastGap = 1;
+      size_t cut = rest.size(), gap = 1;
       for (;;) {
-        const int32_t q = findChar(rest, ' ', last + 1);
+        size_t length = 1;
+        const int32_t q = findBreak(rest, wide, last + 1, length);
         if (q < 0) break;
         if (textWidth(rest.substr(0, size_t(q))) <= maxWidth) {
           last = q;
+          lastGap = length;
           continue;
         }
         // A single word wider than the limit makes a line of its own.
         cut = size_t(last > 0 ? last : q);
+        gap = last > 0 ? lastGap : length;
         break;
       }
-      takeLine(cut);
+      takeLine(cut, gap);
     }
   }
   const int32_t height = std::max((fontHeight() + 1) * int32_t(lines.size()) + MARGIN, SMALLEST);

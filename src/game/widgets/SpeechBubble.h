@@ -15,10 +15,10 @@ int32_t findChar(const std::string& text, char c, int32_t start);
 // A panel with a few lines that a character says for a while: the story
 // scenes put one beside the speaker, and each player's ship carries one. The
 // bubble breaks its text into lines itself, at "|" marks or by wrapping
-// words to a third of the screen width, sizes a stretchable panel around the
-// lines (its position is the panel's bottom-left corner), draws a soft
-// shadow under it, and, with autoDelete, asks its parent to delete it when
-// its time is over. The text is drawn apart from the panel, so a mirrored
+// words (at spaces and full-width spaces) to a third of the screen width,
+// sizes a stretchable panel around the lines (its position is the panel's
+// bottom-left corner), draws a soft shadow under it, and, with autoDelete,
+// asks its parent to delete it when its time is over. The text is drawn apart from the panel, so a mirrored
 // bubble still reads the right way. Owns its panel mesh.
 class SpeechBubble : public Renderable {
  public:

@@ -1,5 +1,6 @@
 // Speech bubbles: time by text, lines at "|" or wrapped at a third of the
-// screen, the panel's size, the empty text, findChar, and a picture.
+// screen (at the full-width space too), the panel's size, the empty text,
+// findChar, and a picture.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/Skin.h"
 #include "game/widgets/FrontendServices.h"
 #include "game/widgets/SpeechBubble.h"
+#include "language/Language.h"
 
 namespace {
 
@@ -108,6 +110,40 @@ TEST_F(BubbleTest, WrapsAtSpacesToAThirdOfTheScreen) {
   // A "|" stops wrapping, however long the line.
   b.layout(longWord + " " + longWord + "|x", 0.0);
   EXPECT_EQ(b.lines.size(), 2u);
+}
+
+// Japanese lines hold no ASCII space: they wrap at the full-width space,
+// which is left out of both lines, and never inside a symbol. In Korean the
+// same bytes are a syllable, no place to break.
+TEST_F(BubbleTest, JapaneseWrapsAtTheFullWidthSpace) {
+  Language& texts = *global->language;
+  texts.setCurrentLanguage(5);
+  loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, 5));
+  const std::string wide = texts.wideSpace();
+  ASSERT_FALSE(wide.empty());
+  // Text 500 in Japanese: two phrases joined by a full-width space.
+  const std::string said = menuText(500);
+  ASSERT_EQ(said.find(' '), std::string::npos);
+  ASSERT_NE(said.find(wide), std::string::npos);
+  std::string text = said;
+  for (int i = 0; i < 3; ++i) text += wide + said;
+  ASSERT_GT(width(text), 266);
+  SpeechBubble b(0);
+  b.layout(text, 0.0);
+  ASSERT_GT(b.lines.size(), 1u);
+  std::string joined;
+  for (const std::string& line : b.lines) {
+    EXPECT_LE(width(line), 266);
+    EXPECT_NE(line.substr(0, wide.size()), wide);
+    joined += (joined.empty() ? "" : wide) + line;
+  }
+  EXPECT_EQ(joined, text + " ");
+
+  // One word, too wide for a line: a line of its own.
+  texts.setCurrentLanguage(6);
+  ASSERT_EQ(texts.wideSpace(), std::string());
+  b.layout(text, 0.0);
+  EXPECT_EQ(b.lines, std::vector<std::string>{text});
 }
 
 TEST_F(BubbleTest, BubblePicture) {
