@@ -101,6 +101,11 @@ void loadGlyphPages(const std::string& glyphSet) {
   files->useWad(Global::getWadName());
 }
 
+void useLanguage(int language) {
+  global->language->setCurrentLanguage(language);
+  loadGlyphPages(global->language->getTextAt(Language::TEXT_GLYPH_SET, language));
+}
+
 void loadMenuResources(int language) {
   loadStandInResources(
       {"fontTiny", "fontSmall", "fontSmallOutline", "fontMedium", "fontLarge", "editbox", "button", "mouseClick", "pop"});

@@ -16,6 +16,9 @@ void loadStandInResources(std::initializer_list<const char*> names);
 // of that language's edition adds them. An empty set adds nothing; a later set
 // takes the place of an earlier one.
 void loadGlyphPages(const std::string& glyphSet);
+// The text language set to `language`, with the glyphs of its glyph set
+// loaded as its edition's loading screen loads them (loadGlyphPages).
+void useLanguage(int language);
 // What the menu widgets need: the five fonts, "editbox", "button",
 // "mouseClick" and "pop" (the dialogs' sound); then the text language is set to `language`.
 void loadMenuResources(int language = 0);

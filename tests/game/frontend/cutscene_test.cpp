@@ -231,12 +231,10 @@ void collectBubbles(KezBase* node, std::vector<SpeechBubble*>& found) {
 // every frame, each bubble that is shown, its shadow 4 units lower
 // included, lies inside the view of its scene's camera.
 TEST_F(EverySceneTest, EverySpeechBubbleStaysInsideTheViewInEveryLanguage) {
-  Language& texts = *global->language;
   constexpr double FRAME = 0.1;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
-    texts.setCurrentLanguage(lang);
-    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    useLanguage(lang);
     int shown = 0;
     for (int32_t type = 1; type <= OverlayStack::LAST_TYPE; ++type)
       for (Context* scene : OverlayStack::scenesOfType(type)) {

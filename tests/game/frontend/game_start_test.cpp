@@ -122,11 +122,9 @@ TEST_F(GameStartTest, GameTypeMenuShowsSixKindsWithSoloChosenAndNextOpensTheSolo
 // stands in the middle of the bottom row, so at 800 x 600 its text runs under
 // that button whatever the font or the button's image.
 TEST_F(GameStartTest, NoDescriptionReachesTheBottomButtonsInAnyLanguageButTheLastUnderHelp) {
-  Language& texts = *global->language;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
-    texts.setCurrentLanguage(lang);
-    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    useLanguage(lang);
     ContextStartGame menu;
     std::vector<MenuButton*> bottomRow;
     for (KezBase* child = menu.firstKezChild(); child; child = child->nextKezSibling())

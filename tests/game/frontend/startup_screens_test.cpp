@@ -179,11 +179,9 @@ TEST_F(StartupScreenTest, TheStoryStartsCoveredShowsItsTitlesAndEndsAfterNinetyS
 // stay inside the view: projected through the roll's own camera, no corner
 // passes the left or right edge of the screen.
 TEST_F(StartupScreenTest, EveryStoryRowStaysInsideTheViewInEveryLanguage) {
-  Language& texts = *global->language;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
-    texts.setCurrentLanguage(lang);
-    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    useLanguage(lang);
     ContextIntroStory story;
     story.tickContents(ContextIntroStory::STORY_TIME, ContextIntroStory::STORY_TIME);
     ASSERT_NE(story.roll, nullptr);
@@ -193,11 +191,9 @@ TEST_F(StartupScreenTest, EveryStoryRowStaysInsideTheViewInEveryLanguage) {
 }
 
 TEST_F(StartupScreenTest, EveryCreditsRowStaysInsideTheViewInEveryLanguage) {
-  Language& texts = *global->language;
   for (int32_t lang = 0; lang < Language::LANGUAGE_MAX; ++lang) {
     SCOPED_TRACE(lang);
-    texts.setCurrentLanguage(lang);
-    loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, lang));
+    useLanguage(lang);
     ContextCreditsRoll roll;
     roll.buildRoll();
     ASSERT_EQ(rollLabels(&roll).size(), 3 + 59 * size_t(getDetailLevelOption() >= 1 ? 2 : 1));

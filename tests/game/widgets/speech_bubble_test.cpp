@@ -116,9 +116,8 @@ TEST_F(BubbleTest, WrapsAtSpacesToAThirdOfTheScreen) {
 // which is left out of both lines, and never inside a symbol. In Korean the
 // same bytes are a syllable, no place to break.
 TEST_F(BubbleTest, JapaneseWrapsAtTheFullWidthSpace) {
+  useLanguage(5);
   Language& texts = *global->language;
-  texts.setCurrentLanguage(5);
-  loadGlyphPages(texts.getTextAt(Language::TEXT_GLYPH_SET, 5));
   const std::string wide = texts.wideSpace();
   ASSERT_FALSE(wide.empty());
   // Text 500 in Japanese: two phrases joined by a full-width space.
