@@ -206,10 +206,7 @@ void KezGraphics::allocateDXobjects() {
   if (!dxDevice) KEZ_ERROR("Could not create a suitable 3D device.");
 
   long r = dxDevice->setViewport(0, 0, screenWidth, screenHeight, 0.0f, 1.0f);
-  if (r != D3D_OK)
-    ErrorManager::error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d",
-                        ErrorManager::hresultToString(r).c_str(), "dxDevice->SetViewport(&vp)", KEZ_METHOD.c_str(),
-                        KEZ_FILE, __LINE__);
+  if (r != D3D_OK) KEZ_CALL_FAILED(ErrorManager::hresultToString(r), "dxDevice->SetViewport(&vp)");
   // The back surface was filled before the device existed: clear it now.
   pBackSurface->fill(nullptr, 0);
   setGlobalRenderState();

@@ -80,12 +80,11 @@ void Texture::createEmptyTexture(int32_t w, int32_t h, D3DX_SURFACEFORMAT format
   delete dxTexture;
   dxTexture = g && g->dxDevice ? g->dxDevice->createTexture(realWidth, realHeight, format) : nullptr;
   if (!dxTexture)
-    ErrorManager::error(
-        "Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d",
-        ErrorManager::hresultToString(DDERR_GENERIC).c_str(),
-        "D3DXCreateTexture( kez->pKezGraphics->dxDevice, &tFlags, (LPDWORD)&realWidth, (LPDWORD)&realHeight, "
-        "&tSurfaceFormat, NULL, &dxTexture, &tNumMipMaps )",
-        "Texture::createEmptyTexture", "engine\\Texture", __LINE__);
+    ErrorManager::callFailed(ErrorManager::hresultToString(DDERR_GENERIC),
+                             "D3DXCreateTexture( kez->pKezGraphics->dxDevice, &tFlags, "
+                             "(LPDWORD)&realWidth, (LPDWORD)&realHeight, "
+                             "&tSurfaceFormat, NULL, &dxTexture, &tNumMipMaps )",
+                             "Texture::createEmptyTexture", "engine\\Texture", __LINE__);
   realWidth = dxTexture->width();
   realHeight = dxTexture->height();
   width = realWidth;
@@ -190,10 +189,9 @@ void Texture::copyImageData(const MemoryImageFile& image, const PixelRect* sourc
              destPoint->x >= 0 && destPoint->y >= 0);
   LockedRect ddsd;
   if (!dxTexture->lock(ddsd))
-    ErrorManager::error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d",
-                        ErrorManager::hresultToString(DDERR_SURFACELOST).c_str(),
-                        "dxTexture->Lock(NULL, &ddsd, DDLOCK_WAIT , NULL)", "Texture::copyImageData",
-                        "engine\\Texture", __LINE__);
+    ErrorManager::callFailed(ErrorManager::hresultToString(DDERR_SURFACELOST),
+                             "dxTexture->Lock(NULL, &ddsd, DDLOCK_WAIT , NULL)", "Texture::copyImageData",
+                             "engine\\Texture", __LINE__);
   KEZ_ASSERT(destPoint->x + sourceRect->Width() <= ddsd.width && destPoint->y + sourceRect->Height() <= ddsd.height);
   const PixelFormat& pf = ddsd.format;
   const int32_t bytesPerPixel = int32_t(pf.rgbBitCount / 8);

@@ -43,10 +43,9 @@ void VertexBuffer::createDXobject() {
   uint32_t caps = D3DVBCAPS_WRITEONLY | (systemMemory ? D3DVBCAPS_SYSTEMMEMORY : 0);
   dxVBuffer = g->dxDevice->createVertexBuffer(vertexCount, caps);
   if (!dxVBuffer)
-    ErrorManager::error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d",
-                        ErrorManager::hresultToString(DDERR_GENERIC).c_str(),
-                        "kez->pKezGraphics->dxD3D->CreateVertexBuffer(&vbdesc, &dxVBuffer, 0 )",
-                        "VertexBuffer::createDXobject", "engine\\VertexBuffer", __LINE__);
+    ErrorManager::callFailed(ErrorManager::hresultToString(DDERR_GENERIC),
+                             "kez->pKezGraphics->dxD3D->CreateVertexBuffer(&vbdesc, &dxVBuffer, 0 )",
+                             "VertexBuffer::createDXobject", "engine\\VertexBuffer", __LINE__);
 }
 
 void VertexBuffer::upload() {

@@ -15,9 +15,8 @@
 namespace {
 // Socket set-up failures are fatal: the report names the Winsock error.
 [[noreturn]] void socketFailure(int code, const char* statement, int line) {
-  ErrorManager::error("Error: %s\n Statement: %s\n Function: %s()\n File: %s\n Line: %d",
-                      KezNetwork::getWSAErrorString(code).c_str(), statement, "NetConnection::NetConnection",
-                      KEZ_FILE, line);
+  ErrorManager::callFailed(KezNetwork::getWSAErrorString(code), statement, "NetConnection::NetConnection", KEZ_FILE,
+                           line);
 }
 
 bool isLocalhost(const NetAddress& a) { return a.getIP() == htonl(0x7F000001); }
