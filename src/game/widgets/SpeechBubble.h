@@ -18,8 +18,9 @@ int32_t findChar(const std::string& text, char c, int32_t start);
 // words (at spaces and full-width spaces) to a third of the screen width,
 // sizes a stretchable panel around the lines (its position is the panel's
 // bottom-left corner), draws a soft shadow under it, and, with autoDelete,
-// asks its parent to delete it when its time is over. The text is drawn apart from the panel, so a mirrored
-// bubble still reads the right way. Owns its panel mesh.
+// asks its parent to delete it when its time is over. The text is drawn
+// apart from the panel, so a mirrored bubble still reads the right way. Owns
+// its panel mesh.
 class SpeechBubble : public Renderable {
  public:
   // Style 0: frame 0 of the sprite "speechBubble"; any other: frame 1.
