@@ -224,8 +224,8 @@ class PlayerObjectSetOverheatedRPC : public TargetedRPC<PlayerObject> {
   bool flag;
 };
 
-// From a peer: a weapon type that cannot be made (outside 0..6, or a type
-// not built yet) or a negative level is refused.
+// From a peer: a weapon type outside 0..6 (or any type while no ship kit is
+// installed to make it) or a negative level is refused.
 class PlayerObjectSetWeaponRPC : public TargetedRPC<PlayerObject> {
   KEZ_DECLARE_CLASS(PlayerObjectSetWeaponRPC)
  public:
