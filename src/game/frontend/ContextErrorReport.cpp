@@ -1,5 +1,6 @@
 #include "game/frontend/ContextErrorReport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,25 +72,33 @@ ContextErrorReport::ContextErrorReport() {
   addCancelButton(this);
   nextButton = addNextButton(this, TEXT_NEXT);
   for (int32_t id = ERROR_REPORT_TEXT_INTRO; id < ERROR_REPORT_TEXT_INTRO + 3; ++id) statusViewer->addMessage(menuText(id));
-  if (!global->configuration.networkConfigured) {
+  bool unfit[CRASH_FILE_COUNT] = {};
+  for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
+    const std::string path = crashFilePath(CrashFile(f));
+    if (!FileManager::fileExistsOnDisk(path)) continue;
+    unfit[f] = !fitsTheReport(path);
+    if (!unfit[f]) nothingToSend = false;
+  }
+  // With nothing to send the wizard is not needed, and the page only waits
+  // to be read: its right button is Finish from the start.
+  if (!global->configuration.networkConfigured && !nothingToSend) {
     statusViewer->addMessage("");
     statusViewer->addMessage(menuText(TEXT_RUN_WIZARD));
     statusViewer->addMessage(menuText(TEXT_RUN_WIZARD + 1));
     wizardButton = new MenuButton(0.0f, 50.0f - float(viewHeight() / 2), 0.0f, menuText(TEXT_WIZARD), "");
     append(wizardButton);
   }
-  for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
-    const std::string path = crashFilePath(CrashFile(f));
-    if (FileManager::fileExistsOnDisk(path) && !fitsTheReport(path)) tellNotSent(CrashFile(f));
-  }
+  for (int f = 0; f < CRASH_FILE_COUNT; ++f)
+    if (unfit[f]) markNotSent(CrashFile(f));
+  if (nothingToSend) nextButton->caption = menuText(TEXT_FINISH);
   assignMenuHotkeys(this);
 }
 
 ContextErrorReport::~ContextErrorReport() { delete upload; }
 
-void ContextErrorReport::tellNotSent(CrashFile file) {
-  if (toldNotSent[file]) return;
-  toldNotSent[file] = true;
+void ContextErrorReport::markNotSent(CrashFile file) {
+  if (cannotBeSent[file]) return;
+  cannotBeSent[file] = true;
   statusViewer->addMessage(Kez::format("%s cannot be read or is larger than 4 MiB; it is not sent.",
                                        baseName(crashFilePath(file)).c_str()));
 }
@@ -97,7 +106,7 @@ void ContextErrorReport::tellNotSent(CrashFile file) {
 void ContextErrorReport::onEnter(bool firstEnter) {
   Context::onEnter(firstEnter);
   const bool configured = global->configuration.networkConfigured != 0;
-  if (!upload) nextButton->disabled = configured ? 0 : 1;
+  if (!upload) nextButton->disabled = configured || nothingToSend ? 0 : 1;
   if (wizardButton && configured) wizardButton->disabled = 1;
 }
 
@@ -110,13 +119,17 @@ void ContextErrorReport::onExit(bool popped) {
             outcome == HTTPfile::FAILED ? "could not be sent" : "was left while it was being sent");
     return;
   }
+  // Cancel before Next, or Finish: every crash file is done with. One that
+  // cannot be sent would never be, and would bring the report back at every
+  // start.
   for (int f = 0; f < CRASH_FILE_COUNT; ++f) {
     const std::string path = crashFilePath(CrashFile(f));
-    // Cancel before Next: nothing is to be sent.
-    if (!upload || attached[f]) {
-      std::remove(path.c_str());
-    } else if (FileManager::fileExistsOnDisk(path)) {
-      KEZ_LOG("%s was not sent; it stays.", path.c_str());
+    if (std::remove(path.c_str()) != 0) {
+      if (errno != ENOENT) KEZ_LOG("The crash file %s could not be deleted: %s", path.c_str(), std::strerror(errno));
+    } else if (!leftByFinish) {
+      KEZ_LOG("The error report was cancelled; %s is deleted.", path.c_str());
+    } else if (!attached[f]) {
+      KEZ_LOG("%s could not be sent; it is deleted.", path.c_str());
     }
   }
 }
@@ -129,7 +142,8 @@ void ContextErrorReport::tickContents(double time, double dt) {
     if (status == HTTPfile::FAILED || status == HTTPfile::SUCCEEDED) outcome = status;
   }
   if (!nextButton->wasClicked()) return;
-  if (upload) {
+  if (upload || nothingToSend) {
+    leftByFinish = true;
     bFinished = 1;
     return;
   }
@@ -151,7 +165,7 @@ void ContextErrorReport::startUpload() {
     if (!FileManager::fileExistsOnDisk(path)) continue;
     std::vector<uint8_t> bytes;
     if (!PlatformFile::readWholeFile(path, MAX_ATTACHED_FILE, bytes)) {
-      tellNotSent(CrashFile(f));
+      markNotSent(CrashFile(f));
       continue;
     }
     totalBytes += int64_t(bytes.size());

@@ -16,10 +16,12 @@ class MessageViewer;
 // close it.
 //
 // The crash files go only when the player leaves the page: Cancel before Next
-// deletes them all; after a report that was sent, the files that went with it
-// are deleted and one that could not go (unreadable, above 4 MiB) stays. A
+// or Finish after a sent report deletes them all, one that could not go
+// (unreadable, above 4 MiB) too, since it never could. When no file can go,
+// the right button is Finish from the start and no wizard is asked for. A
 // report that failed or was still being sent keeps them all, and so does a
 // program closed while the page waits: the next start offers the report again.
+// The log names each file deleted unsent.
 class ContextErrorReport : public Context {
  public:
   static constexpr const char* UPLOAD_PATH = "/qmx/crashreport.php";
@@ -44,7 +46,8 @@ class ContextErrorReport : public Context {
   // Next waits for a completed network wizard; once it is, the wizard's
   // button is disabled.
   void onEnter(bool firstEnter) override;
-  // Leaving by Cancel or Finish removes the crash files that are done with.
+  // Leaving by Cancel or Finish removes the crash files, unless a report was
+  // started and not sent.
   void onExit(bool popped) override;
   void tickContents(double time, double dt) override;
 
@@ -56,12 +59,17 @@ class ContextErrorReport : public Context {
 
  private:
   void startUpload();
-  // The line that `file` is not sent, once per page.
-  void tellNotSent(CrashFile file);
+  // Marks `file` as one that cannot be sent, and says so once.
+  void markNotSent(CrashFile file);
 
   // The outcome the request reported (HTTPfile::Status), NOTHING until then.
   int32_t outcome = 0;
   // The files the request carries.
   bool attached[CRASH_FILE_COUNT] = {};
-  bool toldNotSent[CRASH_FILE_COUNT] = {};
+  // Unreadable or above the limit.
+  bool cannotBeSent[CRASH_FILE_COUNT] = {};
+  // No crash file can go with a report.
+  bool nothingToSend = true;
+  // The player pressed Finish (not Cancel).
+  bool leftByFinish = false;
 };

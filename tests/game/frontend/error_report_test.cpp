@@ -1,8 +1,9 @@
 // The error report on the harness against the web stand-in: what it attaches,
-// the wizard's hold on Next, and the crash files gone however it is left.
+// the wizard's hold on Next, and which crash files go when it is left.
 // Cancel at (-300, -250), Network Wizard... at (0, -250), Next at (300, -250).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "support/UploadTestKit.h"
 #include "engine/FileManager.h"
+#include "platform/PlatformFile.h"
 #include "game/frontend/ContextErrorReport.h"
 #include "game/frontend/ContextNetWizard.h"
 #include "game/widgets/MenuButton.h"
@@ -93,12 +95,17 @@ TEST_P(ErrorReportAttaches, NextPostsTheNameTheVersionAndEachCrashFileThereIs) {
     EXPECT_EQ(form[i].content, std::string(files[f].second, fills[f])) << name;
   }
 
-  // Finish leaves: the files that were sent go, one that was not stays.
+  // Finish leaves: the files go, and the log names one that was not sent.
   clickAt(300, -250);
   EXPECT_NE(top(), page);
-  for (const auto& f : files)
-    EXPECT_EQ(exists(f.first), f.second > ContextErrorReport::MAX_ATTACHED_FILE) << path(f.first);
-  EXPECT_EQ(crashReportExists(), c.log > ContextErrorReport::MAX_ATTACHED_FILE);
+  Lines unsent;
+  for (const auto& f : files) {
+    EXPECT_FALSE(exists(f.first)) << path(f.first);
+    if (f.second > ContextErrorReport::MAX_ATTACHED_FILE)
+      unsent.push_back("ContextErrorReport::onExit(): " + path(f.first) + " could not be sent; it is deleted.");
+  }
+  EXPECT_EQ(logLinesWith(" is deleted."), unsent);
+  EXPECT_FALSE(crashReportExists());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +134,60 @@ INSTANTIATE_TEST_SUITE_P(
                    {"crash.Qmxdemo.log cannot be read or is larger than 4 MiB; it is not sent."},
                    "Uploading error data (30 bytes)."}),
     [](const ::testing::TestParamInfo<AttachCase>& info) { return std::string(info.param.label); });
+
+// A crash log that can never be sent: above 4 MiB, or unreadable. The report
+// has nothing to send, so it asks for no wizard and its right button is
+// Finish; leaving it either way deletes the log, and the next start shows no
+// report.
+struct NothingToSendCase {
+  const char* label;
+  bool unreadable;   // else above 4 MiB
+  bool byFinish;     // else Cancel
+};
+
+class ErrorReportNothingToSend : public ErrorReportTest, public ::testing::WithParamInterface<NothingToSendCase> {
+ protected:
+  void TearDown() override {
+    PlatformFile::failOpenForReading = nullptr;
+    ErrorReportTest::TearDown();
+  }
+};
+
+TEST_P(ErrorReportNothingToSend, IsShownOnceAndLeavingDeletesTheLog) {
+  const NothingToSendCase& c = GetParam();
+  record().networkConfigured = 0;
+  const std::string log = path(ContextErrorReport::CRASH_LOG);
+  writeFile(ContextErrorReport::CRASH_LOG, c.unreadable ? 10 : ContextErrorReport::MAX_ATTACHED_FILE + 1, 'L');
+  if (c.unreadable) PlatformFile::failOpenForReading = [&](const std::string& p) { return p == log ? EACCES : 0; };
+  ASSERT_TRUE(crashReportExists());
+
+  auto* page = openPage(new ContextErrorReport());
+  EXPECT_EQ(page->statusViewer->lines,
+            plus(REPORT_INTRO, {"crash.Qmxdemo.log cannot be read or is larger than 4 MiB; it is not sent."}));
+  EXPECT_EQ(page->wizardButton, nullptr);
+  EXPECT_EQ(page->nextButton->caption, "Finish");
+  EXPECT_FALSE(page->nextButton->disabled);
+  if (c.byFinish && !c.unreadable) shotNext("error-report-nothing-to-send.bmp");
+  game.runFrames(1);
+
+  clickAt(c.byFinish ? 300 : -300, -250);
+  EXPECT_NE(top(), page);
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
+  EXPECT_FALSE(crashReportExists());
+  EXPECT_TRUE(web.requests().empty());
+  const std::string said = c.byFinish ? log + " could not be sent; it is deleted."
+                                      : "The error report was cancelled; " + log + " is deleted.";
+  EXPECT_EQ(logLinesWith(" is deleted."), Lines{"ContextErrorReport::onExit(): " + said});
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ErrorReportNothingToSend,
+                         ::testing::Values(NothingToSendCase{"AboveFourMiBCancel", false, false},
+                                           NothingToSendCase{"AboveFourMiBFinish", false, true},
+                                           NothingToSendCase{"UnreadableCancel", true, false},
+                                           NothingToSendCase{"UnreadableFinish", true, true}),
+                         [](const ::testing::TestParamInfo<NothingToSendCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST_F(ErrorReportTest, NextWaitsForACompletedWizard) {
   record().networkConfigured = 0;
@@ -205,6 +266,12 @@ TEST_F(ErrorReportTest, EscapeStaysAndCancelDeletesTheFilesUnsent) {
   EXPECT_FALSE(exists(ContextErrorReport::CRASH_SCREENSHOT));
   EXPECT_FALSE(crashReportExists());
   EXPECT_TRUE(web.requests().empty());
+  // The log names what Cancel deleted (not the recording that was not there).
+  EXPECT_EQ(logLinesWith(" is deleted."),
+            (Lines{"ContextErrorReport::onExit(): The error report was cancelled; " + path(ContextErrorReport::CRASH_LOG) +
+                       " is deleted.",
+                   "ContextErrorReport::onExit(): The error report was cancelled; " +
+                       path(ContextErrorReport::CRASH_SCREENSHOT) + " is deleted."}));
 }
 
 TEST_F(ErrorReportTest, AFailedReportKeepsTheCrashFilesForTheNextStart) {
@@ -212,12 +279,16 @@ TEST_F(ErrorReportTest, AFailedReportKeepsTheCrashFilesForTheNextStart) {
   record().networkConfigured = 1;
   writeFile(ContextErrorReport::CRASH_LOG, 10, 'L');
   writeFile(ContextErrorReport::CRASH_SCREENSHOT, 20, 'J');
+  // One that cannot be sent stays with the others.
+  writeFile(ContextErrorReport::CRASH_NET_TRAFFIC, ContextErrorReport::MAX_ATTACHED_FILE + 1, 'N');
+  const std::string notSent = "crash.Qmxdemo.net cannot be read or is larger than 4 MiB; it is not sent.";
   auto* page = openPage(new ContextErrorReport());
   clickAt(300, -250);
-  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
+  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 6));
   EXPECT_EQ(page->statusViewer->lines,
-            plus(REPORT_INTRO, {"Uploading error data (30 bytes).", "Please wait...", "Failed with status code: 500",
-                                "Please check your internet connection and try again.", "Failed."}));
+            plus(REPORT_INTRO, {notSent, "Uploading error data (30 bytes).", "Please wait...",
+                                "Failed with status code: 500", "Please check your internet connection and try again.",
+                                "Failed."}));
   EXPECT_TRUE(page->nextButton->disabled);
   shotNext("error-report-failed.bmp");
   game.runFrames(1);
@@ -225,21 +296,25 @@ TEST_F(ErrorReportTest, AFailedReportKeepsTheCrashFilesForTheNextStart) {
   EXPECT_NE(top(), page);
   EXPECT_TRUE(exists(ContextErrorReport::CRASH_LOG));
   EXPECT_TRUE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_TRUE(exists(ContextErrorReport::CRASH_NET_TRAFFIC));
   EXPECT_EQ(logLinesWith("the crash files stay"),
             Lines{"ContextErrorReport::onExit(): The error report could not be sent; the crash files stay for the next "
                   "start."});
+  EXPECT_TRUE(logLinesWith(" is deleted.").empty());
 
   // The next start offers the same report, and a sent one is gone after Finish.
   ASSERT_TRUE(crashReportExists());
   web.setReply({200, "Thanks.\r\n"});
   page = openPage(new ContextErrorReport());
   clickAt(300, -250);
-  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 5));
-  EXPECT_EQ(page->statusViewer->lines[REPORT_INTRO.size()], "Uploading error data (30 bytes).");
+  ASSERT_TRUE(waitForLines(page->statusViewer, REPORT_INTRO.size() + 6));
+  EXPECT_EQ(page->statusViewer->lines[REPORT_INTRO.size()], notSent);
+  EXPECT_EQ(page->statusViewer->lines[REPORT_INTRO.size() + 1], "Uploading error data (30 bytes).");
   clickAt(300, -250);
   EXPECT_NE(top(), page);
   EXPECT_FALSE(exists(ContextErrorReport::CRASH_LOG));
   EXPECT_FALSE(exists(ContextErrorReport::CRASH_SCREENSHOT));
+  EXPECT_FALSE(exists(ContextErrorReport::CRASH_NET_TRAFFIC));
   EXPECT_EQ(web.requests().size(), 2u);
 }
 
