@@ -158,7 +158,7 @@ TEST_P(ErrorReportNothingToSend, IsShownOnceAndLeavingDeletesTheLog) {
   record().networkConfigured = 0;
   const std::string log = path(ContextErrorReport::CRASH_LOG);
   writeFile(ContextErrorReport::CRASH_LOG, c.unreadable ? 10 : ContextErrorReport::MAX_ATTACHED_FILE + 1, 'L');
-  if (c.unreadable) PlatformFile::failOpenForReading = [&](const std::string& p) { return p == log ? EACCES : 0; };
+  if (c.unreadable) PlatformFile::failOpenForReading = [log](const std::string& p) { return p == log ? EACCES : 0; };
   ASSERT_TRUE(crashReportExists());
 
   auto* page = openPage(new ContextErrorReport());
