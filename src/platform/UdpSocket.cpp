@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/udp.h>
@@ -339,5 +341,28 @@ bool UdpSocket::resolve(const std::string& host, uint32_t* ip) {
     }
   }
   ::freeaddrinfo(result);
+  return found;
+}
+
+bool UdpSocket::isBroadcastAddress(uint32_t ip) {
+  if (ip == INADDR_BROADCAST) return true;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  auto ipOf = [](const sockaddr* a) { return ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr); };
+  const uint32_t asked = ntohl(ip);
+  bool found = false;
+  for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    if ((i->ifa_flags & IFF_BROADCAST) && i->ifa_broadaddr && i->ifa_broadaddr->sa_family == AF_INET &&
+        ipOf(i->ifa_broadaddr) == asked) {
+      found = true;
+    } else if (i->ifa_netmask) {
+      // A network of one or two addresses (/32, /31) has no broadcast
+      // address: each of its addresses is a host.
+      const uint32_t host = ~ipOf(i->ifa_netmask);
+      found = host >= 3 && (asked & ~host) == (ipOf(i->ifa_addr) & ~host) && (asked & host) == host;
+    }
+  }
+  ::freeifaddrs(list);
   return found;
 }

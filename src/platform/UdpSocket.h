@@ -65,6 +65,13 @@ class UdpSocket {
   // Resolves a host name or dotted address to an IPv4 address (blocking).
   // False when the name does not resolve.
   static bool resolve(const std::string& host, uint32_t* ip);
+  // Whether a datagram to this IPv4 address (network order) goes to every
+  // host of a network: 255.255.255.255, an interface's broadcast address, or
+  // the all-ones host part of a network an interface is on (the loopback
+  // network's 127.255.255.255 among them). Asks the system for its
+  // interfaces each call; false when it cannot list them (then only
+  // 255.255.255.255 is known).
+  static bool isBroadcastAddress(uint32_t ip);
 
  private:
   // Parts of sendManyTo: one segmented send of count datagrams (count, or

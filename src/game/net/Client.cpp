@@ -7,6 +7,7 @@
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
 #include "game/net/WorldRoot.h"
+#include "platform/UdpSocket.h"
 
 namespace {
 constexpr int KEY_F2 = 0x3C;
@@ -35,6 +36,9 @@ Client::~Client() {
 
 void Client::start(const NetAddress& server) {
   serverAddress = server;
+  // Only a broadcast reaches hosts other than the one asked: a search of one
+  // machine hears that machine alone.
+  if (bServerByBroadcast) bServerByBroadcast = UdpSocket::isBroadcastAddress(server.getIP());
   NET_CONSOLE(isServer, "Connecting to %s", server.toString().c_str());
 }
 

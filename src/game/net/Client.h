@@ -14,7 +14,9 @@ class Client : public NetRole {
   explicit Client(int gameType);
   ~Client() override;
 
-  // Remembers the server's address; the requests go out from the tick.
+  // Remembers the server's address; the requests go out from the tick. A
+  // search (bServerByBroadcast set) stays open to any host at the port only
+  // when the address is a broadcast address.
   void start(const NetAddress& server);
   void tick(double time, double dt) override;
   // The world while bDrawWorld is set; then, unless the client serves the

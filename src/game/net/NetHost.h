@@ -111,7 +111,8 @@ class NetHost {
   bool serverAddressSet = false;
   // The client asked a broadcast address (a local-network search): ACCEPT
   // and REFUSAL are taken from any host at that port, and the host of the
-  // first ACCEPT becomes the server.
+  // first ACCEPT becomes the server. Client::start clears it when the
+  // address asked is no broadcast address.
   bool bServerByBroadcast = false;
 
  private:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "game/core/Global.h"
+#include "game/net/Client.h"
 #include "language/Language.h"
 #include "support/LiveEngine.h"
 #include "support/NetTestKit.h"
@@ -626,6 +627,82 @@ TEST(NetHostHandshake, BroadcastSearchHearsARefusalAtItsPortAndSearchesOn) {
   client.poll();
   ASSERT_EQ(client.nodes.size(), 1u);
   EXPECT_EQ(client.serverAddress.toString(), "127.0.0.2:23006");
+}
+
+namespace {
+// Another machine on the network: a host at the game's port on a loopback
+// address of its own, sending what a host sends.
+struct LanHostAt {
+  explicit LanHostAt(uint32_t ipHostOrder) : at{htonl(ipHostOrder), 23006} {
+    bound = socket.open() && socket.bind(at);
+  }
+  void send(const std::string& bytes, const NetAddress& to) {
+    EXPECT_TRUE(socket.sendTo(bytes.data(), bytes.size(), to.endpoint())) << at.toString();
+  }
+  UdpSocket socket;
+  Ipv4Endpoint at;
+  bool bound = false;
+};
+
+struct SearchingClient : Client {
+  SearchingClient() : Client(NetRole::GAME_LAN) {
+    setConnection(new NetConnection(NetAddress(htonl(0x7F000001), 0), nullptr, false), true);
+  }
+  void reportFailure(const std::string& text) override { failures.push_back(text); }
+  // Polls until `count` more datagrams have come in (each taken or dropped).
+  void receive(int count) {
+    const int32_t until = connection->currentStats()->packetsIn + count;
+    for (int tries = 0; tries < 1000 && connection->currentStats()->packetsIn < until; ++tries) {
+      poll();
+      if (connection->currentStats()->packetsIn < until) usleep(1000);
+    }
+    ASSERT_EQ(connection->currentStats()->packetsIn, until);
+  }
+  std::vector<std::string> failures;
+};
+}  // namespace
+
+// A local-network search as the game starts one (the search flag set before
+// the client starts) hears a refusal and an accept from any host at the port
+// only when it asked a broadcast address; a search of one machine hears that
+// machine alone, whatever another host at the port sends it.
+TEST(NetHostLanSearchOnLanPort, OnlyABroadcastSearchHearsAnotherHostAtThePort) {
+  DrivenClock clock;
+  const std::string accept = control(1, "Qmxdemo", 3.51, "") + std::string(8, '\x01');
+  const struct {
+    uint32_t searched;
+    bool broadcast;
+  } cases[] = {{0x7FFFFFFF, true}, {0x7F000002, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NetAddress(htonl(c.searched), 23006).toString());
+    LanHostAt searched(0x7F000002), other(0x7F000003);
+    if (!searched.bound || !other.bound) GTEST_SKIP() << "port 23006 is in use outside the tests";
+    SearchingClient client;
+    client.bServerByBroadcast = true;
+    client.start(NetAddress(htonl(c.searched), 23006));
+    EXPECT_EQ(client.bServerByBroadcast, c.broadcast);
+    client.sendConnectRequest(client.serverAddress);  // the first request of the tick
+
+    other.send(refusal("Server is full."), client.connection->address);
+    other.send(accept, client.connection->address);
+    client.receive(2);
+    if (c.broadcast) {
+      EXPECT_EQ(client.failures, std::vector<std::string>{"Server is full."});
+      ASSERT_EQ(client.nodes.size(), 1u);
+      EXPECT_EQ(client.serverAddress.toString(), "127.0.0.3:23006");
+      continue;
+    }
+    EXPECT_TRUE(client.failures.empty());
+    EXPECT_TRUE(client.nodes.empty());
+    EXPECT_EQ(client.connection->currentStats()->dropped, 2);
+    // The machine searched is heard: its refusal, then its accept.
+    searched.send(refusal("Server is full."), client.connection->address);
+    searched.send(accept, client.connection->address);
+    client.receive(2);
+    EXPECT_EQ(client.failures, std::vector<std::string>{"Server is full."});
+    ASSERT_EQ(client.nodes.size(), 1u);
+    EXPECT_EQ(client.serverAddress.toString(), "127.0.0.2:23006");
+  }
 }
 
 TEST(NetHostPeers, LostAcceptIsSentAgainOnTheNextRequest) {
