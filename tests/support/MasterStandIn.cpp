@@ -166,28 +166,38 @@ void MasterStandIn::reply(uint32_t ip, uint16_t port, const std::vector<uint8_t>
 }
 
 void MasterStandIn::sendTo(const std::string& address, const std::vector<uint8_t>& bytes) {
+  const Registrant to = registrantAt(address);
+  reply(to.ip, to.port, bytes);
+}
+
+MasterStandIn::Registrant MasterStandIn::registrantAt(const std::string& address) {
   size_t colon = address.find(':');
   in_addr ip{};
   ::inet_pton(AF_INET, address.substr(0, colon).c_str(), &ip);
-  reply(ip.s_addr, uint16_t(std::stoi(address.substr(colon + 1))), bytes);
+  return Registrant{ip.s_addr, uint16_t(std::stoi(address.substr(colon + 1))), "", false};
+}
+
+void MasterStandIn::sendMatch(const std::string& to, const std::string& peer, bool toHosts) {
+  sendMatch(registrantAt(to), registrantAt(peer), toHosts);
+}
+
+void MasterStandIn::sendMatch(const Registrant& to, const Registrant& peer, bool isHost) {
+  std::vector<uint8_t> m = {0x03, uint8_t(isHost ? 1 : 0)};
+  const uint8_t* ip = reinterpret_cast<const uint8_t*>(&peer.ip);
+  m.insert(m.end(), ip, ip + 4);
+  m.push_back(uint8_t(peer.port & 0xFF));
+  m.push_back(uint8_t(peer.port >> 8));
+  // The peer's location: longitude 90 degrees east, on the equator.
+  const uint8_t location[] = {0x00, 0x3C, 0x00, 0x00, 0x00, 0x00};
+  m.insert(m.end(), location, location + 6);
+  reply(to.ip, to.port, m);
+  lines_.push_back("match " + addressText(to.ip, to.port) + " host=" + (isHost ? "1" : "0") +
+                   " peer=" + addressText(peer.ip, peer.port));
 }
 
 void MasterStandIn::match(const Registrant& host, const Registrant& guest) {
-  auto send = [&](const Registrant& to, const Registrant& peer, bool isHost) {
-    std::vector<uint8_t> m = {0x03, uint8_t(isHost ? 1 : 0)};
-    const uint8_t* ip = reinterpret_cast<const uint8_t*>(&peer.ip);
-    m.insert(m.end(), ip, ip + 4);
-    m.push_back(uint8_t(peer.port & 0xFF));
-    m.push_back(uint8_t(peer.port >> 8));
-    // The peer's location: longitude 90 degrees east, on the equator.
-    const uint8_t location[] = {0x00, 0x3C, 0x00, 0x00, 0x00, 0x00};
-    m.insert(m.end(), location, location + 6);
-    reply(to.ip, to.port, m);
-    lines_.push_back("match " + addressText(to.ip, to.port) + " host=" + (isHost ? "1" : "0") +
-                     " peer=" + addressText(peer.ip, peer.port));
-  };
-  send(host, guest, true);
-  send(guest, host, false);
+  sendMatch(host, guest, true);
+  sendMatch(guest, host, false);
 }
 
 void MasterStandIn::handle(const uint8_t* data, size_t n, uint32_t ip, uint16_t port) {

@@ -49,6 +49,9 @@ class MasterStandIn {
   std::vector<std::string> linesWith(const std::string& prefix) const;
   // Sends raw bytes to an address ("a.b.c.d:port") from the stand-in's port.
   void sendTo(const std::string& address, const std::vector<uint8_t>& bytes);
+  // Tells the program at `to` that it was matched with `peer` ("a.b.c.d:port"
+  // both) and which of the two hosts, as a pairing does.
+  void sendMatch(const std::string& to, const std::string& peer, bool toHosts);
 
   static std::string hex(const uint8_t* data, size_t n);
 
@@ -61,6 +64,8 @@ class MasterStandIn {
   };
   void handle(const uint8_t* data, size_t n, uint32_t ip, uint16_t port);
   void reply(uint32_t ip, uint16_t port, const std::vector<uint8_t>& bytes);
+  static Registrant registrantAt(const std::string& address);
+  void sendMatch(const Registrant& to, const Registrant& peer, bool isHost);
   void match(const Registrant& host, const Registrant& guest);
 
   int fd_ = -1;

@@ -428,7 +428,11 @@ void ContextNetManager::onStateChange() {
     case STOPPED:
       statusViewer->addMessage(menuText(TEXT_STOP));
       offer(tryAgainButton, true);
-      if (global->contextManager && global->contextManager->fadeEffect) global->contextManager->fadeEffect->level = 0.0f;
+      // The game may have ended under a closed transition (its game-over or
+      // jump transition, a story scene's last moment) that only the game
+      // itself would open again: it is gone now, so the screen opens for
+      // good and shows the lines and buttons.
+      if (SpiralEffect* cover = transition()) cover->level = cover->target = 0.0f;
       if (gameType == SOLO && client && client->quitReason == QUIT_GAME_OVER)
         global->contextManager->push(newContextHighScores());
       if (gameType == SOLO || gameType == WINGMAN) bFinished = 1;
