@@ -12,7 +12,6 @@
 #include "engine/ContextManager.h"
 #include "engine/ErrorManager.h"
 #include "engine/FontQuad.h"
-#include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/KezAudio.h"
 #include "engine/KezGraphics.h"
@@ -401,21 +400,12 @@ void GameController::renderContents() {
       if (auto* proxy = dynamic_cast<GameObjectShapeProxy*>(c))
         if (HitSphere* shape = proxy->getShape()) shape->drawDebug();
 
-  // The statistics are counted by the server: only the machine that hosts it
-  // has them (its own world, or its local client showing the server's).
-  const GameController* counted = nullptr;
-  if (onServer(role)) {
-    counted = this;
-  } else if (auto* hosted = dynamic_cast<NetRole*>(getHostedServer())) {
-    RootObject* root = RootObject::of(hosted);
-    counted = root ? root->getGameController() : nullptr;
-  }
-  if (!counted || !global) return;
-  uint8_t unused = 0;
-  RoleFlagScope serverSide(role ? role->bExecutesOnClient : unused, 0);
+  // The statistics are the server's: only its own world draws them, never a
+  // client's, not even the one whose process hosts the server.
+  if (!onServer(role) || !global) return;
+  RoleFlagScope serverSide(role->bExecutesOnClient, 0);
   if (FontQuad* font = global->fonts[1]) {
-    const double times[3] = {counted->waveStats.flightTime, counted->planetStats.flightTime,
-                             counted->gameStats.flightTime};
+    const double times[3] = {waveStats.flightTime, planetStats.flightTime, gameStats.flightTime};
     const char* labels[3] = {"wave time: %.3lf", "planet time: %.3lf", "game time: %.3lf"};
     for (int i = 0; i < 3; ++i)
       font->drawTextAt(0.0f, float(-20 * i), 0.0f, 0xFFFFFFFFu, 0, Kez::format(labels[i], times[i]).c_str());
@@ -442,9 +432,9 @@ void GameController::renderContents() {
                 {"wavesFlown: %d", &CareerStats::wavesFlown}};
   for (int i = 0; i < 15; ++i) {
     const float y = float(-100 - 10 * i);
-    font->drawTextAt(0.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format(ROWS[i].label, counted->waveStats.*ROWS[i].counter).c_str());
-    font->drawTextAt(-100.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format("%d", counted->planetStats.*ROWS[i].counter).c_str());
-    font->drawTextAt(-150.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format("%d", counted->gameStats.*ROWS[i].counter).c_str());
+    font->drawTextAt(0.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format(ROWS[i].label, waveStats.*ROWS[i].counter).c_str());
+    font->drawTextAt(-100.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format("%d", planetStats.*ROWS[i].counter).c_str());
+    font->drawTextAt(-150.0f, y, 0.0f, 0xFFFFFFFFu, 0, Kez::format("%d", gameStats.*ROWS[i].counter).c_str());
   }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/RuntimeClassManager.h"
-#include "engine/Skin.h"
 #include "StaticTarget.h"
 #include "game/core/GameObjectShapeProxy.h"
 #include "game/core/Global.h"
@@ -23,6 +21,7 @@
 #include "game/net/Node.h"
 #include "platform/InputCodes.h"
 #include "platform/RecordingGraphicsDevice.h"
+#include "support/DrawnTexts.h"
 #include "support/GameHarness.h"
 #include "support/PictureFiles.h"
 #include "support/ScopedValue.h"
@@ -30,48 +29,19 @@
 
 namespace {
 
-// One text as drawn: its symbols without spaces (spaces draw nothing) and
-// the place of its first glyph.
-struct DrawnText {
-  std::string symbols;
-  float firstX, x, y;
-};
-
 struct OverlayDraws {
   std::vector<DrawnText> texts;
   // Untextured line strips, in drawing order.
   std::vector<std::vector<Vertex>> strips;
 };
 
-// The texts `font` drew and the line strips among the device's kept draws: a
-// glyph whose place does not follow on the previous one's to the right on the
-// same height starts a new text.
+// The texts `font` drew and the line strips among the device's kept draws.
 OverlayDraws readDraws(const RecordingGraphicsDevice& device, const FontQuad& font) {
-  std::map<const DeviceVertexBuffer*, char> glyphs;
-  for (int s = 33; s < 127; ++s) {
-    const FontQuad::SymbolData* d = font.symbol(uint16_t(s));
-    if (d && d->pBaseQuad && d->pBaseQuad->vertices.dxVBuffer)
-      glyphs.emplace(d->pBaseQuad->vertices.dxVBuffer, char(s));
-  }
   OverlayDraws out;
-  for (const RecordingGraphicsDevice::Draw& d : device.draws) {
-    if (d.type == D3DPT_LINESTRIP && !d.texture) {
-      out.strips.push_back(d.vertices);
-      continue;
-    }
-    auto g = glyphs.find(d.buffer);
-    if (g == glyphs.end()) continue;
-    const float x = d.world.m[3][0], y = d.world.m[3][1];
-    if (out.texts.empty() || y != out.texts.back().y || x <= out.texts.back().x) out.texts.push_back({"", x, x, y});
-    out.texts.back().symbols += g->second;
-    out.texts.back().x = x;
-  }
+  out.texts = drawnTexts(device, font);
+  for (const RecordingGraphicsDevice::Draw& d : device.draws)
+    if (d.type == D3DPT_LINESTRIP && !d.texture) out.strips.push_back(d.vertices);
   return out;
-}
-
-std::string withoutSpaces(std::string s) {
-  s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-  return s;
 }
 
 // A line of the overlay: how far below the line before it stands, and its text.
