@@ -17,6 +17,7 @@
 #include "SoloSession.h"
 #include "game/records/Configuration.h"
 #include "game/core/Global.h"
+#include "game/play/GameController.h"
 #include "game/play/PlayerInfo.h"
 #include "game/play/PlayerObject.h"
 #include "game/play/RootObject.h"
@@ -25,6 +26,7 @@
 #include "game/net/NetConnection.h"
 #include "game/net/NetGameInfo.h"
 #include "game/net/NetRole.h"
+#include "game/net/RoleFlagScope.h"
 #include "game/net/Server.h"
 #include "platform/InputCodes.h"
 
@@ -83,6 +85,27 @@ int keyCode(const std::string& name) {
     if (name == c.name) return global ? global->configuration.keys[c.control] : Configuration::DEFAULT_KEYS[c.control];
   return name == "escape" ? InputCodes::DIK_ESCAPE : -1;
 }
+
+// Once the game goes on (no story break showing) with more than `ownPlayers`
+// players, the server takes every player's last life and the game is lost,
+// as when the last ships are shot down: its game-over states follow. True
+// once done.
+bool loseGame(Server& server, int ownPlayers) {
+  RootObject* root = RootObject::of(&server);
+  GameController* gc = root ? root->getGameController() : nullptr;
+  if (!gc || root->getSharedOverlay() || root->countPlayers() <= ownPlayers ||
+      gc->state < GameController::STATE_ARRIVAL_IN_SYSTEM || gc->hasGameEnded())
+    return false;
+  NetRole* previous = global->netRole;
+  global->netRole = &server;
+  {
+    RoleFlagScope serverSide(server.bExecutesOnClient, 0);
+    for (PlayerInfo* p = root->firstPlayer(); p; p = RootObject::nextPlayer(p)) p->setLives(0);
+    gc->netSetState(GameController::STATE_GAME_LOST, 0.0);
+  }
+  global->netRole = previous;
+  return true;
+}
 }  // namespace
 
 bool NetworkSession::fail(const std::string& why) {
@@ -98,6 +121,10 @@ bool NetworkSession::parse(bool host, const std::vector<std::string>& args) {
     const std::string& option = args[i];
     if (host && option == "--instant-kill") {
       instantKill_ = true;
+      continue;
+    }
+    if (host && option == "--game-over") {
+      gameOver_ = true;
       continue;
     }
     if (!host && option == "--skip-story") {
@@ -199,8 +226,10 @@ void NetworkSession::runFor(HeadlessGame& game, double seconds, double keysFrom,
   const Clock::time_point start = Clock::now();
   const double until = game.time() + seconds;
   std::set<int32_t> killed;
+  bool gameLost = false;
   for (int frames = 1; game.time() + FRAME / 2 < until && !g_stopRequested && !(done && done()); ++frames) {
     if (instantKill_ && host_) killArrivals(game.server(), killed);
+    if (gameOver_ && host_ && !gameLost) gameLost = loseGame(game.server(), name_.empty() ? 0 : 1);
     if (keysFrom >= 0) {
       std::vector<int> held;
       const double t = game.time() - keysFrom;

@@ -14,7 +14,7 @@ class NetRole;
 // processes play together.
 //
 //   host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] [--seconds S]
-//        [--end-after-leaves L] [--instant-kill]
+//        [--end-after-leaves L] [--instant-kill] [--game-over]
 //   join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] [--accept-within W]
 //        [--input KEY@FROM-TO,...] [--skip-story]
 //
@@ -40,7 +40,9 @@ class NetRole;
 // this role holds it). At the end "ROLE final
 // objects K ids H" per role. After each wave start "ROLE wave STAGE K H" as
 // `gamedrive solo` prints it; with --instant-kill the host destroys each
-// enemy as it comes into play, as if player 1 had shot it. Exit status 0 after a normal run, 1 when a join
+// enemy as it comes into play, as if player 1 had shot it; with --game-over,
+// once a player from another machine plays (no story break showing) every
+// player loses the last life and the game goes to its game over. Exit status 0 after a normal run, 1 when a join
 // was never accepted or lost its server (with a line saying when), 2 for a
 // wrong command line.
 class NetworkSession {
@@ -81,6 +83,7 @@ class NetworkSession {
   int maxPlayers_ = 4;
   int endAfterLeaves_ = 0;
   bool instantKill_ = false;
+  bool gameOver_ = false;
   double seconds_ = 10.0;
   // How long a join asks before it gives up; below 0, as long as the run.
   double acceptWithin_ = -1.0;

@@ -26,7 +26,7 @@ int usage(std::FILE* to = stderr, int status = 2) {
   std::fprintf(to,
                "usage: gamedrive motion SCRIPT\n"
                "       gamedrive host --bind ADDR:PORT [--port-file FILE] [--max-players N] [--name NAME] "
-               "[--seconds S] [--end-after-leaves L] [--instant-kill]\n"
+               "[--seconds S] [--end-after-leaves L] [--instant-kill] [--game-over]\n"
                "       gamedrive join --server ADDR:PORT --name NAME [--bind ADDR] [--seconds S] "
                "[--accept-within W] [--input KEY@FROM-TO,...] [--skip-story]\n"
                "       gamedrive solo [--players 1|2] [--name NAME] [--skill N] [--from-stage N] "
