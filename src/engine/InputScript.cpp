@@ -182,11 +182,11 @@ InputScript::Command InputScript::parseLine(const std::string& line, int lineNum
     c.kind = Kind::Type;
     std::string text = rest.empty() ? rest : rest.substr(1);
     ok = !text.empty();
+    const KezInput* input = kez ? kez->input : nullptr;
     const KeyboardLayout us;
-    const KeyboardLayout& layout = kez && kez->input ? kez->input->keyboardLayout() : us;
     for (char ch : text) {
       Keystroke k{0, false};
-      if (!layout.keyFor(ch, k.code, k.shift)) ok = false;
+      if (!(input ? input->keyFor(ch, k.code, k.shift) : us.keyFor(ch, k.code, k.shift))) ok = false;
       c.keystrokes.push_back(k);
     }
   }

@@ -224,13 +224,16 @@ void KezInput::handleEvent(const SDL_Event& e) {
   x11KeyJustSeen = 0;
   switch (e.type) {
     case SDL_SYSWMEVENT: {
-      unsigned x11Code = 0;
-      bool down = false;
-      if (x11KeyOf(e, x11Code, down))
-        if (int code = keyboardLayout().keyCodeOfX11Key(x11Code)) {
-          noteTransition(liveKeys[code], pendingKeys[code], down);
-          x11KeyJustSeen = down ? 1 : -1;
-        }
+      X11Key x;
+      if (!x11KeyOf(e, x)) break;
+      // The keymap first: reading the display's also reads its group.
+      const int code = keyboardLayout().keyCodeOfX11Key(x.code);
+      group = x.group;
+      if (code) {
+        if (x.down) pressGroup[code] = uint8_t(group);
+        noteTransition(liveKeys[code], pendingKeys[code], x.down);
+        x11KeyJustSeen = x.down ? 1 : -1;
+      }
       break;
     }
     case SDL_KEYDOWN:
@@ -242,6 +245,7 @@ void KezInput::handleEvent(const SDL_Event& e) {
       if (down) {
         if (x11Key > 0) break;
         pressedByScancode[scancode] = true;
+        pressGroup[code] = uint8_t(keyboardGroup());
       } else {
         if (x11Key < 0 && !pressedByScancode[scancode]) break;
         pressedByScancode[scancode] = false;
@@ -408,21 +412,35 @@ int KezInput::firstNewKey() const {
 char KezInput::keyToAscii(int key) const {
   if (key <= 0 || key >= 256) return 0;
   bool shift = isDown(keys[DIK_LSHIFT]) || isDown(keys[DIK_RSHIFT]);
-  return keyboardLayout().character(key, shift);
+  const KeyboardLayout& l = keyboardLayout();
+  return l.character(key, shift, isDown(keys[key]) ? pressGroup[key] : group);
 }
 
 const KeyboardLayout& KezInput::keyboardLayout() const {
   if (!layout) {
     // Without a display there is no keyboard of the system's to follow.
     std::optional<KeyboardLayout> system;
-    if (PlatformMessageBox::displayAvailable()) system = KeyboardLayout::fromDisplay();
+    group = 0;
+    if (PlatformMessageBox::displayAvailable()) system = KeyboardLayout::fromDisplay(group);
     layout = system ? *system : KeyboardLayout();
     KEZ_LOG("Keyboard layout: %s.", layout->description().c_str());
   }
   return *layout;
 }
 
-void KezInput::setKeyboardLayout(const KeyboardLayout& newLayout) { layout = newLayout; }
+int KezInput::keyboardGroup() const {
+  keyboardLayout();
+  return group;
+}
+
+void KezInput::setKeyboardLayout(const KeyboardLayout& newLayout, int newGroup) {
+  layout = newLayout;
+  group = newGroup;
+}
+
+bool KezInput::keyFor(char c, int& keyCode, bool& shift) const {
+  return keyboardLayout().keyFor(c, keyCode, shift, keyboardGroup());
+}
 
 char KezInput::firstNewCharacter() const {
   for (int code = 1; code < 256; ++code)

@@ -49,7 +49,9 @@ class KezInput : public RuntimeObject {
   int firstNewKey() const;
   // The character a keyboard code types on the keyboard layout in use, only
   // the Shift keys counting (a code page 1252 byte); 0 for code 0, codes
-  // from 256 on, and keys that type nothing.
+  // from 256 on, and keys that type nothing. A key that is down types in
+  // the group of the keymap that was in effect when it went down, any other
+  // key in the group in effect now.
   char keyToAscii(int key) const;
   // What was typed this frame: the character of the lowest new keyboard code
   // that types one, Shift applied; 0 when none. Unlike
@@ -58,10 +60,18 @@ class KezInput : public RuntimeObject {
   char firstNewCharacter() const;
   // The layout typed text follows: the one set last, else the system's,
   // read (and logged) on first use and again after the system's keymap
-  // changed. The system's is the display's keymap; without a display, or
-  // when it cannot be read, the US layout.
+  // changed. The system's is the display's keymap with all its groups;
+  // without a display, or when it cannot be read, the US layout.
   const KeyboardLayout& keyboardLayout() const;
-  void setKeyboardLayout(const KeyboardLayout& layout);
+  // The group of that keymap in effect now: the one the last X key event
+  // carried, else the one the keymap was read or set in. A switch between
+  // groups (Alt+Shift between "us" and "ru", say) changes the state, not
+  // the keymap: each key event says which group it happened in.
+  int keyboardGroup() const;
+  void setKeyboardLayout(const KeyboardLayout& layout, int group = 0);
+  // The key that types `c` in the layout and group in use, and whether it
+  // needs Shift; false when no key types it.
+  bool keyFor(char c, int& keyCode, bool& shift) const;
   // True when a mouse button went down since the previous reading.
   bool anyMouseButtonPressed() const;
   // Hands the mouse between the game (acquire true) and the system cursor.
@@ -155,4 +165,7 @@ class KezInput : public RuntimeObject {
   Vector3 placedPointer;
   // The keyboard layout; none until the first use reads the system's.
   mutable std::optional<KeyboardLayout> layout;
+  // The group in effect, and the one each keyboard key last went down in.
+  mutable int group = 0;
+  uint8_t pressGroup[256] = {};
 };

@@ -1,6 +1,9 @@
 #include "platform/InputCodes.h"
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XKB.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -98,16 +101,19 @@ SDL_Scancode scancodeFromKeyCode(uint8_t code) {
 
 void passWindowSystemEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
-bool x11KeyOf(const SDL_Event& event, unsigned& x11Key, bool& down) {
+bool x11KeyOf(const SDL_Event& event, X11Key& key) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
   const XEvent& x = event.syswm.msg->msg.x11.event;
   if (x.type != KeyPress && x.type != KeyRelease) return false;
-  x11Key = x.xkey.keycode;
-  down = x.type == KeyPress;
+  key.code = x.xkey.keycode;
+  key.down = x.type == KeyPress;
+  // SDL's connection uses the keyboard extension, so the state holds the
+  // group as the extension gives it, not the older Mode_switch modifier.
+  key.group = int(XkbGroupForCoreState(x.xkey.state));
   return true;
 #else
-  (void)event, (void)x11Key, (void)down;
+  (void)event, (void)key;
   return false;
 #endif
 }

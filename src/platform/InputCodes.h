@@ -71,9 +71,16 @@ SDL_Scancode scancodeFromKeyCode(uint8_t code);
 // key code, and the keymap names the key's place by it. This asks SDL to
 // pass the window system's events on.
 void passWindowSystemEvents();
-// The X key code of a window-system event that is an X key press or release,
-// and whether it is a press; false for every other event.
-bool x11KeyOf(const SDL_Event& event, unsigned& x11Key, bool& down);
+// An X key press or release: the key's X key code, and the keymap group in
+// effect when it happened (from 0), which the event's state carries.
+struct X11Key {
+  unsigned code = 0;
+  bool down = false;
+  int group = 0;
+};
+// The key of a window-system event that is an X key press or release; false
+// for every other event.
+bool x11KeyOf(const SDL_Event& event, X11Key& key);
 
 // The mouse button index (0-3) of an SDL button, -1 for others.
 int mouseButtonIndex(uint8_t sdlButton);

@@ -4,6 +4,7 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 
@@ -107,12 +108,13 @@ std::unique_ptr<xkb_context, ContextFree> newContext() {
 }  // namespace
 
 KeyboardLayout::KeyboardLayout() : description_("US (built in)") {
-  for (int code = 0; code < TYPING_KEYS; ++code) chars_[code] = {US_LAYOUT[code][0], US_LAYOUT[code][1]};
+  for (int code = 0; code < TYPING_KEYS; ++code) chars_[0][code] = {US_LAYOUT[code][0], US_LAYOUT[code][1]};
 }
 
-KeyboardLayout KeyboardLayout::fromKeymap(xkb_keymap* keymap, uint32_t group, std::string description) {
+KeyboardLayout KeyboardLayout::fromKeymap(xkb_keymap* keymap, std::string description) {
   KeyboardLayout layout;
   layout.description_ = std::move(description);
+  layout.groups_ = int(std::clamp<xkb_layout_index_t>(xkb_keymap_num_layouts(keymap), 1, MAX_GROUPS));
   std::unique_ptr<xkb_state, StateFree> state(xkb_state_new(keymap));
   const xkb_mod_index_t shiftIndex = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
   const xkb_mod_mask_t shift = shiftIndex == XKB_MOD_INVALID ? 0 : xkb_mod_mask_t(1) << shiftIndex;
@@ -125,14 +127,18 @@ KeyboardLayout KeyboardLayout::fromKeymap(xkb_keymap* keymap, uint32_t group, st
   };
   for (const NamedKey& k : MORE_XKB_KEY_NAMES) place(k.name, k.code);
   for (int code = 0; code < TYPING_KEYS; ++code) {
-    layout.chars_[code] = {0, 0};
     const xkb_keycode_t key = place(XKB_KEY_NAMES[code], code);
-    if (!state || key == XKB_KEYCODE_INVALID) continue;
-    // Nothing locked (no Caps Lock, no Num Lock): the group alone, and Shift.
-    xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, group);
-    layout.chars_[code].plain = codePage1252(xkb_state_key_get_utf32(state.get(), key));
-    xkb_state_update_mask(state.get(), shift, 0, 0, 0, 0, group);
-    layout.chars_[code].shifted = codePage1252(xkb_state_key_get_utf32(state.get(), key));
+    for (int group = 0; group < layout.groups_; ++group) {
+      Chars& chars = layout.chars_[group][code];
+      chars = {0, 0};
+      if (!state || key == XKB_KEYCODE_INVALID) continue;
+      // Nothing locked (no Caps Lock, no Num Lock): the group alone, and
+      // Shift. A key with fewer groups than the keymap wraps as XKB wraps it.
+      xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, xkb_layout_index_t(group));
+      chars.plain = codePage1252(xkb_state_key_get_utf32(state.get(), key));
+      xkb_state_update_mask(state.get(), shift, 0, 0, 0, 0, xkb_layout_index_t(group));
+      chars.shifted = codePage1252(xkb_state_key_get_utf32(state.get(), key));
+    }
   }
   return layout;
 }
@@ -146,10 +152,10 @@ std::optional<KeyboardLayout> KeyboardLayout::fromNames(const std::string& layou
   std::unique_ptr<xkb_keymap, KeymapFree> keymap(
       xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
   if (!keymap) return std::nullopt;
-  return fromKeymap(keymap.get(), 0, variant.empty() ? layout : layout + "(" + variant + ")");
+  return fromKeymap(keymap.get(), variant.empty() ? layout : layout + "(" + variant + ")");
 }
 
-std::optional<KeyboardLayout> KeyboardLayout::fromDisplay() {
+std::optional<KeyboardLayout> KeyboardLayout::fromDisplay(int& group) {
   std::unique_ptr<xcb_connection_t, ConnectionFree> connection(xcb_connect(nullptr, nullptr));
   if (!connection || xcb_connection_has_error(connection.get())) return std::nullopt;
   if (!xkb_x11_setup_xkb_extension(connection.get(), XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -162,25 +168,31 @@ std::optional<KeyboardLayout> KeyboardLayout::fromDisplay() {
       xkb_x11_keymap_new_from_device(context.get(), connection.get(), device, XKB_KEYMAP_COMPILE_NO_FLAGS));
   if (!keymap) return std::nullopt;
   std::unique_ptr<xkb_state, StateFree> state(xkb_x11_state_new_from_device(keymap.get(), connection.get(), device));
-  const xkb_layout_index_t group = state ? xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE) : 0;
-  const char* name = xkb_keymap_layout_get_name(keymap.get(), group);
-  return fromKeymap(keymap.get(), group, std::string(name ? name : "unnamed") + " (the display's keymap)");
+  group = state ? int(xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE)) : 0;
+  std::string names;
+  for (xkb_layout_index_t g = 0; g < xkb_keymap_num_layouts(keymap.get()) && g < MAX_GROUPS; ++g) {
+    const char* name = xkb_keymap_layout_get_name(keymap.get(), g);
+    names += (g ? ", " : "") + std::string(name ? name : "unnamed");
+  }
+  return fromKeymap(keymap.get(), names + " (the display's keymap)");
 }
 
-char KeyboardLayout::character(int keyCode, bool shift) const {
+char KeyboardLayout::character(int keyCode, bool shift, int group) const {
   if (keyCode <= 0 || keyCode >= TYPING_KEYS) return 0;
-  return shift ? chars_[keyCode].shifted : chars_[keyCode].plain;
+  const Chars& chars = table(group)[keyCode];
+  return shift ? chars.shifted : chars.plain;
 }
 
 int KeyboardLayout::keyCodeOfX11Key(unsigned x11Key) const {
   return x11Key < std::size(places_) ? places_[x11Key] : 0;
 }
 
-bool KeyboardLayout::keyFor(char c, int& keyCode, bool& shift) const {
+bool KeyboardLayout::keyFor(char c, int& keyCode, bool& shift, int group) const {
   if (c == 0) return false;
+  const Chars* chars = table(group);
   for (int code = 1; code < TYPING_KEYS; ++code)
     for (bool s : {false, true})
-      if ((s ? chars_[code].shifted : chars_[code].plain) == c) {
+      if ((s ? chars[code].shifted : chars[code].plain) == c) {
         keyCode = code;
         shift = s;
         return true;

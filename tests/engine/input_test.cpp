@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/Kez.h"
@@ -17,6 +18,7 @@
 
 // Last: the window system's headers define many plain names as macros.
 #include <SDL_syswm.h>
+#include <X11/extensions/XKB.h>
 
 using namespace InputCodes;
 
@@ -50,12 +52,13 @@ class InputTest : public ::testing::Test {
     push(e);
   }
   // The X event of a key press or release, as SDL passes it on before its
-  // own key event.
-  void x11Key(unsigned x11Code, bool down) {
+  // own key event, in a group of the keymap (from 0) as its state says.
+  void x11Key(unsigned x11Code, bool down, int group = 0) {
     SDL_SysWMmsg msg = {};
     msg.subsystem = SDL_SYSWM_X11;
     msg.msg.x11.event.xkey.type = down ? KeyPress : KeyRelease;
     msg.msg.x11.event.xkey.keycode = x11Code;
+    msg.msg.x11.event.xkey.state = XkbBuildCoreState(0, group);
     SDL_Event e = {};
     e.type = SDL_SYSWMEVENT;
     e.syswm.msg = &msg;
@@ -179,6 +182,76 @@ TEST_F(InputTest, KeysTakeTheCodeOfTheirPlaceWhateverScancodeSdlGives) {
     frame();
     for (int code = 1; code < 256; ++code) EXPECT_FALSE(down(code)) << code;
   }
+}
+
+// Two layouts in one keymap ("us,ru"), switched with Alt+Shift: a switch
+// changes the group the X key events carry, not the keymap. Started in the
+// Russian group, the keys of a, b, c and 1 type only "1" (Cyrillic letters
+// are not in the game's code page, so they type nothing a name takes); after
+// the switch to US they type "abc1", after the switch back "1" again. Each
+// key keeps its code of place in both groups.
+TEST_F(InputTest, TypingFollowsTheGroupEachKeyGoesDownIn) {
+  frame();  // acquires the keyboard
+  const auto usRu = KeyboardLayout::fromNames("us,ru");
+  ASSERT_TRUE(usRu);
+  input->setKeyboardLayout(*usRu, 1);
+  // X key codes of a, b, c, 1 and of left Alt and left Shift.
+  const unsigned letters[] = {38, 56, 54, 10};
+  const unsigned alt = 64, shift = 50;
+  int group = 1;
+  auto typeLetters = [&]() {
+    std::string typed;
+    std::vector<int> codes;
+    for (unsigned x : letters) {
+      x11Key(x, true, group);
+      key(SDL_SCANCODE_A, true);  // SDL's scancode plays no part
+      frame();
+      codes.push_back(input->firstNewKey());
+      if (char c = input->firstNewCharacter()) typed += c;
+      x11Key(x, false, group);
+      key(SDL_SCANCODE_A, false);
+      frame();
+    }
+    EXPECT_EQ(codes, (std::vector<int>{DIK_A, DIK_B, DIK_C, DIK_1}));
+    return typed;
+  };
+  // The group locks on the Shift press; its release already carries the new one.
+  auto switchGroup = [&]() {
+    x11Key(alt, true, group);
+    x11Key(shift, true, group);
+    group = 1 - group;
+    x11Key(shift, false, group);
+    x11Key(alt, false, group);
+    frame();
+    frame();
+  };
+  EXPECT_EQ(typeLetters(), "1");
+  switchGroup();
+  EXPECT_EQ(input->keyboardGroup(), 0);
+  EXPECT_EQ(typeLetters(), "abc1");
+  switchGroup();
+  EXPECT_EQ(typeLetters(), "1");
+
+  // A key types in the group it went down in, though the group changes
+  // before the frame that shows it: a in US, then b in Russian.
+  x11Key(38, true, 0);
+  x11Key(56, true, 1);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), 'a');
+  EXPECT_EQ(input->keyToAscii(DIK_B), 0);
+  x11Key(38, false, 1);
+  x11Key(56, false, 1);
+  frame();
+  // Keys with no X event (a script's) type in the group in effect, and a
+  // script finds its keys there: in Russian the US slash key types '.'.
+  int code = 0;
+  bool shifted = false;
+  EXPECT_FALSE(input->keyFor('a', code, shifted));
+  ASSERT_TRUE(input->keyFor('.', code, shifted));
+  EXPECT_EQ(code, DIK_SLASH);
+  key(SDL_SCANCODE_SLASH, true);
+  frame();
+  EXPECT_EQ(input->firstNewCharacter(), '.');
 }
 
 // The input method keeps the X press of a dead key (and of the key composed

@@ -3,6 +3,8 @@
 // types a character, and the code of each key's place.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -90,6 +92,53 @@ TEST(KeyboardLayout, KeyForTypesTheCharacterBack) {
     EXPECT_FALSE(layout->keyFor(c.untyped, code, shift));
     EXPECT_FALSE(layout->keyFor(0, code, shift));
   }
+}
+
+// A keymap of several layouts has one table per group: what a key types
+// depends on the group, where it is found does not. A group the keymap does
+// not have reads as the first.
+TEST(KeyboardLayout, EachGroupOfAKeymapTypesItsOwnLayout) {
+  const struct {
+    const char* layouts;
+    int group, code;
+    unsigned char plain, shifted;
+  } cases[] = {
+      {"us,ru", 0, DIK_A, 'a', 'A'},      {"us,ru", 1, DIK_A, 0, 0},           {"us,ru", 0, DIK_1, '1', '!'},
+      {"us,ru", 1, DIK_1, '1', '!'},      {"us,ru", 1, DIK_4, '4', ';'},       {"us,ru", 1, DIK_SLASH, '.', ','},
+      {"us,ru", 1, DIK_GRAVE, 0, 0},      {"us,ru", 1, DIK_SPACE, ' ', ' '},   {"us,ru", 1, DIK_RETURN, '\r', '\r'},
+      {"us,ru", 2, DIK_A, 'a', 'A'},      {"us,ru", -1, DIK_A, 'a', 'A'},      {"ru,us", 1, DIK_A, 'a', 'A'},
+      {"us,de,fr", 1, DIK_Y, 'z', 'Z'},   {"us,de,fr", 1, DIK_MINUS, 0xDF, '?'}, {"us,de,fr", 2, DIK_Q, 'a', 'A'},
+      {"us,de,fr", 2, DIK_2, 0xE9, '2'},  {"us,de,fr", 0, DIK_Y, 'y', 'Y'},
+  };
+  std::map<std::string, std::optional<KeyboardLayout>> keymaps;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.layouts) + " group " + std::to_string(c.group) + " code " + std::to_string(c.code));
+    auto& layout = keymaps[c.layouts];
+    if (!layout) layout = KeyboardLayout::fromNames(c.layouts);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ((unsigned char)layout->character(c.code, false, c.group), c.plain);
+    EXPECT_EQ((unsigned char)layout->character(c.code, true, c.group), c.shifted);
+  }
+  const auto& usRu = keymaps["us,ru"];
+  EXPECT_EQ(usRu->groupCount(), 2);
+  EXPECT_EQ(keymaps["us,de,fr"]->groupCount(), 3);
+  EXPECT_EQ(KeyboardLayout::fromNames("ru")->groupCount(), 1);
+  EXPECT_EQ(KeyboardLayout().groupCount(), 1);
+  EXPECT_EQ(usRu->description(), "us,ru");
+  // The keys a script presses: '.' is the period key in US, the slash key
+  // in Russian; no key types 'a' in Russian.
+  int code = 0;
+  bool shift = true;
+  ASSERT_TRUE(usRu->keyFor('.', code, shift, 0));
+  EXPECT_EQ(code, DIK_PERIOD);
+  ASSERT_TRUE(usRu->keyFor('.', code, shift, 1));
+  EXPECT_EQ(code, DIK_SLASH);
+  EXPECT_FALSE(shift);
+  EXPECT_FALSE(usRu->keyFor('a', code, shift, 1));
+  // Key places come from the keymap, the same whatever its groups.
+  auto us = KeyboardLayout::fromNames("us");
+  for (unsigned x11Key = 0; x11Key < 256; ++x11Key)
+    EXPECT_EQ(usRu->keyCodeOfX11Key(x11Key), us->keyCodeOfX11Key(x11Key)) << "X key " << x11Key;
 }
 
 // A key's code is its place on the keyboard, whatever the layout makes it

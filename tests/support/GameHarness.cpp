@@ -142,12 +142,12 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int maxFrames) {
 
 int GameHarness::typeText(int at, const std::string& text) {
   // The keys that type the text on the layout the game reads them with.
+  const KezInput* input = kez ? kez->input : nullptr;
   const KeyboardLayout us;
-  const KeyboardLayout& layout = kez && kez->input ? kez->input->keyboardLayout() : us;
   for (char c : text) {
     int code = 0;
     bool shift = false;
-    if (!layout.keyFor(c, code, shift)) continue;
+    if (!(input ? input->keyFor(c, code, shift) : us.keyFor(c, code, shift))) continue;
     if (shift) {
       keyDown(at, InputCodes::DIK_LSHIFT);
       keyPress(at + 1, code);
