@@ -22,8 +22,7 @@ std::string getUserDataPathNoCreate();
 // without saving anything for the player.
 std::string getUserDataProblem();
 // A save of one of the player's files failed: the game logs it with its
-// reason and tells the player once a run. A file that fails again in the same
-// run is not reported again.
+// reason, each time, and tells the player once a run.
 void reportFailedSave(const char* method, const std::string& path, const std::string& reason);
 // "crash.Qmxdemo.log" and "crash.Qmxdemo.jpg" in the user data folder.
 std::string getCrashLogPath();

@@ -17,7 +17,7 @@
 // otherwise kept in `notes` for the caller to log. Nothing is cached: every read
 // and write goes to the file. A write that fails (a full disk, a file that
 // cannot be read and so is never written over) is reported as a failed save
-// of the player's files, once a run for each file.
+// of the player's files, each one.
 class SettingsSection {
  public:
   // The section `section` of the settings file (`getConfigFilePath`) or of `path`.

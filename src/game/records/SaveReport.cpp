@@ -7,7 +7,6 @@
 #include "engine/Logger.h"
 
 std::vector<std::string> SaveReport::pending;
-std::set<std::string> SaveReport::failedPaths;
 std::string SaveReport::playerMessage;
 bool SaveReport::told = false;
 
@@ -25,12 +24,8 @@ void SaveReport::failed(const char* method, const std::string& path, const std::
                               name.c_str(), reason.c_str());
 }
 
-void SaveReport::failedOnce(const char* method, const std::string& path, const std::string& reason) {
-  if (failedPaths.insert(path).second) failed(method, path, reason);
-}
-
 void reportFailedSave(const char* method, const std::string& path, const std::string& reason) {
-  SaveReport::failedOnce(method, path, reason);
+  SaveReport::failed(method, path, reason);
 }
 
 void SaveReport::logPending() {
@@ -43,7 +38,6 @@ std::string SaveReport::takePlayerMessage() { return std::exchange(playerMessage
 
 void SaveReport::reset() {
   pending.clear();
-  failedPaths.clear();
   playerMessage.clear();
   told = false;
 }

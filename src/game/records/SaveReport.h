@@ -1,5 +1,4 @@
 #pragma once
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@ class SaveReport {
   // Logs "<method>(): Could not save '<path>' (<reason>); what it held before
   // is kept." and keeps the player's message when it is the run's first.
   static void failed(const char* method, const std::string& path, const std::string& reason);
-  // The same, unless `path` failed through this call before in this run: for
-  // files written key by key, which fail at every key.
-  static void failedOnce(const char* method, const std::string& path, const std::string& reason);
   // Logs the lines kept while there was no log.
   static void logPending();
   // The player's message ("|" between its lines), handed over once per run;
@@ -27,7 +23,6 @@ class SaveReport {
 
  private:
   static std::vector<std::string> pending;
-  static std::set<std::string> failedPaths;
   static std::string playerMessage;
   static bool told;
 };

@@ -93,7 +93,7 @@ TEST_F(FailedSaves, EachIsLoggedWithItsReasonTheFilesStayAndThePlayerIsToldOnce)
     EXPECT_EQ(SaveReport::takePlayerMessage(), "");
     PlatformFile::failWholeFileWrite = nullptr;
   }
-  // Each failure was logged once, the settings file's too (the engine
+  // Each failure was logged, the settings file's every time (the engine
   // started while every write failed, and it writes each key it reads); the
   // saves of the records' end succeeded.
   int failures = 0, settings = 0;
@@ -101,8 +101,8 @@ TEST_F(FailedSaves, EachIsLoggedWithItsReasonTheFilesStayAndThePlayerIsToldOnce)
     failures += line.find("Could not save") != std::string::npos;
     settings += line == failure("SettingsSection::writeText", userFile("Qmxdemo.cfg"));
   }
-  EXPECT_EQ(failures, 5);
-  EXPECT_EQ(settings, 1);
+  EXPECT_EQ(failures - settings, 4);
+  EXPECT_GT(settings, 1);
 }
 
 // A record the player made read-only (no owner-write bit) is a save that
@@ -129,50 +129,71 @@ TEST_F(FailedSaves, AReadOnlyRecordIsNotWrittenAndTheFailureIsLoggedAndTold) {
   EXPECT_EQ(userFiles().size(), 2u);  // the record and the settings file: nothing left beside them
 }
 
-// The settings file is written key by key, each key as it is read: one that
-// cannot be written fails at every key, and is reported once a run. One that
-// cannot be read is never written over.
-TEST_F(FailedSaves, TheSettingsFileIsReportedOnceARunAndAnUnreadableOneIsNotWrittenOver) {
+// Every failed write is logged, however often the same file fails: the
+// settings file, written key by key as each key is read, fails at every key;
+// a record saved again fails again. The player is told once a run. A
+// settings file that cannot be read is never written over.
+TEST_F(FailedSaves, EveryFailedWriteIsLoggedAndThePlayerIsToldOnce) {
   engine.start();
-  const std::string path = userFile("Qmxdemo.cfg");
-  const std::string before = readWholeFile(path);
+  const std::string settings = userFile("Qmxdemo.cfg"), record = userFile("Qmxdemo.hst");
+  const std::string before = readWholeFile(settings);
   ASSERT_NE(before.find("[KezGraphics]"), std::string::npos);
-  auto reports = [&] {
+  auto reports = [&](const std::string& path) {
     int n = 0;
     for (const std::string& line : engine.logLines()) n += line.find("Could not save '" + path + "'") != std::string::npos;
     return n;
   };
-  struct Case {
-    const char* what;
-    std::function<void()> refuse;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"full disk", [] { PlatformFile::failWholeFileWrite = [](const std::string&) { return true; }; },
-       "No space left on device"},
-      {"unreadable",
-       [&] { PlatformFile::failOpenForReading = [&](const std::string& p) { return p == path ? EACCES : 0; }; },
-       "Permission denied"},
-  };
-  int expected = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SaveReport::reset();
-    c.refuse();
+  const auto fullDisk = [] { PlatformFile::failWholeFileWrite = [](const std::string&) { return true; }; };
+  // Three writes of the settings file: two keys read (each written back)
+  // and one written.
+  const auto threeSettings = [] {
     SettingsSection section("SettingsTest");
     EXPECT_EQ(section.readInt("first", 1), 1);
     EXPECT_EQ(section.readInt("second", 2), 2);
     section.writeBool("third", true);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> refuse;
+    std::function<void()> write;  // three failed writes
+    std::string path;
+    const char* method;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"settings, full disk", fullDisk, threeSettings, settings, "SettingsSection::writeText", "No space left on device"},
+      {"settings, unreadable",
+       [&] { PlatformFile::failOpenForReading = [&](const std::string& p) { return p == settings ? EACCES : 0; }; },
+       threeSettings, settings, "SettingsSection::writeText", "Permission denied"},
+      {"record, full disk", fullDisk,
+       [] {
+         Configuration config;
+         for (int fps : {50, 60, 70}) {
+           config.maxFps = fps;
+           EXPECT_FALSE(config.save());
+         }
+         PlatformFile::failWholeFileWrite = nullptr;  // its last save, as it ends, succeeds
+       },
+       record, "Configuration::save", "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveReport::reset();
+    const int earlier = reports(c.path);
+    c.refuse();
+    c.write();
     PlatformFile::failWholeFileWrite = nullptr;
     PlatformFile::failOpenForReading = nullptr;
-    EXPECT_EQ(reports(), ++expected);
-    EXPECT_TRUE(engine.logHas("SettingsSection::writeText(): Could not save '" + path + "' (" + c.reason +
+    EXPECT_EQ(reports(c.path), earlier + 3);
+    EXPECT_TRUE(engine.logHas(std::string(c.method) + "(): Could not save '" + c.path + "' (" + c.reason +
                               "); what it held before is kept."));
-    EXPECT_EQ(SaveReport::takePlayerMessage(), std::string("The player's files could not be saved:|Qmxdemo.cfg (") +
-                                                   c.reason + ").|What they held before is kept;|"
+    const std::string name = c.path.substr(c.path.rfind('/') + 1);
+    EXPECT_EQ(SaveReport::takePlayerMessage(), "The player's files could not be saved:|" + name + " (" + c.reason +
+                                                   ").|What they held before is kept;|"
                                                    "the log names every save that failed.");
-    EXPECT_EQ(readWholeFile(path), before);
-    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    EXPECT_EQ(SaveReport::takePlayerMessage(), "") << "told once";
+    EXPECT_EQ(readWholeFile(settings), before);
+    EXPECT_FALSE(std::filesystem::exists(settings + ".damaged"));
   }
 }
 
