@@ -111,17 +111,47 @@ namespace {
 constexpr const char TEMPORARY_MARK[] = ".tmp-";
 constexpr size_t TEMPORARY_LETTERS = 6;
 
-// The file that `path` finally names: a symbolic link in its last part is
-// followed (a relative one from the link's folder), link after link, so that
-// a save goes where the player's link points and the link stays. Returns 0,
-// or the error number (ELOOP for a circle of links).
-int followLinks(const std::string& path, std::string& target) {
+// The folder that holds `file` ("." for a bare name, "/" at the top).
+std::string folderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// Makes a rename in the folder of `file` lasting: until the folder's entry is
+// on the disk, a power cut may bring the old name back. A file system that
+// cannot sync a folder (EINVAL) and a folder that cannot be opened leave it to
+// the system; returns 0 or the error number of the sync.
+int syncFolderOf(const std::string& file) {
+  const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+// Writes all `length` bytes to `fd`; 0 or the error number (ENOSPC for a
+// write that makes no progress).
+int writeAll(int fd, const void* data, size_t length) {
+  const char* p = static_cast<const char*>(data);
+  for (size_t done = 0; done < length;) {
+    const ssize_t n = ::write(fd, p + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += size_t(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PlatformFile::resolveLinks(const std::string& path, std::string& target) {
   // As many links as the system follows in one path.
   constexpr int MAX_LINKS = 40;
   target = path;
   for (int links = 0;; ++links) {
     struct stat st;
-    // Anything but a link (nothing there included) is written as it is named.
+    // Anything but a link (nothing there included) is the file named.
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
     if (links == MAX_LINKS) return ELOOP;
     char to[PATH_MAX];
@@ -135,22 +165,6 @@ int followLinks(const std::string& path, std::string& target) {
   }
 }
 
-// Makes a rename in the folder of `file` lasting: until the folder's entry is
-// on the disk, a power cut may bring the old name back. A file system that
-// cannot sync a folder (EINVAL) and a folder that cannot be opened leave it to
-// the system; returns 0 or the error number of the sync.
-int syncFolderOf(const std::string& file) {
-  const size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-}  // namespace
-
 bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
                                             std::string* reason) {
   // The first step that fails gives the reason; the temporary file goes.
@@ -160,7 +174,7 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
     return false;
   };
   std::string target;
-  if (int error = followLinks(path, target)) return failed(std::strerror(error));
+  if (int error = resolveLinks(path, target)) return failed(std::strerror(error));
   // The file as the player left it: its rights and owner carry over to the
   // new copy. A file whose owner may not write it (its owner-write bit is
   // clear) was made read-only on purpose; it is not replaced, whoever runs
@@ -181,13 +195,7 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   };
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (!step(fd >= 0)) return failed(std::strerror(failure));
-  const char* p = static_cast<const char*>(data);
-  for (size_t done = 0; failure == 0 && done < length;) {
-    ssize_t n = ::write(fd, p + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;
-    if (step(n > 0)) done += size_t(n);
-  }
+  failure = writeAll(fd, data, length);
   if (failure == 0 && failWholeFileWrite && failWholeFileWrite(path)) failure = ENOSPC;
   // mkostemp creates the file private to the user: a new file gets the usual
   // rights, a replaced one its own (owner first: a change of owner may clear
@@ -231,13 +239,23 @@ std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
   return removed;
 }
 
-int PlatformFile::renameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the exclusive rename: a hard link fails on an
-  // existing name just as well, and the old name is dropped once it stands.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  return ::unlink(from.c_str()) == 0 ? 0 : errno;
+int PlatformFile::writeNewFile(const std::string& path, const void* data, size_t length, unsigned mode) {
+  // O_EXCL with O_CREAT follows no link: a name taken by anything is refused.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int error = writeAll(fd, data, length);
+  if (error == 0 && ::fchmod(fd, mode_t(mode & 0777)) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) error = syncFolderOf(path);
+  if (error != 0) ::unlink(path.c_str());
+  return error;
+}
+
+int PlatformFile::removeLinkedFile(const std::string& path) {
+  std::string target;
+  if (int error = resolveLinks(path, target)) return error;
+  return ::unlink(target.c_str()) == 0 ? 0 : errno;
 }
 
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {

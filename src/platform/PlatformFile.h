@@ -76,9 +76,20 @@ class PlatformFile {
   // example EACCES) fails with that error; 0 opens it as usual.
   static std::function<int(const std::string& path)> failOpenForReading;
 
-  // Renames `from` to `to` unless something named `to` exists already, which is
-  // never replaced. Returns 0, or the error number (EEXIST when `to` exists).
-  static int renameWithoutReplacing(const std::string& from, const std::string& to);
+  // Creates the file `path` with `data` and the rights `mode`, unless
+  // something named `path` exists already (a dangling link too), which is
+  // never replaced. The file and its name are on the disk before it returns.
+  // Returns 0, or the error number (EEXIST when the name is taken); a file
+  // not written whole is removed again.
+  static int writeNewFile(const std::string& path, const void* data, size_t length, unsigned mode);
+  // The file that `path` finally names: a symbolic link is followed (a
+  // relative one from the link's folder), link after link; anything else,
+  // nothing there included, is `path` itself. Returns 0, or the error number
+  // (ELOOP for a circle of links).
+  static int resolveLinks(const std::string& path, std::string& target);
+  // Removes the file that `path` finally names (resolveLinks): a link to it
+  // stays, to name the file a later save writes. Returns 0 or the error number.
+  static int removeLinkedFile(const std::string& path);
 
  private:
   void fail(int number);

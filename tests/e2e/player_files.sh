@@ -3,8 +3,9 @@
 # record and the profiles file byte for byte as they found them, the profiles
 # file is a signed header and a compressed image, and a hostile record is repaired
 # (logged, in-range values written back, the hall of fame started afresh,
-# installId kept, the file as it was kept as Qmxdemo.hst.damaged) without
-# ending the program. A start removes only the temporary files of interrupted
+# installId kept, a plain copy of the file as it was kept as
+# Qmxdemo.hst.damaged, the record a link into another folder that stays one)
+# without ending the program. A start removes only the temporary files of interrupted
 # saves and of a killed start's folder check, never the player's own copies
 # beside the files. A save that fails
 # is logged with its reason and told to the player. Needs QMXDEMO and
@@ -61,6 +62,10 @@ for name in Qmxdemo.hst.tmp-Ab12Cd .write-test.99999999.tmp-Zz98Yx; do
 done
 rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab"
 
+# The record becomes a link into a synced folder.
+mkdir "$work/sync"
+mv "$hst" "$work/sync/record"
+ln -s "$work/sync/record" "$hst"
 # A hostile record: out-of-range options, a key code far out of the table,
 # texts without terminators, a bad hall-of-fame difficulty, a NaN position.
 python3 - "$hst" <<'PY' || fail "could not spoil the record"
@@ -80,6 +85,9 @@ PY
 cp "$hst" "$work/hostile.hst"
 run_once "$work/run/Qmxdemo.log" "hostile record"
 cmp -s "$hst.damaged" "$work/hostile.hst" || fail "the hostile record was not kept as Qmxdemo.hst.damaged"
+# Kept as a plain copy; the link stays, and the repaired record went through it.
+[ -L "$hst.damaged" ] && fail "the kept copy of the linked record is a link"
+[ -L "$hst" ] || fail "the damaged linked record is no longer a link"
 for line in "Option maxFps was 0, outside 25 to 400; now 25." "Option screenResolution was 9" \
             "Option soundVolume was 1000" "Key left (player 1) was 5000" "Text gameKeyword was unterminated" \
             "Hall of fame entry 1 had difficulty 77; the hall of fame starts afresh." \

@@ -1,5 +1,5 @@
 // Reading failures made on purpose for tests (CI runs as root, where file
-// rights stop nothing), and the rename that never replaces an existing file.
+// rights stop nothing), and the new file that never replaces anything.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -45,28 +45,40 @@ TEST(PlatformFileReading, AnInjectedErrorRefusesOnlyTheChosenPathAndOnlyForReadi
   EXPECT_EQ(in.errorText(), "Is a directory");
 }
 
-TEST(PlatformFileReading, RenameWithoutReplacingLeavesAnExistingTargetAlone) {
+// A new file is made whole with the rights asked for; a name taken by
+// anything (a dangling link too, whose target is not made) is never written.
+TEST(PlatformFileReading, WriteNewFileLeavesAnythingAtTheNameAlone) {
   TempDir dir;
-  const std::string from = dir.file("from"), to = dir.file("to");
+  namespace fs = std::filesystem;
+  const std::string to = dir.file("to");
   struct Case {
     const char* what;
-    std::string existing;  // what already stands at `to`: "", "file" or "folder"
+    std::string existing;  // what already stands at `to`: "", "file", "folder" or "link"
     int result;
-  } cases[] = {{"free name", "", 0}, {"a file there", "file", EEXIST}, {"a folder there", "folder", EEXIST}};
+  } cases[] = {{"free name", "", 0},
+               {"a file there", "file", EEXIST},
+               {"a folder there", "folder", EEXIST},
+               {"a link to nothing there", "link", EEXIST}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(to);
-    std::ofstream(from) << "moved";
+    fs::remove_all(to);
+    fs::remove_all(dir.file("nowhere"));
     if (c.existing == "file") std::ofstream(to) << "earlier";
-    if (c.existing == "folder") std::filesystem::create_directory(to);
-    EXPECT_EQ(PlatformFile::renameWithoutReplacing(from, to), c.result);
-    EXPECT_EQ(std::filesystem::exists(from), c.result != 0);
-    EXPECT_EQ(std::filesystem::is_directory(to), c.existing == "folder");
-    if (c.existing != "folder") {
-      EXPECT_EQ(contentOf(to), c.existing == "file" ? "earlier" : "moved");
+    if (c.existing == "folder") fs::create_directory(to);
+    if (c.existing == "link") fs::create_symlink(dir.file("nowhere"), to);
+    EXPECT_EQ(PlatformFile::writeNewFile(to, "new", 3, 0640), c.result);
+    EXPECT_FALSE(fs::exists(dir.file("nowhere")));
+    if (c.existing == "") {
+      EXPECT_EQ(contentOf(to), "new");
+      EXPECT_EQ(fs::status(to).permissions(), fs::perms(0640));
     }
+    if (c.existing == "file") {
+      EXPECT_EQ(contentOf(to), "earlier");
+    }
+    EXPECT_EQ(fs::is_directory(to), c.existing == "folder");
+    EXPECT_EQ(fs::is_symlink(to), c.existing == "link");
   }
-  EXPECT_EQ(PlatformFile::renameWithoutReplacing(dir.file("missing"), dir.file("other")), ENOENT);
+  EXPECT_EQ(PlatformFile::writeNewFile(dir.file("missing/other"), "new", 3, 0644), ENOENT);
 }
 
 }  // namespace

@@ -75,16 +75,16 @@ class Configuration {
   // that cannot be read changes nothing either; it is noted with the
   // system's reason and not written over while the program runs. A damaged
   // one (empty, of another size than IMAGE_SIZE, or holding values that had
-  // to be repaired) is kept aside as "Qmxdemo.hst.damaged" (or, beside
+  // to be repaired) has a copy kept as "Qmxdemo.hst.damaged" (or, beside
   // earlier copies, ".damaged.1", ...; see RepairLog::keepDamaged): a file of
   // another size gives none of its bytes to the record, a repaired one keeps
   // what passed its checks. The constructor then writes the new record at
-  // once.
+  // once, over it (through a link, which stays).
   void load();
   // Writes the image through a temporary file renamed over the old one, so a
   // failed write keeps the previous file. False while writeBlocked (a file
-  // load could not read or move aside), and on failure, which SaveReport logs
-  // with its reason and tells the player of.
+  // load could not read or keep a copy of), and on failure, which SaveReport
+  // logs with its reason and tells the player of.
   bool save() const;
   // Saves the record when it differs from the one last saved (or tried),
   // read or built: the option pages ask every frame and each change is

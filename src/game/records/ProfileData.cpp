@@ -69,12 +69,12 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
   }
   // A saved game this program could not read (even one it never tried to,
   // as a game goes on from the other type) may still be sound, and one it
-  // could not move aside is the only copy of what it held.
+  // could not keep a copy of is the only copy of what it held.
   std::string kept;
   std::vector<uint8_t> none;
   int64_t size = 0;
   if (savegameWriteBlocked[type])
-    kept = "could not be read or moved aside";
+    kept = "could not be read or kept aside";
   else if (RepairLog::readFile(path, 0, none, size, kept) == RepairLog::UNREADABLE)
     kept = "unreadable: " + kept;
   if (!kept.empty()) {
@@ -126,16 +126,21 @@ std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type, std::string* t
 std::string ProfileData::keepSavegameAside(int type) {
   const std::string path = getSavegameFile(type);
   std::string reason;
-  const std::string kept = RepairLog::moveAside(path, reason);
+  const std::string kept = RepairLog::keepAside(path, reason);
   savegameWriteBlocked[type] = kept.empty();
-  if (!kept.empty()) {
-    KEZ_LOG("The refused saved game is kept as '%s'.", kept.c_str());
-    return RepairLog::keptMessage(REFUSED_HEADLINE, nameOf(kept));
+  if (kept.empty()) {
+    KEZ_LOG("The refused saved game '%s' could not be kept aside (%s), so it is not written over while the program "
+            "runs.",
+            path.c_str(), reason.c_str());
+    return RepairLog::notKeptMessage(REFUSED_HEADLINE, nameOf(path));
   }
-  KEZ_LOG("The refused saved game '%s' could not be moved aside (%s), so it is not written over while the program "
-          "runs.",
-          path.c_str(), reason.c_str());
-  return RepairLog::notKeptMessage(REFUSED_HEADLINE, nameOf(path));
+  KEZ_LOG("The refused saved game is kept as '%s'.", kept.c_str());
+  // Its copy holds it now: the name holds no game until the next save of
+  // this type, which a link to it (left as it is) then leads to.
+  if (const int error = PlatformFile::removeLinkedFile(path))
+    KEZ_LOG("The refused saved game '%s' could not be removed (%s); the next save replaces it.", path.c_str(),
+            std::strerror(error));
+  return RepairLog::keptMessage(REFUSED_HEADLINE, nameOf(kept));
 }
 
 std::unique_ptr<Packet> ProfileData::decodeSavegame(const uint8_t* file, size_t length, const char** problem) {

@@ -49,8 +49,8 @@ class ProfileData {
   std::string getSavegameFile(int type) const;
   // Writes the packet's bytes (those written so far in write mode, else all)
   // signed, through a temporary file, and sets hasSavegame[type]. A packet too
-  // large to be read back, a saved game there that cannot be read or that
-  // loadSavegamePacket could not move aside, or a failed write (reported
+  // large to be read back, a saved game there that cannot be read or of which
+  // loadSavegamePacket could not keep a copy, or a failed write (reported
   // through SaveReport), is logged and changes neither the file there nor the
   // flag; the result is then false.
   bool saveSavegamePacket(int type, const Packet& packet);
@@ -65,10 +65,12 @@ class ProfileData {
   // games. A file that could not be read or was refused leaves the player's
   // message about it in `told` ("|" between its lines), when one is given.
   std::unique_ptr<Packet> loadSavegamePacket(int type, std::string* told = nullptr);
-  // Moves a refused saved game of that type to "<file>.damaged" (or, beside
-  // earlier copies, ".damaged.1", ...) and logs where it went; one that cannot
-  // be moved is logged with the reason and not written over while the
-  // program runs. Returns the player's message, which names the kept copy.
+  // Keeps a copy of a refused saved game of that type as "<file>.damaged"
+  // (or, beside earlier copies, ".damaged.1", ...; RepairLog::keepAside),
+  // logs where, and removes the refused file (through a link, which stays).
+  // One of which no copy can be kept is logged with the reason and not
+  // written over while the program runs. Returns the player's message, which
+  // names the kept copy.
   std::string keepSavegameAside(int type);
   // The packet inside a saved game's bytes, rewound in read mode; null when
   // the bytes are refused, with `problem` set to the line to log.
@@ -89,6 +91,6 @@ class ProfileData {
   int32_t savedLives;
   int32_t savedWeaponLevel;
   // Not in the image: a saved game of that type that loadSavegamePacket could
-  // not read or move aside, which no save replaces while the program runs.
+  // not read or keep a copy of, which no save replaces while the program runs.
   bool savegameWriteBlocked[2];
 };

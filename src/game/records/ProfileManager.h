@@ -39,13 +39,14 @@ class ProfileManager {
   // image as it was. So does a file that cannot be read, which is noted with
   // the system's reason and not written over while the program runs. A file
   // that fails its checks (empty, cut, lengthened, changed) leaves the image
-  // as it was too and is kept aside as "Qmxdemo.pro.damaged" (or, beside
-  // earlier copies, ".damaged.1", ...; see RepairLog::keepDamaged); the
-  // constructor then writes the fresh file at once.
+  // as it was too, and a copy of it is kept as "Qmxdemo.pro.damaged" (or,
+  // beside earlier copies, ".damaged.1", ...; see RepairLog::keepDamaged);
+  // the constructor then writes the fresh file at once, over it (through a
+  // link, which stays).
   void load();
   // Writes the profiles file (through a temporary file); false while
-  // writeBlocked (a file load could not read or move aside), and on failure,
-  // which SaveReport logs with its reason and tells the player of.
+  // writeBlocked (a file load could not read or keep a copy of), and on
+  // failure, which SaveReport logs with its reason and tells the player of.
   bool save() const;
 
   bool isSlotUsed(int i) const;

@@ -64,12 +64,39 @@ RepairLog::Found RepairLog::readFile(const std::string& path, uint64_t limit, st
   return READ;
 }
 
-std::string RepairLog::moveAside(const std::string& path, std::string& reason) {
+std::string RepairLog::keepAside(const std::string& path, std::string& reason) {
   // Far more copies than anyone keeps: past them the folder is not sound.
   constexpr int MAX_KEPT = 1000;
+  // Far larger than any file of the player's: such a file is not this
+  // program's, and is not copied.
+  constexpr uint64_t LARGEST_KEPT = 64 << 20;
+  std::vector<uint8_t> bytes;
+  int64_t size = 0;
+  switch (readFile(path, LARGEST_KEPT, bytes, size, reason)) {
+    case NO_FILE:
+      reason = "it is no longer there";
+      return "";
+    case UNREADABLE:
+      return "";
+    case READ:
+      break;
+  }
+  if (uint64_t(size) > LARGEST_KEPT) {
+    reason = Kez::format("it is larger than %d MiB", int(LARGEST_KEPT >> 20));
+    return "";
+  }
+  struct stat st;
+  const unsigned mode = ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0644;
   for (int n = 0; n < MAX_KEPT; ++n) {
     const std::string kept = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
-    const int error = PlatformFile::renameWithoutReplacing(path, kept);
+    std::vector<uint8_t> earlier;
+    if (::lstat(kept.c_str(), &st) == 0) {
+      if (S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size() &&
+          PlatformFile::readWholeFile(kept, bytes.size(), earlier) && earlier == bytes)
+        return kept;
+      continue;
+    }
+    const int error = PlatformFile::writeNewFile(kept, bytes.data(), bytes.size(), mode);
     if (error == 0) return kept;
     if (error != EEXIST) {
       reason = std::strerror(error);
@@ -99,13 +126,13 @@ std::string RepairLog::lostHeadline(const std::string& lost) {
 
 bool RepairLog::keepDamaged(const std::string& path, const std::string& what, const std::string& lost) {
   std::string reason;
-  const std::string kept = moveAside(path, reason);
+  const std::string kept = keepAside(path, reason);
   if (!kept.empty()) {
     note(Kez::format("%s It is kept as %s; %s start afresh.", what.c_str(), kept.c_str(), lost.c_str()));
     playerMessage = keptMessage(lostHeadline(lost), file + kept.substr(path.size()));
     return true;
   }
-  note(Kez::format("%s It could not be moved aside (%s), so it is not written over while the program runs; "
+  note(Kez::format("%s It could not be kept aside (%s), so it is not written over while the program runs; "
                    "%s start afresh.",
                    what.c_str(), reason.c_str(), lost.c_str()));
   playerMessage = notKeptMessage(lostHeadline(lost), file);

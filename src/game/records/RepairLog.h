@@ -11,8 +11,8 @@
 // logPending() is called once the log is up.
 //
 // A file that could not be used as it stood is never written over silently:
-// keepDamaged moves it aside and keeps a message for the player, which the
-// start-up shows once. A file that is there but cannot be read at all may
+// keepDamaged keeps a copy of it aside and a message for the player, which
+// the start-up shows once. A file that is there but cannot be read at all may
 // well be sound (its rights or the disk are at fault), so `read` leaves it
 // where it is for its reader to spare while the program runs.
 class RepairLog {
@@ -28,10 +28,14 @@ class RepairLog {
   // gives none); for UNREADABLE, `reason` is the system's reason.
   static Found readFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes, int64_t& size,
                         std::string& reason);
-  // Moves the file at `path` to the first free name of `path` + ".damaged",
-  // ".damaged.1", ".damaged.2", ...: an earlier kept copy is never replaced.
-  // Returns the path it took, or "" with the system's reason in `reason`.
-  static std::string moveAside(const std::string& path, std::string& reason);
+  // Keeps a plain copy of the bytes of the file at `path` (through a link,
+  // which stays as it is) at the first free name of `path` + ".damaged",
+  // ".damaged.1", ".damaged.2", ...: an earlier kept copy is never replaced,
+  // and one that holds these very bytes already is the copy (a file that is
+  // refused at every start is kept once). The file itself is left for its
+  // reader to write over. Returns the copy's path, or "" with the reason in
+  // `reason`.
+  static std::string keepAside(const std::string& path, std::string& reason);
 
   // `method` and `file` start every line: "%s(): %s: %s".
   RepairLog(const char* method, std::string file) : method(method), file(std::move(file)) {}
@@ -43,11 +47,11 @@ class RepairLog {
   // Notes made since this log was built, logged or not.
   size_t noteCount() const { return notes; }
 
-  // Moves the damaged file at `path` aside (moveAside), notes `what` was
-  // wrong and where the file went, and keeps the player's message: `lost`
-  // (for example "the players") could not be read and were started afresh,
-  // naming the kept file. False when the file could not be moved; the message
-  // then says that it is left where it is.
+  // Keeps a copy of the damaged file at `path` aside (keepAside), notes
+  // `what` was wrong and where the copy is, and keeps the player's message:
+  // `lost` (for example "the players") could not be read and were started
+  // afresh, naming the kept copy. False when no copy could be kept; the
+  // message then says that the file is not written over.
   bool keepDamaged(const std::string& path, const std::string& what, const std::string& lost);
   // Reads the file as readFile does. One that cannot be read is noted with
   // the system's reason (it stays as it is, and its reader does not write

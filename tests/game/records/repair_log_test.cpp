@@ -5,14 +5,18 @@
 // program shows. Player files that cannot be read are left as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/records/Configuration.h"
+#include "game/records/ProfileData.h"
 #include "game/records/ProfileManager.h"
 #include "game/records/RecordBytes.h"
 #include "game/records/RepairLog.h"
@@ -195,7 +199,7 @@ TEST_F(DamagedPlayerFiles, ProfilesAreKeptToldOnceAndStartAfresh) {
   EXPECT_EQ(m.repairs.takePlayerMessage(), "");
 }
 
-// When the damaged file cannot be moved aside (every name for a kept copy is
+// When no copy of the damaged file can be kept (every name for a kept copy is
 // taken), it is not written over at all while the program runs, and the
 // player is told so.
 TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
@@ -220,12 +224,135 @@ TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
               "The damaged file Qmxdemo.pro could not be kept|aside and is not written over.");
     const std::vector<std::string> notes = c.repairs.takePending();
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_TRUE(contains(notes[0], "It could not be moved aside (1000 earlier copies are kept there already)"))
+    EXPECT_TRUE(contains(notes[0], "It could not be kept aside (1000 earlier copies are kept there already)"))
         << notes[0];
     EXPECT_TRUE(contains(notes[0], "so it is not written over while the program runs")) << notes[0];
   }  // and not at the end either
   EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.pro"), profiles);
   EXPECT_EQ(readWholeFile(folder() + "Qmxdemo.hst"), record);
+}
+
+// A damaged file that is a link (into a synced folder, say): a plain copy of
+// exactly its bytes is kept beside the link, the link stays as it was, and
+// the fresh file and every later save go through it to the file it names.
+TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
+  namespace fs = std::filesystem;
+  const std::string sync = dir.path() + "/sync/";
+  fs::create_directory(sync);
+  fs::create_directories(folder());
+  const FileText damaged = "sixteen bytes or more of something else";
+  const auto savedWave = [] {
+    ProfileData p;
+    p.id = 0x2a;
+    p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
+    return p;
+  };
+  struct Case {
+    const char* what;
+    std::string name;                  // in the user data folder, a link to sync/<target>
+    std::string target;
+    std::function<void()> start;       // reads the damaged file, then saves
+    std::function<void()> expectSaved; // the next start reads what was saved
+  };
+  const Case cases[] = {
+      {"profiles file", "Qmxdemo.pro", "profiles",
+       [] {
+         Configuration c;
+         ProfileManager m(c);
+         EXPECT_TRUE(m.keptDamaged);
+         EXPECT_EQ(m.repairs.takePlayerMessage(), "The players could not be read|and were started afresh.|"
+                                                  "The damaged file is kept as Qmxdemo.pro.damaged|in the user data "
+                                                  "folder.");
+         m.createProfile("Ann");
+       },
+       [] {
+         Configuration c;
+         ProfileManager m(c);
+         EXPECT_FALSE(m.keptDamaged);
+         EXPECT_EQ(m.countProfiles(), 1);
+         EXPECT_EQ(std::string(m.getCurrentProfile().name), "Ann");
+       }},
+      {"configuration record", "Qmxdemo.hst", "record",
+       [] {
+         Configuration c;
+         EXPECT_TRUE(c.keptDamaged);
+         EXPECT_EQ(c.repairs.takePlayerMessage(),
+                   "The options and hall of fame could not be read|and were started afresh.|"
+                   "The damaged file is kept as Qmxdemo.hst.damaged|in the user data folder.");
+         c.maxFps = 60;
+       },
+       [] {
+         Configuration c;
+         EXPECT_FALSE(c.keptDamaged);
+         EXPECT_EQ(c.maxFps, 60);
+       }},
+      {"saved game", "Qmxdemo.pro.W0000002a", "wave",
+       [&] {
+         ProfileData p = savedWave();
+         std::string told;
+         EXPECT_EQ(p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &told), nullptr);
+         EXPECT_EQ(told, "A saved game could not be read|and the mission does not go on from it.|"
+                         "The damaged file is kept as Qmxdemo.pro.W0000002a.damaged|in the user data folder.");
+         std::unique_ptr<Packet> next(Packet::fromBytes("wave 4", 6));
+         EXPECT_TRUE(p.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *next));
+       },
+       [&] {
+         ProfileData p = savedWave();
+         std::unique_ptr<Packet> back = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
+         ASSERT_NE(back, nullptr);
+         EXPECT_EQ(std::string(reinterpret_cast<char*>(back->buffer), size_t(back->length)), "wave 4");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = folder() + c.name, kept = link + ".damaged";
+    writeText(sync + c.target, damaged);
+    fs::remove(link);  // a record an earlier case wrote
+    fs::create_symlink(sync + c.target, link);
+    c.start();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), sync + c.target);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kept))) << "a plain file, no link";
+    EXPECT_EQ(readWholeFile(kept), damaged);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(sync + c.target)));
+    EXPECT_NE(readWholeFile(sync + c.target), damaged) << "the fresh file went through the link";
+    c.expectSaved();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(kept + ".1")) << "a sound file is no damaged one";
+  }
+  // Nothing else in the synced folder: no temporary file, no copy.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(sync)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"profiles", "record", "wave"}));
+}
+
+// A damaged file that cannot be written over (its owner may not write it)
+// is refused at every start: its copy is kept once, not once a start, and the
+// file stays as the player left it.
+TEST_F(DamagedPlayerFiles, AReadOnlyDamagedFileIsKeptOnce) {
+  namespace fs = std::filesystem;
+  const std::string path = folder() + "Qmxdemo.hst";
+  fs::create_directories(folder());
+  writeText(path, "a damaged record");
+  fs::permissions(path, fs::perms(0444));
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    SaveReport::reset();
+    Configuration c;
+    EXPECT_TRUE(c.keptDamaged);
+    EXPECT_EQ(c.repairs.takePlayerMessage(), "The options and hall of fame could not be read|and were started "
+                                             "afresh.|The damaged file is kept as Qmxdemo.hst.damaged|in the user "
+                                             "data folder.");
+    EXPECT_EQ(SaveReport::takePlayerMessage(), "The player's files could not be saved:|Qmxdemo.hst (Permission "
+                                               "denied).|What they held before is kept;|the log names every save "
+                                               "that failed.");
+  }
+  EXPECT_EQ(readWholeFile(path), "a damaged record");
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+  EXPECT_EQ(readWholeFile(path + ".damaged"), "a damaged record");
+  EXPECT_FALSE(fs::exists(path + ".damaged.1"));
+  SaveReport::reset();
 }
 
 // A file that is there but may not be read may well be sound: it is left as
@@ -310,10 +437,10 @@ TEST_F(UnreadablePlayerFiles, AreLoggedWithTheirReasonAndNeverWrittenOver) {
                      "' could not be read (Permission denied). It is left as it is and not written over while the "
                      "program runs."));
   EXPECT_TRUE(logged("ProfileData::saveSavegamePacket(): Could not save '" + folder() + wave +
-                     "' (could not be read or moved aside); what it held before is kept."));
+                     "' (could not be read or kept aside); what it held before is kept."));
   // The player is told once that progress was not saved, naming the first.
   EXPECT_EQ(SaveReport::takePlayerMessage(), "The player's files could not be saved:|" + wave +
-                                                 " (could not be read or moved aside).|What they held before is kept;|"
+                                                 " (could not be read or kept aside).|What they held before is kept;|"
                                                  "the log names every save that failed.");
   EXPECT_TRUE(logged("ProfileData::saveSavegamePacket(): Could not save '" + folder() + planet +
                      "' (unreadable: Permission denied); what it held before is kept."));
