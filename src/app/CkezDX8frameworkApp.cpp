@@ -11,7 +11,6 @@
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
 #include "game/startup/Startup.h"
-#include "platform/PlatformFile.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
 
@@ -58,7 +57,7 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
       // No other copy writes in this folder: a temporary file of a save, or
       // of the folder check of a start that has ended, is what a killed run
       // left behind.
-      removedLeftovers_ = PlatformFile::removeLeftoverTemporaryFiles(getUserDataPath(true), isInterruptedWriteTarget);
+      removedLeftovers_ = removeInterruptedWriteLeftovers();
       return false;
     case SingleInstance::Lock::HELD:
       std::fprintf(stderr, "qmxdemo: already running for the user data folder %s (%s); this copy ends.\n",
@@ -96,8 +95,7 @@ bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
     global = new Global();
     Startup::initPreLoader();
-    for (const std::string& name : removedLeftovers_)
-      KEZ_LOG("Removed '%s', left over from a save that was interrupted.", name.c_str());
+    for (const std::string& line : removedLeftovers_) KEZ_LOG("%s", line.c_str());
     removedLeftovers_.clear();
     KEZ_LOG("Entering game loop.");
     if (const char* script = std::getenv("QMXDEMO_INPUT_SCRIPT"); script && *script)

@@ -33,7 +33,7 @@ class CkezDX8frameworkApp {
   static std::string pidText(long pid);
 
   SingleInstance instance_;
-  // Temporary files of an interrupted save removed at the start; logged once the log exists.
+  // What the start removed of interrupted writes, one line each; logged once the log exists.
   std::vector<std::string> removedLeftovers_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.

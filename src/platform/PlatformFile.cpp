@@ -129,6 +129,21 @@ int syncFolderOf(const std::string& file) {
   return error;
 }
 
+// `name` in `folder`, with or without its closing slash.
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Calls `visit` with the name and the path of every entry of `folder`; a
+// folder that cannot be listed has none.
+void forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string& name, const std::string& path)>& visit) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) visit(entry->d_name, inFolder(folder, entry->d_name));
+  ::closedir(dir);
+}
+
 // Writes all `length` bytes to `fd`; 0 or the error number (ENOSPC for a
 // write that makes no progress).
 int writeAll(int fd, const void* data, size_t length) {
@@ -219,23 +234,17 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
 std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
     const std::string& folder, const std::function<bool(const std::string&)>& isTarget) {
   std::vector<std::string> removed;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return removed;
-  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
+  forEachEntry(folder, [&](const std::string& name, const std::string& path) {
     const size_t mark = sizeof TEMPORARY_MARK - 1, suffix = mark + TEMPORARY_LETTERS;
-    if (name.size() <= suffix || name.compare(name.size() - suffix, mark, TEMPORARY_MARK) != 0) continue;
+    if (name.size() <= suffix || name.compare(name.size() - suffix, mark, TEMPORARY_MARK) != 0) return;
     bool letters = true;
     for (size_t i = name.size() - TEMPORARY_LETTERS; i < name.size(); ++i)
       letters = letters && std::isalnum(static_cast<unsigned char>(name[i]));
-    if (!letters || !isTarget(name.substr(0, name.size() - suffix))) continue;
+    if (!letters || !isTarget(name.substr(0, name.size() - suffix))) return;
     struct stat st;
-    const std::string path = base + name;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (::unlink(path.c_str()) == 0) removed.push_back(name);
-  }
-  ::closedir(dir);
+  });
   return removed;
 }
 
@@ -256,6 +265,28 @@ int PlatformFile::removeLinkedFile(const std::string& path) {
   std::string target;
   if (int error = resolveLinks(path, target)) return error;
   return ::unlink(target.c_str()) == 0 ? 0 : errno;
+}
+
+std::vector<std::string> PlatformFile::removeLeftoversBesideLinkTargets(
+    const std::string& folder, const std::function<bool(const std::string&)>& isLink) {
+  std::vector<std::string> removed;
+  forEachEntry(folder, [&](const std::string& name, const std::string& link) {
+    struct stat st;
+    if (!isLink(name) || ::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    std::string target;
+    if (resolveLinks(link, target) != 0) return;
+    // A save writes beside a file, or beside the name of one not made yet;
+    // a link to anything else (a folder) is never saved through.
+    if (::lstat(target.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) return;
+    // The folder as the system names it, for the log: not "user/../sync".
+    char canonical[PATH_MAX];
+    const std::string targetFolder = ::realpath(folderOf(target).c_str(), canonical) ? canonical : folderOf(target);
+    const std::string targetName = target.substr(target.rfind('/') + 1);
+    for (const std::string& left : removeLeftoverTemporaryFiles(
+             targetFolder, [&targetName](const std::string& of) { return of == targetName; }))
+      removed.push_back(inFolder(targetFolder, left));
+  });
+  return removed;
 }
 
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {

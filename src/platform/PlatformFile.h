@@ -62,6 +62,13 @@ class PlatformFile {
   // file names.
   static std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
                                                                const std::function<bool(const std::string&)>& isTarget);
+  // The same beside the files that links in `folder` name, for each link
+  // whose name `isLink` accepts: a save through a link writes its temporary
+  // file beside the file the link finally names. Only that file's own
+  // "<name>.tmp-XXXXXX" is removed there; the folder's other files stay.
+  // Returns the paths of the removed files.
+  static std::vector<std::string> removeLeftoversBesideLinkTargets(const std::string& folder,
+                                                                   const std::function<bool(const std::string&)>& isLink);
   // Reads a whole file into `out`. False when it cannot be opened, is longer
   // than `limit` bytes or cannot be read whole.
   static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);

@@ -5,11 +5,11 @@
 # (logged, in-range values written back, the hall of fame started afresh,
 # installId kept, a plain copy of the file as it was kept as
 # Qmxdemo.hst.damaged, the record a link into another folder that stays one)
-# without ending the program. A start removes only the temporary files of interrupted
-# saves and of a killed start's folder check, never the player's own copies
-# beside the files. A save that fails
-# is logged with its reason and told to the player. Needs QMXDEMO and
-# QMX_DATA_DIR.
+# without ending the program. A start removes only the temporary files of
+# interrupted saves (beside a linked record's file too) and of a killed
+# start's folder check, never the player's own copies beside the files. A
+# save that fails is logged with its reason and told to the player. Needs
+# QMXDEMO and QMX_DATA_DIR.
 set -u
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
 
@@ -44,6 +44,13 @@ printf 'half a save' >"$userdir/Qmxdemo.hst.tmp-Ab12Cd"
 # The folder check of a start killed while it wrote its probe (a process id
 # larger than the system gives stands for one that has ended).
 printf 'half a probe' >"$userdir/.write-test.99999999.tmp-Zz98Yx"
+# The record becomes a link into a synced folder, where a save through it
+# was killed: only the record's own temporary file there goes.
+mkdir "$work/sync"
+mv "$hst" "$work/sync/record"
+ln -s "$work/sync/record" "$hst"
+printf 'half a save' >"$work/sync/record.tmp-Ef34Gh"
+printf 'notes' >"$work/sync/notes.tmp-Ef34Gh"
 run_once "$work/run/Qmxdemo.log" "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
 cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
@@ -54,18 +61,19 @@ cmp -s "$userdir/Qmxdemo.hst.backup" "$work/first.hst" || fail "Qmxdemo.hst.back
 cmp -s "$userdir/Qmxdemo.pro.backup" "$work/first.pro" || fail "Qmxdemo.pro.backup changed"
 [ -e "$userdir/Qmxdemo.hst.tmp-Ab12Cd" ] && fail "the interrupted save's temporary file was left"
 [ -e "$userdir/.write-test.99999999.tmp-Zz98Yx" ] && fail "the interrupted folder check's probe was left"
-removed=$(grep -c "left over from a save that was interrupted" "$work/run/Qmxdemo.log")
-[ "$removed" -eq 2 ] || fail "$removed files were logged as left over, not 2"
-for name in Qmxdemo.hst.tmp-Ab12Cd .write-test.99999999.tmp-Zz98Yx; do
-  grep -q "Removed '$name', left over from a save that was interrupted." "$work/run/Qmxdemo.log" ||
-    fail "the removed temporary file $name was not logged"
+[ -e "$work/sync/record.tmp-Ef34Gh" ] && fail "the interrupted save's temporary file beside the linked record was left"
+[ -e "$work/sync/notes.tmp-Ef34Gh" ] || fail "the start removed a file of the player's beside the linked record"
+[ -L "$hst" ] || fail "the linked record is no longer a link"
+removed=$(grep -c "Removed '.*', left over from " "$work/run/Qmxdemo.log")
+[ "$removed" -eq 3 ] || fail "$removed files were logged as left over, not 3"
+sync=$(cd "$work/sync" && pwd -P)
+for line in "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted." \
+            "Removed '$sync/record.tmp-Ef34Gh', left over from a save that was interrupted." \
+            "Removed '.write-test.99999999.tmp-Zz98Yx', left over from the start-up's folder check of a process that has ended."; do
+  grep -qF "$line" "$work/run/Qmxdemo.log" || fail "no log line \"$line\""
 done
 rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab"
 
-# The record becomes a link into a synced folder.
-mkdir "$work/sync"
-mv "$hst" "$work/sync/record"
-ln -s "$work/sync/record" "$hst"
 # A hostile record: out-of-range options, a key code far out of the table,
 # texts without terminators, a bad hall-of-fame difficulty, a NaN position.
 python3 - "$hst" <<'PY' || fail "could not spoil the record"

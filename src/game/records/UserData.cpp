@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/Kez.h"
 #include "platform/Folders.h"
+#include "platform/PlatformFile.h"
 
 const char* getAppName() { return "Qmxdemo"; }
 
@@ -68,4 +70,22 @@ bool isWholeWrittenUserFile(const std::string& name) {
 
 bool isInterruptedWriteTarget(const std::string& name) {
   return isWholeWrittenUserFile(name) || Folders::isProbeOfEndedProcess(name);
+}
+
+std::vector<std::string> removeInterruptedWriteLeftovers() {
+  const std::string folder = getUserDataPath(true);
+  constexpr const char* SAVE = "a save that was interrupted";
+  std::vector<std::string> lines;
+  auto removed = [&lines](const std::string& file, const char* what) {
+    lines.push_back(Kez::format("Removed '%s', left over from %s.", file.c_str(), what));
+  };
+  for (const std::string& name : PlatformFile::removeLeftoverTemporaryFiles(folder, isInterruptedWriteTarget)) {
+    // What is not a file written whole is the folder check's probe.
+    const bool save = isWholeWrittenUserFile(name.substr(0, name.rfind(".tmp-")));
+    removed(name, save ? SAVE : "the start-up's folder check of a process that has ended");
+  }
+  // Beside a link's file, named by its path: that folder is the player's.
+  for (const std::string& path : PlatformFile::removeLeftoversBesideLinkTargets(folder, isWholeWrittenUserFile))
+    removed(path, SAVE);
+  return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/GameServices.h"
 
@@ -31,3 +32,11 @@ bool isWholeWrittenUserFile(const std::string& name);
 // from the user data folder: a file written whole (above), or the folder
 // check's probe of a start that was killed (Folders::isProbeOfEndedProcess).
 bool isInterruptedWriteTarget(const std::string& name);
+
+// Removes what killed writes left behind, for a start that holds the user
+// data folder's lock (no other copy writes there): in that folder the
+// temporary files of the names isInterruptedWriteTarget accepts, and, for
+// each file written whole that is a link, the temporary files of the file
+// the link names, beside it (only that file's own). Returns one log line per
+// removed file, saying what it was.
+std::vector<std::string> removeInterruptedWriteLeftovers();

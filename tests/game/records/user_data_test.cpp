@@ -3,13 +3,17 @@
 // log moved to the current folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/GameServices.h"
 #include "engine/Logger.h"
 #include "game/core/Global.h"
+#include "game/records/UserData.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -94,4 +98,71 @@ TEST(UserData, UnusableFolderIsSaidAndTheLogGoesToTheCurrentFolder) {
     EXPECT_NE(readWholeFile("Qmxdemo.log").find("\tLogger::Logger(): " + problem + "\r\n"), std::string::npos);
   }
   fs::current_path(oldCwd);
+}
+
+// A start removes what killed writes left: in the user data folder, and
+// beside the file each of the player's links names (a save through a link
+// writes its temporary file there), only that file's own temporary files;
+// each removal is logged, saying what it was. The player's other files in
+// the linked folder stay.
+TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
+  TempDir dir;
+  ScopedEnv env("U3_APP_DATA_PATH", (dir.path() + "/user").c_str());
+  const std::string user = getUserDataPath(true), sync = dir.path() + "/sync/";
+  fs::create_directories(sync + "folder");
+  auto write = [](const std::string& path) { std::ofstream(path) << "bytes"; };
+  const std::pair<const char*, std::string> links[] = {
+      {"Qmxdemo.pro", "../../sync/profiles"},           // relative
+      {"Qmxdemo.hst", sync + "record"},                 // absolute
+      {"Qmxdemo.pro.W0000002a", sync + "wave"},         // its file not made yet
+      {"Qmxdemo.cfg", "Qmxdemo.cfg.link"},              // a link to a link
+      {"Qmxdemo.cfg.link", sync + "settings"},
+      {"notes.txt", sync + "notes"},                    // no file of the program's
+      {"Qmxdemo.pro.P0000002a", sync + "folder"},       // a folder: never saved through
+  };
+  for (const auto& [name, to] : links) fs::create_symlink(to, user + name);
+  struct Case {
+    std::string path;
+    bool removed;
+  } cases[] = {
+      {sync + "profiles", false},
+      {sync + "profiles.tmp-Ab12Cd", true},
+      {sync + "record", false},
+      {sync + "record.tmp-000000", true},
+      {sync + "wave.tmp-Q1w2E3", true},
+      {sync + "settings", false},
+      {sync + "settings.tmp-zzzzzz", true},
+      // The player's files beside them.
+      {sync + "profiles.backup", false},
+      {sync + "profiles.tmp-abcde", false},
+      {sync + "record.damaged.tmp-a1b2c3", false},
+      {sync + "other.tmp-a1b2c3", false},
+      {sync + "Qmxdemo.pro.tmp-a1b2c3", false},
+      {sync + "Qmxdemo.cfg.link.tmp-a1b2c3", false},
+      {sync + "notes", false},
+      {sync + "notes.tmp-a1b2c3", false},
+      {sync + "folder.tmp-a1b2c3", false},
+      // In the user data folder, as before.
+      {user + "Qmxdemo.hst.tmp-Ab12Cd", true},
+      {user + ".write-test.99999999.tmp-Zz98Yx", true},
+      {user + "notes.txt.tmp-a1b2c3", false},
+  };
+  for (const Case& c : cases) write(c.path);
+
+  std::vector<std::string> lines = removeInterruptedWriteLeftovers();
+  std::sort(lines.begin(), lines.end());
+  const std::string canonicalSync = fs::canonical(sync).string() + "/";
+  std::vector<std::string> expected = {
+      "Removed '.write-test.99999999.tmp-Zz98Yx', left over from the start-up's folder check of a process that has "
+      "ended.",
+      "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted.",
+  };
+  for (const char* name : {"profiles.tmp-Ab12Cd", "record.tmp-000000", "wave.tmp-Q1w2E3", "settings.tmp-zzzzzz"})
+    expected.push_back("Removed '" + canonicalSync + name + "', left over from a save that was interrupted.");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
+  for (const auto& [name, to] : links) EXPECT_EQ(fs::read_symlink(user + name), to) << name;
+  // Nothing is left to remove at the next start.
+  EXPECT_TRUE(removeInterruptedWriteLeftovers().empty());
 }
