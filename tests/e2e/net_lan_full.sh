@@ -12,13 +12,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
 e2e_scratch
 hostpid=
-fail() {
-  echo "FAIL: $*"
-  echo "--- host"; cat "$work/host/err.txt" 2>/dev/null
-  echo "--- guest"; tail -n 40 "$work/guest/run/Qmxdemo.log" 2>/dev/null
-  [ -n "$hostpid" ] && kill -KILL "$hostpid" 2>/dev/null
-  exit 1
-}
+fail() { fail_guest_of_lan_host "$@"; }
 export QMXDEMO_LAN_ADDRESS=127.255.255.255
 
 make_copy "$work/guest" Guest "" 2
@@ -32,20 +26,9 @@ make_copy "$work/guest" Guest "" 2
   echo "frames 10"
 } >"$work/guest.txt"
 
-mkdir -p "$work/host"
-ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/host/Qmxdemo.dat"
-cp "$QMX_DATA_DIR/Qmxdemo.cfg.static" "$work/host/"
-(cd "$work/host" && U3_APP_DATA_PATH="$work/host" exec "$QMX_BINARY_DIR/tools/gamedrive/gamedrive" host \
-  --bind 0.0.0.0:23006 --max-players 1 --name Host --seconds 120 >out.txt 2>err.txt) &
-hostpid=$!
-pids+=($hostpid)
-wait_for_line "$work/host/err.txt" "hosting on 0.0.0.0:23006" 60 || fail "gamedrive did not host on 23006"
+start_lan_host --max-players 1 --name Host --seconds 120
 
-start_copy "$work/guest" "$work/guest.txt" guestpid
-wait_for_line "$work/guest/run/Qmxdemo.log" "Input script\(: line\| finished\.\)" 300 ||
-  fail "the guest's script did not finish"
-grep -q "Input script: line" "$work/guest/run/Qmxdemo.log" && fail "the guest's script stopped early"
-stop_copy "$work/guest" "$guestpid" guest
+run_guest_script
 kill -KILL "$hostpid"
 wait "$hostpid" 2>/dev/null
 

@@ -84,3 +84,40 @@ story_clicks() {
   echo "frames 50"
   for _ in 1 2 3 4; do printf 'click\nframes 20\n'; done
 }
+
+# ---- a guest copy in $work/guest and gamedrive hosting on UDP 23006 ----
+
+# The `fail` of such a script: the host's errors and the end of the guest's
+# log; the host (`hostpid`) is ended.
+fail_guest_of_lan_host() {
+  echo "FAIL: $*"
+  echo "--- host"; cat "$work/host/err.txt" 2>/dev/null
+  echo "--- guest"; tail -n 40 "$work/guest/run/Qmxdemo.log" 2>/dev/null
+  [ -n "${hostpid:-}" ] && kill -KILL "$hostpid" 2>/dev/null
+  exit 1
+}
+
+# `gamedrive host` of a local-network game on UDP 23006 with the options, in
+# the background, in $work/host (its data, user data and output out.txt and
+# err.txt there); returns once it listens, with its pid in `hostpid`.
+start_lan_host() {  # options...
+  mkdir -p "$work/host"
+  ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/host/Qmxdemo.dat"
+  cp "$QMX_DATA_DIR/Qmxdemo.cfg.static" "$work/host/"
+  (cd "$work/host" && U3_APP_DATA_PATH="$work/host" exec "$QMX_BINARY_DIR/tools/gamedrive/gamedrive" host \
+    --bind 0.0.0.0:23006 "$@" >out.txt 2>err.txt) &
+  hostpid=$!
+  pids+=($hostpid)
+  wait_for_line "$work/host/err.txt" "hosting on 0.0.0.0:23006" 60 || fail "gamedrive did not host on 23006"
+}
+
+# The guest copy plays its script $work/guest.txt to the end (a line it
+# stopped at fails), then is stopped; it must exit cleanly.
+run_guest_script() {
+  local guestpid
+  start_copy "$work/guest" "$work/guest.txt" guestpid
+  wait_for_line "$work/guest/run/Qmxdemo.log" "Input script\(: line\| finished\.\)" 300 ||
+    fail "the guest's script did not finish"
+  grep -q "Input script: line" "$work/guest/run/Qmxdemo.log" && fail "the guest's script stopped early"
+  stop_copy "$work/guest" "$guestpid" guest
+}
