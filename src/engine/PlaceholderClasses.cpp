@@ -18,27 +18,4 @@ namespace {
 // A record only: no class returns it; it stays here for good.
 ClassInfo g_musicRecord("Music", "KezBase");
 
-// Remote-call messages.
-ClassInfo g_remoteCallClasses[] = {
-    {"_7fc2a4fc", "RPC"},
-    {"_87e6056d", "RPC"},
-    {"_8a44d0ca", "RPC"},
-    {"_8c0d17b0", "RPC"},
-    {"_8e2a2667", "RPC"},
-    {"_95df4d5c", "RPC"},
-    {"_9ff89875", "RPC"},
-    {"_b3f3f81f", "RPC"},
-    {"_b4a92ef6", "RPC"},
-    {"_b7b4c672", "RPC"},
-    {"_bb71ba30", "RPC"},
-    {"_cd0f90d5", "RPC"},
-    {"_d7ffdddb", "RPC"},
-    {"_e1d7b2a7", "RPC"},
-    {"_e3aa5702", "RPC"},
-    {"_e6fd6309", "RPC"},
-    {"_ef2b03fd", "RPC"},
-    {"_ef6ab887", "RPC"},
-    {"_f4e3cd2e", "RPC"},
-};
-
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Logger.h"
 #include "engine/RuntimeClassManager.h"
 #include "game/core/Global.h"
+#include "game/net/RPC.h"
 #include "game/startup/Startup.h"
 #include "support/TempDir.h"
 
@@ -474,6 +475,25 @@ TEST(ClassRegistry, CreationById) {
     if (c->name == "Texture" || c->name == "Music") {
       EXPECT_EQ(m->createObject(c->classId), nullptr) << c->name;
     }
+}
+
+// A receiver creates each remote call by the class id it reads and must get
+// the message that id names: every message class's factory makes a message
+// that answers with its own record. (Messages need no running engine; the
+// world classes are made by id in the replication tests.)
+TEST(ClassRegistry, EveryMessageFactoryMakesAMessageOfItsOwnClass) {
+  RuntimeClassManager* m = finalizedRegistry();
+  int messages = 0;
+  for (const ClassInfo* c : m->classArray) {
+    if (!c->isKindOf(&RPC::classInfo) || c->name[0] == '~') continue;
+    SCOPED_TRACE(c->name);
+    ASSERT_NE(c->factory, nullptr);
+    std::unique_ptr<RuntimeObject> made(c->create());
+    ASSERT_NE(dynamic_cast<RPC*>(made.get()), nullptr);
+    EXPECT_EQ(made->getClassInfo(), c);
+    ++messages;
+  }
+  EXPECT_EQ(messages, 225);  // the base and its 224 message classes
 }
 
 TEST(ClassRegistry, ParentChains) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/ClassInfo.h"
+#include "engine/RuntimeClassManager.h"
 #include "game/play/GameController.h"
 #include "game/net/NetRandom.h"
 
@@ -324,6 +325,21 @@ void ReplHarness::frame(double dt) {
   replClock() += dt;
   server->tick(time, dt);
   for (auto& c : clients) c->tick(time, dt);
+}
+
+ReplJoined::FinalizedRegistry::FinalizedRegistry() { RuntimeClassManager::getInstance()->finalize(); }
+
+ReplJoined::ReplJoined() {
+  TestWorld::scriptEnabled = false;
+  client = h.addClient();
+  h.frames(3);
+  withRole(h.server.get(), [&] {
+    onServer = new TestThing();
+    h.server->registerObject(onServer, 0);
+    h.server->world->netAddChild(onServer);
+  });
+  h.frames(2);
+  onClient = dynamic_cast<TestThing*>(client->lookupObject(onServer->objectUID));
 }
 
 bool ReplHarness::allEqual() {

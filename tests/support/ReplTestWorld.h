@@ -120,5 +120,20 @@ struct ReplHarness {
   std::vector<std::unique_ptr<Client>> clients;
 };
 
+// A harness with one client joined and a TestThing in the world on both
+// (onServer, and its copy onClient), the scripted steps stopped: only what a
+// test sends changes the world. Finalises the registry first, as class ids
+// are fixed before the roles exist.
+struct ReplJoined {
+  ReplJoined();
+  struct FinalizedRegistry {
+    FinalizedRegistry();
+  } finalized;
+  ReplHarness h;
+  Client* client = nullptr;
+  TestThing* onServer = nullptr;
+  TestThing* onClient = nullptr;
+};
+
 // The driven clock of the network layer for the harness.
 double& replClock();

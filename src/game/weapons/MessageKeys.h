@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/net/UnclaimedRPC.h"
+
 // The registered names of the remote-call messages of the weapons and their
 // projectiles that have no key of their own elsewhere.
 //
@@ -8,8 +10,10 @@
 // machine. The registry holds a set of spare keys that no class claims; the
 // messages below take the first of them in byte order, one each, in the order
 // of their classes. This header is the one place that hands them out: a class
-// registers its messages under these names, and a message whose class is not
-// built yet keeps its name as a placeholder record until it is.
+// registers its messages under these names. The keys still spare are
+// registered as empty messages that do nothing (UnclaimedRPC); a message class
+// that takes one adds its name here and removes the key from UnclaimedRPC's
+// list in the same commit, so that each name keeps exactly one record.
 //
 // A class without a message of its own sends the launch or hitAt message of
 // the nearest class up its chain that has one.
@@ -58,10 +62,6 @@ inline constexpr char BULLET_PURPLE_BOLT_LAUNCH[] = "_745879ee";
 
 // The spare keys still unclaimed, in byte order; the next message class
 // without a key takes the first of them.
-inline constexpr const char* SPARE_KEYS[] = {
-    "_7fc2a4fc", "_87e6056d", "_8a44d0ca", "_8c0d17b0", "_8e2a2667", "_95df4d5c", "_9ff89875",
-    "_b3f3f81f", "_b4a92ef6", "_b7b4c672", "_bb71ba30", "_cd0f90d5", "_d7ffdddb", "_e1d7b2a7",
-    "_e3aa5702", "_e6fd6309", "_ef2b03fd", "_ef6ab887", "_f4e3cd2e",
-};
+inline constexpr const auto& SPARE_KEYS = UnclaimedRPC::KEYS;
 
 }  // namespace MessageKeys

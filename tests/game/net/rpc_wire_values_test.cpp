@@ -2,7 +2,6 @@
 // sender and every receiver start from the same values.
 #include <gtest/gtest.h>
 
-#include "engine/RuntimeClassManager.h"
 #include "support/NetTestKit.h"
 #include "support/ReplTestWorld.h"
 
@@ -36,34 +35,10 @@ void callWireValue(TestThing* t, float x, const std::string& name) {
   m.executeLocally();
 }
 
-// Class ids are fixed before the roles exist.
-struct FinalizedRegistry {
-  FinalizedRegistry() { RuntimeClassManager::getInstance()->finalize(); }
-};
-
-struct Joined : FinalizedRegistry {
-  Joined() {
-    TestWorld::scriptEnabled = false;
-    client = h.addClient();
-    h.frames(3);
-    withRole(h.server.get(), [&] {
-      onServer = new TestThing();
-      h.server->registerObject(onServer, 0);
-      h.server->world->netAddChild(onServer);
-    });
-    h.frames(2);
-    onClient = dynamic_cast<TestThing*>(client->lookupObject(onServer->objectUID));
-  }
-  ReplHarness h;
-  Client* client = nullptr;
-  TestThing* onServer = nullptr;
-  TestThing* onClient = nullptr;
-};
-
 }  // namespace
 
 TEST(RpcWireValues, SenderRunsWithTheValuesItsReceiversGet) {
-  Joined j;
+  ReplJoined j;
   ASSERT_NE(j.onClient, nullptr);
   const float travelled = Packet::halfToFloat(Packet::floatToHalf(200.3f));
   ASSERT_NE(travelled, 200.3f);
@@ -76,7 +51,7 @@ TEST(RpcWireValues, SenderRunsWithTheValuesItsReceiversGet) {
 }
 
 TEST(RpcWireValues, CallsThatAreNotSentKeepTheirValues) {
-  Joined j;
+  ReplJoined j;
   ASSERT_NE(j.onClient, nullptr);
   // Inside a call that every machine runs, each machine makes the nested call
   // itself: nothing travels and the values stay as computed.
@@ -89,7 +64,7 @@ TEST(RpcWireValues, CallsThatAreNotSentKeepTheirValues) {
 }
 
 TEST(RpcWireValues, ACallItsReceiversWouldRefuseDoesNotRunOnTheSenderEither) {
-  Joined j;
+  ReplJoined j;
   ASSERT_NE(j.onClient, nullptr);
   NetLogCapture log;
   WireValueRPC::runs = 0;
