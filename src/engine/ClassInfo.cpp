@@ -7,11 +7,6 @@ ClassInfo::ClassInfo(const char* name_, ClassInfo* parent, Factory factory_, Run
   (registry ? registry : RuntimeClassManager::getInstance())->addPending(this);
 }
 
-ClassInfo::ClassInfo(const char* name_, const char* parentName_, RuntimeClassManager* registry)
-    : name(name_), parentName(parentName_), bPlaceholder(true) {
-  (registry ? registry : RuntimeClassManager::getInstance())->addPending(this);
-}
-
 bool ClassInfo::isKindOf(const ClassInfo* ancestor) const {
   // Bounded by the number of records a program can hold, so a parent cycle
   // (which no table allows) cannot hang the caller.

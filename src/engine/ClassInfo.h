@@ -18,10 +18,6 @@ class ClassInfo {
   // constructed yet); the record itself or null makes the class a root. The record
   // joins `registry`, by default the program's registry.
   ClassInfo(const char* name, ClassInfo* parent, Factory factory, RuntimeClassManager* registry = nullptr);
-  // A placeholder: the name and parent of a class that is not built yet, so that
-  // its name holds its id from the first day. No factory; the parent is found by
-  // name when the registry is finalised (null or the own name makes a root).
-  ClassInfo(const char* name, const char* parentName, RuntimeClassManager* registry = nullptr);
   virtual ~ClassInfo() = default;
   ClassInfo(const ClassInfo&) = delete;
   ClassInfo& operator=(const ClassInfo&) = delete;
@@ -36,9 +32,6 @@ class ClassInfo {
   Factory factory = nullptr;
   ClassInfo* nextPending = nullptr;
   ClassInfo* parentClass = nullptr;
-  // Placeholder records only: the parent's name, resolved by finalize.
-  const char* parentName = nullptr;
-  bool bPlaceholder = false;
 };
 
 template <class T>

@@ -38,28 +38,6 @@ void RuntimeClassManager::finalize() {
   for (size_t i = 0; i + 1 < n; ++i)
     if (classArray[i]->name == classArray[i + 1]->name) bBadClasses = 1;
   for (size_t i = 0; i < n; ++i) classArray[i]->classId = int32_t(i);
-
-  for (ClassInfo* c : classArray) {
-    if (!c->bPlaceholder) continue;
-    if (!c->parentName || c->name == c->parentName) {
-      c->parentClass = nullptr;
-      continue;
-    }
-    c->parentClass = findSorted(c->parentName);
-    if (!c->parentClass) bBadClasses = 1;
-  }
-}
-
-ClassInfo* RuntimeClassManager::findSorted(const char* name) const {
-  size_t lo = 0, hi = classArray.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    int cmp = std::strcmp(classArray[mid]->name.c_str(), name);
-    if (cmp == 0) return classArray[mid];
-    if (cmp < 0) lo = mid + 1;
-    else hi = mid;
-  }
-  return nullptr;
 }
 
 ClassInfo* RuntimeClassManager::getClass(int32_t classId) const {

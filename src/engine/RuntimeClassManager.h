@@ -8,7 +8,7 @@
 // initialisation; finalize, called once at start-up before the engine object
 // exists, sorts the records by name in byte order (strcmp) and makes each
 // record's position its class id. Ids travel on the wire, so the set of names
-// is fixed: see PlaceholderClasses.cpp.
+// and their parents is fixed, and every record exists from the start.
 //
 // Classes that only tests register use names beginning with '~', which sort
 // after every name of the game, so the game's ids are the same in test programs.
@@ -30,10 +30,9 @@ class RuntimeClassManager {
 
   // Links a record at the head of the pending list.
   void addPending(ClassInfo* info);
-  // Builds classArray from the pending list, sorts it, assigns the ids and
-  // resolves placeholder parents. Sets bBadClasses when two records share a name
-  // or a placeholder names a parent that is not registered. Calling it again
-  // rebuilds the same result.
+  // Builds classArray from the pending list, sorts it and assigns the ids.
+  // Sets bBadClasses when two records share a name. Calling it again rebuilds
+  // the same result.
   void finalize();
 
   // The record with that id; null for an id outside classArray (ids read from the
@@ -47,7 +46,4 @@ class RuntimeClassManager {
   uint8_t bBadClasses = 0;
   std::vector<ClassInfo*> classArray;
   ClassInfo* pendingList = nullptr;
-
- private:
-  ClassInfo* findSorted(const char* name) const;
 };

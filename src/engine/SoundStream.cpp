@@ -8,6 +8,11 @@ namespace {
 
 AudioMixer* streamMixer() { return kez && kez->audio ? &kez->audio->getMixer() : nullptr; }
 
+// Music keeps a record of its own, so its name holds its class id, but no
+// object returns it: a stream answers with the object base's record, and the
+// registry never makes one.
+ClassInfo g_musicRecord("Music", &KezBase::classInfo, nullptr);
+
 }  // namespace
 
 SoundStream::SoundStream(const std::string& fileName, uint32_t flags) : f(fileName) {

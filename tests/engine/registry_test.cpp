@@ -35,7 +35,7 @@ const ClassRow kClasses[] = {
     {1, "Camera", "KezBase", true},
     {2, "Console", "KezBase", false},
     {3, "Context", "KezBase", true},
-    {4, "ContextAutoConfigure", "Context", true},
+    {4, "ContextAutoConfigure", "Context", false},
     {5, "ContextBlender", "Context", true},
     {6, "ContextManager", "Context", false},
     {7, "ErrorManager", "ErrorManager", false},
@@ -408,11 +408,10 @@ TEST(ClassRegistry, CompleteSortedListWithIdsAndParents) {
   RuntimeClassManager* m = finalizedRegistry();
   constexpr size_t kCount = sizeof kClasses / sizeof kClasses[0];
   static_assert(kCount == 363);
-  // Name a leftover placeholder (or any other second record) plainly.
+  // Name a second record of a name plainly.
   for (size_t i = 0; i + 1 < m->classArray.size(); ++i)
     if (m->classArray[i]->name == m->classArray[i + 1]->name)
-      ADD_FAILURE() << "\"" << m->classArray[i]->name
-                    << "\" is registered twice: remove its line from PlaceholderClasses.cpp";
+      ADD_FAILURE() << "\"" << m->classArray[i]->name << "\" is registered twice";
   ASSERT_GE(m->classArray.size(), kCount);
   EXPECT_EQ(m->bBadClasses, 0);
   for (size_t i = 0; i < kCount; ++i) {
@@ -427,10 +426,7 @@ TEST(ClassRegistry, CompleteSortedListWithIdsAndParents) {
       ASSERT_NE(c->parentClass, nullptr);
       EXPECT_EQ(c->parentClass->name, row.parent);
     }
-    // A class without a factory never gets one; a class with one has it once
-    // built, and until then is a placeholder record.
-    if (!row.factory) EXPECT_EQ(c->factory, nullptr);
-    else EXPECT_TRUE(c->factory || c->bPlaceholder);
+    EXPECT_EQ(c->factory != nullptr, row.factory);
   }
   // Classes registered only by test programs sort after every game name.
   for (size_t i = kCount; i < m->classArray.size(); ++i) EXPECT_EQ(m->classArray[i]->name[0], '~');
@@ -445,7 +441,6 @@ TEST(ClassRegistry, BuiltClassesReturnTheirOwnRecords) {
   EXPECT_EQ(KezBasePointer::classInfo.parentClass, &KezBase::classInfo);
   EXPECT_EQ(m->getClass(Kez::classInfo.classId), &Kez::classInfo);
   for (ClassInfo* c : {&Kez::classInfo, &Logger::classInfo, &ErrorManager::classInfo}) {
-    EXPECT_FALSE(c->bPlaceholder) << c->name;
     EXPECT_EQ(c->parentClass, nullptr) << c->name;
     EXPECT_EQ(c->create(), nullptr) << c->name;
   }
@@ -519,8 +514,8 @@ TEST(ClassRegistry, SortsByteOrderAndNumbersByPosition) {
   ClassInfo context("Context", nullptr, nullptr, &r);
   ClassInfo blender("ContextBlender", &context, nullptr, &r);
   ClassInfo camera("Camera", &camera, nullptr, &r);
-  ClassInfo key("_0000aaaa", "Context", &r);
-  ClassInfo lower("a", "a", &r);
+  ClassInfo key("_0000aaaa", &context, nullptr, &r);
+  ClassInfo lower("a", &lower, nullptr, &r);
   EXPECT_EQ(context.classId, -1);
   r.finalize();
   EXPECT_EQ(r.bBadClasses, 0);
@@ -541,22 +536,16 @@ TEST(ClassRegistry, SortsByteOrderAndNumbersByPosition) {
   EXPECT_EQ(blender.classId, 2);
 }
 
-TEST(ClassRegistry, DuplicateNameOrUnknownParentIsFlagged) {
+TEST(ClassRegistry, DuplicateNameIsFlagged) {
   RuntimeClassManager dup;
   ClassInfo a("Skin", nullptr, nullptr, &dup);
   ClassInfo b("Quad", &a, nullptr, &dup);
-  ClassInfo c("Skin", "KezBase", &dup);
+  ClassInfo c("Skin", nullptr, nullptr, &dup);
   dup.finalize();
   EXPECT_EQ(dup.bBadClasses, 1);
   EXPECT_EQ(b.classId, 0);  // ids are still assigned
   EXPECT_GE(a.classId, 1);
   EXPECT_GE(c.classId, 1);
-
-  RuntimeClassManager orphan;
-  ClassInfo d("_12345678", "Renderable", &orphan);
-  orphan.finalize();
-  EXPECT_EQ(orphan.bBadClasses, 1);
-  EXPECT_EQ(d.parentClass, nullptr);
 }
 
 TEST(ClassRegistryDeathTest, DuplicateNameStopsStartUp) {

@@ -10,7 +10,7 @@
 #include "engine/Surface.h"
 #include "game/widgets/FrontendServices.h"
 
-KEZ_IMPLEMENT_CLASS(ContextAutoConfigure, "ContextAutoConfigure", Context);
+KEZ_IMPLEMENT_CLASS_NO_FACTORY(ContextAutoConfigure, "ContextAutoConfigure", Context);
 
 namespace {
 KezGraphics* graphics() { return kez ? kez->pKezGraphics : nullptr; }

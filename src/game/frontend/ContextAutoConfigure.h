@@ -14,7 +14,8 @@ class Surface;
 // broken. The results go into the graphics part, which keeps them as its
 // settings. Its own settings switch the test off ("bAutoConfigure") or leave
 // the last pattern on screen with the pointer and Escape working
-// ("bPauseAutoConfigure").
+// ("bPauseAutoConfigure"). Start-up creates it directly; the registry makes
+// none (its record has no factory).
 //
 // Its camera stands half the back buffer's width in front of the plane z = 0,
 // so that one unit is one back-buffer pixel: the test measures the device
