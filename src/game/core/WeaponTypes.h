@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // The numbers of the players' weapon types, as saved games, the wire and
-// the stage scripts name them, and which of them this edition can build.
+// the stage scripts name them, and which numbers name a weapon.
 // The weapons themselves sit higher up; the play of a game picks types by
 // these numbers without knowing the weapons.
 struct WeaponTypes {

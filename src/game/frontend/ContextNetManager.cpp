@@ -411,7 +411,8 @@ void ContextNetManager::onStateChange() {
       } else {
         client = new Client(gameType);
         client->setConnection(connection, false);
-        // On the local network whichever host answers the search serves.
+        // On the local network whichever host answers a broadcast search
+        // serves (Client::start narrows a search of one machine to it).
         client->bServerByBroadcast = gameType == LAN;
         client->start(peerAddress);
       }

@@ -95,11 +95,8 @@ enum Text : int32_t {
   TEXT_MISSILE_TIP = 787,
 };
 
-// A player's weapon at the opening stage, and its level. Until the lightning
-// gun is built the opening stage flies the basic gun at that level.
-int32_t openingWeapon() {
-  return WeaponTypes::canCreate(WeaponTypes::LIGHTNING) ? WeaponTypes::LIGHTNING : WeaponTypes::DEFAULT;
-}
+// A player's weapon at the opening stage, and its level.
+constexpr int32_t OPENING_WEAPON = WeaponTypes::LIGHTNING;
 constexpr int32_t OPENING_WEAPON_LEVEL = 10;
 
 bool validLine(int32_t line) { return line == 1 || line == 2 || line == 3 || line == 8 || line == 9; }
@@ -518,7 +515,7 @@ void GameController::local_onStateChange() {
         openStory(planet <= 12 ? planet + 1 : 0);
       } else {
         for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
-          if (PlayerObject* ship = p->getShip()) ship->setWeapon(openingWeapon(), OPENING_WEAPON_LEVEL);
+          if (PlayerObject* ship = p->getShip()) ship->setWeapon(OPENING_WEAPON, OPENING_WEAPON_LEVEL);
       }
       if (planet == 1)
         for (PlayerInfo* p = root ? root->firstPlayer() : nullptr; p; p = RootObject::nextPlayer(p))
