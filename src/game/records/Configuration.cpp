@@ -11,6 +11,7 @@
 #include "game/records/SaveReport.h"
 #include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
+#include "platform/SystemRandom.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ void putMasterServer(uint8_t* out, const NetAddress& a) {
   RB::putU16(out, 0, NetAddress::FAMILY_INET);
 }
 
+// A new record's id tells this installation apart from every other one in
+// the uploads. The record is read long before the game's generator is
+// seeded, which would give every installation the same id, so it comes from
+// the system's source; 0 stands for "not drawn yet" and is never drawn.
+uint32_t drawInstallId() {
+  for (;;)
+    if (const uint32_t id = SystemRandom::word()) return id;
+}
+
 }  // namespace
 
 const int32_t Configuration::DEFAULT_KEYS[KEY_COUNT] = {203, 30, 205, 32, 200, 17, 208, 45, 57, 42, 28, 29, 20};
@@ -87,7 +97,7 @@ Configuration::Configuration() {
   decode(image);
   setDefaults();
   load();
-  if (installId == 0) installId = kezRandBits32();
+  if (installId == 0) installId = drawInstallId();
   // The damaged file is kept aside: a sound record takes its place at once,
   // so the next start finds nothing to tell.
   if (keptDamaged) save();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/KezRand.h"
 #include "game/records/Configuration.h"
 #include "game/records/RecordBytes.h"
 #include "support/TempDir.h"
@@ -172,6 +173,26 @@ TEST_F(ConfigurationFile, LongerFileGivesNoneOfItsBytes) {
   EXPECT_EQ(c.soundVolume, 24);
   EXPECT_EQ(readFile(path() + ".damaged"), b);
   EXPECT_EQ(readFile(path()).size(), 932u);
+}
+
+// Every installation draws an id of its own: a new record is made before
+// the game seeds its generator, so each start's generator stands where it
+// stood at the last one, and the id must not come from it.
+TEST_F(ConfigurationFile, EachNewRecordDrawsAnIdOfItsOwn) {
+  std::vector<uint32_t> ids;
+  for (int installation = 0; installation < 3; ++installation) {
+    std::filesystem::remove(path());
+    kezSrand(1);  // as a new process starts
+    {
+      Configuration c;
+      ids.push_back(c.installId);
+      EXPECT_NE(c.installId, 0u);
+    }
+    EXPECT_EQ(RB::getU32(readFile(path()).data(), 80), ids.back()) << "the record keeps it";
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(ids[0], ids[2]);
 }
 
 TEST_F(ConfigurationFile, InstallIdIsDrawnOnlyWhenZero) {
