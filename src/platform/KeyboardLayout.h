@@ -36,10 +36,16 @@ class KeyboardLayout {
 
   // How many groups the keymap has (1 to MAX_GROUPS).
   int groupCount() const { return groups_; }
+  // The group that group number `group` selects in this keymap. X wraps a
+  // number beyond the keymap's groups around them (group 3 of a keymap of
+  // two is its second), as an event made before a change of keymap can
+  // still carry one; a negative number wraps the same way.
+  int wrappedGroup(int group) const { return (group % groups_ + groups_) % groups_; }
   // The character keyboard code `keyCode` types in group `group` (from 0),
   // Shift held or not, as a code page 1252 byte; 0 when it types nothing
-  // there, or a character that code page does not hold. A group the keymap
-  // does not have counts as its first.
+  // there, or a character that code page does not hold. A group number
+  // beyond the keymap's groups stands for the group X wraps it to
+  // (wrappedGroup).
   char character(int keyCode, bool shift, int group = 0) const;
   // The key that types `c` in group `group` and whether Shift is needed:
   // the lowest code that does (so the main keys before the keypad's),
@@ -64,7 +70,7 @@ class KeyboardLayout {
   };
   // The tables of every group of a compiled keymap.
   static KeyboardLayout fromKeymap(xkb_keymap* keymap, std::string description);
-  const Chars* table(int group) const { return chars_[group >= 0 && group < groups_ ? group : 0]; }
+  const Chars* table(int group) const { return chars_[wrappedGroup(group)]; }
 
   Chars chars_[MAX_GROUPS][TYPING_KEYS] = {};
   int groups_ = 1;

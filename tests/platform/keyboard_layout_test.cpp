@@ -95,8 +95,9 @@ TEST(KeyboardLayout, KeyForTypesTheCharacterBack) {
 }
 
 // A keymap of several layouts has one table per group: what a key types
-// depends on the group, where it is found does not. A group the keymap does
-// not have reads as the first.
+// depends on the group, where it is found does not. A group number the keymap
+// does not have (a key event made before the keymap lost groups carries one)
+// reads as the group X wraps it to: around the keymap's groups.
 TEST(KeyboardLayout, EachGroupOfAKeymapTypesItsOwnLayout) {
   const struct {
     const char* layouts;
@@ -106,9 +107,14 @@ TEST(KeyboardLayout, EachGroupOfAKeymapTypesItsOwnLayout) {
       {"us,ru", 0, DIK_A, 'a', 'A'},      {"us,ru", 1, DIK_A, 0, 0},           {"us,ru", 0, DIK_1, '1', '!'},
       {"us,ru", 1, DIK_1, '1', '!'},      {"us,ru", 1, DIK_4, '4', ';'},       {"us,ru", 1, DIK_SLASH, '.', ','},
       {"us,ru", 1, DIK_GRAVE, 0, 0},      {"us,ru", 1, DIK_SPACE, ' ', ' '},   {"us,ru", 1, DIK_RETURN, '\r', '\r'},
-      {"us,ru", 2, DIK_A, 'a', 'A'},      {"us,ru", -1, DIK_A, 'a', 'A'},      {"ru,us", 1, DIK_A, 'a', 'A'},
+      {"us,ru", 2, DIK_A, 'a', 'A'},      {"ru,us", 1, DIK_A, 'a', 'A'},
       {"us,de,fr", 1, DIK_Y, 'z', 'Z'},   {"us,de,fr", 1, DIK_MINUS, 0xDF, '?'}, {"us,de,fr", 2, DIK_Q, 'a', 'A'},
       {"us,de,fr", 2, DIK_2, 0xE9, '2'},  {"us,de,fr", 0, DIK_Y, 'y', 'Y'},
+      // Beyond the keymap's groups: group 3 of "us,de" is German, 2 is US;
+      // group 3 of "us,de,fr" is US; -1 of "us,ru" is Russian.
+      {"us,de", 3, DIK_Z, 'y', 'Y'},      {"us,de", 3, DIK_Y, 'z', 'Z'},       {"us,de", 2, DIK_Z, 'z', 'Z'},
+      {"us,de", 3, DIK_MINUS, 0xDF, '?'}, {"us,de,fr", 3, DIK_Q, 'q', 'Q'},    {"us,ru", 3, DIK_A, 0, 0},
+      {"us,ru", -1, DIK_A, 0, 0},         {"us,ru", 3, DIK_SLASH, '.', ','},
   };
   std::map<std::string, std::optional<KeyboardLayout>> keymaps;
   for (const auto& c : cases) {
@@ -135,6 +141,10 @@ TEST(KeyboardLayout, EachGroupOfAKeymapTypesItsOwnLayout) {
   EXPECT_EQ(code, DIK_SLASH);
   EXPECT_FALSE(shift);
   EXPECT_FALSE(usRu->keyFor('a', code, shift, 1));
+  // And in a group beyond the keymap's, the key of the group it wraps to.
+  ASSERT_TRUE(keymaps["us,de"]->keyFor('y', code, shift, 3));
+  EXPECT_EQ(code, DIK_Z);
+  EXPECT_FALSE(usRu->keyFor('a', code, shift, 3));
   // Key places come from the keymap, the same whatever its groups.
   auto us = KeyboardLayout::fromNames("us");
   for (unsigned x11Key = 0; x11Key < 256; ++x11Key)

@@ -213,16 +213,15 @@ TEST(GeneratedData, CodepageArchivesHoldEveryFamilyFromNumberOne) {
     SCOPED_TRACE(lang.folder);
     std::string wad = DATA + "/Qmxdemo.dat." + lang.folder;
     ASSERT_TRUE(fs::exists(wad));
-    // The symbol count that the generator read (a placeholder set until the list exists).
+    // The symbol count that the generator read: the list's lines after its first.
     size_t expected = 0;
     fs::path list = fs::path(QMX_SOURCE_DIR) / "src/language/text" / lang.symbols;
-    if (fs::exists(list)) {
-      std::ifstream in(list);
-      std::string line;
-      std::getline(in, line);
-      while (std::getline(in, line)) expected++;
-      expected = std::min(expected, size_t(resources::MAX_CODEPAGE_SYMBOLS));
-    }
+    std::ifstream in(list);
+    ASSERT_TRUE(in) << list;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) expected++;
+    expected = std::min(expected, size_t(resources::MAX_CODEPAGE_SYMBOLS));
     FileManager files;
     files.useWad(wad);
     for (const resources::CodepageFamily& fam : resources::codepageFamilies()) {
