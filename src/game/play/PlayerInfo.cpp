@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/Context.h"
 #include "engine/ContextManager.h"
@@ -54,6 +55,17 @@ bool keyHeld(const KezInput* input, int32_t code) {
   return input && code > 0 && code < KezInput::KEY_CODES && (input->keys[code] & 0x80) != 0;
 }
 
+constexpr int32_t PAUSE_KEYS[] = {InputCodes::DIK_ESCAPE, InputCodes::DIK_PAUSE};
+
+// The key a frame adds to the player's input: a pause key newly down, else
+// the lowest code newly down (Pause has a high code, and a lower key going
+// down in the same frame must not hide it); 0 when none.
+int32_t newKeyOfFrame(const KezInput* input) {
+  for (int32_t code : PAUSE_KEYS)
+    if (keyHeld(input, code) && (input->previousKeys[code] & 0x80) == 0) return code;
+  return input->firstNewKey();
+}
+
 template <class Message>
 void runCall(Message&& m) {
   m.run();
@@ -83,6 +95,12 @@ int32_t PlayerInfo::extraLifeStepFor(int32_t difficulty) {
   static constexpr int32_t STEPS[3] = {1000000, 3000000, 10000000};
   return STEPS[std::clamp(difficulty, 0, 2)];
 }
+
+bool PlayerInfo::isPauseKey(int32_t key) {
+  return std::find(std::begin(PAUSE_KEYS), std::end(PAUSE_KEYS), key) != std::end(PAUSE_KEYS);
+}
+
+bool PlayerInfo::keyReplaces(int32_t key, int32_t kept) { return !kept || (isPauseKey(key) && !isPauseKey(kept)); }
 
 // ---------------------------------------------------------------- replication
 
@@ -245,9 +263,10 @@ void PlayerInfo::captureInput(double dt) {
   }
   if (held(Configuration::KEY_FIRE)) bFireHeld = 1;
   if (held(Configuration::KEY_MISSILE)) bMissileHeld = 1;
-  if (!newKey) {
-    newKey = input->firstNewKey();
-    newChar = uint8_t(input->keyToAscii(newKey));
+  const int32_t key = newKeyOfFrame(input);
+  if (key && keyReplaces(key, newKey)) {
+    newKey = key;
+    newChar = uint8_t(input->keyToAscii(key));
   }
 }
 
@@ -310,11 +329,11 @@ void PlayerInfo::local_setInput(const Vector3& pointerAt, const Vector3& move, b
   }
   // Several inputs of one player can arrive in one tick (a late datagram, a
   // slow frame): their movement adds up, and the tick keeps the first key
-  // and every press any of them carried, so a tap is never overwritten by
-  // the quiet input that follows it.
+  // (a pause key before any other) and every press any of them carried, so
+  // a tap is never overwritten by the quiet input that follows it.
   pointer = pointerAt;
   frameMove = frameMove + move;
-  if (!lastKey) {
+  if (keyReplaces(key, lastKey)) {
     lastKey = key;
     lastChar = ch;
   }

@@ -84,6 +84,14 @@ class PlayerInfo : public KezBase {
   static Bonus describeBonus(int32_t code, int32_t value, int32_t planet);
   // The extra-life distance of a difficulty (0..2).
   static int32_t extraLifeStepFor(int32_t difficulty);
+  // Escape and Pause: the keys the server opens the pause for.
+  static bool isPauseKey(int32_t key);
+  // Whether a newly pressed `key` takes the place of `kept` as the one key
+  // that an input (the client's, between two sends) or a network tick (the
+  // server's) carries: any key when none is kept, and a pause key over any
+  // other key, so no tap before it can cost a player the pause; otherwise
+  // the first key stays.
+  static bool keyReplaces(int32_t key, int32_t kept);
 
   // Remote calls (target: this player).
   void construct(uint32_t newHostId, int32_t newPlayerID, const std::string& newName);  // server and clients
@@ -134,7 +142,7 @@ class PlayerInfo : public KezBase {
   uint8_t bOut = 0;
   // Server side: the input received in the current network tick (every
   // input of the tick: the movement added up, the buttons held or pressed in
-  // any of them, the first key).
+  // any of them, the first key, or the first pause key when one came).
   Vector3 frameMove;
   uint8_t bPauseLatch = 0;
   uint8_t bMoved = 0, bFire = 0, bFirePressed = 0, bFireReleased = 0;

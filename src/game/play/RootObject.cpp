@@ -21,7 +21,6 @@
 #include "game/net/NetText.h"
 #include "game/net/Node.h"
 #include "game/net/RoleFlagScope.h"
-#include "platform/InputCodes.h"
 
 KEZ_IMPLEMENT_CLASS(RootObject, "_deb7171b", KezBase);
 KEZ_IMPLEMENT_CLASS(RootSetRandomSeedRPC, "_b039bfa0", RPC);
@@ -286,7 +285,7 @@ void RootObject::tick(double time, double dt) {
   if (r->isServer) {
     RoleFlagScope serverSide(r->bExecutesOnClient, 0);
     for (PlayerInfo* p = firstPlayer(); p; p = nextPlayer(p)) {
-      if (p->lastKey != InputCodes::DIK_ESCAPE && p->lastKey != InputCodes::DIK_PAUSE) continue;
+      if (!PlayerInfo::isPauseKey(p->lastKey)) continue;
       if (!getSharedOverlay()) {
         auto* pause = new OverlayPause();
         r->registerObject(pause, 0);

@@ -167,6 +167,38 @@ TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMomentsAndNeverWhileChatt
   EXPECT_EQ(game.screens()->getTop(), manager);
 }
 
+// A key tapped just before Escape (a letter, or F9, which takes a picture)
+// so that both go out in one input of the client, or Pause going down in the
+// same frame as a letter: the pause opens all the same.
+TEST_F(PauseTest, EscapeOrPauseJustAfterAnotherKeyOpensThePause) {
+  const struct Case {
+    const char* what;
+    int first;
+    int framesBefore;  // from the first key going down to the pause key's
+    int pauseKey;
+  } cases[] = {
+      {"A one frame before Escape", DIK_A, 1, DIK_ESCAPE},
+      {"F9 two frames before Escape", DIK_F9, 2, DIK_ESCAPE},
+      {"F9 three frames before Escape", DIK_F9, 3, DIK_ESCAPE},
+      {"A and Pause in one frame", DIK_A, 0, DIK_PAUSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Just after the client sent an input: it sends every fourth frame, so
+    // both keys go out in its next one.
+    game.runFrames(1);
+    ASSERT_TRUE(game.runUntil([&] { return manager->client->tickedThisFrame != 0; }, 10));
+    game.keyPress(game.frame(), c.first);
+    game.keyPress(game.frame() + c.framesBefore, c.pauseKey);
+    OverlayPause* p = game.runUntil([&] { return clientPause() != nullptr; }, 50) ? clientPause() : nullptr;
+    EXPECT_TRUE(p) << "the pause opened";
+    if (!p) continue;
+    waitShown(p);
+    press(DIK_ESCAPE);
+    ASSERT_TRUE(game.runUntil([&] { return !clientPause() && !serverPause(); }, 50));
+  }
+}
+
 TEST_F(PauseTest, OtherPlayersPointersShowInNetworkGamesAndEveryPlayersInPlayback) {
   OverlayPause* p = pause();
   ASSERT_TRUE(p);

@@ -4,6 +4,8 @@
 // server takes from a player's client.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -321,6 +323,22 @@ void sendInOneTick(WorldGame& w, const std::vector<Input>& inputs) {
   mine->newKey = inputs.back().key;
   mine->newChar = uint8_t(inputs.back().key);
 }
+
+// The pause closed by client i, as its Resume button does; false when a
+// machine still shows it 30 frames later.
+bool closePause(WorldGame& w, int i = 0) {
+  if (Context* shown = w.root(w.client(i))->getSharedOverlay()) {
+    const int32_t id = shown->objectUID;
+    w.as(w.client(i), [&] { w.root(w.client(i))->closeSharedOverlay(id); });
+  }
+  auto shown = [&] {
+    for (NetRole* r : w.game.roles())
+      if (w.root(r)->getSharedOverlay()) return true;
+    return false;
+  };
+  for (int f = 0; f < 30 && shown(); ++f) w.game.frame();
+  return !shown();
+}
 }  // namespace
 
 // A guest's tap and the quiet input after it reach the host in one tick (a
@@ -393,4 +411,176 @@ TEST(PlayerInfo, TheServerReadsEachTickOfInputsAsAWhole) {
     }
     w.game.frame();  // the client's quiet input after the case
   }
+}
+
+// Several inputs of a player reach the server in one tick, in this order:
+// a pause key wins over any other key among them, and the first pause key
+// over a second; among other keys the first stays.
+TEST(PlayerInfo, APauseKeyWinsOverTheOtherKeysOfItsTick) {
+  using namespace InputCodes;
+  const Input a{false, false, DIK_A}, b{false, false, DIK_B}, escape{false, false, DIK_ESCAPE},
+      pause{false, false, DIK_PAUSE};
+  const struct Case {
+    const char* what;
+    std::vector<Input> tick;
+    int32_t read;
+    bool pauses;
+  } cases[] = {
+      {"a key, then Escape", {a, escape}, DIK_ESCAPE, true},
+      {"Escape, then a key", {escape, a}, DIK_ESCAPE, true},
+      {"a key, then Pause", {a, pause}, DIK_PAUSE, true},
+      {"two keys, then Escape, then a quiet input", {a, b, escape, {}}, DIK_ESCAPE, true},
+      {"Escape, then Pause", {escape, pause}, DIK_ESCAPE, true},
+      {"two other keys", {a, b}, DIK_A, false},
+  };
+  EngineShotGame w;  // the pause needs its sprites
+  ASSERT_TRUE(w.flying);
+  PlayerInfo* p = w.player(w.server());
+  RootObject* root = w.root(w.server());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sendInOneTick(w, c.tick);
+    w.game.frame();  // the client sends
+    w.game.frame();  // the server reads
+    EXPECT_EQ(p->lastKey, c.read);
+    EXPECT_EQ(p->lastChar, uint8_t(c.read));
+    EXPECT_EQ(root->getSharedOverlay() != nullptr, c.pauses) << "the pause opened";
+    ASSERT_TRUE(closePause(w));
+    w.game.frame();  // the input that paused is dropped
+  }
+}
+
+namespace {
+// A game whose clients read the engine's keyboard and take the network every
+// 0.05 s, as in the program: a solo game, two players at one keyboard (the
+// second client plays with player 2's keys) or a local-network game of the
+// host's own client and a guest. What the server reads from each client's
+// player, input by input, is kept.
+struct KeyboardGame : EngineShotGame {
+  struct Read {
+    int32_t key;
+    uint8_t fire, firePressed, fireReleased;
+    float moveX;
+  };
+  static HeadlessGame::Options keyboardOptions(int gameType) {
+    HeadlessGame::Options o = engineOptions(gameType == NetRole::GAME_LOCAL ? 1 : 2, gameType);
+    o.netTickInterval = 0.05;
+    return o;
+  }
+  explicit KeyboardGame(int gameType) : EngineShotGame(keyboardOptions(gameType)) {
+    if (gameType == NetRole::GAME_TWO_PLAYERS) client(1)->bSecondLocalPlayer = 1;
+    reads.resize(size_t(game.clientCount()));
+    game.onNetworkTick = [this](NetRole* r) {
+      if (r != server()) return;
+      for (int i = 0; i < game.clientCount(); ++i) {
+        PlayerInfo* p = player(server(), i);
+        if (p && p->lastInputFrame == server()->netTime)
+          reads[size_t(i)].push_back({p->lastKey, p->bFire, p->bFirePressed, p->bFireReleased, p->frameMove.x});
+      }
+    };
+  }
+  ~KeyboardGame() { game.onNetworkTick = nullptr; }
+
+  // Frames until client i has just sent an input: what the next frames
+  // press goes out together in its next one.
+  void untilSent(int i) {
+    do game.frame();
+    while (!client(i)->tickedThisFrame);
+  }
+  // One frame for each set of keys held in it, then every key let go.
+  void hold(const std::vector<std::vector<int>>& frames) {
+    for (const std::vector<int>& keys : frames) {
+      game.holdKeys(keys);
+      game.frame();
+    }
+    game.holdKeys({});
+  }
+  // The keys read from client i's player since `from`.
+  std::vector<int32_t> keysRead(int i, size_t from = 0) {
+    std::vector<int32_t> keys;
+    for (size_t n = from; n < reads[size_t(i)].size(); ++n)
+      if (reads[size_t(i)][n].key) keys.push_back(reads[size_t(i)][n].key);
+    return keys;
+  }
+  Context* serverOverlay() { return root(server())->getSharedOverlay(); }
+
+  std::vector<std::vector<Read>> reads;
+};
+}  // namespace
+
+// A player taps a key and Escape (or Pause) within one input of the client:
+// the pause key is what the input carries, and the pause opens, for a solo
+// player, the second of two players at one keyboard and a network guest.
+TEST(PlayerInfo, EscapeOrPauseJustAfterAnotherKeyOpensThePause) {
+  using namespace InputCodes;
+  const struct Game {
+    int gameType;
+    int client;  // the client whose player is watched
+    const char* what;
+  } games[] = {
+      {NetRole::GAME_LOCAL, 0, "solo"},
+      {NetRole::GAME_TWO_PLAYERS, 1, "the second player at one keyboard"},
+      {NetRole::GAME_LAN, 1, "a guest"},
+  };
+  // The keys held in each frame after an input went out; the client sends
+  // every fourth frame, so all of them go out in its next input.
+  const struct Case {
+    const char* what;
+    std::vector<std::vector<int>> frames;
+    int32_t read;
+  } cases[] = {
+      {"A one frame before Escape", {{DIK_A}, {DIK_ESCAPE}}, DIK_ESCAPE},
+      {"F9 two frames before Escape", {{DIK_F9}, {}, {DIK_ESCAPE}}, DIK_ESCAPE},
+      {"F9 three frames before Escape", {{DIK_F9}, {}, {}, {DIK_ESCAPE}}, DIK_ESCAPE},
+      {"A and Pause going down in one frame", {{DIK_A, DIK_PAUSE}}, DIK_PAUSE},
+      {"Escape one frame before A", {{DIK_ESCAPE}, {DIK_A}}, DIK_ESCAPE},
+  };
+  for (const Game& g : games) {
+    SCOPED_TRACE(g.what);
+    KeyboardGame w(g.gameType);
+    ASSERT_TRUE(w.flying);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      w.untilSent(g.client);
+      const size_t from = w.reads[size_t(g.client)].size();
+      w.hold(c.frames);
+      w.game.runSeconds(0.2);
+      EXPECT_EQ(w.keysRead(g.client, from), std::vector<int32_t>{c.read});
+      EXPECT_NE(w.serverOverlay(), nullptr) << "the pause opened";
+      ASSERT_TRUE(closePause(w, g.client));
+    }
+  }
+}
+
+// Fire and a direction held while another key and Escape are tapped: they
+// act as held in every input, the pause opens, and the held keys are not
+// new keys again.
+TEST(PlayerInfo, KeysHeldWhileEscapeIsTappedStayHeld) {
+  using namespace InputCodes;
+  KeyboardGame w(NetRole::GAME_LOCAL);
+  ASSERT_TRUE(w.flying);
+  const int32_t* keys = global->configuration.keys;
+  const int fire = keys[Configuration::KEY_FIRE], left = keys[Configuration::KEY_LEFT];
+  w.untilSent(0);
+  const size_t from = w.reads[0].size();
+  std::vector<std::vector<int>> frames = {{fire, left}, {fire, left, DIK_A}, {fire, left, DIK_ESCAPE}};
+  frames.resize(16, {fire, left});  // three more inputs with both held
+  w.hold(frames);
+  w.game.runSeconds(0.2);
+  EXPECT_NE(w.serverOverlay(), nullptr) << "the pause opened";
+  // From the first input with fire held (the input sent before the keys
+  // reaches the server while they are held).
+  auto first = std::find_if(w.reads[0].begin() + std::ptrdiff_t(from), w.reads[0].end(),
+                            [](const KeyboardGame::Read& r) { return r.fire != 0; });
+  const std::vector<KeyboardGame::Read> reads(first, w.reads[0].end());
+  ASSERT_GE(reads.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE("input " + std::to_string(i));
+    EXPECT_EQ(reads[i].key, i == 0 ? DIK_ESCAPE : 0);
+    EXPECT_EQ(reads[i].fire, 1);
+    EXPECT_EQ(reads[i].firePressed, i == 0 ? 1 : 0);
+    EXPECT_LT(reads[i].moveX, 0.0f);
+  }
+  EXPECT_EQ(reads[4].fire, 0);
+  EXPECT_EQ(reads[4].fireReleased, 1);
 }
