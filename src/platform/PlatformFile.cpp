@@ -3,11 +3,14 @@
 #include <cctype>
 #include <climits>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/SystemRandom.h"
 
 std::function<bool(const std::string&)> PlatformFile::failWholeFileWrite;
 std::function<int(const std::string&)> PlatformFile::failOpenForReading;
@@ -105,11 +108,28 @@ bool PlatformFile::finish() {
 }
 
 namespace {
-// The temporary file of a whole-file write is its target's name, this mark
-// and mkostemp's six letters or digits: a form no person gives a copy of
-// their own, so that only these are taken for leftovers of a killed save.
+// The temporary file of a whole-file write: its target's name, this mark, a
+// random word and a check over the name and the word (temporaryName).
 constexpr const char TEMPORARY_MARK[] = ".tmp-";
-constexpr size_t TEMPORARY_LETTERS = 6;
+constexpr size_t TEMPORARY_WORD_DIGITS = 8, TEMPORARY_DIGITS = 2 * TEMPORARY_WORD_DIGITS;
+constexpr size_t TEMPORARY_SUFFIX = sizeof TEMPORARY_MARK - 1 + TEMPORARY_DIGITS;
+
+// The check of a temporary name: 32-bit FNV-1a over the target's name and
+// the random word's digits.
+uint32_t temporaryCheck(const std::string& name, const char* wordDigits) {
+  uint32_t hash = 2166136261u;
+  auto mix = [&hash](char c) { hash = (hash ^ uint8_t(c)) * 16777619u; };
+  for (char c : name) mix(c);
+  for (size_t i = 0; i < TEMPORARY_WORD_DIGITS; ++i) mix(wordDigits[i]);
+  return hash;
+}
+
+// `value` as 8 lower-case hexadecimal digits.
+std::string hexWord(uint32_t value) {
+  char digits[TEMPORARY_WORD_DIGITS + 1];
+  std::snprintf(digits, sizeof digits, "%08x", unsigned(value));
+  return std::string(digits, TEMPORARY_WORD_DIGITS);
+}
 
 // The folder that holds `file` ("." for a bare name, "/" at the top).
 std::string folderOf(const std::string& file) {
@@ -160,6 +180,24 @@ int writeAll(int fd, const void* data, size_t length) {
 
 }  // namespace
 
+std::string PlatformFile::temporaryName(const std::string& name, uint32_t word) {
+  const std::string digits = hexWord(word);
+  return name + TEMPORARY_MARK + digits + hexWord(temporaryCheck(name, digits.c_str()));
+}
+
+std::string PlatformFile::temporaryNameOwner(const std::string& file) {
+  if (file.size() <= TEMPORARY_SUFFIX) return "";
+  const size_t mark = file.size() - TEMPORARY_SUFFIX, digits = file.size() - TEMPORARY_DIGITS;
+  if (file.compare(mark, sizeof TEMPORARY_MARK - 1, TEMPORARY_MARK) != 0) return "";
+  for (size_t i = digits; i < file.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(file[i])) && (file[i] < 'a' || file[i] > 'f')) return "";
+  const std::string name = file.substr(0, mark);
+  return file.compare(digits + TEMPORARY_WORD_DIGITS, TEMPORARY_WORD_DIGITS,
+                      hexWord(temporaryCheck(name, file.c_str() + digits))) == 0
+             ? name
+             : "";
+}
+
 int PlatformFile::resolveLinks(const std::string& path, std::string& target) {
   // As many links as the system follows in one path.
   constexpr int MAX_LINKS = 40;
@@ -203,18 +241,31 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   if (exists && !S_ISREG(old.st_mode)) return failed("not a regular file");
   if (exists && !(old.st_mode & S_IWUSR)) return failed(std::strerror(EACCES));
 
-  std::string tmp = target + TEMPORARY_MARK + std::string(TEMPORARY_LETTERS, 'X');
   auto step = [&failure](bool done) {
     if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
     return done;
   };
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  // The temporary file goes beside the file, under a name of the program's
+  // own form; a name that is taken (by anything) is never opened, and
+  // another random word is tried instead.
+  constexpr int TRIES = 8;
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string name = target.substr(folder.size());
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < TRIES && fd < 0; ++attempt) {
+    tmp = folder + temporaryName(name, SystemRandom::word());
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (!step(fd >= 0)) return failed(std::strerror(failure));
   failure = writeAll(fd, data, length);
   if (failure == 0 && failWholeFileWrite && failWholeFileWrite(path)) failure = ENOSPC;
-  // mkostemp creates the file private to the user: a new file gets the usual
-  // rights, a replaced one its own (owner first: a change of owner may clear
-  // mode bits). Only root may give a file away; for others it stays theirs.
+  // The temporary file is made private to the user: a new file gets the
+  // usual rights, a replaced one its own (owner first: a change of owner may
+  // clear mode bits). Only root may give a file away; for others it stays
+  // theirs.
   if (failure == 0 && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
     const int givenAway = ::fchown(fd, old.st_uid, old.st_gid);
     (void)givenAway;
@@ -235,12 +286,8 @@ std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
     const std::string& folder, const std::function<bool(const std::string&)>& isTarget) {
   std::vector<std::string> removed;
   forEachEntry(folder, [&](const std::string& name, const std::string& path) {
-    const size_t mark = sizeof TEMPORARY_MARK - 1, suffix = mark + TEMPORARY_LETTERS;
-    if (name.size() <= suffix || name.compare(name.size() - suffix, mark, TEMPORARY_MARK) != 0) return;
-    bool letters = true;
-    for (size_t i = name.size() - TEMPORARY_LETTERS; i < name.size(); ++i)
-      letters = letters && std::isalnum(static_cast<unsigned char>(name[i]));
-    if (!letters || !isTarget(name.substr(0, name.size() - suffix))) return;
+    const std::string owner = temporaryNameOwner(name);
+    if (owner.empty() || !isTarget(owner)) return;
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (::unlink(path.c_str()) == 0) removed.push_back(name);

@@ -55,17 +55,27 @@ class PlatformFile {
   // the step that failed) in `reason` when one is given.
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
                                        std::string* reason = nullptr);
+  // The name of the temporary file a whole-file write of the file `name`
+  // (its name without the folder) makes: "<name>.tmp-" and 16 lower-case
+  // hexadecimal digits, the 8 of `word` (a random word) and the 8 of a check,
+  // the 32-bit FNV-1a hash of the bytes of `name` followed by those first 8
+  // digits. No person gives a copy of their own such a name, so a start can
+  // tell what a killed save left from the player's look-alikes.
+  static std::string temporaryName(const std::string& name, uint32_t word);
+  // The name of the file whose temporary file `file` is (`file` is exactly
+  // temporaryName(name, word) for some word), or "" when `file` is no such
+  // name: another form, capital digits or a check that does not match.
+  static std::string temporaryNameOwner(const std::string& file);
   // Removes what an interrupted whole-file write left in `folder`: regular
-  // files named exactly "<name>.tmp-XXXXXX" (six letters or digits, the form
-  // of the temporary name) whose <name> `isTarget` accepts. Anything else,
-  // such as the player's own "<name>.backup", stays. Returns the removed
-  // file names.
+  // files with a temporary name (temporaryNameOwner) whose owner `isTarget`
+  // accepts. Anything else, such as the player's own "<name>.backup" or
+  // "<name>.tmp-backup", stays. Returns the removed file names.
   static std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
                                                                const std::function<bool(const std::string&)>& isTarget);
   // The same beside the files that links in `folder` name, for each link
   // whose name `isLink` accepts: a save through a link writes its temporary
   // file beside the file the link finally names. Only that file's own
-  // "<name>.tmp-XXXXXX" is removed there; the folder's other files stay.
+  // temporary files are removed there; the folder's other files stay.
   // Returns the paths of the removed files.
   static std::vector<std::string> removeLeftoversBesideLinkTargets(const std::string& folder,
                                                                    const std::function<bool(const std::string&)>& isLink);

@@ -35,44 +35,66 @@ image = image(open(sys.argv[1], 'rb').read())
 assert struct.unpack_from('<i', image, 0)[0] == -1 and image[4:12] == b'Qmxdemo\0', "image head"
 PY
 cp "$pro" "$work/first.pro"
-# The player's own copies beside each file survive a start; only what a killed
-# save left (the exact temporary name) is removed, and said so.
+# The player's own copies beside each file survive a start, those named like
+# the program's temporary files too; only what a killed save left (the exact
+# temporary name, its check matching its file's name) is removed, and said so.
+# tmpname NAME WORD: the temporary name a save of NAME makes with the random
+# word WORD (8 hex digits): "NAME.tmp-", WORD and the FNV-1a check of both.
+tmpname() {
+  python3 -c 'import sys
+name, word = sys.argv[1], sys.argv[2]
+h = 2166136261
+for b in (name + word).encode(): h = (h ^ b) * 16777619 & 0xffffffff
+print(f"{name}.tmp-{word}{h:08x}")' "$1" "$2"
+}
 userdir="$work/user/3.51"
-copies="Qmxdemo.hst.backup Qmxdemo.pro.backup Qmxdemo.cfg.backup Qmxdemo.hst.before Qmxdemo.pro.bak Qmxdemo.hst.2024ab"
-for copy in $copies; do cp "$userdir/${copy%.*}" "$userdir/$copy"; done
-printf 'half a save' >"$userdir/Qmxdemo.hst.tmp-Ab12Cd"
+copies="Qmxdemo.hst.backup Qmxdemo.pro.backup Qmxdemo.cfg.backup Qmxdemo.hst.before Qmxdemo.pro.bak Qmxdemo.hst.2024ab
+        Qmxdemo.pro.tmp-backup Qmxdemo.hst.tmp-before Qmxdemo.hst.tmp-a1b2c3"
+for copy in $copies; do cp "$userdir/$(echo "$copy" | cut -d. -f1-2)" "$userdir/$copy"; done
+# A name of the program's form whose check is another file's.
+wrong=Qmxdemo.pro$(tmpname Qmxdemo.hst 00ab12cd | cut -c12-)
+cp "$pro" "$userdir/$wrong"
+hsttmp=$(tmpname Qmxdemo.hst 00ab12cd)
+printf 'half a save' >"$userdir/$hsttmp"
 # The folder check of a start killed while it wrote its probe (a process id
 # larger than the system gives stands for one that has ended).
-printf 'half a probe' >"$userdir/.write-test.99999999.tmp-Zz98Yx"
+probetmp=$(tmpname .write-test.99999999 0000002a)
+printf 'half a probe' >"$userdir/$probetmp"
 # The record becomes a link into a synced folder, where a save through it
 # was killed: only the record's own temporary file there goes.
 mkdir "$work/sync"
 mv "$hst" "$work/sync/record"
 ln -s "$work/sync/record" "$hst"
-printf 'half a save' >"$work/sync/record.tmp-Ef34Gh"
-printf 'notes' >"$work/sync/notes.tmp-Ef34Gh"
+recordtmp=$(tmpname record 0badcafe)
+printf 'half a save' >"$work/sync/$recordtmp"
+theirs="$(tmpname notes 0badcafe) record.tmp-latest record.tmp-Ef34Gh"
+for file in $theirs; do printf 'notes' >"$work/sync/$file"; done
 run_once "$work/run/Qmxdemo.log" "second run"
 cmp -s "$hst" "$work/first.hst" || fail "the second run changed Qmxdemo.hst"
 cmp -s "$pro" "$work/first.pro" || fail "the second run changed Qmxdemo.pro"
-for copy in $copies; do
+for copy in $copies $wrong; do
   [ -f "$userdir/$copy" ] || fail "the start removed the player's copy $copy"
 done
 cmp -s "$userdir/Qmxdemo.hst.backup" "$work/first.hst" || fail "Qmxdemo.hst.backup changed"
 cmp -s "$userdir/Qmxdemo.pro.backup" "$work/first.pro" || fail "Qmxdemo.pro.backup changed"
-[ -e "$userdir/Qmxdemo.hst.tmp-Ab12Cd" ] && fail "the interrupted save's temporary file was left"
-[ -e "$userdir/.write-test.99999999.tmp-Zz98Yx" ] && fail "the interrupted folder check's probe was left"
-[ -e "$work/sync/record.tmp-Ef34Gh" ] && fail "the interrupted save's temporary file beside the linked record was left"
-[ -e "$work/sync/notes.tmp-Ef34Gh" ] || fail "the start removed a file of the player's beside the linked record"
+cmp -s "$userdir/Qmxdemo.pro.tmp-backup" "$work/first.pro" || fail "Qmxdemo.pro.tmp-backup changed"
+[ -e "$userdir/$hsttmp" ] && fail "the interrupted save's temporary file was left"
+[ -e "$userdir/$probetmp" ] && fail "the interrupted folder check's probe was left"
+[ -e "$work/sync/$recordtmp" ] && fail "the interrupted save's temporary file beside the linked record was left"
+for file in $theirs; do
+  [ -e "$work/sync/$file" ] || fail "the start removed $file, a file of the player's beside the linked record"
+done
 [ -L "$hst" ] || fail "the linked record is no longer a link"
 removed=$(grep -c "Removed '.*', left over from " "$work/run/Qmxdemo.log")
 [ "$removed" -eq 3 ] || fail "$removed files were logged as left over, not 3"
 sync=$(cd "$work/sync" && pwd -P)
-for line in "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted." \
-            "Removed '$sync/record.tmp-Ef34Gh', left over from a save that was interrupted." \
-            "Removed '.write-test.99999999.tmp-Zz98Yx', left over from the start-up's folder check of a process that has ended."; do
+for line in "Removed '$hsttmp', left over from a save that was interrupted." \
+            "Removed '$sync/$recordtmp', left over from a save that was interrupted." \
+            "Removed '$probetmp', left over from the start-up's folder check of a process that has ended."; do
   grep -qF "$line" "$work/run/Qmxdemo.log" || fail "no log line \"$line\""
 done
-rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab"
+rm -f "$userdir"/*.backup "$userdir"/*.before "$userdir"/*.bak "$userdir/Qmxdemo.hst.2024ab" "$userdir"/*.tmp-* \
+  "$work/sync"/*.tmp-*
 
 # A hostile record: out-of-range options, a key code far out of the table,
 # texts without terminators, a bad hall-of-fame difficulty, a NaN position.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -20,18 +21,43 @@
 
 namespace {
 
+// A temporary name is "<name>.tmp-", a random word's 8 lower-case hex digits
+// and the 8 of a check (FNV-1a over the name and the word's digits): only a
+// name with its own file's check is the program's.
+TEST(PlatformFileLeftovers, ATemporaryNameCarriesACheckOverItsFilesName) {
+  EXPECT_EQ(PlatformFile::temporaryName("Qmxdemo.hst", 0x1234abcd), "Qmxdemo.hst.tmp-1234abcd3fc29e83");
+  EXPECT_EQ(PlatformFile::temporaryName("Qmxdemo.hst", 0), "Qmxdemo.hst.tmp-000000008c7d30d3");
+  const std::pair<const char*, const char*> owners[] = {
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e83", "Qmxdemo.hst"},
+      {"Qmxdemo.hst.tmp-000000008c7d30d3", "Qmxdemo.hst"},
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e84", ""},   // the check is one off
+      {"Qmxdemo.hst.tmp-1234abce3fc29e83", ""},   // the word is
+      {"Qmxdemo.pro.tmp-1234abcd3fc29e83", ""},   // the record's digits on another file's name
+      {"Qmxdemo.hst.tmp-1234ABCD3FC29E83", ""},   // capital digits
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e8", ""},    // 15 digits
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e830", ""},  // 17
+      {"Qmxdemo.hst.tmp_1234abcd3fc29e83", ""},
+      {"Qmxdemo.hst.tmp-a1b2c3", ""},             // an older program's form
+      {"Qmxdemo.hst.tmp-backup", ""},
+      {".tmp-000000000ff37de5", ""},              // the check of no name: no file has it
+      {"", ""},
+  };
+  for (const auto& [file, owner] : owners) EXPECT_EQ(PlatformFile::temporaryNameOwner(file), owner) << file;
+}
+
 TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved) {
   TempDir dir;
-  const std::string ownProbe = ".write-test." + std::to_string(::getpid()) + ".tmp-a1b2c3";
+  const auto own = [](const std::string& name, uint32_t word) { return PlatformFile::temporaryName(name, word); };
+  const std::string ownProbe = own(".write-test." + std::to_string(::getpid()), 0x0badf00d);
   struct Case {
-    const char* name;
+    std::string name;
     bool removed;
   } cases[] = {
-      {"Qmxdemo.hst.tmp-a1B2c3", true},
-      {"Qmxdemo.pro.tmp-XyZ123", true},
-      {"Qmxdemo.cfg.tmp-000000", true},
-      {"Qmxdemo.pro.W0000abcd.tmp-Q1w2E3", true},
-      {"Qmxdemo.pro.P1234beef.tmp-zzzzzz", true},
+      {own("Qmxdemo.hst", 0x1234abcd), true},
+      {own("Qmxdemo.pro", 0), true},
+      {own("Qmxdemo.cfg", 0xffffffff), true},
+      {own("Qmxdemo.pro.W0000abcd", 0x00c0ffee), true},
+      {own("Qmxdemo.pro.P1234beef", 0x7fffffff), true},
       {"Qmxdemo.hst", false},
       {"Qmxdemo.pro", false},
       {"Qmxdemo.pro.W0000abcd", false},
@@ -42,37 +68,46 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
       {"Qmxdemo.hst.damaged", false},
       {"Qmxdemo.cfg.bak", false},
       {"Qmxdemo.pro.old1", false},
-      {"Qmxdemo.hst.2024ab", false},           // six letters and digits, as the older temporary names had
+      {"Qmxdemo.hst.2024ab", false},
       {"Qmxdemo.pro.W0000abcd.a1b2c3", false},
-      {"Qmxdemo.hst.tmp-abcde", false},        // five letters: not a temporary name
-      {"Qmxdemo.hst.tmp-abcdefg", false},      // seven
-      {"Qmxdemo.hst.tmp-ab-123", false},       // not letters and digits
-      {"Qmxdemo.hst.TMP-abcdef", false},
-      {"Qmxdemo.hst.damaged.tmp-abcdef", false},  // a kept copy is not the program's to write
-      {"Qmxdemo.log.tmp-a1b2c3", false},       // the log is not written that way
-      {"Qmxdemo.pro.WABCDEF12.tmp-a1b2c3", false}, // capital hex: not a saved game's name
-      {"notes.txt.tmp-a1b2c3", false},
+      // ... and those whose names look like the program's.
+      {"Qmxdemo.pro.tmp-backup", false},
+      {"Qmxdemo.hst.tmp-before", false},
+      {"Qmxdemo.pro.tmp-latest", false},
+      {"Qmxdemo.cfg.tmp-a1b2c3", false},                 // an older program's form
+      {"Qmxdemo.pro.W0000abcd.tmp-Q1w2E3", false},
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e84", false},       // 16 digits, a wrong check
+      {"Qmxdemo.pro.tmp-1234abcd3fc29e83", false},       // the record's temporary name on the profiles file
+      {"Qmxdemo.hst.tmp-1234ABCD3FC29E83", false},       // capital digits
+      {"Qmxdemo.hst.tmp-1234abcd3fc29e8", false},        // 15 digits
+      {own("Qmxdemo.hst", 0x1234abcd) + "0", false},     // 17
+      {"Qmxdemo.hst.TMP-1234abcd3fc29e83", false},
+      {own("Qmxdemo.hst.damaged", 1), false},  // a kept copy is not the program's to write
+      {own("Qmxdemo.log", 1), false},          // the log is not written that way
+      {own("Qmxdemo.pro.WABCDEF12", 1), false},  // capital hex: not a saved game's name
+      {own("notes.txt", 1), false},
       {"crash.Qmxdemo.log", false},
       // The start-up's folder check, killed while it wrote: its probe of a
       // process that has ended. A larger id than the system gives stands for one.
-      {".write-test.99999999.tmp-a1B2c3", true},
-      {".write-test.999999999.tmp-000000", true},
+      {own(".write-test.99999999", 0x5eed), true},
+      {own(".write-test.999999999", 0), true},
       {".write-test.99999999", false},               // the probe itself: not a temporary file
-      {".write-test.99999999.tmp-abcde", false},
-      {".write-test..tmp-a1b2c3", false},
-      {".write-test.abc.tmp-a1b2c3", false},
-      {".write-test.-5.tmp-a1b2c3", false},
-      {".write-test.0.tmp-a1b2c3", false},
-      {".write-test.9999999999.tmp-a1b2c3", false},  // more digits than a process id has
-      {"write-test.99999999.tmp-a1b2c3", false},
-      {".Write-test.99999999.tmp-a1b2c3", false},
-      {".write-test.99999999.x.tmp-a1b2c3", false},
+      {".write-test.99999999.tmp-a1B2c3", false},    // an older program's form
+      {own(".write-test.", 1), false},
+      {own(".write-test.abc", 1), false},
+      {own(".write-test.-5", 1), false},
+      {own(".write-test.0", 1), false},
+      {own(".write-test.9999999999", 1), false},  // more digits than a process id has
+      {own("write-test.99999999", 1), false},
+      {own(".Write-test.99999999", 1), false},
+      {own(".write-test.99999999.x", 1), false},
       // The probe of a copy that runs (this one) is no leftover.
-      {ownProbe.c_str(), false},
+      {ownProbe, false},
   };
   for (const Case& c : cases) std::ofstream(dir.file(c.name)) << "bytes";
-  // A folder that happens to match the pattern stays.
-  std::filesystem::create_directory(dir.file("Qmxdemo.pro.tmp-abcdef"));
+  // A folder that happens to have a temporary name stays.
+  const std::string folder = own("Qmxdemo.pro", 0xabcdef);
+  std::filesystem::create_directory(dir.file(folder));
 
   std::vector<std::string> removed = PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isInterruptedWriteTarget);
   std::sort(removed.begin(), removed.end());
@@ -83,27 +118,47 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(removed, expected);
-  EXPECT_TRUE(std::filesystem::is_directory(dir.file("Qmxdemo.pro.tmp-abcdef")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file(folder)));
   // A folder that cannot be listed removes nothing.
   EXPECT_TRUE(PlatformFile::removeLeftoverTemporaryFiles(dir.file("missing"), isWholeWrittenUserFile).empty());
 }
 
-// The temporary file a save writes has the one form the start-up removes.
+// The temporary file a save writes, and the one of the start-up's folder
+// check, have the one form the start-up removes.
 TEST(PlatformFileLeftovers, ASavesTemporaryFileHasTheRemovableForm) {
   TempDir dir;
-  std::vector<std::string> during;
-  PlatformFile::failWholeFileWrite = [&](const std::string&) {
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) during.push_back(e.path().filename());
-    return false;
+  const std::string probe = ".write-test." + std::to_string(::getpid());
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    std::string owner;
+  } cases[] = {
+      {"a save", [&] { return PlatformFile::writeWholeFileAtomically(dir.file("Qmxdemo.hst"), "new", 3); },
+       "Qmxdemo.hst"},
+      {"the folder check", [&] { std::string reason; return Folders::canWriteIn(dir.path(), reason); }, probe},
   };
-  EXPECT_TRUE(PlatformFile::writeWholeFileAtomically(dir.file("Qmxdemo.hst"), "new", 3));
-  PlatformFile::failWholeFileWrite = nullptr;
-  ASSERT_EQ(during.size(), 1u);
-  EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(Qmxdemo\.hst\.tmp-[A-Za-z0-9]{6})"))) << during[0];
+  std::vector<std::string> made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> during;
+    PlatformFile::failWholeFileWrite = [&](const std::string&) {
+      for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename() != "Qmxdemo.hst") during.push_back(e.path().filename());
+      return false;
+    };
+    EXPECT_TRUE(c.write());
+    PlatformFile::failWholeFileWrite = nullptr;
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_TRUE(std::regex_match(during[0], std::regex(R"(.*\.tmp-[0-9a-f]{16})"))) << during[0];
+    EXPECT_EQ(PlatformFile::temporaryNameOwner(during[0]), c.owner);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(during[0])));
+    made.push_back(during[0]);
+  }
   // Left behind by a killed save, it is what the next start removes.
-  std::ofstream(dir.file(during[0])) << "half";
-  EXPECT_EQ(PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isWholeWrittenUserFile), during);
-  EXPECT_FALSE(std::filesystem::exists(dir.file(during[0])));
+  std::ofstream(dir.file(made[0])) << "half";
+  EXPECT_EQ(PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isWholeWrittenUserFile),
+            std::vector<std::string>{made[0]});
+  EXPECT_FALSE(std::filesystem::exists(dir.file(made[0])));
 }
 
 // A save that fails gives its reason and leaves the file as it was, with no

@@ -81,7 +81,7 @@ std::vector<std::string> removeInterruptedWriteLeftovers() {
   };
   for (const std::string& name : PlatformFile::removeLeftoverTemporaryFiles(folder, isInterruptedWriteTarget)) {
     // What is not a file written whole is the folder check's probe.
-    const bool save = isWholeWrittenUserFile(name.substr(0, name.rfind(".tmp-")));
+    const bool save = isWholeWrittenUserFile(PlatformFile::temporaryNameOwner(name));
     removed(name, save ? SAVE : "the start-up's folder check of a process that has ended");
   }
   // Beside a link's file, named by its path: that folder is the player's.

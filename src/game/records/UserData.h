@@ -28,9 +28,10 @@ std::string getProfilePath();
 // file and the saved games beside it ("Qmxdemo.pro.W%08x", "Qmxdemo.pro.P%08x").
 bool isWholeWrittenUserFile(const std::string& name);
 
-// True for a name whose temporary files ("<name>.tmp-XXXXXX") a start removes
-// from the user data folder: a file written whole (above), or the folder
-// check's probe of a start that was killed (Folders::isProbeOfEndedProcess).
+// True for a name whose temporary files (PlatformFile::temporaryName) a
+// start removes from the user data folder: a file written whole (above), or
+// the folder check's probe of a start that was killed
+// (Folders::isProbeOfEndedProcess).
 bool isInterruptedWriteTarget(const std::string& name);
 
 // Removes what killed writes left behind, for a start that holds the user

@@ -14,6 +14,7 @@
 #include "engine/Logger.h"
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
+#include "platform/PlatformFile.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -121,31 +122,46 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
       {"Qmxdemo.pro.P0000002a", sync + "folder"},       // a folder: never saved through
   };
   for (const auto& [name, to] : links) fs::create_symlink(to, user + name);
+  const auto own = [](const std::string& name, uint32_t word) { return PlatformFile::temporaryName(name, word); };
+  // A name of the program's form whose check is wrong by one digit.
+  const auto wrongCheck = [](std::string name) {
+    name.back() = name.back() == '0' ? '1' : '0';
+    return name;
+  };
   struct Case {
     std::string path;
     bool removed;
   } cases[] = {
       {sync + "profiles", false},
-      {sync + "profiles.tmp-Ab12Cd", true},
+      {sync + own("profiles", 0xab12cd), true},
       {sync + "record", false},
-      {sync + "record.tmp-000000", true},
-      {sync + "wave.tmp-Q1w2E3", true},
+      {sync + own("record", 0), true},
+      {sync + own("wave", 0x0badcafe), true},
       {sync + "settings", false},
-      {sync + "settings.tmp-zzzzzz", true},
-      // The player's files beside them.
+      {sync + own("settings", 0xffffffff), true},
+      // The player's files beside them, look-alikes of the program's too.
       {sync + "profiles.backup", false},
-      {sync + "profiles.tmp-abcde", false},
-      {sync + "record.damaged.tmp-a1b2c3", false},
-      {sync + "other.tmp-a1b2c3", false},
-      {sync + "Qmxdemo.pro.tmp-a1b2c3", false},
-      {sync + "Qmxdemo.cfg.link.tmp-a1b2c3", false},
+      {sync + "profiles.tmp-latest", false},
+      {sync + "record.tmp-before", false},
+      {sync + "settings.tmp-a1b2c3", false},                 // an older program's form
+      {sync + wrongCheck(own("record", 7)), false},
+      {sync + "record" + own("profiles", 7).substr(8), false},  // the profiles file's digits
+      {sync + own("record.damaged", 1), false},
+      {sync + own("other", 1), false},
+      {sync + own("Qmxdemo.pro", 1), false},
+      {sync + own("Qmxdemo.cfg.link", 1), false},
       {sync + "notes", false},
-      {sync + "notes.tmp-a1b2c3", false},
-      {sync + "folder.tmp-a1b2c3", false},
+      {sync + own("notes", 1), false},
+      {sync + own("folder", 1), false},
       // In the user data folder, as before.
-      {user + "Qmxdemo.hst.tmp-Ab12Cd", true},
-      {user + ".write-test.99999999.tmp-Zz98Yx", true},
-      {user + "notes.txt.tmp-a1b2c3", false},
+      {user + own("Qmxdemo.hst", 0xab12cd), true},
+      {user + own(".write-test.99999999", 0x2a), true},
+      {user + own("notes.txt", 1), false},
+      {user + "Qmxdemo.pro.tmp-backup", false},
+      {user + "Qmxdemo.hst.tmp-before", false},
+      {user + "Qmxdemo.hst.tmp-a1b2c3", false},
+      {user + wrongCheck(own("Qmxdemo.pro", 5)), false},
+      {user + "Qmxdemo.pro" + own("Qmxdemo.hst", 5).substr(11), false},  // the record's digits
   };
   for (const Case& c : cases) write(c.path);
 
@@ -153,11 +169,12 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
   std::sort(lines.begin(), lines.end());
   const std::string canonicalSync = fs::canonical(sync).string() + "/";
   std::vector<std::string> expected = {
-      "Removed '.write-test.99999999.tmp-Zz98Yx', left over from the start-up's folder check of a process that has "
-      "ended.",
-      "Removed 'Qmxdemo.hst.tmp-Ab12Cd', left over from a save that was interrupted.",
+      "Removed '" + own(".write-test.99999999", 0x2a) +
+          "', left over from the start-up's folder check of a process that has ended.",
+      "Removed '" + own("Qmxdemo.hst", 0xab12cd) + "', left over from a save that was interrupted.",
   };
-  for (const char* name : {"profiles.tmp-Ab12Cd", "record.tmp-000000", "wave.tmp-Q1w2E3", "settings.tmp-zzzzzz"})
+  for (const std::string& name :
+       {own("profiles", 0xab12cd), own("record", 0), own("wave", 0x0badcafe), own("settings", 0xffffffff)})
     expected.push_back("Removed '" + canonicalSync + name + "', left over from a save that was interrupted.");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(lines, expected);
