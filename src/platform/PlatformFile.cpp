@@ -308,12 +308,6 @@ int PlatformFile::writeNewFile(const std::string& path, const void* data, size_t
   return error;
 }
 
-int PlatformFile::removeLinkedFile(const std::string& path) {
-  std::string target;
-  if (int error = resolveLinks(path, target)) return error;
-  return ::unlink(target.c_str()) == 0 ? 0 : errno;
-}
-
 std::vector<std::string> PlatformFile::removeLeftoversBesideLinkTargets(
     const std::string& folder, const std::function<bool(const std::string&)>& isLink) {
   std::vector<std::string> removed;

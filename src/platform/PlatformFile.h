@@ -104,9 +104,6 @@ class PlatformFile {
   // nothing there included, is `path` itself. Returns 0, or the error number
   // (ELOOP for a circle of links).
   static int resolveLinks(const std::string& path, std::string& target);
-  // Removes the file that `path` finally names (resolveLinks): a link to it
-  // stays, to name the file a later save writes. Returns 0 or the error number.
-  static int removeLinkedFile(const std::string& path);
 
  private:
   void fail(int number);

@@ -44,6 +44,7 @@ void ProfileData::reset() {
   savedLives = 0;
   savedWeaponLevel = 0;
   std::memset(savegameWriteBlocked, 0, sizeof savegameWriteBlocked);
+  std::memset(savegameRefused, 0, sizeof savegameRefused);
 }
 
 bool ProfileData::isOptionEnabled(int index) const {
@@ -90,11 +91,15 @@ bool ProfileData::saveSavegamePacket(int type, const Packet& packet) {
     return false;
   }
   hasSavegame[type] = 1;
+  savegameRefused[type] = false;
   return true;
 }
 
 std::unique_ptr<Packet> ProfileData::loadSavegamePacket(int type, std::string* told) {
   const std::string path = getSavegameFile(type);
+  // Refused earlier this run (the solo menu reads it before the game does):
+  // it was told once, and is neither refused nor told again.
+  if (savegameRefused[type]) return nullptr;
   savegameWriteBlocked[type] = false;
   if (!hasSavegame[type]) return nullptr;
   std::vector<uint8_t> file;
@@ -127,6 +132,7 @@ std::string ProfileData::keepSavegameAside(int type) {
   const std::string path = getSavegameFile(type);
   std::string reason;
   const std::string kept = RepairLog::keepAside(path, reason);
+  savegameRefused[type] = true;
   savegameWriteBlocked[type] = kept.empty();
   if (kept.empty()) {
     KEZ_LOG("The refused saved game '%s' could not be kept aside (%s), so it is not written over while the program "
@@ -134,12 +140,10 @@ std::string ProfileData::keepSavegameAside(int type) {
             path.c_str(), reason.c_str());
     return RepairLog::notKeptMessage(REFUSED_HEADLINE, nameOf(path));
   }
+  // The file itself stays as it is, with the rights the player gave it (a
+  // link stays a link, the file it names untouched): the next save of this
+  // type writes over it, unless the player made it read-only.
   KEZ_LOG("The refused saved game is kept as '%s'.", kept.c_str());
-  // Its copy holds it now: the name holds no game until the next save of
-  // this type, which a link to it (left as it is) then leads to.
-  if (const int error = PlatformFile::removeLinkedFile(path))
-    KEZ_LOG("The refused saved game '%s' could not be removed (%s); the next save replaces it.", path.c_str(),
-            std::strerror(error));
   return RepairLog::keptMessage(REFUSED_HEADLINE, nameOf(kept));
 }
 

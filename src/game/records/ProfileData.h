@@ -48,11 +48,12 @@ class ProfileData {
   // the id; any other type is an internal error.
   std::string getSavegameFile(int type) const;
   // Writes the packet's bytes (those written so far in write mode, else all)
-  // signed, through a temporary file, and sets hasSavegame[type]. A packet too
-  // large to be read back, a saved game there that cannot be read or of which
-  // loadSavegamePacket could not keep a copy, or a failed write (reported
-  // through SaveReport), is logged and changes neither the file there nor the
-  // flag; the result is then false.
+  // signed, through a temporary file (over a refused saved game too, keeping
+  // its rights; one made read-only fails), and sets hasSavegame[type]. A
+  // packet too large to be read back, a saved game there that cannot be read
+  // or of which loadSavegamePacket could not keep a copy, or a failed write
+  // (reported through SaveReport), is logged and changes neither the file
+  // there nor the flag; the result is then false.
   bool saveSavegamePacket(int type, const Packet& packet);
   // The saved game of that type as a rewound read-mode packet, or null: when
   // the flag is clear or no such file exists (silently), when the file cannot
@@ -60,17 +61,21 @@ class ProfileData {
   // while the program runs), or when the file is shorter than a digest or
   // longer than a digest and a whole packet ("Invalid saved game.
   // Discarding.") or its digest does not match ("Corrupted saved game.
-  // Discarding."): such a file is kept aside (keepSavegameAside). The flag
-  // stays as it is. Read from disk only: the data archive never holds saved
-  // games. A file that could not be read or was refused leaves the player's
-  // message about it in `told` ("|" between its lines), when one is given.
+  // Discarding."): such a file is kept aside (keepSavegameAside). A saved
+  // game refused earlier this run is null at once, silently, until a save of
+  // that type replaces it. The flag stays as it is. Read from disk only: the
+  // data archive never holds saved games. A file that could not be read or
+  // was refused leaves the player's message about it in `told` ("|" between
+  // its lines), when one is given.
   std::unique_ptr<Packet> loadSavegamePacket(int type, std::string* told = nullptr);
   // Keeps a copy of a refused saved game of that type as "<file>.damaged"
-  // (or, beside earlier copies, ".damaged.1", ...; RepairLog::keepAside),
-  // logs where, and removes the refused file (through a link, which stays).
-  // One of which no copy can be kept is logged with the reason and not
-  // written over while the program runs. Returns the player's message, which
-  // names the kept copy.
+  // (or, beside earlier copies, ".damaged.1", ...; one that holds the same
+  // bytes already is the copy: RepairLog::keepAside) and logs where. The
+  // refused file stays where it is, with its rights, for the next save of
+  // that type to write over (one made read-only is never written), and is
+  // not read again this run. One of which no copy can be kept is logged with
+  // the reason and not written over while the program runs. Returns the
+  // player's message, which names the kept copy.
   std::string keepSavegameAside(int type);
   // The packet inside a saved game's bytes, rewound in read mode; null when
   // the bytes are refused, with `problem` set to the line to log.
@@ -93,4 +98,8 @@ class ProfileData {
   // Not in the image: a saved game of that type that loadSavegamePacket could
   // not read or keep a copy of, which no save replaces while the program runs.
   bool savegameWriteBlocked[2];
+  // Not in the image: a saved game of that type refused this run
+  // (keepSavegameAside), which a later load that run passes by silently, so
+  // that the player is told once; a save of that type that succeeds clears it.
+  bool savegameRefused[2];
 };

@@ -398,7 +398,7 @@ TEST_F(SoloMenuTest, ContinueFromASavedGameThatCannotBeUsedTellsItFirstNamingThe
                                        "in the user data folder."});
     EXPECT_EQ(labelTexts(box), expected);
     EXPECT_EQ(std::filesystem::exists(wave + ".damaged"), c.wave != UNREADABLE);
-    EXPECT_EQ(std::filesystem::exists(wave), c.wave == UNREADABLE);
+    EXPECT_EQ(readWholeFile(wave), waveBytes) << "left as it is";
     if (c.wave != UNREADABLE) {
       EXPECT_EQ(readWholeFile(wave + ".damaged"), waveBytes);
     }

@@ -4,6 +4,7 @@
 // file whose bytes were changed is refused and the planet checkpoint is used.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -49,6 +50,13 @@ class SoloProgress {
     for (size_t i = from; i < m.size(); ++i)
       if (m[i].find(text) != std::string::npos) return true;
     return false;
+  }
+  // How many messages from `from` on hold `text`.
+  size_t count(const std::string& text, size_t from) const {
+    const std::vector<std::string>& m = game_->logMessages();
+    size_t n = 0;
+    for (size_t i = from; i < m.size(); ++i) n += m[i].find(text) != std::string::npos;
+    return n;
   }
   // A message that ends with `end`.
   bool loggedEnding(const std::string& end, size_t from) const {
@@ -205,7 +213,11 @@ TEST(SoloProgress, FromTheMenusIntoPlanetTwoThenOnFromTheSavedWaveOrThePlanet) {
                                            "The damaged file is kept as " + wave.substr(wave.rfind('/') + 1) +
                                                ".damaged",
                                            "in the user data folder."}));
-  EXPECT_TRUE(run.logged("Corrupted saved game. Discarding.", from));
+  // Refused once, though the menu and then the game read it; it stays
+  // where it is, for the next wave's save to write over.
+  EXPECT_EQ(run.count("Corrupted saved game. Discarding.", from), 1u);
+  EXPECT_EQ(run.count("The refused saved game is kept as", from), 1u);
+  EXPECT_TRUE(std::filesystem::exists(wave));
   EXPECT_TRUE(run.logged("Found savegame type 1.", from));
   EXPECT_TRUE(run.logged("Starting from planet checkpoint...", from));
   ASSERT_NE(run.controller(), nullptr);

@@ -33,10 +33,14 @@ struct OwnGlobal {
     ProfileData& p = global->profiles.getCurrentProfile();
     p.hasSavegame[0] = p.hasSavegame[1] = 0;
   }
+  // The next test starts as a new run would: no saved game, no kept copy of
+  // a refused one, nothing refused.
   ~OwnGlobal() {
     ProfileData& p = global->profiles.getCurrentProfile();
-    for (int type : {0, 1}) std::filesystem::remove(p.getSavegameFile(type));
+    for (int type : {0, 1})
+      for (const char* suffix : {"", ".damaged"}) std::filesystem::remove(p.getSavegameFile(type) + suffix);
     p.hasSavegame[0] = p.hasSavegame[1] = 0;
+    p.savegameRefused[0] = p.savegameRefused[1] = false;
     if (owned) global = nullptr;
   }
   ProfileData& profile() { return global->profiles.getCurrentProfile(); }
@@ -226,9 +230,10 @@ TEST(GameProgressSaves, AnInvalidWaveSaveFallsBackToThePlanetAndThenToANewGame) 
     WorldGame w(running());
     ASSERT_TRUE(w.started);
     EXPECT_TRUE(log.contains("RootObject::loadSavedGame(): Invalid saved game. Discarding."));
-    // Kept aside, so the saves of this game do not write over it.
+    // Kept aside, so that the saves of this game may write over it; until
+    // then it stays as it is.
     EXPECT_EQ(readWholeFile(wavePath + ".damaged"), waveFile);
-    EXPECT_FALSE(std::filesystem::exists(wavePath));
+    EXPECT_EQ(readWholeFile(wavePath), waveFile);
     EXPECT_TRUE(log.contains("Found savegame type 1."));
     EXPECT_TRUE(log.contains("Starting from planet checkpoint..."));
     EXPECT_EQ(w.controller(w.server())->planet, 4);

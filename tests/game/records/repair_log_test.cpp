@@ -234,7 +234,8 @@ TEST_F(DamagedPlayerFiles, AFileThatCannotBeKeptAsideIsNeverWrittenOver) {
 
 // A damaged file that is a link (into a synced folder, say): a plain copy of
 // exactly its bytes is kept beside the link, the link stays as it was, and
-// the fresh file and every later save go through it to the file it names.
+// the fresh file (for a saved game, the next save of it, as the damaged one
+// stays until then) and every later save go through it to the file it names.
 TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
   namespace fs = std::filesystem;
   const std::string sync = dir.path() + "/sync/";
@@ -293,6 +294,7 @@ TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
          EXPECT_EQ(p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &told), nullptr);
          EXPECT_EQ(told, "A saved game could not be read|and the mission does not go on from it.|"
                          "The damaged file is kept as Qmxdemo.pro.W0000002a.damaged|in the user data folder.");
+         EXPECT_EQ(readWholeFile(sync + "wave"), damaged) << "left where it is until a save replaces it";
          std::unique_ptr<Packet> next(Packet::fromBytes("wave 4", 6));
          EXPECT_TRUE(p.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *next));
        },
@@ -325,6 +327,83 @@ TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
   for (const auto& e : fs::directory_iterator(sync)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"profiles", "record", "wave"}));
+}
+
+// A refused saved game is neither removed nor written behind the player's
+// back: it stays where it is (through a link, the file the link names) with
+// the rights the player gave it, and its plain copy is kept once, however
+// often it is refused. Made read-only, it is never written: each save of it
+// fails and is told, and the next start refuses it again, naming the same
+// copy. Otherwise the next save writes over it, keeping its rights. One start
+// refuses and tells it once, though the menu and the game both read it.
+TEST_F(DamagedPlayerFiles, ARefusedSavedGameKeepsItsPlaceAndItsRights) {
+  namespace fs = std::filesystem;
+  const std::string sync = dir.path() + "/sync/";
+  fs::create_directory(sync);
+  fs::create_directories(folder());
+  const FileText damaged = "sixteen bytes or more of something else";
+  const std::string link = folder() + "Qmxdemo.pro.W0000002a", target = sync + "wave", kept = link + ".damaged";
+  const std::string refused = "A saved game could not be read|and the mission does not go on from it.|"
+                              "The damaged file is kept as Qmxdemo.pro.W0000002a.damaged|in the user data folder.";
+  const auto start = [] {
+    ProfileData p;
+    p.id = 0x2a;
+    p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
+    return p;
+  };
+  const auto held = [](const std::unique_ptr<Packet>& p) {
+    return p ? std::string(reinterpret_cast<char*>(p->buffer), size_t(p->length)) : std::string("(none)");
+  };
+  struct Case {
+    fs::perms rights;
+    bool written;  // the next save writes it
+  } cases[] = {{fs::perms(0444), false}, {fs::perms(0600), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written ? "0600" : "0444");
+    for (const std::string& path : {link, kept, kept + ".1", target}) fs::remove(path);
+    writeText(target, damaged);
+    fs::permissions(target, c.rights);
+    fs::create_symlink(target, link);
+    std::unique_ptr<Packet> wave4(Packet::fromBytes("wave 4", 6));
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      SaveReport::reset();
+      ProfileData p = start();
+      std::string told, again = "unset";
+      std::unique_ptr<Packet> loaded = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &told);
+      if (c.written && run == 1) {
+        // Written over by the last run's save: the saved game is sound.
+        EXPECT_EQ(held(loaded), "wave 4");
+        EXPECT_EQ(told, "");
+        break;
+      }
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_EQ(told, refused);
+      // The game reads again what the menu read: nothing new to refuse or tell.
+      EXPECT_EQ(p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &again), nullptr);
+      EXPECT_EQ(again, "unset");
+      EXPECT_EQ(readWholeFile(target), damaged);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(kept))) << "a plain file, no link";
+      EXPECT_EQ(readWholeFile(kept), damaged);
+      EXPECT_FALSE(fs::exists(kept + ".1")) << "kept once";
+
+      EXPECT_EQ(p.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *wave4), c.written);
+      EXPECT_EQ(SaveReport::takePlayerMessage(),
+                c.written ? "" : "The player's files could not be saved:|Qmxdemo.pro.W0000002a (Permission denied).|"
+                                 "What they held before is kept;|the log names every save that failed.");
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(fs::read_symlink(link), target);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+      EXPECT_EQ(fs::status(target).permissions(), c.rights);
+      if (c.written) {
+        // Written over, it loads in the same run.
+        EXPECT_EQ(held(p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE)), "wave 4");
+      } else {
+        EXPECT_EQ(readWholeFile(target), damaged);
+      }
+    }
+  }
+  SaveReport::reset();
 }
 
 // A damaged file that cannot be written over (its owner may not write it)

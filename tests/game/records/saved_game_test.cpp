@@ -110,20 +110,22 @@ TEST_F(SavedGame, RefusedFilesAreLoggedAndKeptAside) {
       {"longer than a packet", good + std::string(65537, 'x'), "Invalid saved game. Discarding."},
   };
   // Each refused file is kept aside with its bytes, beside the copies kept
-  // before it, so the next save does not write over it.
+  // before it, so that the next save may write over it; until then it stays
+  // as it is. Each is refused by a start of its own.
   auto keptAs = [&](size_t i) { return path + ".damaged" + (i == 0 ? std::string() : "." + std::to_string(i)); };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     writeFile(path, c.bytes);
-    EXPECT_EQ(profile.loadSavegamePacket(0), nullptr) << c.what;
+    ProfileData start = profile;
+    EXPECT_EQ(start.loadSavegamePacket(0), nullptr) << c.what;
     std::vector<std::string> lines = engine.logLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], LOADING) << c.what;
     EXPECT_EQ(lines[lines.size() - 2], std::string("ProfileData::loadSavegamePacket(): ") + c.line) << c.what;
     EXPECT_EQ(lines.back(), "ProfileData::keepSavegameAside(): The refused saved game is kept as '" + keptAs(i) + "'.")
         << c.what;
-    EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
-    EXPECT_EQ(profile.hasSavegame[0], 1) << c.what;
+    EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
+    EXPECT_EQ(start.hasSavegame[0], 1) << c.what;
   }
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(readWholeFile(keptAs(i)), cases[i].bytes) << cases[i].what;
   // Exactly a digest and a whole packet is still read.
