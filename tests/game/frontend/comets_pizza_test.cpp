@@ -390,6 +390,10 @@ TEST_F(CometsPizzaTest, TheBlastHasSmokeAndSparksOnlyFromDetailOneButAlwaysItsFi
 }
 
 TEST_F(CometsPizzaTest, EmptyingTheGroupTakesTheSaucerAndBeamsAndNothingElse) {
+  // The blast's effects live for drawn times: from a known seed none of them
+  // ends by itself within the step that empties the group, whatever was
+  // drawn before the test.
+  kezSrand(1);
   CutscenePizza scene;
   const double last = tickAt(scene, 0.0, {19.99, 20.0, 25.0, 42.3, 43.3, 44.3, 45.3, 46.3, 47.3, 47.79});
   EXPECT_EQ(childrenOf(scene.group).size(), 7u);  // the saucer and six beams

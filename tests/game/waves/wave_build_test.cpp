@@ -14,6 +14,7 @@
 
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
+#include "engine/KezRand.h"
 #include "engine/Renderable.h"
 #include "game/play/GameController.h"
 #include "game/core/Global.h"
@@ -790,6 +791,9 @@ TEST(WaveBuild, AsteroidAndPresentFieldsStartOutsideTheFieldAndCrossIt) {
 }
 
 TEST(WaveBuild, AFieldLineWhollyOutsideTheExtendedFieldKeepsItsStarts) {
+  // The shared generator's seed comes from the C generator when the player
+  // joins: from this one, some of the line's starts lie beyond the sides.
+  kezSrand(2);
   WaveWorld w;
   ASSERT_TRUE(w.started);
   // Travelling up (pi / 2), the start line is horizontal through the middle:
