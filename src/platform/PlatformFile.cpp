@@ -249,13 +249,11 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   // own form; a name that is taken (by anything) is never opened, and
   // another random word is tried instead.
   constexpr int TRIES = 8;
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = target.substr(folder.size());
+  const std::string folder = folderOf(target), name = target.substr(target.rfind('/') + 1);
   std::string tmp;
   int fd = -1;
   for (int attempt = 0; attempt < TRIES && fd < 0; ++attempt) {
-    tmp = folder + temporaryName(name, SystemRandom::word());
+    tmp = inFolder(folder, temporaryName(name, SystemRandom::word()));
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) break;
   }
