@@ -54,9 +54,9 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
   long pid = 0;
   switch (instance_.acquire(lockPath, pid, reason)) {
     case SingleInstance::Lock::TAKEN:
-      // No other copy writes in this folder: a temporary file of a save, or
-      // of the folder check of a start that has ended, is what a killed run
-      // left behind.
+      // No other copy writes in this folder, but one with a folder of its
+      // own may be saving beside a file that links of both folders name:
+      // only what no running program holds is taken away.
       removedLeftovers_ = removeInterruptedWriteLeftovers();
       return false;
     case SingleInstance::Lock::HELD:

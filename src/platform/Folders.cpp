@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,26 @@ bool isProbeOfEndedProcess(const std::string& name) {
   // A copy starting beside the running one probes before it looks for the
   // lock: its probe is not a leftover while it runs.
   return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string& name, const std::string& path)>& visit) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  while (dirent* entry = ::readdir(dir)) visit(entry->d_name, prefix + entry->d_name);
+  ::closedir(dir);
+}
+
+std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder) {
+  std::vector<std::string> removed;
+  forEachEntry(folder, [&removed](const std::string& name, const std::string& path) {
+    struct stat st;
+    if (isProbeOfEndedProcess(name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::unlink(path.c_str()) == 0)
+      removed.push_back(name);
+  });
+  return removed;
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

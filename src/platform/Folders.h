@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 // Folder helpers standing in for the platform's special folders and
 // directory calls.
@@ -22,9 +24,20 @@ bool createFolders(const std::string& path);
 bool canWriteIn(const std::string& folder, std::string& reason);
 
 // Whether `name` is the name of canWriteIn's probe (".write-test.<pid>")
-// written by a process that no longer runs: a temporary file of such a probe
-// is what a start killed during its folder check left behind.
+// written by a process that no longer runs: such a probe, or a temporary
+// file of one, is what a start killed during its folder check left behind.
 bool isProbeOfEndedProcess(const std::string& name);
+
+// Calls `visit` with the name and the path of every entry of `folder`; a
+// folder that cannot be listed has none.
+void forEachEntry(const std::string& folder,
+                  const std::function<void(const std::string& name, const std::string& path)>& visit);
+
+// Removes the probes (".write-test.<pid>") that the folder checks of
+// processes that have ended left in `folder`: a start killed between the
+// probe's write and its removal leaves it. A running process's probe, and
+// anything that is no regular file, stays. Returns the removed names.
+std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder);
 
 // Copies a file over another, replacing it. Returns false on any failure.
 bool copyFile(const std::string& from, const std::string& to);

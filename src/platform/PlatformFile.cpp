@@ -4,16 +4,19 @@
 #include <climits>
 #include <cerrno>
 #include <cstdio>
-#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Folders.h"
 #include "platform/SystemRandom.h"
 
 std::function<bool(const std::string&)> PlatformFile::failWholeFileWrite;
 std::function<int(const std::string&)> PlatformFile::failOpenForReading;
+std::function<void(const std::string&, PlatformFile::WriteStep)> PlatformFile::onWriteStep;
+bool PlatformFile::unnamedTemporaryFiles = true;
 
 PlatformFile::~PlatformFile() { close(); }
 
@@ -154,16 +157,6 @@ std::string inFolder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Calls `visit` with the name and the path of every entry of `folder`; a
-// folder that cannot be listed has none.
-void forEachEntry(const std::string& folder,
-                  const std::function<void(const std::string& name, const std::string& path)>& visit) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) visit(entry->d_name, inFolder(folder, entry->d_name));
-  ::closedir(dir);
-}
-
 // Writes all `length` bytes to `fd`; 0 or the error number (ENOSPC for a
 // write that makes no progress).
 int writeAll(int fd, const void* data, size_t length) {
@@ -176,6 +169,90 @@ int writeAll(int fd, const void* data, size_t length) {
     done += size_t(n);
   }
   return 0;
+}
+
+// Takes the lock that marks a temporary file as being written, waiting
+// while a start that holds it decides about it. A file system without such
+// locks leaves the file unlocked: a start cannot lock it either, and keeps it.
+void lockForWriting(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+// Opens a new temporary file for a write of `target`, beside it, under a name
+// of the program's own form (`tmp`; a name taken by anything is never opened,
+// another random word is tried), locked until `fd` is closed. A start removes
+// only a temporary file that no one holds, so it never takes one whose write
+// goes on, in this program or in another running copy that writes beside the
+// same linked file. Where the file system can, the file is made without a
+// name, locked and only then named: there is no moment in which it has its
+// name and no lock. Elsewhere it is made under its name and locked at once;
+// should a start take it in between (it then has no name once the lock is
+// ours), another is made. Returns 0 or the error number.
+int openTemporaryFile(const std::string& target, std::string& tmp, int& fd) {
+  constexpr int TRIES = 8;
+  const std::string folder = folderOf(target), name = target.substr(target.rfind('/') + 1);
+  bool unnamed = PlatformFile::unnamedTemporaryFiles;
+  fd = -1;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    tmp = inFolder(folder, PlatformFile::temporaryName(name, SystemRandom::word()));
+    if (unnamed && fd < 0) {
+      fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+      // A file system (or kernel) that cannot make a file without a name.
+      if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+      if (fd < 0) unnamed = false;
+      else lockForWriting(fd);
+    }
+    if (unnamed) {
+      char self[32];
+      std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+      if (::linkat(AT_FDCWD, self, AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (errno == EEXIST) continue;
+      const int error = errno;
+      ::close(fd);
+      fd = -1;
+      // Without /proc the file cannot be named: it is made under its name.
+      if (error != ENOENT) return error;
+      unnamed = false;
+    }
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    lockForWriting(fd);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return 0;
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  return EEXIST;
+}
+
+// Removes the temporary file `path` unless a program holds it locked: its
+// write goes on. It is removed while the lock is held, so no write can take
+// it up in between; one that cannot be opened or locked at all stays.
+bool removeUnlessHeld(const std::string& path) {
+  struct stat named;
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  // Opened for writing where it can be: some file systems lock only such files.
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  struct stat held, now;
+  // Still the file found under that name, and nobody writes it.
+  if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
+      now.st_ino == held.st_ino)
+    removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+// Tells the tests' observer that the write of `path` reached `step`.
+void reached(const std::string& path, PlatformFile::WriteStep step) {
+  if (PlatformFile::onWriteStep) PlatformFile::onWriteStep(path, step);
 }
 
 }  // namespace
@@ -245,20 +322,12 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
     if (!done && failure == 0) failure = errno != 0 ? errno : EIO;
     return done;
   };
-  // The temporary file goes beside the file, under a name of the program's
-  // own form; a name that is taken (by anything) is never opened, and
-  // another random word is tried instead.
-  constexpr int TRIES = 8;
-  const std::string folder = folderOf(target), name = target.substr(target.rfind('/') + 1);
   std::string tmp;
   int fd = -1;
-  for (int attempt = 0; attempt < TRIES && fd < 0; ++attempt) {
-    tmp = inFolder(folder, temporaryName(name, SystemRandom::word()));
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (!step(fd >= 0)) return failed(std::strerror(failure));
+  if (int error = openTemporaryFile(target, tmp, fd)) return failed(std::strerror(error));
+  reached(path, WriteStep::MADE);
   failure = writeAll(fd, data, length);
+  if (failure == 0) reached(path, WriteStep::WRITTEN);
   if (failure == 0 && failWholeFileWrite && failWholeFileWrite(path)) failure = ENOSPC;
   // The temporary file is made private to the user: a new file gets the
   // usual rights, a replaced one its own (owner first: a change of owner may
@@ -270,12 +339,12 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
   }
   if (failure == 0) step(::fchmod(fd, exists ? old.st_mode & 0777 : 0644) == 0);
   if (failure == 0) step(::fsync(fd) == 0);
-  step(::close(fd) == 0);
+  if (failure == 0) reached(path, WriteStep::RIGHTS_SET);
   if (failure == 0) step(::rename(tmp.c_str(), target.c_str()) == 0);
-  if (failure != 0) {
-    ::unlink(tmp.c_str());
-    return failed(std::strerror(failure));
-  }
+  // The lock goes only once the temporary name is gone.
+  if (failure != 0) ::unlink(tmp.c_str());
+  ::close(fd);
+  if (failure != 0) return failed(std::strerror(failure));
   if (int error = syncFolderOf(target)) return failed(std::strerror(error));
   return true;
 }
@@ -283,33 +352,55 @@ bool PlatformFile::writeWholeFileAtomically(const std::string& path, const void*
 std::vector<std::string> PlatformFile::removeLeftoverTemporaryFiles(
     const std::string& folder, const std::function<bool(const std::string&)>& isTarget) {
   std::vector<std::string> removed;
-  forEachEntry(folder, [&](const std::string& name, const std::string& path) {
+  Folders::forEachEntry(folder, [&](const std::string& name, const std::string& path) {
     const std::string owner = temporaryNameOwner(name);
-    if (owner.empty() || !isTarget(owner)) return;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (::unlink(path.c_str()) == 0) removed.push_back(name);
+    if (!owner.empty() && isTarget(owner) && removeUnlessHeld(path)) removed.push_back(name);
   });
   return removed;
 }
 
 int PlatformFile::writeNewFile(const std::string& path, const void* data, size_t length, unsigned mode) {
-  // O_EXCL with O_CREAT follows no link: a name taken by anything is refused.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
+  // A name taken by anything, a dangling link too, is refused; so is one
+  // taken while the file is made (below).
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  std::string tmp;
+  int fd = -1;
+  if (int error = openTemporaryFile(path, tmp, fd)) return error;
+  reached(path, WriteStep::MADE);
   int error = writeAll(fd, data, length);
+  if (error == 0) reached(path, WriteStep::WRITTEN);
   if (error == 0 && ::fchmod(fd, mode_t(mode & 0777)) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) reached(path, WriteStep::RIGHTS_SET);
+  // The whole file gets its name only now, and never in place of another:
+  // a hard link fails on a taken name. A file system without hard links
+  // renames it, refusing a taken name just the same.
+  bool named = false;
+  if (error == 0) {
+    if (::link(tmp.c_str(), path.c_str()) == 0) {
+      named = true;
+      reached(path, WriteStep::NAMED);
+    } else if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
+      error = errno;
+    } else if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+      named = true;
+    } else {
+      error = errno;
+    }
+  }
+  ::unlink(tmp.c_str());
+  ::close(fd);
   if (error == 0) error = syncFolderOf(path);
-  if (error != 0) ::unlink(path.c_str());
+  if (error != 0 && named) ::unlink(path.c_str());
   return error;
 }
 
 std::vector<std::string> PlatformFile::removeLeftoversBesideLinkTargets(
     const std::string& folder, const std::function<bool(const std::string&)>& isLink) {
   std::vector<std::string> removed;
-  forEachEntry(folder, [&](const std::string& name, const std::string& link) {
+  Folders::forEachEntry(folder, [&](const std::string& name, const std::string& link) {
     struct stat st;
     if (!isLink(name) || ::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
     std::string target;

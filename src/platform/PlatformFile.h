@@ -52,7 +52,10 @@ class PlatformFile {
   // player's choice and is not replaced ("Permission denied"), nor is a
   // folder or anything that is no regular file. Returns false (and leaves no
   // temporary file) when anything fails, with the reason (strerror text of
-  // the step that failed) in `reason` when one is given.
+  // the step that failed) in `reason` when one is given. The temporary file
+  // is locked (flock) from before it has its name until it is renamed or
+  // removed, so a start of another copy that writes beside the same linked
+  // file never takes it (removeLeftoverTemporaryFiles).
   static bool writeWholeFileAtomically(const std::string& path, const void* data, size_t length,
                                        std::string* reason = nullptr);
   // The name of the temporary file a whole-file write of the file `name`
@@ -68,7 +71,10 @@ class PlatformFile {
   static std::string temporaryNameOwner(const std::string& file);
   // Removes what an interrupted whole-file write left in `folder`: regular
   // files with a temporary name (temporaryNameOwner) whose owner `isTarget`
-  // accepts. Anything else, such as the player's own "<name>.backup" or
+  // accepts and that no program holds locked: the temporary file of a write
+  // still going on, in this program or another, stays. Where a lock cannot
+  // be taken at all (a file system without them) the file stays too.
+  // Anything else, such as the player's own "<name>.backup" or
   // "<name>.tmp-backup", stays. Returns the removed file names.
   static std::vector<std::string> removeLeftoverTemporaryFiles(const std::string& folder,
                                                                const std::function<bool(const std::string&)>& isTarget);
@@ -88,6 +94,19 @@ class PlatformFile {
   // so does the finish of a file opened for writing at such a path (which is
   // removed).
   static std::function<bool(const std::string& path)> failWholeFileWrite;
+  // The steps of making a file under its temporary name, in order: the
+  // file is there (named and locked), its bytes are written, its rights are
+  // set (and it is on the disk), and, for writeNewFile, it has its own name
+  // too (the temporary one is removed next). Tests stop or kill a write at
+  // each of them through `onWriteStep`, which is called with the path of the
+  // file being written (as the caller gave it) and the step.
+  enum class WriteStep { MADE, WRITTEN, RIGHTS_SET, NAMED };
+  static std::function<void(const std::string& path, WriteStep step)> onWriteStep;
+  // Temporary files are made without a name, locked, and then named where
+  // the file system can (Linux's O_TMPFILE); elsewhere they are made under
+  // their name and locked at once. Tests clear this to take the second way
+  // on any file system.
+  static bool unnamedTemporaryFiles;
   // Tests make reads fail here, as a file the user may not read would: while
   // set, opening a path for reading for which it returns an error number (for
   // example EACCES) fails with that error; 0 opens it as usual.
@@ -95,9 +114,11 @@ class PlatformFile {
 
   // Creates the file `path` with `data` and the rights `mode`, unless
   // something named `path` exists already (a dangling link too), which is
-  // never replaced. The file and its name are on the disk before it returns.
-  // Returns 0, or the error number (EEXIST when the name is taken); a file
-  // not written whole is removed again.
+  // never replaced. The file is made whole under a temporary name beside it
+  // (locked, as for writeWholeFileAtomically) and only then given its name,
+  // so the name never holds an empty, cut or private file, even when the
+  // program is killed; the file and its name are on the disk before it
+  // returns. Returns 0, or the error number (EEXIST when the name is taken).
   static int writeNewFile(const std::string& path, const void* data, size_t length, unsigned mode);
   // The file that `path` finally names: a symbolic link is followed (a
   // relative one from the link's folder), link after link; anything else,

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,7 +84,19 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
       {"Qmxdemo.hst.tmp-1234abcd3fc29e8", false},        // 15 digits
       {own("Qmxdemo.hst", 0x1234abcd) + "0", false},     // 17
       {"Qmxdemo.hst.TMP-1234abcd3fc29e83", false},
-      {own("Qmxdemo.hst.damaged", 1), false},  // a kept copy is not the program's to write
+      // A damaged file's kept copy is made under a temporary name first.
+      {own("Qmxdemo.hst.damaged", 1), true},
+      {own("Qmxdemo.pro.damaged.1", 2), true},
+      {own("Qmxdemo.pro.W0000abcd.damaged.999", 3), true},
+      {own("Qmxdemo.pro.damaged.1000", 1), false},  // more copies than are ever kept
+      {own("Qmxdemo.pro.damaged.01", 1), false},
+      {own("Qmxdemo.pro.damaged.0", 1), false},
+      {own("Qmxdemo.pro.damaged.", 1), false},
+      {own("Qmxdemo.pro.damaged.x", 1), false},
+      {own("Qmxdemo.pro.damaged-1", 1), false},
+      {own("Qmxdemo.pro.damaged.1.damaged", 1), false},
+      {own("notes.damaged", 1), false},
+      {own(".damaged", 1), false},
       {own("Qmxdemo.log", 1), false},          // the log is not written that way
       {own("Qmxdemo.pro.WABCDEF12", 1), false},  // capital hex: not a saved game's name
       {own("notes.txt", 1), false},
@@ -121,6 +135,17 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
   EXPECT_TRUE(std::filesystem::is_directory(dir.file(folder)));
   // A folder that cannot be listed removes nothing.
   EXPECT_TRUE(PlatformFile::removeLeftoverTemporaryFiles(dir.file("missing"), isWholeWrittenUserFile).empty());
+  // One that a write holds locked stays until the lock is let go.
+  const std::string held = own("Qmxdemo.hst", 0x600d);
+  std::ofstream(dir.file(held)) << "being written";
+  const int fd = ::open(dir.file(held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  EXPECT_TRUE(PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isInterruptedWriteTarget).empty());
+  EXPECT_TRUE(std::filesystem::exists(dir.file(held)));
+  ::close(fd);
+  EXPECT_EQ(PlatformFile::removeLeftoverTemporaryFiles(dir.path(), isInterruptedWriteTarget),
+            std::vector<std::string>{held});
 }
 
 // The temporary file a save writes, and the one of the start-up's folder

@@ -64,9 +64,27 @@ RepairLog::Found RepairLog::readFile(const std::string& path, uint64_t limit, st
   return READ;
 }
 
+std::string RepairLog::keptCopyName(const std::string& file, int n) {
+  return file + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+}
+
+std::string RepairLog::keptCopyOwner(const std::string& name) {
+  constexpr const char MARK[] = ".damaged";
+  const size_t mark = name.rfind(MARK);
+  if (mark == std::string::npos || mark == 0) return "";
+  const std::string file = name.substr(0, mark), number = name.substr(mark + sizeof MARK - 1);
+  if (number.empty()) return file;
+  // ".<n>" with n from 1 to MAX_KEPT - 1, as keptCopyName writes it.
+  if (number.size() < 2 || number.size() > 5 || number[0] != '.' || number[1] == '0') return "";
+  int n = 0;
+  for (size_t i = 1; i < number.size(); ++i) {
+    if (number[i] < '0' || number[i] > '9') return "";
+    n = n * 10 + (number[i] - '0');
+  }
+  return n < MAX_KEPT ? file : "";
+}
+
 std::string RepairLog::keepAside(const std::string& path, std::string& reason) {
-  // Far more copies than anyone keeps: past them the folder is not sound.
-  constexpr int MAX_KEPT = 1000;
   // Far larger than any file of the player's: such a file is not this
   // program's, and is not copied.
   constexpr uint64_t LARGEST_KEPT = 64 << 20;
@@ -88,7 +106,7 @@ std::string RepairLog::keepAside(const std::string& path, std::string& reason) {
   struct stat st;
   const unsigned mode = ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0644;
   for (int n = 0; n < MAX_KEPT; ++n) {
-    const std::string kept = path + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+    const std::string kept = keptCopyName(path, n);
     std::vector<uint8_t> earlier;
     if (::lstat(kept.c_str(), &st) == 0) {
       if (S_ISREG(st.st_mode) && uint64_t(st.st_size) == bytes.size() &&

@@ -37,6 +37,16 @@ class RepairLog {
   // `reason`.
   static std::string keepAside(const std::string& path, std::string& reason);
 
+  // Far more kept copies of one file than anyone keeps: past them the
+  // folder is not sound.
+  static constexpr int MAX_KEPT = 1000;
+  // The name of the n-th kept copy of `file` (0 <= n < MAX_KEPT):
+  // "<file>.damaged", then "<file>.damaged.1", "<file>.damaged.2", ...
+  static std::string keptCopyName(const std::string& file, int n);
+  // The file whose kept copy `name` is ("Qmxdemo.hst" for
+  // "Qmxdemo.hst.damaged.2"), or "" when `name` is no name keptCopyName gives.
+  static std::string keptCopyOwner(const std::string& name);
+
   // `method` and `file` start every line: "%s(): %s: %s".
   RepairLog(const char* method, std::string file) : method(method), file(std::move(file)) {}
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/Kez.h"
+#include "game/records/RepairLog.h"
 #include "platform/Folders.h"
 #include "platform/PlatformFile.h"
 
@@ -68,22 +69,30 @@ bool isWholeWrittenUserFile(const std::string& name) {
   return true;
 }
 
+bool isKeptCopyOfUserFile(const std::string& name) {
+  const std::string owner = RepairLog::keptCopyOwner(name);
+  return !owner.empty() && isWholeWrittenUserFile(owner);
+}
+
 bool isInterruptedWriteTarget(const std::string& name) {
-  return isWholeWrittenUserFile(name) || Folders::isProbeOfEndedProcess(name);
+  return isWholeWrittenUserFile(name) || isKeptCopyOfUserFile(name) || Folders::isProbeOfEndedProcess(name);
 }
 
 std::vector<std::string> removeInterruptedWriteLeftovers() {
   const std::string folder = getUserDataPath(true);
   constexpr const char* SAVE = "a save that was interrupted";
+  constexpr const char* PROBE = "the start-up's folder check of a process that has ended";
   std::vector<std::string> lines;
   auto removed = [&lines](const std::string& file, const char* what) {
     lines.push_back(Kez::format("Removed '%s', left over from %s.", file.c_str(), what));
   };
   for (const std::string& name : PlatformFile::removeLeftoverTemporaryFiles(folder, isInterruptedWriteTarget)) {
-    // What is not a file written whole is the folder check's probe.
-    const bool save = isWholeWrittenUserFile(PlatformFile::temporaryNameOwner(name));
-    removed(name, save ? SAVE : "the start-up's folder check of a process that has ended");
+    const std::string owner = PlatformFile::temporaryNameOwner(name);
+    removed(name, isWholeWrittenUserFile(owner)  ? SAVE
+                  : isKeptCopyOfUserFile(owner) ? "a copy of a damaged file that was interrupted"
+                                                : PROBE);
   }
+  for (const std::string& name : Folders::removeProbesOfEndedProcesses(folder)) removed(name, PROBE);
   // Beside a link's file, named by its path: that folder is the player's.
   for (const std::string& path : PlatformFile::removeLeftoversBesideLinkTargets(folder, isWholeWrittenUserFile))
     removed(path, SAVE);

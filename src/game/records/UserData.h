@@ -28,16 +28,24 @@ std::string getProfilePath();
 // file and the saved games beside it ("Qmxdemo.pro.W%08x", "Qmxdemo.pro.P%08x").
 bool isWholeWrittenUserFile(const std::string& name);
 
+// True for the name of a kept copy of such a file ("Qmxdemo.hst.damaged",
+// "Qmxdemo.pro.damaged.1", ...; RepairLog::keptCopyName), which is made
+// whole under a temporary name before it gets its own.
+bool isKeptCopyOfUserFile(const std::string& name);
+
 // True for a name whose temporary files (PlatformFile::temporaryName) a
-// start removes from the user data folder: a file written whole (above), or
-// the folder check's probe of a start that was killed
-// (Folders::isProbeOfEndedProcess).
+// start removes from the user data folder: a file written whole or a kept
+// copy of one (above), or the folder check's probe of a start that was
+// killed (Folders::isProbeOfEndedProcess).
 bool isInterruptedWriteTarget(const std::string& name);
 
 // Removes what killed writes left behind, for a start that holds the user
-// data folder's lock (no other copy writes there): in that folder the
-// temporary files of the names isInterruptedWriteTarget accepts, and, for
-// each file written whole that is a link, the temporary files of the file
-// the link names, beside it (only that file's own). Returns one log line per
-// removed file, saying what it was.
+// data folder's lock: in that folder the temporary files of the names
+// isInterruptedWriteTarget accepts and the probes of the folder checks of
+// processes that have ended, and, for each file written whole that is a
+// link, the temporary files of the file the link names, beside it (only that
+// file's own). Another copy with a user data folder of its own may be
+// writing beside the same linked file: a temporary file that a running
+// program holds stays (PlatformFile::removeLeftoverTemporaryFiles). Returns
+// one log line per removed file, saying what it was.
 std::vector<std::string> removeInterruptedWriteLeftovers();

@@ -21,10 +21,12 @@
 #include "game/records/RecordBytes.h"
 #include "game/records/RepairLog.h"
 #include "game/records/SaveReport.h"
+#include "game/records/UserData.h"
 #include "game/net/Packet.h"
 #include "platform/PlatformFile.h"
 #include "support/LiveEngine.h"
 #include "support/TempDir.h"
+#include "support/WriteInAnotherProcess.h"
 
 namespace {
 
@@ -432,6 +434,68 @@ TEST_F(DamagedPlayerFiles, AReadOnlyDamagedFileIsKeptOnce) {
   EXPECT_EQ(readWholeFile(path + ".damaged"), "a damaged record");
   EXPECT_FALSE(fs::exists(path + ".damaged.1"));
   SaveReport::reset();
+}
+
+// A kept copy appears under its name whole, with the damaged file's rights,
+// or not at all: whatever step of making it a kill interrupts (made,
+// written, rights set, named), the next start removes what was left and
+// keeps the copy as usual, and exactly one copy then holds the damaged
+// bytes, with the file's rights. For the record, the profiles file and a
+// saved game, each read as a start reads it.
+TEST_F(DamagedPlayerFiles, ACopyInterruptedByAKillIsKeptWholeByTheNextStart) {
+  namespace fs = std::filesystem;
+  using Step = PlatformFile::WriteStep;
+  struct Kind {
+    const char* name;
+    std::function<void()> read;
+  } kinds[] = {
+      {"Qmxdemo.hst", [] { Configuration c; }},
+      {"Qmxdemo.pro",
+       [] {
+         Configuration c;
+         ProfileManager m(c);
+       }},
+      {"Qmxdemo.pro.W0000002a",
+       [] {
+         ProfileData p;
+         p.id = 0x2a;
+         p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
+         p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
+       }},
+  };
+  const FileText damaged = "sixteen bytes or more of something else";
+  for (const Kind& kind : kinds) {
+    for (Step step : {Step::MADE, Step::WRITTEN, Step::RIGHTS_SET, Step::NAMED}) {
+      SCOPED_TRACE(::testing::Message() << kind.name << ", step " << int(step));
+      fs::remove_all(folder());
+      fs::create_directories(folder());
+      const std::string path = folder() + kind.name;
+      writeText(path, damaged);
+      fs::permissions(path, fs::perms(0640));
+      {
+        WriteInAnotherProcess killed([&] { return kind.read(), true; },
+                                     [](const std::string& p) { return contains(p, ".damaged"); }, step);
+        ASSERT_TRUE(killed.stopped());
+        ASSERT_TRUE(killed.kill());
+      }
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(folder()))
+        if (contains(e.path().filename(), ".tmp-")) left.push_back(e.path().filename());
+      ASSERT_EQ(left.size(), 1u);
+      // The next start.
+      EXPECT_EQ(removeInterruptedWriteLeftovers(),
+                std::vector<std::string>{"Removed '" + left[0] +
+                                         "', left over from a copy of a damaged file that was interrupted."});
+      kind.read();
+      std::vector<std::string> copies;
+      for (const auto& e : fs::directory_iterator(folder()))
+        if (contains(e.path().filename(), ".damaged") || contains(e.path().filename(), ".tmp-"))
+          copies.push_back(e.path().filename());
+      EXPECT_EQ(copies, std::vector<std::string>{std::string(kind.name) + ".damaged"});
+      EXPECT_EQ(readWholeFile(path + ".damaged"), damaged);
+      EXPECT_EQ(fs::status(path + ".damaged").permissions(), fs::perms(0640));
+    }
+  }
 }
 
 // A file that is there but may not be read may well be sound: it is left as

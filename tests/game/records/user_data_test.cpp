@@ -10,12 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "engine/GameServices.h"
 #include "engine/Logger.h"
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
 #include "support/TempDir.h"
+#include "support/WriteInAnotherProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -181,5 +185,119 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
   for (const Case& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
   for (const auto& [name, to] : links) EXPECT_EQ(fs::read_symlink(user + name), to) << name;
   // Nothing is left to remove at the next start.
+  EXPECT_TRUE(removeInterruptedWriteLeftovers().empty());
+}
+
+namespace {
+
+// The names of the temporary files (".tmp-") in `folder`.
+std::vector<std::string> temporaryFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().filename());
+  return names;
+}
+
+}  // namespace
+
+// Two installations whose profiles files are links to one file in a synced
+// folder: while the other copy is inside a save of it, at any step between
+// making its temporary file and renaming it, a start of this one leaves that
+// file alone and the save completes. What a save killed at that step left is
+// removed and logged. Both where temporary files are made without a name and
+// locked before they are named, and where they are made under their name.
+TEST(UserData, AStartLeavesAnotherRunningCopysSaveAloneAndRemovesAKilledOnes) {
+  TempDir dir;
+  const std::string sync = dir.path() + "/sync/", theirs = dir.path() + "/theirs/3.51/Qmxdemo.pro";
+  ScopedEnv env("U3_APP_DATA_PATH", (dir.path() + "/mine").c_str());
+  const std::string user = getUserDataPath(true);
+  fs::create_directories(sync);
+  fs::create_directories(dir.path() + "/theirs/3.51");
+  fs::create_symlink(sync + "profiles", user + "Qmxdemo.pro");
+  fs::create_symlink("../../sync/profiles", theirs);
+  using Step = PlatformFile::WriteStep;
+  struct Case {
+    Step step;
+    bool killed;
+    bool unnamed;
+  };
+  std::vector<Case> cases;
+  for (bool unnamed : {true, false})
+    for (Step step : {Step::MADE, Step::WRITTEN, Step::RIGHTS_SET})
+      for (bool killed : {false, true}) cases.push_back({step, killed, unnamed});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "step " << int(c.step) << (c.killed ? ", killed" : ", running")
+                                      << (c.unnamed ? ", made unnamed" : ", made named"));
+    std::ofstream(sync + "profiles") << "old";
+    PlatformFile::unnamedTemporaryFiles = c.unnamed;
+    WriteInAnotherProcess other([&] { return PlatformFile::writeWholeFileAtomically(theirs, "new", 3); },
+                                [](const std::string&) { return true; }, c.step);
+    ASSERT_TRUE(other.stopped());
+    const std::vector<std::string> during = temporaryFilesIn(sync);
+    ASSERT_EQ(during.size(), 1u);
+    if (c.killed) {
+      ASSERT_TRUE(other.kill());
+    }
+    const std::vector<std::string> lines = removeInterruptedWriteLeftovers();
+    if (c.killed) {
+      EXPECT_EQ(lines, std::vector<std::string>{"Removed '" + fs::canonical(sync).string() + "/" + during[0] +
+                                                "', left over from a save that was interrupted."});
+      EXPECT_EQ(readWholeFile(sync + "profiles"), "old");
+    } else {
+      EXPECT_EQ(lines, std::vector<std::string>());
+      EXPECT_TRUE(fs::exists(sync + during[0]));
+      EXPECT_EQ(other.resume(), 0) << "the save completes";
+      EXPECT_EQ(readWholeFile(sync + "profiles"), "new");
+    }
+    EXPECT_EQ(temporaryFilesIn(sync), std::vector<std::string>());
+    EXPECT_TRUE(fs::is_symlink(user + "Qmxdemo.pro"));
+  }
+  PlatformFile::unnamedTemporaryFiles = true;
+}
+
+// A start killed between its folder check's write and the probe's removal
+// leaves ".write-test.<pid>" in the user data folder: a later start removes
+// the probe of a process that has ended, and logs it; the probe of a running
+// one (a copy starting beside this one) stays, and so do look-alikes.
+TEST(UserData, AFolderChecksProbeIsRemovedOnceItsProcessHasEnded) {
+  TempDir dir;
+  ScopedEnv env("U3_APP_DATA_PATH", dir.path().c_str());
+  const std::string user = getUserDataPath(true);
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string probe = ".write-test.";
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {probe + std::to_string(ended), true},
+      {probe + "99999999", true},  // larger than any process id
+      {probe + std::to_string(::getpid()), false},
+      {probe + std::to_string(::getppid()), false},
+      {probe + "0", false},
+      {probe + "abc", false},
+      {probe, false},
+      {probe + "99999999.old", false},
+      {probe + "9999999999", false},
+      {"write-test.99999999", false},
+      {"Qmxdemo.hst", false},
+  };
+  for (const Case& c : cases) std::ofstream(user + c.name) << std::string(512, '\0');
+  fs::create_directory(user + probe + "88888888");  // a folder of that name stays
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    if (c.removed)
+      expected.push_back("Removed '" + c.name +
+                         "', left over from the start-up's folder check of a process that has ended.");
+  }
+  std::vector<std::string> lines = removeInterruptedWriteLeftovers();
+  std::sort(lines.begin(), lines.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(user + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_directory(user + probe + "88888888"));
   EXPECT_TRUE(removeInterruptedWriteLeftovers().empty());
 }
