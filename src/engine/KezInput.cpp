@@ -69,13 +69,15 @@ bool isDown(uint8_t state) { return (state & 0x80) != 0; }
 constexpr uint8_t MAX_PENDING = 4;
 
 // A device reports the state of a key or button: a change is one more
-// transition for the polls to show. Key repeats change nothing.
-void noteTransition(uint8_t& live, uint8_t& pending, bool down) {
+// transition for the polls to show. Key repeats change nothing. True when
+// the state changed.
+bool noteTransition(uint8_t& live, uint8_t& pending, bool down) {
   uint8_t state = down ? 0x80 : 0;
-  if (live == state) return;
+  if (live == state) return false;
   live = state;
   if (pending < MAX_PENDING) ++pending;
   else --pending;
+  return true;
 }
 
 // The state a poll shows: the shown state with the oldest transition not yet
@@ -231,7 +233,7 @@ void KezInput::handleEvent(const SDL_Event& e) {
       group = x.group;
       if (code) {
         if (x.down) pressGroup[code] = uint8_t(group);
-        noteTransition(liveKeys[code], pendingKeys[code], x.down);
+        noteKey(code, x.down);
         x11KeyJustSeen = x.down ? 1 : -1;
       }
       break;
@@ -250,7 +252,7 @@ void KezInput::handleEvent(const SDL_Event& e) {
         if (x11Key < 0 && !pressedByScancode[scancode]) break;
         pressedByScancode[scancode] = false;
       }
-      noteTransition(liveKeys[code], pendingKeys[code], down);
+      noteKey(code, down);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -301,6 +303,16 @@ void KezInput::handleEvent(const SDL_Event& e) {
   }
 }
 
+void KezInput::noteKey(int code, bool down) {
+  if (!noteTransition(liveKeys[code], pendingKeys[code], down) || !down) return;
+  if (pendingTyped.size() >= MAX_TYPED_KEYS) return;
+  // The character is the one of this moment: the Shift keys as they are
+  // now, the group the key went down in (set by the caller).
+  const bool leftShift = isDown(liveKeys[DIK_LSHIFT]);
+  const bool shift = leftShift || isDown(liveKeys[DIK_RSHIFT]);
+  pendingTyped.push_back({uint8_t(code), keyboardLayout().character(code, shift, pressGroup[code]), leftShift});
+}
+
 // The window went to the background: every device is taken away and what it
 // held is forgotten, so no key stays down behind another window.
 void KezInput::loseDevices() {
@@ -310,6 +322,7 @@ void KezInput::loseDevices() {
   // Whatever was shown down is released by the next poll that reads the device.
   for (int code = 0; code < 256; ++code) pendingKeys[code] = isDown(keys[code]) ? 1 : 0;
   for (int b = 0; b < 4; ++b) pendingMouseButtons[b] = isDown(mouseState.rgbButtons[b]) ? 1 : 0;
+  pendingTyped.clear();
   std::memset(liveKeys, 0, sizeof liveKeys);
   std::memset(pressedByScancode, 0, sizeof pressedByScancode);
   std::memset(liveMouseButtons, 0, sizeof liveMouseButtons);
@@ -344,10 +357,12 @@ bool KezInput::acquireJoystick() {
 }
 
 void KezInput::poll() {
+  typed.clear();
   if (bTrackKeyboard) {
     std::memcpy(previousKeys, keys, sizeof keys);
     if (keyboardAcquired) {
       for (int code = 0; code < 256; ++code) keys[code] = nextShown(keys[code], pendingKeys[code]);
+      typed.swap(pendingTyped);
     } else {
       acquireKeyboard();
     }
@@ -447,6 +462,13 @@ char KezInput::firstNewCharacter() const {
     if (isDown(keys[code]) && !isDown(previousKeys[code]))
       if (char c = keyToAscii(code)) return c;
   return 0;
+}
+
+std::string KezInput::typedText() const {
+  std::string text;
+  for (const TypedKey& k : typed)
+    if (k.character) text += k.character;
+  return text;
 }
 
 bool KezInput::anyMouseButtonPressed() const {

@@ -1,9 +1,11 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ClassInfo.h"
 #include "engine/KezMath.h"
@@ -26,6 +28,12 @@
 // stands for, a device must be acquired before it can be read: the first poll
 // acquires it, so that frame still sees everything released, and a device is
 // lost while the window is not in front.
+//
+// Typing is kept apart from the key table: every keyboard key that went down
+// since the previous poll, in the order it went down, with what it typed at
+// that moment (typedKeys). The table shows at most one change of a key a
+// frame and its characters follow the Shift keys at the frame's end, which
+// loses and changes letters when several keys go down between two frames.
 class KezInput : public RuntimeObject {
   KEZ_DECLARE_CLASS(KezInput)
  public:
@@ -37,6 +45,20 @@ class KezInput : public RuntimeObject {
   static constexpr int KEY_JOY_BUTTON0 = 272;
   static constexpr int KEY_MOUSE_UP = 304;
   static constexpr int JOYSTICK_RANGE = 1000;
+  // At most this many key presses wait for the next poll; later ones are
+  // dropped until a poll takes them, so a stalled program cannot gather
+  // presses without limit.
+  static constexpr size_t MAX_TYPED_KEYS = 256;
+
+  // A keyboard key that went down, as it was at that moment.
+  struct TypedKey {
+    uint8_t code = 0;  // keyboard code, 1-255
+    // What it typed on the layout in use, in the keymap group then in
+    // effect, with Shift if either Shift key was down (keyToAscii's
+    // characters); 0 for a key that types nothing.
+    char character = 0;
+    bool leftShift = false;  // the left Shift key was down
+  };
 
   KezInput();
   ~KezInput() override;
@@ -53,11 +75,21 @@ class KezInput : public RuntimeObject {
   // the group of the keymap that was in effect when it went down, any other
   // key in the group in effect now.
   char keyToAscii(int key) const;
-  // What was typed this frame: the character of the lowest new keyboard code
-  // that types one, Shift applied; 0 when none. Unlike
-  // keyToAscii(firstNewKey()), a Shift key going down in the same frame as a
-  // letter (fast typing) does not hide the letter but makes it a capital.
+  // One character for this frame: that of the lowest new keyboard code that
+  // types one, Shift applied; 0 when none. Unlike keyToAscii(firstNewKey()),
+  // a Shift key going down in the same frame as a letter does not hide the
+  // letter but makes it a capital. For what reads one key a frame (menu
+  // hotkeys, a list's letter); text is taken from typedKeys, as two keys
+  // going down in one frame give only one of them here.
   char firstNewCharacter() const;
+  // Every keyboard key that went down between the previous poll that read
+  // the keyboard and this one, in the order it went down (a key pressed and
+  // released in between included, key repeats not); empty in a frame that
+  // did not read the keyboard.
+  const std::vector<TypedKey>& typedKeys() const { return typed; }
+  // The characters of typedKeys in order, the keys that type nothing left
+  // out (Enter is 13, Backspace 8).
+  std::string typedText() const;
   // The layout typed text follows: the one set last, else the system's,
   // read (and logged) on first use and again after the system's keymap
   // changed. The system's is the display's keymap with all its groups;
@@ -131,6 +163,9 @@ class KezInput : public RuntimeObject {
   void unacquireMouse();
   bool acquireJoystick();
   void loseDevices();
+  // A keyboard key reported down or up by an event: one more transition for
+  // the key table, and a press for typing when it went down.
+  void noteKey(int code, bool down);
 
   int listenerId = 0;
   bool windowFocused = true;
@@ -168,4 +203,7 @@ class KezInput : public RuntimeObject {
   // The group in effect, and the one each keyboard key last went down in.
   mutable int group = 0;
   uint8_t pressGroup[256] = {};
+  // Key presses not yet shown by a poll, and those the last poll showed.
+  std::vector<TypedKey> pendingTyped;
+  std::vector<TypedKey> typed;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Kez.h"
@@ -382,6 +383,138 @@ TEST_F(InputTest, ATapBetweenTwoFramesIsDownForExactlyOneFrame) {
   frame();
   EXPECT_TRUE(down(DIK_M));
   EXPECT_EQ(input->firstNewKey(), 0);
+}
+
+// Typing faster than the frames: every key that went down since the
+// previous frame is typed, in the order it went down, with the Shift keys and
+// the keymap group of its own moment; what went down before the window lost
+// the keyboard is not.
+TEST_F(InputTest, EveryKeyDownSinceThePreviousFrameIsTypedInOrder) {
+  frame();  // acquires the keyboard
+  const auto usDe = KeyboardLayout::fromNames("us,de");
+  ASSERT_TRUE(usDe);
+  enum Kind { DOWN, UP, REPEAT, X_DOWN, X_UP, FOCUS_LOST, FOCUS_GAINED };
+  struct Step {
+    Kind kind;
+    int key = 0;  // an SDL scancode, or an X key code
+    int group = 0;
+  };
+  // X key codes of the Y key and of left Shift.
+  constexpr int X_Y = 29, X_SHIFT = 50;
+  const struct {
+    const char* what;
+    bool german;  // the keymap "us,de" instead of the built-in US layout
+    std::vector<Step> held;  // a frame before, not looked at
+    std::vector<Step> steps;
+    const char* typed;  // in this frame and the next
+  } cases[] = {
+      {"two keys", false, {}, {{DOWN, SDL_SCANCODE_A}, {DOWN, SDL_SCANCODE_B}}, "ab"},
+      {"two keys, the higher code first", false, {}, {{DOWN, SDL_SCANCODE_B}, {DOWN, SDL_SCANCODE_A}}, "ba"},
+      {"Shift for the first key only",
+       false,
+       {},
+       {{DOWN, SDL_SCANCODE_LSHIFT}, {DOWN, SDL_SCANCODE_Y}, {UP, SDL_SCANCODE_LSHIFT}, {DOWN, SDL_SCANCODE_7}},
+       "Y7"},
+      {"Shift for the second key only",
+       false,
+       {},
+       {{DOWN, SDL_SCANCODE_B}, {DOWN, SDL_SCANCODE_RSHIFT}, {DOWN, SDL_SCANCODE_9}},
+       "b("},
+      {"a key down and up within the frame", false, {}, {{DOWN, SDL_SCANCODE_N}, {UP, SDL_SCANCODE_N}}, "n"},
+      {"a key tapped twice within the frame",
+       false,
+       {},
+       {{DOWN, SDL_SCANCODE_N}, {UP, SDL_SCANCODE_N}, {DOWN, SDL_SCANCODE_N}, {UP, SDL_SCANCODE_N}},
+       "nn"},
+      {"a held key's repeats", false, {{DOWN, SDL_SCANCODE_M}}, {{REPEAT, SDL_SCANCODE_M}, {REPEAT, SDL_SCANCODE_M}}, ""},
+      {"a held key's repeats from X",
+       true,
+       {{X_DOWN, X_Y, 0}},
+       {{X_DOWN, X_Y, 0}, {X_DOWN, X_Y, 1}},
+       ""},
+      {"the group of each key's moment",
+       true,
+       {},
+       {{X_DOWN, X_SHIFT, 1}, {X_DOWN, X_Y, 1}, {X_UP, X_SHIFT, 1}, {X_UP, X_Y, 1}, {X_DOWN, X_Y, 0}},
+       "Zy"},
+      {"presses before a focus loss",
+       false,
+       {},
+       {{DOWN, SDL_SCANCODE_A}, {DOWN, SDL_SCANCODE_B}, {FOCUS_LOST}, {FOCUS_GAINED}, {DOWN, SDL_SCANCODE_C}},
+       "c"},
+  };
+  auto play = [&](const std::vector<Step>& steps) {
+    for (const Step& st : steps) {
+      switch (st.kind) {
+        case DOWN:
+        case UP:
+          key(SDL_Scancode(st.key), st.kind == DOWN);
+          break;
+        case REPEAT: {
+          SDL_Event e = {};
+          e.type = SDL_KEYDOWN;
+          e.key.state = SDL_PRESSED;
+          e.key.repeat = 1;
+          e.key.keysym.scancode = SDL_Scancode(st.key);
+          push(e);
+          break;
+        }
+        case X_DOWN:
+        case X_UP:
+          x11Key(unsigned(st.key), st.kind == X_DOWN, st.group);
+          break;
+        case FOCUS_LOST:
+        case FOCUS_GAINED: {
+          SDL_Event e = {};
+          e.type = SDL_WINDOWEVENT;
+          e.window.event = st.kind == FOCUS_LOST ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+          push(e);
+          break;
+        }
+      }
+    }
+  };
+  auto releaseEverything = [&]() {
+    play({{FOCUS_LOST}, {FOCUS_GAINED}});
+    for (int f = 0; f < 3; ++f) frame();
+    for (int code = 1; code < 256; ++code) ASSERT_FALSE(down(code)) << code;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    input->setKeyboardLayout(c.german ? *usDe : KeyboardLayout());
+    play(c.held);
+    frame();
+    play(c.steps);
+    frame();
+    std::string typed = input->typedText();
+    frame();
+    typed += input->typedText();
+    EXPECT_EQ(typed, c.typed);
+    releaseEverything();
+  }
+
+  // The keys themselves, for what needs more than the characters: the
+  // console's key is the grave key with left Shift down, not right.
+  input->setKeyboardLayout(KeyboardLayout());
+  play({{DOWN, SDL_SCANCODE_LSHIFT}, {DOWN, SDL_SCANCODE_GRAVE}, {UP, SDL_SCANCODE_GRAVE}, {UP, SDL_SCANCODE_LSHIFT},
+        {DOWN, SDL_SCANCODE_RSHIFT}, {DOWN, SDL_SCANCODE_GRAVE}});
+  frame();
+  std::vector<std::tuple<int, char, bool>> keys;
+  for (const KezInput::TypedKey& k : input->typedKeys()) keys.emplace_back(k.code, k.character, k.leftShift);
+  EXPECT_EQ(keys, (std::vector<std::tuple<int, char, bool>>{
+                      {DIK_LSHIFT, 0, true}, {DIK_GRAVE, '~', true}, {DIK_RSHIFT, 0, false}, {DIK_GRAVE, '~', false}}));
+  releaseEverything();
+
+  // A program that stalls keeps a bounded number of presses: the first ones.
+  for (size_t i = 0; i < KezInput::MAX_TYPED_KEYS + 50; ++i) {
+    key(i % 2 ? SDL_SCANCODE_B : SDL_SCANCODE_A, true);
+    key(i % 2 ? SDL_SCANCODE_B : SDL_SCANCODE_A, false);
+  }
+  frame();
+  EXPECT_EQ(input->typedKeys().size(), KezInput::MAX_TYPED_KEYS);
+  EXPECT_EQ(input->typedText().substr(0, 4), "abab");
+  frame();
+  EXPECT_TRUE(input->typedKeys().empty());
 }
 
 TEST_F(InputTest, MouseMotionIsScaledAndThePointerStaysInTheView) {
