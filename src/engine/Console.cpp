@@ -88,27 +88,34 @@ void Console::print(Console* console, const char* format, ...) {
 void Console::tick(double, double) {
   KezInput* input = kez ? kez->input : nullptr;
   if (!input) return;
-  const uint8_t* keys = input->keys;
-  const uint8_t* previous = input->previousKeys;
   using namespace InputCodes;
-  if (isDown(keys[DIK_LSHIFT]) && isDown(keys[DIK_GRAVE]) && !isDown(previous[DIK_GRAVE])) {
-    bOpen = !bOpen;
-    return;
+  // Every key of the frame in the order it went down: a line typed faster
+  // than the frames arrives whole, Enter runs what was typed before it, and
+  // the toggle opens or closes the console at its own place among the keys.
+  bool toggled = false;
+  for (const KezInput::TypedKey& key : input->typedKeys()) {
+    if (key.code == DIK_GRAVE && key.leftShift) {
+      // The toggling press is never typed.
+      bOpen = !bOpen;
+      toggled = true;
+      continue;
+    }
+    if (!bOpen) continue;
+    const char c = key.character;
+    if (c == 13) {
+      std::string command = line;
+      line.clear();
+      executeCommand(command);
+    } else if (c == 8) {
+      if (!line.empty()) line.pop_back();
+    } else if (c != 0 && line.size() < MAX_LINE_LENGTH) {
+      line += c;
+    }
   }
-  if (!bOpen) return;
-
-  char c = input->firstNewCharacter();
-  if (c == 13) {
-    std::string command = line;
-    line.clear();
-    executeCommand(command);
-  } else if (c == 8) {
-    if (!line.empty()) line.pop_back();
-  } else if (c != 0 && line.size() < MAX_LINE_LENGTH) {
-    line += c;
-  }
+  if (!bOpen || toggled) return;
 
   // Once per frame while held, so a held key scrolls steadily.
+  const uint8_t* keys = input->keys;
   if (isDown(keys[DIK_PRIOR]) && scrollPos > 0) {
     --scrollPos;
   } else if (isDown(keys[DIK_NEXT]) && scrollPos < int32_t(lines.size()) - 1) {

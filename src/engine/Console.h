@@ -25,8 +25,10 @@ class Console : public KezBase {
   // line is logged as "> text" even without a console.
   static void print(Console* console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Keys of this frame: the open/close toggle, typing, Enter, Backspace,
-  // Page Up/Down scrolling. The arguments are not used.
+  // Keys of this frame: the open/close toggle, typing, Enter and Backspace,
+  // every key in the order it went down; then Page Up/Down scrolling, not
+  // in a frame that opened or closed the console. The arguments are not
+  // used.
   void tick(double time, double dt) override;
   // The prompt and the scroll-back while open, at the bottom of the display.
   void render() override;

@@ -11,6 +11,7 @@
 #include "engine/Console.h"
 #include "engine/FontGDI.h"
 #include "engine/GameServices.h"
+#include "engine/InputScript.h"
 #include "engine/Kez.h"
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
@@ -25,8 +26,9 @@ using namespace InputCodes;
 
 namespace {
 
-// A real engine without a window: the device is the recording one. Keys are
-// set straight in the input part's tables, one frame at a time.
+// A real engine without a window: the device is the recording one. Keys
+// reach the input part as key events, then a poll and the console's tick
+// make one frame.
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,14 +37,45 @@ class ConsoleTest : public ::testing::Test {
     input = kez->input;
     ASSERT_NE(console, nullptr);
     ASSERT_NE(kez->fontGDI, nullptr);
+    input->poll();  // acquires the keyboard
   }
   void TearDown() override { setDetailLevelOption(MAX_DETAIL_LEVEL); }
-  // One frame with exactly these keys down.
-  void frame(std::initializer_list<int> down) {
-    std::copy(std::begin(input->keys), std::end(input->keys), std::begin(input->previousKeys));
-    std::fill(std::begin(input->keys), std::end(input->keys), 0);
-    for (int k : down) input->keys[k] = 0x80;
+  // One frame with these key events (code, down) in this order.
+  void frameOf(const std::vector<std::pair<int, bool>>& events) {
+    for (const auto& [code, down] : events) {
+      SDL_Event e;
+      ASSERT_TRUE(InputScript::keyEvent(code, down, e)) << code;
+      input->handleEvent(e);
+    }
+    input->poll();
     console->tick(0.0, 0.0);
+  }
+  // One frame with exactly these keys down: those no longer down go up, then
+  // the others go down in the order given.
+  void frame(std::initializer_list<int> down) {
+    std::vector<std::pair<int, bool>> events;
+    for (int k : held)
+      if (std::find(down.begin(), down.end(), k) == down.end()) events.push_back({k, false});
+    for (int k : down)
+      if (std::find(held.begin(), held.end(), k) == held.end()) events.push_back({k, true});
+    held.assign(down.begin(), down.end());
+    frameOf(events);
+  }
+  // Every key of `text` pressed and released in one frame, Left Shift going
+  // down and up around each key that needs it (so '~' is the console's own
+  // key); "\r" is Enter, "\b" Backspace.
+  void typeInOneFrame(const std::string& text) {
+    std::vector<std::pair<int, bool>> events;
+    for (char c : text) {
+      int code = 0;
+      bool shift = false;
+      ASSERT_TRUE(input->keyFor(c, code, shift)) << c;
+      if (shift) events.push_back({DIK_LSHIFT, true});
+      events.push_back({code, true});
+      if (shift) events.push_back({DIK_LSHIFT, false});
+      events.push_back({code, false});
+    }
+    frameOf(events);
   }
   void press(int key) {
     frame({key});
@@ -66,6 +99,7 @@ class ConsoleTest : public ::testing::Test {
   LiveEngine engine;
   Console* console = nullptr;
   KezInput* input = nullptr;
+  std::vector<int> held;
 };
 
 TEST_F(ConsoleTest, StartsClosedAndLogsItsStart) {
@@ -120,6 +154,41 @@ TEST_F(ConsoleTest, LineEditingEnterAndBackspace) {
   frame({DIK_LSHIFT});
   frame({DIK_LSHIFT, DIK_A});
   EXPECT_EQ(console->line, "A");
+}
+
+// Keys typed faster than the frames: every key of a frame is taken in the
+// order it went down, each with the Shift of its own moment.
+TEST_F(ConsoleTest, EveryKeyOfAFrameIsTakenInTheOrderItWentDown) {
+  const struct {
+    bool openBefore;
+    const char* lineBefore;
+    const char* typed;  // in one frame; '~' is Left Shift + grave
+    bool open;
+    const char* line;
+  } cases[] = {
+      {false, "", "x~hi", true, "hi"},         // keys before the opening press are not typed
+      {true, "", "detail 0\rfp", true, "fp"},  // Enter runs what came before it
+      {true, "zz", "q~r", false, "zzq"},       // closed among the keys: the rest is not typed
+      {true, "", "fpx\bs 0.5", true, "fps 0.5"},
+      {true, "", "Y7Ab;Q", true, "Y7Ab;Q"},    // Shift up again between keys
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    console->bOpen = c.openBefore ? 1 : 0;
+    console->line = c.lineBefore;
+    typeInOneFrame(c.typed);
+    EXPECT_EQ(console->bOpen, c.open ? 1 : 0);
+    EXPECT_EQ(console->line, c.line);
+  }
+  // "detail 0" ran whole: nothing answered, the detail level set.
+  EXPECT_TRUE(console->lines.empty());
+  EXPECT_EQ(getDetailLevelOption(), 0);
+  // Right Shift with the grave key types its character; only Left Shift's
+  // opens and closes.
+  console->line.clear();
+  frameOf({{DIK_RSHIFT, true}, {DIK_GRAVE, true}, {DIK_GRAVE, false}, {DIK_RSHIFT, false}});
+  EXPECT_TRUE(console->bOpen);
+  EXPECT_EQ(console->line, "~");
 }
 
 TEST_F(ConsoleTest, TypedLineHasABound) {

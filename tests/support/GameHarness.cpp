@@ -161,7 +161,29 @@ int GameHarness::typeText(int at, const std::string& text) {
   return at;
 }
 
-bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames) {
+int GameHarness::typeFast(int at, const std::string& text, int keysPerFrame) {
+  if (keysPerFrame < 1) throw std::invalid_argument("at least one key a frame");
+  const KezInput* input = kez ? kez->input : nullptr;
+  const KeyboardLayout us;
+  int inFrame = 0;
+  for (char c : text) {
+    int code = 0;
+    bool shift = false;
+    if (!(input ? input->keyFor(c, code, shift) : us.keyFor(c, code, shift))) continue;
+    if (inFrame == keysPerFrame) {
+      ++at;
+      inFrame = 0;
+    }
+    if (shift) keyDown(at, InputCodes::DIK_LSHIFT);
+    keyDown(at, code);
+    if (shift) keyUp(at, InputCodes::DIK_LSHIFT);
+    keyUp(at, code);
+    ++inFrame;
+  }
+  return inFrame ? at + 1 : at;
+}
+
+bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames, int nameKeysPerFrame) {
   if (!started_) start();
   // Input reaches the program from its second frame on.
   if (frame_ == 0) runFrames(1);
@@ -188,7 +210,8 @@ bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames) {
           mouseClick(frame_ + 1, 0);
         }
       } else if (dynamic_cast<ContextNewPlayer*>(top)) {
-        typeText(frame_, playerName + "\r");
+        if (nameKeysPerFrame > 0) typeFast(frame_, playerName + "\r", nameKeysPerFrame);
+        else typeText(frame_, playerName + "\r");
       } else if (top->bSkippable) {
         mouseClick(frame_, 0);
       }

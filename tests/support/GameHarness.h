@@ -133,16 +133,24 @@ class GameHarness {
   // it), on the US layout; "\r" is Enter, "\b" Backspace. Returns the first
   // frame after the typing. A character no key types is skipped.
   int typeText(int at, const std::string& text);
+  // Types `text` from frame `at` on as a typist faster than the frames,
+  // `keysPerFrame` characters in each frame, on the layout typeText uses:
+  // each key goes down and up within its frame, and Left Shift goes down
+  // right before a key that needs it and up right after that key goes down.
+  // Returns the first frame after the typing.
+  int typeFast(int at, const std::string& text, int keysPerFrame);
   // Drives the program from wherever its start-up stands (starting it when
   // it has not started) to the main menu, as a player would: the first-run
   // language question answered with its first flag (English), the logo and
   // the opening story skipped by a click, and, when the menu asks for a
-  // player's name, `playerName` typed and confirmed with Enter. True once the
+  // player's name, `playerName` typed and confirmed with Enter (as typeText
+  // types, or `nameKeysPerFrame` keys a frame as typeFast does when it is
+  // above 0). True once the
   // main menu has been the top screen in two frames in a row (so it had its
   // chance to ask for a name) and the transition that the story leaves
   // covering the screen has opened; false when `maxFrames` passes did not get
   // there.
-  bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 2000);
+  bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 2000, int nameKeysPerFrame = 0);
 
   // ---- outputs ----
   // Saves frame `at`'s finished picture (before it is shown) to `path`; the

@@ -41,15 +41,23 @@ bool ContextNewPlayer::isAllowed(char c) { return c == ' ' || (c >= '!' && c <= 
 
 void ContextNewPlayer::tickContents(double time, double dt) {
   Context::tickContents(time, dt);
-  const char c = menuFirstNewChar();
-  if (c == BACKSPACE) {
-    if (!name.empty()) {
-      popSound()->playAtFrequency(2.0f, false);
-      name.pop_back();
+  // Every key of the frame in order: Enter confirms a name at its place
+  // among them, and what follows it is not used.
+  bool enter = false;
+  for (const char c : menuTypedText()) {
+    if (c == ENTER && !name.empty()) {
+      enter = true;
+      break;
     }
-  } else if (c != 0 && name.size() < MAX_LENGTH && isAllowed(c)) {
-    popSound()->playRandomPitch(0.0f, 0.5f);
-    name += c;
+    if (c == BACKSPACE) {
+      if (!name.empty()) {
+        popSound()->playAtFrequency(2.0f, false);
+        name.pop_back();
+      }
+    } else if (name.size() < MAX_LENGTH && isAllowed(c)) {
+      popSound()->playRandomPitch(0.0f, 0.5f);
+      name += c;
+    }
   }
 
   // The caret blinks four times a second; the text is measured with it, so
@@ -62,7 +70,7 @@ void ContextNewPlayer::tickContents(double time, double dt) {
   nameLabel->text = caret ? name + "_" : name;
 
   okButton->disabled = name.empty() ? 1 : 0;
-  if (!okButton->disabled && ((okButton->hovered && menuMousePressed()) || c == ENTER)) {
+  if (!okButton->disabled && ((okButton->hovered && menuMousePressed()) || enter)) {
     global->profiles.createProfile(name);
     global->configuration.inGameHelp = 1;
     global->saveUserFiles();

@@ -65,6 +65,11 @@ char menuFirstNewChar() {
   return input ? input->firstNewCharacter() : 0;
 }
 
+std::string menuTypedText() {
+  KezInput* input = menuInput();
+  return input ? input->typedText() : std::string();
+}
+
 Context* menuContext() { return kez ? kez->currentContext : nullptr; }
 
 Vector3 menuMouse() {

@@ -43,9 +43,16 @@ void playMenuSound(const char* name);
 KezInput* menuInput();
 // A mouse button went down in this frame.
 bool menuMousePressed();
-// The character typed in this frame (KezInput::firstNewCharacter: Shift applied,
-// even when Shift went down in the same frame), 0 when none.
+// One character for this frame: that of the lowest new key
+// (KezInput::firstNewCharacter: Shift applied, even when Shift went down in
+// the same frame), 0 when none. For hotkeys and a list's letter, which take
+// one key a frame; text fields take menuTypedText.
 char menuFirstNewChar();
+// What was typed in this frame: the character of every key that went down
+// since the previous frame, in order, each with the Shift and keymap group
+// of its own moment (KezInput::typedText; Enter 13, Backspace 8); empty
+// when none.
+std::string menuTypedText();
 // The screen being ticked or drawn, and the mouse in its world (origin at
 // the centre, y up); (0, 0, 0) outside a screen.
 Context* menuContext();

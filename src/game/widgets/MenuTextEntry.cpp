@@ -31,12 +31,14 @@ void MenuTextEntry::tick(double time, double dt) {
     cursorVisible = 0;
     return;
   }
-  const char c = menuFirstNewChar();
-  if (c == 8) {
-    if (!text.empty()) text.pop_back();
-  } else if (c != 0) {
-    if (int32_t(text.size()) < maxLength && allowedCharacters.find(c) != std::string::npos) text += c;
-    onCharTyped(c);
+  // Every key of the frame in order, so fast typing loses nothing.
+  for (const char c : menuTypedText()) {
+    if (c == 8) {
+      if (!text.empty()) text.pop_back();
+    } else {
+      if (int32_t(text.size()) < maxLength && allowedCharacters.find(c) != std::string::npos) text += c;
+      onCharTyped(c);
+    }
   }
   if (buffer) {
     // Never more than maxLength characters and the terminator.

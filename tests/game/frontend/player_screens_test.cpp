@@ -87,6 +87,39 @@ TEST_F(PlayerScreenTest, NameEntryTakesAllowedCharactersUpToFifteen) {
   EXPECT_EQ(global->profiles.countProfiles(), 0);
 }
 
+// A typist faster than the frames: every key of a frame counts, in the order
+// it went down, and Enter confirms the name at its place among them.
+TEST_F(PlayerScreenTest, EveryKeyOfAFrameIsTakenInOrderAndEnterConfirmsAtItsPlace) {
+  const struct {
+    const char* typed;
+    int keysPerFrame;
+    const char* name;
+    bool confirmed;
+  } cases[] = {
+      {"ZqXw7Ypa3Lmk", 5, "ZqXw7Ypa3Lmk", false},
+      {"Zq\bXw~", 6, "ZXw", false},
+      // Enter on the empty name does nothing; the second confirms, and what
+      // follows it is not used.
+      {"\rAb\rcd", 6, "Ab", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto* entry = open(new ContextNewPlayer());
+    game.runFrames(1);
+    game.runFrames(game.typeFast(game.frame(), c.typed, c.keysPerFrame) - game.frame() + 1);
+    if (c.confirmed) {
+      EXPECT_EQ(game.screens()->getTop(), screen);
+      EXPECT_EQ(global->profiles.countProfiles(), 1);
+      EXPECT_STREQ(global->profiles.getCurrentProfile().name, c.name);
+    } else {
+      ASSERT_EQ(game.screens()->getTop(), entry);
+      EXPECT_EQ(entry->name, c.name);
+      entry->bFinished = 1;
+      game.runFrames(1);
+    }
+  }
+}
+
 TEST_F(PlayerScreenTest, TheCaretBlinksEveryEighthOfASecondWithoutMovingTheName) {
   auto* entry = open(new ContextNewPlayer());
   type("Wide name");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/MenuTestKit.h"
+#include "engine/Console.h"
 #include "engine/ContextManager.h"
 #include "engine/GameServices.h"
 #include "engine/Renderable.h"
@@ -115,6 +116,31 @@ TEST(StartupChain, FromAFreshUserFolderThroughEveryStartUpScreenToACleanExit) {
   EXPECT_TRUE(game.closed());
   EXPECT_TRUE(game.logHas("Kez::~Kez(): Done. Clean exit."));
   keepPicturesIfAsked(pictures);
+}
+
+// A typist faster than the frames, from a fresh start: a new player's name
+// typed five keys a frame, Left Shift going down and up between keys, arrives
+// whole and is confirmed by the Enter typed among them; console lines typed
+// the same way, starting in the frame whose keys open the console, run whole.
+TEST(StartupChain, ANameAndAConsoleLineTypedSeveralKeysAFrameArriveWhole) {
+  GameHarness game;
+  ASSERT_TRUE(game.runToMainMenu("ZqXw7Ypa3Lmk", 2000, 5));
+  EXPECT_EQ(global->profiles.countProfiles(), 1);
+  EXPECT_STREQ(global->profiles.getCurrentProfile().name, "ZqXw7Ypa3Lmk");
+
+  ASSERT_NE(getDetailLevelOption(), 0);
+  ASSERT_FALSE(kez->console->bOpen);
+  const int at = game.frame();
+  game.keyDown(at, InputCodes::DIK_LSHIFT);
+  game.keyPress(at, InputCodes::DIK_GRAVE);
+  game.keyUp(at, InputCodes::DIK_LSHIFT);
+  game.runFrames(game.typeFast(at, "detail 0\rfps 0.02\r", 5) - game.frame() + 1);
+  EXPECT_TRUE(kez->console->bOpen);
+  EXPECT_EQ(kez->console->line, "");
+  EXPECT_TRUE(kez->console->lines.empty());  // no command went unknown
+  EXPECT_EQ(getDetailLevelOption(), 0);
+  EXPECT_DOUBLE_EQ(kez->timer.period, 0.02);
+  EXPECT_EQ(game.screens()->getTop(), global->mainMenu);
 }
 
 // What Escape, a mouse press where no widget is and player 1's fire key do on

@@ -42,6 +42,17 @@ TEST_F(ChatInputTest, TakesTwentyFiveCharactersAndReturnCloses) {
   EXPECT_EQ(litAround(p, 0, 100, 200, 100), 0);       // nothing above the panel
 }
 
+// A typist faster than the frames: the line takes every key of a frame, in
+// the order it went down, each with the Shift of its own moment.
+TEST_F(ChatInputTest, TakesEveryKeyOfAFrameInOrder) {
+  auto* chat = open(new ContextChatInput());
+  chat->bDeleteWhenFinished = 1;
+  game.runFrames(1);
+  game.runFrames(game.typeFast(game.frame(), "Hi, 7Y is fsa\b\bast!", 6) - game.frame() + 1);
+  EXPECT_STREQ(chat->text, "Hi, 7Y is fast!");
+  EXPECT_EQ(chat->bFinished, 0);
+}
+
 TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
   struct Case {
     int key;

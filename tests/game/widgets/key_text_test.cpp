@@ -41,6 +41,21 @@ TEST_F(KeyRowTest, HoveredRowTakesTheFirstKeyAndUnbindsItElsewhere) {
   EXPECT_EQ(game.screens()->getTop(), screen);
 }
 
+// Keys typed faster than the frames: a binding still takes one key, the
+// lowest new code, whichever went down first.
+TEST_F(KeyRowTest, TwoKeysDownInOneFrameBindTheLowerCode) {
+  int32_t* keys = global->configuration.keys;
+  keys[Configuration::KEY_FIRE] = DIK_SPACE;
+  auto* fire = new MenuKeyBinding(0, 0, 0, "Fire", "", &keys[Configuration::KEY_FIRE]);
+  screen->append(fire);
+  pointAt(0, 0);
+  game.runFrames(1);
+  game.keyPress(game.frame(), DIK_S);
+  game.keyPress(game.frame(), DIK_A);
+  game.runFrames(3);
+  EXPECT_EQ(keys[Configuration::KEY_FIRE], DIK_A);
+}
+
 using TextEntryTest = MenuTest;
 
 TEST_F(TextEntryTest, TypedCharactersFromTheSetOnlyAndNeverPastTheBuffer) {
@@ -113,6 +128,12 @@ TEST_F(TextEntryTest, TypedCharacterHookAndCursorOnlyWhileHoveredAndEnabled) {
     game.runFrames(2);
   }
   EXPECT_EQ(entry->typed, "hij`");  // every typed character but Backspace, taken or not
+  EXPECT_EQ(entry->text, "h");
+  // The same keys in one frame: each of them, in the order it went down.
+  entry->typed.clear();
+  entry->text.clear();
+  game.runFrames(game.typeFast(game.frame(), "hij\b`", 5) - game.frame() + 1);
+  EXPECT_EQ(entry->typed, "hij`");
   EXPECT_EQ(entry->text, "h");
   // The cursor blinks four times a second while hovered.
   int shown = 0;
