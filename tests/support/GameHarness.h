@@ -145,11 +145,10 @@ class GameHarness {
   // the opening story skipped by a click, and, when the menu asks for a
   // player's name, `playerName` typed and confirmed with Enter (as typeText
   // types, or `nameKeysPerFrame` keys a frame as typeFast does when it is
-  // above 0). True once the
-  // main menu has been the top screen in two frames in a row (so it had its
-  // chance to ask for a name) and the transition that the story leaves
-  // covering the screen has opened; false when `maxFrames` passes did not get
-  // there.
+  // above 0). True once the main menu has been the top screen in two frames
+  // in a row (so it had its chance to ask for a name) and the transition
+  // that the story leaves covering the screen has opened; false when
+  // `maxFrames` passes did not get there.
   bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 2000, int nameKeysPerFrame = 0);
 
   // ---- outputs ----

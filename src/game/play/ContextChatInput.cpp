@@ -26,6 +26,7 @@ ContextChatInput::ContextChatInput() {
   field = new MenuTextEntry(75.0f, float(30 - h / 2), 0.0f, menuText(TEXT_SEND_CHAT), "", text, MAX_LENGTH);
   field->setValue(w / 2);
   field->forceHighlight = 1;
+  field->endKey = InputCodes::DIK_RETURN;
   append(field);
 }
 

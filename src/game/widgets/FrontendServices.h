@@ -46,7 +46,8 @@ bool menuMousePressed();
 // One character for this frame: that of the lowest new key
 // (KezInput::firstNewCharacter: Shift applied, even when Shift went down in
 // the same frame), 0 when none. For hotkeys and a list's letter, which take
-// one key a frame; text fields take menuTypedText.
+// one key a frame; text fields take every key typed (menuTypedText,
+// KezInput::typedKeys).
 char menuFirstNewChar();
 // What was typed in this frame: the character of every key that went down
 // since the previous frame, in order, each with the Shift and keymap group

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/FontQuad.h"
+#include "engine/KezInput.h"
 #include "game/widgets/FrontendServices.h"
 
 std::string MenuTextEntry::defaultAllowedCharacters() {
@@ -32,7 +34,12 @@ void MenuTextEntry::tick(double time, double dt) {
     return;
   }
   // Every key of the frame in order, so fast typing loses nothing.
-  for (const char c : menuTypedText()) {
+  static const std::vector<KezInput::TypedKey> none;
+  const KezInput* input = menuInput();
+  for (const KezInput::TypedKey& key : input ? input->typedKeys() : none) {
+    if (endKey != 0 && key.code == endKey) break;
+    const char c = key.character;
+    if (c == 0) continue;
     if (c == 8) {
       if (!text.empty()) text.pop_back();
     } else {

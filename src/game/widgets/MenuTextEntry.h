@@ -25,6 +25,10 @@ class MenuTextEntry : public MenuItem {
   int32_t maxLength = 0;
   char* buffer = nullptr;  // not owned; holds maxLength + 1 bytes
   uint8_t cursorVisible = 0;
+  // A key code that ends the line (the chat's Return, which sends it): the
+  // keys that went down after it in the same frame are not the line's. 0
+  // for none.
+  int32_t endKey = 0;
 
   // The characters a text field takes.
   static std::string defaultAllowedCharacters();

@@ -51,6 +51,14 @@ TEST_F(ChatInputTest, TakesEveryKeyOfAFrameInOrder) {
   game.runFrames(game.typeFast(game.frame(), "Hi, 7Y is fsa\b\bast!", 6) - game.frame() + 1);
   EXPECT_STREQ(chat->text, "Hi, 7Y is fast!");
   EXPECT_EQ(chat->bFinished, 0);
+  // Return among a frame's keys sends the line as it stood at the Return:
+  // the keys typed after it in that frame are not part of it.
+  auto* sent = open(new ContextChatInput());
+  game.runFrames(1);
+  game.runFrames(game.typeFast(game.frame(), "ok\rxy", 5) - game.frame() + 1);
+  EXPECT_EQ(sent->bFinished, 1);
+  EXPECT_STREQ(sent->text, "ok");
+  delete sent;
 }
 
 TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
