@@ -5,7 +5,8 @@
 # which never leaves the machine): the first finds nobody, logs "No replies.
 # Creating server..." and listens on UDP 23006; the second's search is
 # answered by it and joins; both show "Play!". On the second, the chat key,
-# "hello" and Return give "Chat message: hello" in the host's log; Escape on
+# "hello" typed at once (its first keys while the chat key is still down)
+# and Return give "Chat message: hello" in the host's log; Escape on
 # an open line and Return on an empty one send nothing. Needs QMXDEMO and
 # QMX_DATA_DIR.
 set -u
@@ -31,10 +32,12 @@ make_copy "$work/guest" Guest "" 2
   story_clicks
   cat <<'EOF'
 frames 100
-# The chat key (T) opens the line when it is let go.
-key T
-frames 4
-type hello
+# The chat key (T) opens the line when it is let go; "hello" is typed at
+# once, its first keys while T is still down: the line holds them all.
+down T
+type he
+up T
+type llo
 frames 4
 key RETURN
 frames 20

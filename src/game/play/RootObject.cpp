@@ -1,5 +1,7 @@
 #include "game/play/RootObject.h"
 
+#include <utility>
+
 #include "engine/Context.h"
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
@@ -259,9 +261,17 @@ void RootObject::tick(double time, double dt) {
   if (r->isClient()) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
     if (r->gameType == NetRole::GAME_LAN || r->gameType == NetRole::GAME_INTERNET) {
-      bool chatKeyDown = global && keyDown(global->configuration.keys[Configuration::KEY_CHAT]);
-      // The chat line opens when the chat key is let go.
-      if (!chatInput && chatKeyWasDown && !chatKeyDown) chatInput = new ContextChatInput();
+      const int32_t chatKey = global ? global->configuration.keys[Configuration::KEY_CHAT] : 0;
+      bool chatKeyDown = keyDown(chatKey);
+      // The chat line opens when the chat key is let go, with what was typed
+      // since it went down; the line itself takes the keys of this frame.
+      if (!chatInput && chatKeyWasDown && !chatKeyDown) {
+        chatInput = new ContextChatInput(std::move(typedForChat));
+        typedForChat.clear();
+        chatKeyPressed = false;
+      } else if (!chatInput) {
+        keepKeysTypedForChat(chatKey, chatKeyDown);
+      }
       chatKeyWasDown = chatKeyDown;
     }
     if (chatInput && chatInput->bFinished) {
@@ -293,6 +303,29 @@ void RootObject::tick(double time, double dt) {
       }
       break;
     }
+  }
+}
+
+void RootObject::keepKeysTypedForChat(int32_t chatKey, bool chatKeyDown) {
+  KezInput* input = kez ? kez->input : nullptr;
+  if (!input) return;
+  const bool keyboardKey = chatKey > 0 && chatKey < 256;
+  // A key of another device (a joystick button) has no place among the
+  // typed keys: what is typed from the frame after it went down counts.
+  const bool pressedNow = !keyboardKey && chatKeyDown && !chatKeyWasDown;
+  for (const KezInput::TypedKey& key : input->typedKeys()) {
+    // Each press of the chat key starts afresh: what went down before it
+    // was not typed for the line, and the key itself is never typed.
+    if (keyboardKey && key.code == chatKey) {
+      chatKeyPressed = true;
+      typedForChat.clear();
+      continue;
+    }
+    if (chatKeyPressed && !pressedNow && typedForChat.size() < KezInput::MAX_TYPED_KEYS) typedForChat.push_back(key);
+  }
+  if (pressedNow) {
+    chatKeyPressed = true;
+    typedForChat.clear();
   }
 }
 

@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/KezBase.h"
+#include "engine/KezInput.h"
 #include "engine/ObjectRef.h"
 #include "game/net/Packet.h"
 #include "game/net/RPC.h"
@@ -40,9 +42,10 @@ class RootObject : public WorldRoot {
 
   void serialize(Packet& packet) override;
   // On a client in a network game, the chat line opens when the chat key is
-  // released; while the pause overlay is open only the players tick (and, on
-  // a client, the overlay); on the server, the first player whose last key
-  // was Escape or Pause opens the overlay.
+  // released, beginning with what was typed after the key went down; while
+  // the pause overlay is open only the players tick (and, on a client, the
+  // overlay); on the server, the first player whose last key was Escape or
+  // Pause opens the overlay.
   void tick(double time, double dt) override;
   // The world, or only the pause overlay while it is open (nothing of it on
   // the second local player's client); then the chat line.
@@ -127,8 +130,16 @@ class RootObject : public WorldRoot {
   Context* chatInput = nullptr;
 
  private:
+  // Keeps the keys that go down after the chat key while no line is open,
+  // for the line that opens on the key's release: they were typed for it.
+  void keepKeysTypedForChat(int32_t chatKey, bool chatKeyDown);
+
   // The previous frame's state of the chat key.
   bool chatKeyWasDown = false;
+  // The chat key went down and no line has opened since; the keys that
+  // went down after it, up to the frame before the line opens, in order.
+  bool chatKeyPressed = false;
+  std::vector<KezInput::TypedKey> typedForChat;
 };
 
 class RootSetRandomSeedRPC : public TargetedRPC<RootObject> {

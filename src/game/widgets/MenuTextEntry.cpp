@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/FontQuad.h"
-#include "engine/KezInput.h"
 #include "game/widgets/FrontendServices.h"
 
 std::string MenuTextEntry::defaultAllowedCharacters() {
@@ -36,7 +35,12 @@ void MenuTextEntry::tick(double time, double dt) {
   // Every key of the frame in order, so fast typing loses nothing.
   static const std::vector<KezInput::TypedKey> none;
   const KezInput* input = menuInput();
-  for (const KezInput::TypedKey& key : input ? input->typedKeys() : none) {
+  takeKeys(input ? input->typedKeys() : none);
+  cursorVisible = int64_t(std::floor(time * 8.0)) % 2 == 0 ? 1 : 0;
+}
+
+void MenuTextEntry::takeKeys(const std::vector<KezInput::TypedKey>& keys) {
+  for (const KezInput::TypedKey& key : keys) {
     if (endKey != 0 && key.code == endKey) break;
     const char c = key.character;
     if (c == 0) continue;
@@ -53,7 +57,6 @@ void MenuTextEntry::tick(double time, double dt) {
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
   }
-  cursorVisible = int64_t(std::floor(time * 8.0)) % 2 == 0 ? 1 : 0;
 }
 
 void MenuTextEntry::render() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "engine/KezInput.h"
 #include "game/widgets/MenuItem.h"
 
 // A one-line text field over the printable ASCII characters (space and "!"
@@ -19,6 +21,10 @@ class MenuTextEntry : public MenuItem {
   void render() override;
   // Called after every typed character other than Backspace, taken or not.
   virtual void onCharTyped(char c);
+  // Takes `keys` as typed into the field, in order, up to endKey (the keys
+  // after it are not the line's), and keeps the buffer equal to the text.
+  // The tick takes each frame's keys so while the pointer is over the field.
+  void takeKeys(const std::vector<KezInput::TypedKey>& keys);
 
   std::string allowedCharacters;
   std::string text;
