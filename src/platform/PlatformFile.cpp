@@ -16,6 +16,7 @@
 std::function<bool(const std::string&)> PlatformFile::failWholeFileWrite;
 std::function<int(const std::string&)> PlatformFile::failOpenForReading;
 std::function<void(const std::string&, PlatformFile::WriteStep)> PlatformFile::onWriteStep;
+std::function<int(PlatformFile::NamingCall)> PlatformFile::failNamingCall;
 bool PlatformFile::unnamedTemporaryFiles = true;
 
 PlatformFile::~PlatformFile() { close(); }
@@ -171,6 +172,15 @@ int writeAll(int fd, const void* data, size_t length) {
   return 0;
 }
 
+// Whether the tests make the call `call` fail here (PlatformFile::
+// failNamingCall); errno then holds the error they chose.
+bool refusedByTest(PlatformFile::NamingCall call) {
+  if (!PlatformFile::failNamingCall) return false;
+  const int error = PlatformFile::failNamingCall(call);
+  if (error != 0) errno = error;
+  return error != 0;
+}
+
 // Takes the lock that marks a temporary file as being written, waiting
 // while a start that holds it decides about it. A file system without such
 // locks leaves the file unlocked: a start cannot lock it either, and keeps it.
@@ -206,13 +216,15 @@ int openTemporaryFile(const std::string& target, std::string& tmp, int& fd) {
     if (unnamed) {
       char self[32];
       std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-      if (::linkat(AT_FDCWD, self, AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+      if (!refusedByTest(PlatformFile::NamingCall::UNNAMED_LINK) &&
+          ::linkat(AT_FDCWD, self, AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
       if (errno == EEXIST) continue;
-      const int error = errno;
+      // Without /proc, or where the system will not link such a file
+      // (EPERM, EACCES, EINVAL...), it is made under its name instead: a
+      // file that can be written is never refused for the way it is made.
       ::close(fd);
       fd = -1;
-      // Without /proc the file cannot be named: it is made under its name.
-      if (error != ENOENT) return error;
       unnamed = false;
     }
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -253,6 +265,31 @@ bool removeUnlessHeld(const std::string& path) {
 // Tells the tests' observer that the write of `path` reached `step`.
 void reached(const std::string& path, PlatformFile::WriteStep step) {
   if (PlatformFile::onWriteStep) PlatformFile::onWriteStep(path, step);
+}
+
+// Gives the whole file `tmp` the name `path`, never in place of anything
+// that has that name. A hard link fails on a taken name, and so does a
+// rename that refuses one; a file system with neither (exFAT or FAT through
+// FUSE: EPERM, then EINVAL) gets a plain rename once the name is seen free.
+// Two programs that race for one name there both hold the same bytes (a
+// copy of the same damaged file), so nothing is lost if the second replaces
+// the first. Returns 0 or the error number (EEXIST for a taken name), and
+// whether the file still has its temporary name too (`linked`).
+int nameWithoutReplacing(const std::string& tmp, const std::string& path, bool& linked) {
+  linked = false;
+  if (!refusedByTest(PlatformFile::NamingCall::HARD_LINK) && ::link(tmp.c_str(), path.c_str()) == 0) {
+    linked = true;
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  if (!refusedByTest(PlatformFile::NamingCall::REFUSING_RENAME) &&
+      ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    return 0;
+  if (errno == EEXIST) return EEXIST;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -374,23 +411,13 @@ int PlatformFile::writeNewFile(const std::string& path, const void* data, size_t
   if (error == 0 && ::fchmod(fd, mode_t(mode & 0777)) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (error == 0) reached(path, WriteStep::RIGHTS_SET);
-  // The whole file gets its name only now, and never in place of another:
-  // a hard link fails on a taken name. A file system without hard links
-  // renames it, refusing a taken name just the same.
-  bool named = false;
-  if (error == 0) {
-    if (::link(tmp.c_str(), path.c_str()) == 0) {
-      named = true;
-      reached(path, WriteStep::NAMED);
-    } else if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) {
-      error = errno;
-    } else if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-      named = true;
-    } else {
-      error = errno;
-    }
-  }
-  ::unlink(tmp.c_str());
+  // The whole file gets its name only now, and never in place of another.
+  bool linked = false;
+  if (error == 0) error = nameWithoutReplacing(tmp, path, linked);
+  const bool named = error == 0;
+  if (linked) reached(path, WriteStep::NAMED);
+  // A renamed file has no temporary name left to remove.
+  if (!named || linked) ::unlink(tmp.c_str());
   ::close(fd);
   if (error == 0) error = syncFolderOf(path);
   if (error != 0 && named) ::unlink(path.c_str());

@@ -103,10 +103,18 @@ class PlatformFile {
   enum class WriteStep { MADE, WRITTEN, RIGHTS_SET, NAMED };
   static std::function<void(const std::string& path, WriteStep step)> onWriteStep;
   // Temporary files are made without a name, locked, and then named where
-  // the file system can (Linux's O_TMPFILE); elsewhere they are made under
-  // their name and locked at once. Tests clear this to take the second way
-  // on any file system.
+  // the file system can (Linux's O_TMPFILE, and a link from /proc);
+  // elsewhere, or when such a file cannot be named for any reason but a
+  // taken name, they are made under their name and locked at once. Tests
+  // clear this to take the second way on any file system.
   static bool unnamedTemporaryFiles;
+  // The calls that give a file made whole its name: linking a file made
+  // without a name (where the file system can make one), a hard link, and a
+  // rename that refuses a taken name. Tests make them fail here, as file
+  // systems without them do: while set, a call for which it returns an
+  // error number fails with that error; 0 runs it.
+  enum class NamingCall { UNNAMED_LINK, HARD_LINK, REFUSING_RENAME };
+  static std::function<int(NamingCall call)> failNamingCall;
   // Tests make reads fail here, as a file the user may not read would: while
   // set, opening a path for reading for which it returns an error number (for
   // example EACCES) fails with that error; 0 opens it as usual.
@@ -118,7 +126,10 @@ class PlatformFile {
   // (locked, as for writeWholeFileAtomically) and only then given its name,
   // so the name never holds an empty, cut or private file, even when the
   // program is killed; the file and its name are on the disk before it
-  // returns. Returns 0, or the error number (EEXIST when the name is taken).
+  // returns. The name is given by a hard link, else by a rename that
+  // refuses a taken name, else (a file system with neither) by a rename
+  // once the name is seen free. Returns 0, or the error number (EEXIST when
+  // the name is taken).
   static int writeNewFile(const std::string& path, const void* data, size_t length, unsigned mode);
   // The file that `path` finally names: a symbolic link is followed (a
   // relative one from the link's folder), link after link; anything else,

@@ -25,6 +25,7 @@
 #include "game/net/Packet.h"
 #include "platform/PlatformFile.h"
 #include "support/LiveEngine.h"
+#include "support/ScopedFileSystem.h"
 #include "support/TempDir.h"
 #include "support/WriteInAnotherProcess.h"
 
@@ -38,6 +39,14 @@ void writeText(const std::string& path, const FileText& b) {
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The player 0x2a with a saved wave, whose file is "Qmxdemo.pro.W0000002a".
+ProfileData profileWithSavedWave() {
+  ProfileData p;
+  p.id = 0x2a;
+  p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
+  return p;
+}
 
 class DamagedPlayerFiles : public ::testing::Test {
  protected:
@@ -244,12 +253,6 @@ TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
   fs::create_directory(sync);
   fs::create_directories(folder());
   const FileText damaged = "sixteen bytes or more of something else";
-  const auto savedWave = [] {
-    ProfileData p;
-    p.id = 0x2a;
-    p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
-    return p;
-  };
   struct Case {
     const char* what;
     std::string name;                  // in the user data folder, a link to sync/<target>
@@ -291,7 +294,7 @@ TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
        }},
       {"saved game", "Qmxdemo.pro.W0000002a", "wave",
        [&] {
-         ProfileData p = savedWave();
+         ProfileData p = profileWithSavedWave();
          std::string told;
          EXPECT_EQ(p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &told), nullptr);
          EXPECT_EQ(told, "A saved game could not be read|and the mission does not go on from it.|"
@@ -301,7 +304,7 @@ TEST_F(DamagedPlayerFiles, ALinkedFileStaysALinkAndAPlainCopyIsKept) {
          EXPECT_TRUE(p.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *next));
        },
        [&] {
-         ProfileData p = savedWave();
+         ProfileData p = profileWithSavedWave();
          std::unique_ptr<Packet> back = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
          ASSERT_NE(back, nullptr);
          EXPECT_EQ(std::string(reinterpret_cast<char*>(back->buffer), size_t(back->length)), "wave 4");
@@ -347,12 +350,6 @@ TEST_F(DamagedPlayerFiles, ARefusedSavedGameKeepsItsPlaceAndItsRights) {
   const std::string link = folder() + "Qmxdemo.pro.W0000002a", target = sync + "wave", kept = link + ".damaged";
   const std::string refused = "A saved game could not be read|and the mission does not go on from it.|"
                               "The damaged file is kept as Qmxdemo.pro.W0000002a.damaged|in the user data folder.";
-  const auto start = [] {
-    ProfileData p;
-    p.id = 0x2a;
-    p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
-    return p;
-  };
   const auto held = [](const std::unique_ptr<Packet>& p) {
     return p ? std::string(reinterpret_cast<char*>(p->buffer), size_t(p->length)) : std::string("(none)");
   };
@@ -370,7 +367,7 @@ TEST_F(DamagedPlayerFiles, ARefusedSavedGameKeepsItsPlaceAndItsRights) {
     for (int run = 0; run < 2; ++run) {
       SCOPED_TRACE(run);
       SaveReport::reset();
-      ProfileData p = start();
+      ProfileData p = profileWithSavedWave();
       std::string told, again = "unset";
       std::unique_ptr<Packet> loaded = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE, &told);
       if (c.written && run == 1) {
@@ -456,12 +453,7 @@ TEST_F(DamagedPlayerFiles, ACopyInterruptedByAKillIsKeptWholeByTheNextStart) {
          ProfileManager m(c);
        }},
       {"Qmxdemo.pro.W0000002a",
-       [] {
-         ProfileData p;
-         p.id = 0x2a;
-         p.hasSavegame[ProfileData::SAVEGAME_WAVE] = 1;
-         p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
-       }},
+       [] { profileWithSavedWave().loadSavegamePacket(ProfileData::SAVEGAME_WAVE); }},
   };
   const FileText damaged = "sixteen bytes or more of something else";
   for (const Kind& kind : kinds) {
@@ -496,6 +488,79 @@ TEST_F(DamagedPlayerFiles, ACopyInterruptedByAKillIsKeptWholeByTheNextStart) {
       EXPECT_EQ(fs::status(path + ".damaged").permissions(), fs::perms(0640));
     }
   }
+}
+
+// On a file system with neither hard links nor a rename that refuses a
+// taken name (an exFAT stick through FUSE), a damaged record, profiles file
+// or saved game is still kept aside whole, beside an earlier copy that it
+// never replaces, and the file is saved again in the same run.
+TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheFileSaved) {
+  namespace fs = std::filesystem;
+  ScopedFileSystem exfat(EXFAT_THROUGH_FUSE);
+  const std::unique_ptr<Packet> wave(Packet::fromBytes("wave 4", 6));
+  struct Kind {
+    const char* name;
+    // Reads the file as a start does and saves it again in that run;
+    // false when the save failed.
+    std::function<bool()> readAndSave;
+    // What the next start reads back of the save.
+    std::function<std::string()> readBack;
+  } kinds[] = {
+      {"Qmxdemo.hst",
+       [] {
+         Configuration c;
+         std::strcpy(c.hallOfFame[0].name, "Alice");
+         return c.save();
+       },
+       [] { return std::string(Configuration().hallOfFame[0].name); }},
+      {"Qmxdemo.pro",
+       [] {
+         Configuration c;
+         ProfileManager m(c);
+         m.createProfile("Ann");
+         return m.save();
+       },
+       [] {
+         Configuration c;
+         ProfileManager m(c);
+         return m.countProfiles() == 1 ? std::string(m.getProfile(0).name) : std::string("(none)");
+       }},
+      {"Qmxdemo.pro.W0000002a",
+       [&] {
+         ProfileData p = profileWithSavedWave();
+         return p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE) == nullptr &&
+                p.saveSavegamePacket(ProfileData::SAVEGAME_WAVE, *wave);
+       },
+       [&] {
+         ProfileData p = profileWithSavedWave();
+         const std::unique_ptr<Packet> loaded = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
+         return loaded ? std::string(reinterpret_cast<char*>(loaded->buffer), size_t(loaded->length))
+                       : std::string("(none)");
+       }},
+  };
+  const std::string expected[] = {"Alice", "Ann", "wave 4"};
+  const FileText damaged = "sixteen bytes or more of something else";
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    const Kind& kind = kinds[i];
+    SCOPED_TRACE(kind.name);
+    fs::remove_all(folder());
+    fs::create_directories(folder());
+    const std::string path = folder() + kind.name;
+    writeText(path + ".damaged", "an earlier copy");
+    writeText(path, damaged);
+    fs::permissions(path, fs::perms(0640));
+    EXPECT_TRUE(kind.readAndSave());
+    EXPECT_EQ(readWholeFile(path + ".damaged"), "an earlier copy") << "never replaced";
+    EXPECT_EQ(readWholeFile(path + ".damaged.1"), damaged);
+    EXPECT_EQ(fs::status(path + ".damaged.1").permissions(), fs::perms(0640));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return contains(n, ".tmp-"); }),
+              0);
+    EXPECT_EQ(kind.readBack(), expected[i]);
+    EXPECT_FALSE(fs::exists(path + ".damaged.2")) << "the saved file is sound";
+  }
+  SaveReport::reset();
 }
 
 // A file that is there but may not be read may well be sound: it is left as
