@@ -40,8 +40,36 @@ bool createFolders(const std::string& path) {
 }
 
 namespace {
-// The probe's name: this mark and the process id of the copy that writes it.
+// The probe's name: this mark and the process id of the copy that writes it,
+// in plain decimal; its bytes: this many zeros.
 constexpr const char PROBE_MARK[] = ".write-test.";
+constexpr size_t PROBE_BYTES = 512;
+// No Linux system gives a process an id this large or larger (the highest
+// pid_max the kernel allows), so a larger number is no probe of the program's.
+constexpr long PID_LIMIT = 4194304;
+
+// Whether the regular file `path` holds exactly the probe's bytes. It is
+// read through one descriptor, which `fd` keeps open for the caller to
+// check that the name still leads to it; -1 when it could not be opened.
+bool holdsProbeBytes(const std::string& path, int& fd) {
+  fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(PROBE_BYTES)) return false;
+  // One byte more than the probe's, to see the end where the size was stale.
+  char bytes[PROBE_BYTES + 1];
+  size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::read(fd, bytes + got, sizeof bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  if (got != PROBE_BYTES) return false;
+  for (size_t i = 0; i < PROBE_BYTES; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
 }  // namespace
 
 bool canWriteIn(const std::string& folder, std::string& reason) {
@@ -49,7 +77,7 @@ bool canWriteIn(const std::string& folder, std::string& reason) {
   // an empty file can still be made, so only a real write tells.
   const std::string probe = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + PROBE_MARK +
                             std::to_string(long(::getpid()));
-  static const char bytes[512] = {};
+  static const char bytes[PROBE_BYTES] = {};
   if (!PlatformFile::writeWholeFileAtomically(probe, bytes, sizeof bytes, &reason)) return false;
   ::unlink(probe.c_str());
   return true;
@@ -57,12 +85,16 @@ bool canWriteIn(const std::string& folder, std::string& reason) {
 
 bool isProbeOfEndedProcess(const std::string& name) {
   const size_t mark = sizeof PROBE_MARK - 1;
-  if (name.size() <= mark || name.size() > mark + 9 || name.compare(0, mark, PROBE_MARK) != 0) return false;
+  // The process id as canWriteIn writes it: no sign, no leading zero, and
+  // one a process can have.
+  if (name.size() <= mark || name.size() > mark + 7 || name.compare(0, mark, PROBE_MARK) != 0 || name[mark] == '0')
+    return false;
   long pid = 0;
   for (size_t i = mark; i < name.size(); ++i) {
     if (name[i] < '0' || name[i] > '9') return false;
     pid = pid * 10 + (name[i] - '0');
   }
+  if (pid >= PID_LIMIT) return false;
   // A copy starting beside the running one probes before it looks for the
   // lock: its probe is not a leftover while it runs.
   return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
@@ -80,10 +112,15 @@ void forEachEntry(const std::string& folder,
 std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder) {
   std::vector<std::string> removed;
   forEachEntry(folder, [&removed](const std::string& name, const std::string& path) {
-    struct stat st;
-    if (isProbeOfEndedProcess(name) && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-        ::unlink(path.c_str()) == 0)
+    if (!isProbeOfEndedProcess(name)) return;
+    // Only the probe's own bytes: a file of that name holding anything else
+    // is someone's, whatever its name says.
+    int fd = -1;
+    struct stat held, named;
+    if (holdsProbeBytes(path, fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0)
       removed.push_back(name);
+    if (fd >= 0) ::close(fd);
   });
   return removed;
 }

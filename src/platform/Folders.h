@@ -23,9 +23,11 @@ bool createFolders(const std::string& path);
 // is on a read-only or full disk...).
 bool canWriteIn(const std::string& folder, std::string& reason);
 
-// Whether `name` is the name of canWriteIn's probe (".write-test.<pid>")
-// written by a process that no longer runs: such a probe, or a temporary
-// file of one, is what a start killed during its folder check left behind.
+// Whether `name` is the name of canWriteIn's probe (".write-test.<pid>",
+// the process id in plain decimal, without leading zeros, below the largest
+// any Linux system gives) written by a process that no longer runs: such a
+// probe, or a temporary file of one, is what a start killed during its
+// folder check left behind.
 bool isProbeOfEndedProcess(const std::string& name);
 
 // Calls `visit` with the name and the path of every entry of `folder`; a
@@ -33,10 +35,12 @@ bool isProbeOfEndedProcess(const std::string& name);
 void forEachEntry(const std::string& folder,
                   const std::function<void(const std::string& name, const std::string& path)>& visit);
 
-// Removes the probes (".write-test.<pid>") that the folder checks of
-// processes that have ended left in `folder`: a start killed between the
-// probe's write and its removal leaves it. A running process's probe, and
-// anything that is no regular file, stays. Returns the removed names.
+// Removes the probes (".write-test.<pid>", isProbeOfEndedProcess) that the
+// folder checks of processes that have ended left in `folder`: a start
+// killed between the probe's write and its removal leaves it. Only a regular
+// file holding exactly the probe's bytes (512 zeros) is removed; a running
+// process's probe, a file of that name with other bytes, and anything that
+// is no regular file stay. Returns the removed names.
 std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder);
 
 // Copies a file over another, replacing it. Returns false on any failure.

@@ -56,9 +56,9 @@ wrong=Qmxdemo.pro$(tmpname Qmxdemo.hst 00ab12cd | cut -c12-)
 cp "$pro" "$userdir/$wrong"
 hsttmp=$(tmpname Qmxdemo.hst 00ab12cd)
 printf 'half a save' >"$userdir/$hsttmp"
-# The folder check of a start killed while it wrote its probe (a process id
-# larger than the system gives stands for one that has ended).
-probetmp=$(tmpname .write-test.99999999 0000002a)
+# The folder check of a start killed while it wrote its probe: a process
+# that has ended (a shell that printed its own id) stands for it.
+probetmp=$(tmpname ".write-test.$(sh -c 'echo $$')" 0000002a)
 printf 'half a probe' >"$userdir/$probetmp"
 # The record becomes a link into a synced folder, where a save through it
 # was killed: only the record's own temporary file there goes.

@@ -19,6 +19,7 @@
 #include "game/records/UserData.h"
 #include "platform/Folders.h"
 #include "platform/PlatformFile.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,6 +52,9 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
   TempDir dir;
   const auto own = [](const std::string& name, uint32_t word) { return PlatformFile::temporaryName(name, word); };
   const std::string ownProbe = own(".write-test." + std::to_string(::getpid()), 0x0badf00d);
+  const std::string ended = endedProcessId(), otherEnded = endedProcessId();
+  ASSERT_NE(ended, "");
+  ASSERT_NE(otherEnded, "");
   struct Case {
     std::string name;
     bool removed;
@@ -102,11 +106,14 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
       {own("notes.txt", 1), false},
       {"crash.Qmxdemo.log", false},
       // The start-up's folder check, killed while it wrote: its probe of a
-      // process that has ended. A larger id than the system gives stands for one.
-      {own(".write-test.99999999", 0x5eed), true},
-      {own(".write-test.999999999", 0), true},
-      {".write-test.99999999", false},               // the probe itself: not a temporary file
-      {".write-test.99999999.tmp-a1B2c3", false},    // an older program's form
+      // process that has ended.
+      {own(".write-test." + ended, 0x5eed), true},
+      {own(".write-test." + otherEnded, 0), true},
+      {".write-test." + ended, false},                 // the probe itself: not a temporary file
+      {".write-test." + ended + ".tmp-a1B2c3", false},  // an older program's form
+      {own(".write-test.0" + ended, 1), false},        // the check writes no leading zero
+      {own(".write-test.99999999", 1), false},         // larger than any system's process ids
+      {own(".write-test.4194304", 1), false},
       {own(".write-test.", 1), false},
       {own(".write-test.abc", 1), false},
       {own(".write-test.-5", 1), false},

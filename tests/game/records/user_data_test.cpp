@@ -18,6 +18,7 @@
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
 #include "platform/PlatformFile.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
 #include "support/WriteInAnotherProcess.h"
 
@@ -127,6 +128,8 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
   };
   for (const auto& [name, to] : links) fs::create_symlink(to, user + name);
   const auto own = [](const std::string& name, uint32_t word) { return PlatformFile::temporaryName(name, word); };
+  const std::string ended = endedProcessId();
+  ASSERT_NE(ended, "");
   // A name of the program's form whose check is wrong by one digit.
   const auto wrongCheck = [](std::string name) {
     name.back() = name.back() == '0' ? '1' : '0';
@@ -159,7 +162,11 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
       {sync + own("folder", 1), false},
       // In the user data folder, as before.
       {user + own("Qmxdemo.hst", 0xab12cd), true},
-      {user + own(".write-test.99999999", 0x2a), true},
+      {user + own(".write-test." + ended, 0x2a), true},
+      // The check's own form only: the process id in plain decimal, one a
+      // process can have.
+      {user + own(".write-test.00" + ended, 0x2a), false},
+      {user + own(".write-test.99999999", 0x2a), false},
       {user + own("notes.txt", 1), false},
       {user + "Qmxdemo.pro.tmp-backup", false},
       {user + "Qmxdemo.hst.tmp-before", false},
@@ -173,7 +180,7 @@ TEST(UserData, LeftoversOfKilledWritesAreRemovedBesideLinkedFilesToo) {
   std::sort(lines.begin(), lines.end());
   const std::string canonicalSync = fs::canonical(sync).string() + "/";
   std::vector<std::string> expected = {
-      "Removed '" + own(".write-test.99999999", 0x2a) +
+      "Removed '" + own(".write-test." + ended, 0x2a) +
           "', left over from the start-up's folder check of a process that has ended.",
       "Removed '" + own("Qmxdemo.hst", 0xab12cd) + "', left over from a save that was interrupted.",
   };
@@ -256,37 +263,49 @@ TEST(UserData, AStartLeavesAnotherRunningCopysSaveAloneAndRemovesAKilledOnes) {
 }
 
 // A start killed between its folder check's write and the probe's removal
-// leaves ".write-test.<pid>" in the user data folder: a later start removes
-// the probe of a process that has ended, and logs it; the probe of a running
-// one (a copy starting beside this one) stays, and so do look-alikes.
+// leaves ".write-test.<pid>" (512 zero bytes, the process id in plain
+// decimal) in the user data folder: a later start removes the probe of a
+// process that has ended, and logs it. The probe of a running one (a copy
+// starting beside this one) stays, and so does every look-alike: other
+// bytes, leading zeros, a process id no system gives.
 TEST(UserData, AFolderChecksProbeIsRemovedOnceItsProcessHasEnded) {
   TempDir dir;
   ScopedEnv env("U3_APP_DATA_PATH", dir.path().c_str());
   const std::string user = getUserDataPath(true);
-  const pid_t ended = ::fork();
-  if (ended == 0) ::_exit(0);
-  ASSERT_GT(ended, 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
-  const std::string probe = ".write-test.";
+  const std::string ended = endedProcessId(), otherEnded = endedProcessId();
+  ASSERT_NE(ended, "");
+  ASSERT_NE(otherEnded, "");
+  const std::string probe = ".write-test.", zeros(512, '\0');
+  std::string marked = zeros;
+  marked[300] = 1;
   struct Case {
     std::string name;
+    std::string bytes;
     bool removed;
   } cases[] = {
-      {probe + std::to_string(ended), true},
-      {probe + "99999999", true},  // larger than any process id
-      {probe + std::to_string(::getpid()), false},
-      {probe + std::to_string(::getppid()), false},
-      {probe + "0", false},
-      {probe + "abc", false},
-      {probe, false},
-      {probe + "99999999.old", false},
-      {probe + "9999999999", false},
-      {"write-test.99999999", false},
-      {"Qmxdemo.hst", false},
+      {probe + ended, zeros, true},
+      {probe + otherEnded, "Ann's tip", false},  // a player's text
+      {probe + "00" + ended, zeros, false},
+      {probe + "99999999", zeros, false},  // larger than any process id
+      {probe + "4194304", zeros, false},   // one above the largest a system may give
+      {probe + std::to_string(::getpid()), zeros, false},
+      {probe + std::to_string(::getppid()), zeros, false},
+      {probe + "0", zeros, false},
+      {probe + "abc", zeros, false},
+      {probe, zeros, false},
+      {probe + ended + ".old", zeros, false},
+      {probe + "9999999999", zeros, false},
+      {"write-test." + ended, zeros, false},
+      {"Qmxdemo.hst", zeros, false},
   };
-  for (const Case& c : cases) std::ofstream(user + c.name) << std::string(512, '\0');
-  fs::create_directory(user + probe + "88888888");  // a folder of that name stays
+  for (const Case& c : cases) std::ofstream(user + c.name, std::ios::binary) << c.bytes;
+  // The probe's name holding other bytes of the same length, or one byte
+  // fewer or more, stays too.
+  const std::pair<std::string, std::string> lookalikes[] = {{probe + endedProcessId(), marked},
+                                                             {probe + endedProcessId(), zeros.substr(1)},
+                                                             {probe + endedProcessId(), zeros + '\0'}};
+  for (const auto& [name, bytes] : lookalikes) std::ofstream(user + name, std::ios::binary) << bytes;
+  fs::create_directory(user + probe + "88888");  // a folder of that name stays
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     if (c.removed)
@@ -298,6 +317,7 @@ TEST(UserData, AFolderChecksProbeIsRemovedOnceItsProcessHasEnded) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(lines, expected);
   for (const Case& c : cases) EXPECT_EQ(fs::exists(user + c.name), !c.removed) << c.name;
-  EXPECT_TRUE(fs::is_directory(user + probe + "88888888"));
+  for (const auto& [name, bytes] : lookalikes) EXPECT_EQ(readWholeFile(user + name), bytes) << name;
+  EXPECT_TRUE(fs::is_directory(user + probe + "88888"));
   EXPECT_TRUE(removeInterruptedWriteLeftovers().empty());
 }
