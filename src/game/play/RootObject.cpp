@@ -268,9 +268,8 @@ void RootObject::tick(double time, double dt) {
       if (!chatInput && chatKeyWasDown && !chatKeyDown) {
         chatInput = new ContextChatInput(std::move(typedForChat));
         typedForChat.clear();
-        chatKeyPressed = false;
       } else if (!chatInput) {
-        keepKeysTypedForChat(chatKey, chatKeyDown);
+        keepKeysTypedForChat(chatKey);
       }
       chatKeyWasDown = chatKeyDown;
     }
@@ -306,26 +305,22 @@ void RootObject::tick(double time, double dt) {
   }
 }
 
-void RootObject::keepKeysTypedForChat(int32_t chatKey, bool chatKeyDown) {
+void RootObject::keepKeysTypedForChat(int32_t chatKey) {
   KezInput* input = kez ? kez->input : nullptr;
   if (!input) return;
-  const bool keyboardKey = chatKey > 0 && chatKey < 256;
-  // A key of another device (a joystick button) has no place among the
-  // typed keys: what is typed from the frame after it went down counts.
-  const bool pressedNow = !keyboardKey && chatKeyDown && !chatKeyWasDown;
+  // Kept from the chat key's own place among the keys of the frame it went
+  // down in (a key of another device, a joystick button, has none there:
+  // from the next frame), then for as long as it is held. Each press starts
+  // afresh: what went down before it was not typed for the line, and the
+  // key itself is never typed.
+  bool keeping = chatKeyWasDown;
   for (const KezInput::TypedKey& key : input->typedKeys()) {
-    // Each press of the chat key starts afresh: what went down before it
-    // was not typed for the line, and the key itself is never typed.
-    if (keyboardKey && key.code == chatKey) {
-      chatKeyPressed = true;
+    if (key.code == chatKey) {
+      keeping = true;
       typedForChat.clear();
       continue;
     }
-    if (chatKeyPressed && !pressedNow && typedForChat.size() < KezInput::MAX_TYPED_KEYS) typedForChat.push_back(key);
-  }
-  if (pressedNow) {
-    chatKeyPressed = true;
-    typedForChat.clear();
+    if (keeping && typedForChat.size() < KezInput::MAX_TYPED_KEYS) typedForChat.push_back(key);
   }
 }
 

@@ -132,13 +132,12 @@ class RootObject : public WorldRoot {
  private:
   // Keeps the keys that go down after the chat key while no line is open,
   // for the line that opens on the key's release: they were typed for it.
-  void keepKeysTypedForChat(int32_t chatKey, bool chatKeyDown);
+  void keepKeysTypedForChat(int32_t chatKey);
 
   // The previous frame's state of the chat key.
   bool chatKeyWasDown = false;
-  // The chat key went down and no line has opened since; the keys that
-  // went down after it, up to the frame before the line opens, in order.
-  bool chatKeyPressed = false;
+  // The keys that went down after the chat key, up to the frame before the
+  // line opens, in order.
   std::vector<KezInput::TypedKey> typedForChat;
 };
 

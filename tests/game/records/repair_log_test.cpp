@@ -503,8 +503,9 @@ TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheF
     // Reads the file as a start does and saves it again in that run;
     // false when the save failed.
     std::function<bool()> readAndSave;
-    // What the next start reads back of the save.
+    // What the next start reads back of the save, and what it should be.
     std::function<std::string()> readBack;
+    const char* saved;
   } kinds[] = {
       {"Qmxdemo.hst",
        [] {
@@ -512,7 +513,7 @@ TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheF
          std::strcpy(c.hallOfFame[0].name, "Alice");
          return c.save();
        },
-       [] { return std::string(Configuration().hallOfFame[0].name); }},
+       [] { return std::string(Configuration().hallOfFame[0].name); }, "Alice"},
       {"Qmxdemo.pro",
        [] {
          Configuration c;
@@ -524,7 +525,8 @@ TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheF
          Configuration c;
          ProfileManager m(c);
          return m.countProfiles() == 1 ? std::string(m.getProfile(0).name) : std::string("(none)");
-       }},
+       },
+       "Ann"},
       {"Qmxdemo.pro.W0000002a",
        [&] {
          ProfileData p = profileWithSavedWave();
@@ -536,12 +538,11 @@ TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheF
          const std::unique_ptr<Packet> loaded = p.loadSavegamePacket(ProfileData::SAVEGAME_WAVE);
          return loaded ? std::string(reinterpret_cast<char*>(loaded->buffer), size_t(loaded->length))
                        : std::string("(none)");
-       }},
+       },
+       "wave 4"},
   };
-  const std::string expected[] = {"Alice", "Ann", "wave 4"};
   const FileText damaged = "sixteen bytes or more of something else";
-  for (size_t i = 0; i < std::size(kinds); ++i) {
-    const Kind& kind = kinds[i];
+  for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     fs::remove_all(folder());
     fs::create_directories(folder());
@@ -557,7 +558,7 @@ TEST_F(DamagedPlayerFiles, WithoutHardLinksOrARefusingRenameTheCopyIsKeptAndTheF
     for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename());
     EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return contains(n, ".tmp-"); }),
               0);
-    EXPECT_EQ(kind.readBack(), expected[i]);
+    EXPECT_EQ(kind.readBack(), kind.saved);
     EXPECT_FALSE(fs::exists(path + ".damaged.2")) << "the saved file is sound";
   }
   SaveReport::reset();
