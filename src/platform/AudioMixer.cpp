@@ -472,9 +472,13 @@ void AudioMixer::mix(float* out, int frames) {
     if (e.second->voice.playing) mixStreamVoice(e.second->voice, out, frames, streamGain);
 }
 
+void AudioMixer::reserveFrames(int frames) {
+  if (frames > 0 && scratch_.size() < size_t(frames) * 2) scratch_.resize(size_t(frames) * 2);
+}
+
 void AudioMixer::mixS16(int16_t* out, int frames) {
   if (frames <= 0) return;
-  if (scratch_.size() < size_t(frames) * 2) scratch_.resize(size_t(frames) * 2);
+  reserveFrames(frames);
   mix(scratch_.data(), frames);
   for (size_t i = 0; i < size_t(frames) * 2; ++i) {
     float v = scratch_[i] * 32767.0f;

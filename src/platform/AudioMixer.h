@@ -121,6 +121,10 @@ class AudioMixer {
   void mix(float* out, int frames);
   // The same as 16-bit samples, clipped: the device's entry.
   void mixS16(int16_t* out, int frames);
+  // Makes room for mixS16 calls of up to `frames` frames, before the device
+  // that makes them starts: its thread then mixes without allocating, so it
+  // never holds the memory allocator while the program forks.
+  void reserveFrames(int frames);
 
  private:
   struct StreamEntry;

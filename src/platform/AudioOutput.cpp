@@ -91,6 +91,8 @@ bool AudioOutput::open(int index, int frequency, AudioMixer* mixer, std::string&
   }
   bufferFrames_ = have.samples;
   frequency_ = have.freq;
+  // The device is still paused: its callback does not run yet.
+  if (mixer_) mixer_->reserveFrames(have.samples);
   pause(false);
   return true;
 }

@@ -233,10 +233,6 @@ TEST_F(ConsoleTest, CommandsAndTheirAnswers) {
 }
 
 TEST_F(ConsoleTest, ErrorAndCrashCommandsEndTheProgram) {
-  // The engine's audio thread runs: a child forked while it allocates
-  // would wait for the memory allocator's lock for ever. The child is a
-  // fresh run of this test instead; nothing of it is looked at but its end.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(console->executeCommand("error"), ::testing::ExitedWithCode(255),
               "Error requested\\.\n Function: Console::executeCommand\\(\\)\n File: engine.Console");
   EXPECT_EXIT(console->executeCommand("crash"), ::testing::ExitedWithCode(255), "Crash requested\\.");
