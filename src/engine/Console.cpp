@@ -19,6 +19,8 @@ namespace {
 
 bool isDown(uint8_t state) { return (state & 0x80) != 0; }
 
+bool togglesConsole(const KezInput::TypedKey& key) { return key.code == InputCodes::DIK_GRAVE && key.leftShift; }
+
 // How a command's argument was read.
 enum class Scan { NoMatch, Value, OutOfRange };
 
@@ -85,6 +87,16 @@ void Console::print(Console* console, const char* format, ...) {
   if (console) console->append(std::move(text));
 }
 
+void Console::claimKeys(KezInput& input) const {
+  bool open = bOpen;
+  const std::vector<KezInput::TypedKey>& keys = input.typedKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const bool toggle = togglesConsole(keys[i]);
+    if (toggle) open = !open;
+    if (toggle || open) input.claimTyped(i, KezInput::KeyOwner::CONSOLE);
+  }
+}
+
 void Console::tick(double, double) {
   KezInput* input = kez ? kez->input : nullptr;
   if (!input) return;
@@ -94,13 +106,13 @@ void Console::tick(double, double) {
   // the toggle opens or closes the console at its own place among the keys.
   bool toggled = false;
   for (const KezInput::TypedKey& key : input->typedKeys()) {
-    if (key.code == DIK_GRAVE && key.leftShift) {
+    if (key.owner != KezInput::KeyOwner::CONSOLE) continue;
+    if (togglesConsole(key)) {
       // The toggling press is never typed.
       bOpen = !bOpen;
       toggled = true;
       continue;
     }
-    if (!bOpen) continue;
     const char c = key.character;
     if (c == 13) {
       std::string command = line;

@@ -5,6 +5,8 @@
 
 #include "engine/KezBase.h"
 
+class KezInput;
+
 // The in-game debug console: a line-editing prompt over a scroll-back of
 // printed lines, drawn with the engine's debug font, and a few commands that
 // change engine settings or end the program at once. Left Shift + the key left
@@ -25,10 +27,14 @@ class Console : public KezBase {
   // line is logged as "> text" even without a console.
   static void print(Console* console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Keys of this frame: the open/close toggle, typing, Enter and Backspace,
-  // every key in the order it went down; then Page Up/Down scrolling, not
-  // in a frame that opened or closed the console. The arguments are not
-  // used.
+  // Takes the console's presses among the frame's keys, by its state before
+  // this frame's tick: the open/close toggle (Left Shift + the key left of
+  // 1) and every key typed while it is open, at their places in the order
+  // the keys went down. A poll runs it first, before anything reads keys.
+  void claimKeys(KezInput& input) const;
+  // The keys claimKeys took: the toggle, typing, Enter and Backspace, in the
+  // order they went down; then Page Up/Down scrolling, not in a frame that
+  // opened or closed the console. The arguments are not used.
   void tick(double time, double dt) override;
   // The prompt and the scroll-back while open, at the bottom of the display.
   void render() override;

@@ -65,6 +65,9 @@ Kez::Kez() {
   audio = new KezAudio();
   fontGDI = new FontGDI(nullptr);
   console = new Console();
+  // The console takes what is typed while it is open before anyone else
+  // reads the frame's keys.
+  input->firstClaimant = [console = console](KezInput& keys) { console->claimKeys(keys); };
 
   timer.start(framePeriodSetting);
   for (int32_t& entry : frameRing) entry = 0;
@@ -81,6 +84,7 @@ Kez::~Kez() {
             maxWork * 1000.0, getAverageFrameMs());
 
   // Each line is logged whether or not its service was ever created.
+  if (input) input->firstClaimant = nullptr;
   delete console;
   console = nullptr;
   KEZ_LOG("1...");

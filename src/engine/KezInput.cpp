@@ -363,6 +363,8 @@ void KezInput::poll() {
     if (keyboardAcquired) {
       for (int code = 0; code < 256; ++code) keys[code] = nextShown(keys[code], pendingKeys[code]);
       typed.swap(pendingTyped);
+      for (const TypedKey& key : typed) lastPressOwner[key.code] = KeyOwner::GAME;
+      if (firstClaimant && !typed.empty()) firstClaimant(*this);
     } else {
       acquireKeyboard();
     }
@@ -469,6 +471,28 @@ std::string KezInput::typedText() const {
   for (const TypedKey& k : typed)
     if (k.character) text += k.character;
   return text;
+}
+
+void KezInput::claimTyped(size_t index, KeyOwner owner) {
+  if (index >= typed.size()) return;
+  TypedKey& key = typed[index];
+  key.owner = owner;
+  // The key stays down by its last press of the frame.
+  for (size_t later = index + 1; later < typed.size(); ++later)
+    if (typed[later].code == key.code) return;
+  lastPressOwner[key.code] = owner;
+}
+
+KezInput::KeyOwner KezInput::pressOwner(int code) const {
+  return code > 0 && code < 256 ? lastPressOwner[code] : KeyOwner::GAME;
+}
+
+bool KezInput::downForGame(int code) const {
+  return code > 0 && code < KEY_CODES && isDown(keys[code]) && pressOwner(code) == KeyOwner::GAME;
+}
+
+bool KezInput::newlyDownForGame(int code) const {
+  return downForGame(code) && !isDown(previousKeys[code]);
 }
 
 bool KezInput::anyMouseButtonPressed() const {

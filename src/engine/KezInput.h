@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ class KezInput : public RuntimeObject {
   // presses without limit.
   static constexpr size_t MAX_TYPED_KEYS = 256;
 
+  // Whose a key press is. Every press is the game's (the screens and the
+  // game beneath them) unless the console or a chat line takes it: a key
+  // typed into a line of text is text there and nothing else.
+  enum class KeyOwner : uint8_t { GAME, CONSOLE, CHAT };
+
   // A keyboard key that went down, as it was at that moment.
   struct TypedKey {
     uint8_t code = 0;  // keyboard code, 1-255
@@ -58,6 +64,7 @@ class KezInput : public RuntimeObject {
     // characters); 0 for a key that types nothing.
     char character = 0;
     bool leftShift = false;  // the left Shift key was down
+    KeyOwner owner = KeyOwner::GAME;
   };
 
   KezInput();
@@ -90,6 +97,25 @@ class KezInput : public RuntimeObject {
   // The characters of typedKeys in order, the keys that type nothing left
   // out (Enter is 13, Backspace 8).
   std::string typedText() const;
+
+  // The one answer to "whose are the keys now": each press in typedKeys
+  // carries its owner. A poll gives every press of the frame to the game,
+  // then lets firstClaimant take its own; a chat line then takes its keys
+  // from what is left, in the order they went down, before anything else
+  // reads them. A key whose press another owner took is not the game's
+  // while it stays down, even after that owner is gone: the Return that
+  // sent a chat line fires no missile.
+  void claimTyped(size_t index, KeyOwner owner);
+  // Whose the press was that put `code` down last; the game's for a key
+  // never claimed and for every code that is not a keyboard key.
+  KeyOwner pressOwner(int code) const;
+  // `code` is down, and by a press of the game's.
+  bool downForGame(int code) const;
+  // `code` went down since the previous poll, by a press of the game's.
+  bool newlyDownForGame(int code) const;
+  // Run by every poll that shows key presses, before anyone reads them: the
+  // console, set by the engine, which takes what is typed while it is open.
+  std::function<void(KezInput&)> firstClaimant;
   // The layout typed text follows: the one set last, else the system's,
   // read (and logged) on first use and again after the system's keymap
   // changed. The system's is the display's keymap with all its groups;
@@ -206,4 +232,6 @@ class KezInput : public RuntimeObject {
   // Key presses not yet shown by a poll, and those the last poll showed.
   std::vector<TypedKey> pendingTyped;
   std::vector<TypedKey> typed;
+  // Whose the last press of each keyboard key was.
+  KeyOwner lastPressOwner[256] = {};
 };

@@ -7,8 +7,10 @@
 # answered by it and joins; both show "Play!". On the second, the chat key,
 # "hello" typed at once (its first keys while the chat key is still down)
 # and Return give "Chat message: hello" in the host's log; Escape on
-# an open line and Return on an empty one send nothing. Needs QMXDEMO and
-# QMX_DATA_DIR.
+# an open line and Return on an empty one send nothing; a t typed into a
+# line and held past the Return that sends it ("got") is a letter there and
+# opens no new line when let go: an "x" and Return typed after it send
+# nothing. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
@@ -51,6 +53,21 @@ frames 20
 key T
 frames 4
 key RETURN
+frames 20
+# A t typed into a line, held past the Return that sends the line: a
+# letter of the line and nothing more, so no line is open afterwards and
+# the x and Return after it do not chat.
+key T
+frames 4
+type go
+down T
+down RETURN
+up RETURN
+frames 3
+up T
+frames 20
+type x
+key RETURN
 frames 40
 EOF
 } >"$work/guest.txt"
@@ -72,6 +89,7 @@ expect_status "$work/host/run/Qmxdemo.log" "Creating local client..." "No replie
 expect_status "$work/guest/run/Qmxdemo.log" "Creating local client..." "Play!"
 grep -q "No replies" "$work/guest/run/Qmxdemo.log" && fail "the guest did not find the host"
 chats=$(grep -c "Chat message: " "$work/host/run/Qmxdemo.log")
-[ "$chats" -eq 1 ] || fail "$chats chat messages on the host instead of 1"
-grep -aq "Chat message: hello.\?$" "$work/host/run/Qmxdemo.log" || fail "the chat message is not 'hello'"
+[ "$chats" -eq 2 ] || fail "$chats chat messages on the host instead of 2"
+grep -aq "Chat message: hello.\?$" "$work/host/run/Qmxdemo.log" || fail "the first chat message is not 'hello'"
+grep -aq "Chat message: got.\?$" "$work/host/run/Qmxdemo.log" || fail "the second chat message is not 'got'"
 echo "net_lan_chat: all checks passed"

@@ -126,7 +126,7 @@ bool OverlayStack::skipPressed() const {
   const int player = role && role->bSecondLocalPlayer ? 1 : 0;
   const int32_t key = global ? global->configuration.keys[Configuration::KEY_FIRE + player]
                              : Configuration::DEFAULT_KEYS[Configuration::KEY_FIRE + player];
-  return key > 0 && key < KezInput::KEY_CODES && (input->keys[key] & 0x80) && !(input->previousKeys[key] & 0x80);
+  return input->newlyDownForGame(key);
 }
 
 void OverlayStack::tickContents(double time, double dt) {

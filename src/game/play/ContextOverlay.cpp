@@ -14,11 +14,9 @@ void ContextOverlay::tickContents(double time, double dt) {
   NetRole* role = currentRole();
   RootObject* root = RootObject::of(role);
 
+  // An Escape typed for a chat line or into the console is not the game's.
   const KezInput* input = kez ? kez->input : nullptr;
-  const bool chatting = root && root->chatInput;
-  if (!chatting && input && (input->keys[InputCodes::DIK_ESCAPE] & 0x80) &&
-      !(input->previousKeys[InputCodes::DIK_ESCAPE] & 0x80))
-    bCloseRequested = 1;
+  if (input && input->newlyDownForGame(InputCodes::DIK_ESCAPE)) bCloseRequested = 1;
 
   if (!role || !role->tickedThisFrame) return;
   if (!bFinished && !bCloseRequested) return;

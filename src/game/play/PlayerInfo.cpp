@@ -59,11 +59,15 @@ constexpr int32_t PAUSE_KEYS[] = {InputCodes::DIK_ESCAPE, InputCodes::DIK_PAUSE}
 
 // The key a frame adds to the player's input: a pause key newly down, else
 // the lowest code newly down (Pause has a high code, and a lower key going
-// down in the same frame must not hide it); 0 when none.
+// down in the same frame must not hide it); 0 when none. Only the game's
+// presses count: a key typed into the console or a chat line is not the
+// player's.
 int32_t newKeyOfFrame(const KezInput* input) {
   for (int32_t code : PAUSE_KEYS)
-    if (keyHeld(input, code) && (input->previousKeys[code] & 0x80) == 0) return code;
-  return input->firstNewKey();
+    if (input->newlyDownForGame(code)) return code;
+  for (int32_t code = 1; code < KezInput::KEY_CODES; ++code)
+    if (input->newlyDownForGame(code)) return code;
+  return 0;
 }
 
 template <class Message>
@@ -261,8 +265,10 @@ void PlayerInfo::captureInput(double dt) {
     if (input->mouseState.rgbButtons[swap ? 1 : 0] & 0x80) bFireHeld = 1;
     if (input->mouseState.rgbButtons[swap ? 0 : 1] & 0x80) bMissileHeld = 1;
   }
-  if (held(Configuration::KEY_FIRE)) bFireHeld = 1;
-  if (held(Configuration::KEY_MISSILE)) bMissileHeld = 1;
+  // A fire or missile key held by a press typed for a line (Return sending
+  // it, say) stays out of play until it is pressed again.
+  if (input->downForGame(keys[Configuration::KEY_FIRE + second])) bFireHeld = 1;
+  if (input->downForGame(keys[Configuration::KEY_MISSILE + second])) bMissileHeld = 1;
   const int32_t key = newKeyOfFrame(input);
   if (key && keyReplaces(key, newKey)) {
     newKey = key;

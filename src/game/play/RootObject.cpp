@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Console.h"
 #include "engine/Context.h"
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
@@ -260,23 +261,11 @@ void RootObject::tick(double time, double dt) {
   NetRole* r = role();
   if (r->isClient()) {
     RoleFlagScope clientSide(r->bExecutesOnServer, 0);
-    if (r->gameType == NetRole::GAME_LAN || r->gameType == NetRole::GAME_INTERNET) {
-      const int32_t chatKey = global ? global->configuration.keys[Configuration::KEY_CHAT] : 0;
-      bool chatKeyDown = keyDown(chatKey);
-      // The chat line opens when the chat key is let go, with what was typed
-      // since it went down; the line itself takes the keys of this frame.
-      if (!chatInput && chatKeyWasDown && !chatKeyDown) {
-        chatInput = new ContextChatInput(std::move(typedForChat));
-        typedForChat.clear();
-      } else if (!chatInput) {
-        keepKeysTypedForChat(chatKey);
-      }
-      chatKeyWasDown = chatKeyDown;
-    }
     if (chatInput && chatInput->bFinished) {
       delete chatInput;
       chatInput = nullptr;
     }
+    if (r->gameType == NetRole::GAME_LAN || r->gameType == NetRole::GAME_INTERNET) routeTypedKeys();
   }
   if (chatInput) chatInput->tickContext(time, dt);
 
@@ -305,23 +294,35 @@ void RootObject::tick(double time, double dt) {
   }
 }
 
-void RootObject::keepKeysTypedForChat(int32_t chatKey) {
+void RootObject::routeTypedKeys() {
   KezInput* input = kez ? kez->input : nullptr;
   if (!input) return;
-  // Kept from the chat key's own place among the keys of the frame it went
-  // down in (a key of another device, a joystick button, has none there:
-  // from the next frame), then for as long as it is held. Each press starts
-  // afresh: what went down before it was not typed for the line, and the
-  // key itself is never typed.
-  bool keeping = chatKeyWasDown;
-  for (const KezInput::TypedKey& key : input->typedKeys()) {
-    if (key.code == chatKey) {
-      keeping = true;
-      typedForChat.clear();
-      continue;
+  const int32_t chatKey = global ? global->configuration.keys[Configuration::KEY_CHAT] : 0;
+  const auto begin = [this] {
+    chatInput = new ContextChatInput();
+    chatInputShown = false;
+  };
+  const std::vector<KezInput::TypedKey>& keys = input->typedKeys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const KezInput::TypedKey& key = keys[i];
+    if (key.owner != KezInput::KeyOwner::GAME) continue;  // typed into the console
+    if (chatInput) {
+      input->claimTyped(i, KezInput::KeyOwner::CHAT);
+      chatInput->takeKey(key);
+      // Ended here: the keys after this one are not the line's.
+      if (chatInput->bFinished) {
+        delete chatInput;
+        chatInput = nullptr;
+      }
+    } else if (key.code == chatKey) {
+      input->claimTyped(i, KezInput::KeyOwner::CHAT);
+      begin();
     }
-    if (keeping && typedForChat.size() < KezInput::MAX_TYPED_KEYS) typedForChat.push_back(key);
   }
+  const bool typingElsewhere = kez->console && kez->console->bOpen;
+  const bool keyboardKey = chatKey < 256;
+  if (!chatInput && !keyboardKey && !typingElsewhere && input->newlyDownForGame(chatKey)) begin();
+  if (chatInput && !keyDown(chatKey)) chatInputShown = true;
 }
 
 void RootObject::render() {
@@ -331,7 +332,7 @@ void RootObject::render() {
   } else {
     KezBase::render();
   }
-  if (chatInput) chatInput->renderContext();
+  if (chatInput && chatInputShown) chatInput->renderContext();
 }
 
 // ---------------------------------------------------------------- remote calls

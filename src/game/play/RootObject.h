@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/KezBase.h"
-#include "engine/KezInput.h"
 #include "engine/ObjectRef.h"
 #include "game/net/Packet.h"
 #include "game/net/RPC.h"
 #include "game/net/WorldRoot.h"
 
 class Context;
+class ContextChatInput;
 class GameController;
 class NetRole;
 class Node;
@@ -41,14 +41,13 @@ class RootObject : public WorldRoot {
   static RootObject* of(const NetRole* role);
 
   void serialize(Packet& packet) override;
-  // On a client in a network game, the chat line opens when the chat key is
-  // released, beginning with what was typed after the key went down; while
-  // the pause overlay is open only the players tick (and, on a client, the
-  // overlay); on the server, the first player whose last key was Escape or
-  // Pause opens the overlay.
+  // On a client in a network game, first the keys typed for a chat line go
+  // to it (routeTypedKeys); while the pause overlay is open only the players
+  // tick (and, on a client, the overlay); on the server, the first player
+  // whose last key was Escape or Pause opens the overlay.
   void tick(double time, double dt) override;
   // The world, or only the pause overlay while it is open (nothing of it on
-  // the second local player's client); then the chat line.
+  // the second local player's client); then the chat line once it shows.
   void render() override;
 
   // Server: the players' node; in a solo game the current profile's saved
@@ -126,19 +125,25 @@ class RootObject : public WorldRoot {
   // The saved wave (0) and planet (1) found at start; at most one is set.
   std::unique_ptr<Packet> savegames[2];
   ObjectRef sharedOverlay;
-  // This client's chat line while it is open; never replicated.
-  Context* chatInput = nullptr;
+  // This client's chat line, from the press of the chat key that began it
+  // until Return or Escape ends it; never replicated. While it exists the
+  // player's keys are the line's: no fire, missile or key from them.
+  ContextChatInput* chatInput = nullptr;
+  // The line shows once the chat key that began it has been let go.
+  bool chatInputShown = false;
 
  private:
-  // Keeps the keys that go down after the chat key while no line is open,
-  // for the line that opens on the key's release: they were typed for it.
-  void keepKeysTypedForChat(int32_t chatKey);
-
-  // The previous frame's state of the chat key.
-  bool chatKeyWasDown = false;
-  // The keys that went down after the chat key, up to the frame before the
-  // line opens, in order.
-  std::vector<KezInput::TypedKey> typedForChat;
+  // Hands the frame's keys that the console did not take, in the order they
+  // went down, to the chat line: every key while a line is being typed, up
+  // to and with the Return or Escape that ends it. A press of the chat key
+  // while no line is being typed begins one and is the line's too; the
+  // line shows when that key is let go. So a chat key typed into a line or
+  // the console is a letter there and nothing more, and one that goes down
+  // after the key that ended a line, in the same frame or the next, begins
+  // a new one. The keys of a line are claimed as the line's: they do not
+  // play. A chat key of another device (a joystick button) types nothing:
+  // it begins a line after the frame's keys.
+  void routeTypedKeys();
 };
 
 class RootSetRandomSeedRPC : public TargetedRPC<RootObject> {

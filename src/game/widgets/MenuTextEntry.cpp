@@ -35,13 +35,12 @@ void MenuTextEntry::tick(double time, double dt) {
   // Every key of the frame in order, so fast typing loses nothing.
   static const std::vector<KezInput::TypedKey> none;
   const KezInput* input = menuInput();
-  takeKeys(input ? input->typedKeys() : none);
+  takeKeys(input && !bKeysFromOwner ? input->typedKeys() : none);
   cursorVisible = int64_t(std::floor(time * 8.0)) % 2 == 0 ? 1 : 0;
 }
 
 void MenuTextEntry::takeKeys(const std::vector<KezInput::TypedKey>& keys) {
   for (const KezInput::TypedKey& key : keys) {
-    if (endKey != 0 && key.code == endKey) break;
     const char c = key.character;
     if (c == 0) continue;
     if (c == 8) {

@@ -21,9 +21,9 @@ class MenuTextEntry : public MenuItem {
   void render() override;
   // Called after every typed character other than Backspace, taken or not.
   virtual void onCharTyped(char c);
-  // Takes `keys` as typed into the field, in order, up to endKey (the keys
-  // after it are not the line's), and keeps the buffer equal to the text.
-  // The tick takes each frame's keys so while the pointer is over the field.
+  // Takes `keys` as typed into the field, in order, and keeps the buffer
+  // equal to the text. While the pointer is over the field, its tick calls
+  // this with every key of the frame, unless its owner hands it the keys.
   void takeKeys(const std::vector<KezInput::TypedKey>& keys);
 
   std::string allowedCharacters;
@@ -31,10 +31,9 @@ class MenuTextEntry : public MenuItem {
   int32_t maxLength = 0;
   char* buffer = nullptr;  // not owned; holds maxLength + 1 bytes
   uint8_t cursorVisible = 0;
-  // A key code that ends the line (the chat's Return, which sends it): the
-  // keys that went down after it in the same frame are not the line's. 0
-  // for none.
-  int32_t endKey = 0;
+  // The owner hands the field its keys through takeKeys (a chat line takes
+  // only the keys typed for it); the tick then takes none by itself.
+  uint8_t bKeysFromOwner = 0;
 
   // The characters a text field takes.
   static std::string defaultAllowedCharacters();

@@ -15,6 +15,7 @@
 #include "game/records/Configuration.h"
 #include "game/frontend/OverlayStack.h"
 #include "support/LocalGame.h"
+#include "game/play/ContextChatInput.h"
 
 using namespace InputCodes;
 
@@ -139,7 +140,7 @@ TEST_F(StackTest, ClientsBuildAndSkipTheirOwnScenesAndTheFirstToRunOutClosesItFo
   EXPECT_EQ(scenesLeft(1), 1);
   EXPECT_EQ(scenesLeft(2), 0);
   // While a chat line is open nothing skips.
-  Context chat;
+  ContextChatInput chat;
   RootObject::of(local->clients[0])->chatInput = &chat;
   press(57);
   RootObject::of(local->clients[0])->chatInput = nullptr;

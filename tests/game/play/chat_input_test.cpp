@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "support/ScreenTestKit.h"
+#include "engine/Console.h"
 #include "game/play/ContextChatInput.h"
 #include "game/records/Configuration.h"
 #include "game/widgets/MenuTextEntry.h"
@@ -14,13 +17,23 @@ using namespace InputCodes;
 
 namespace {
 
-// The chat line on its own (the root opens it in network games and sends
-// through the local player; the end-to-end local-network test covers that).
+// The chat line on its own, handed every key of each frame as the root
+// hands it the keys typed for it in a network game (the root opens it and
+// sends through the local player; the tests below cover that).
 class ChatInputTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
     loadWorldResources();
+  }
+  // Runs up to `frames` frames, the line taking each frame's keys, and
+  // stops once it has ended (the stack deletes an ended line at its next
+  // frame).
+  void typeInto(ContextChatInput* chat, int frames) {
+    for (int i = 0; i < frames && !chat->bFinished; ++i) {
+      game.runFrames(1);
+      for (const KezInput::TypedKey& key : kez->input->typedKeys()) chat->takeKey(key);
+    }
   }
 };
 
@@ -33,13 +46,15 @@ TEST_F(ChatInputTest, TakesTwentyFiveCharactersAndReturnCloses) {
   // The pointer stands far from the field: it takes the keys all the same.
   pointAt(0, 250);
   game.typeText(game.frame() + 1, "abcdefghijklmnopqrstuvwxyz0123");
-  game.runFrames(80);
+  typeInto(chat, 80);
   EXPECT_STREQ(chat->text, "abcdefghijklmnopqrstuvwxy");
   std::string shot = shotNext("chat.bmp");
-  game.runFrames(1);
+  typeInto(chat, 1);
   EXPECT_EQ(chat->bFinished, 0);
   // No network role: nothing can be sent, and Return still closes the line.
-  press(DIK_RETURN);
+  pressNext(DIK_RETURN);
+  typeInto(chat, 1);
+  game.runFrames(1);
   EXPECT_EQ(game.screens()->getTop(), screen);
   Picture p(shot);
   ASSERT_TRUE(p.ok);
@@ -53,14 +68,14 @@ TEST_F(ChatInputTest, TakesEveryKeyOfAFrameInOrder) {
   auto* chat = open(new ContextChatInput());
   chat->bDeleteWhenFinished = 1;
   game.runFrames(1);
-  game.runFrames(game.typeFast(game.frame(), "Hi, 7Y is fsa\b\bast!", 6) - game.frame() + 1);
+  typeInto(chat, game.typeFast(game.frame(), "Hi, 7Y is fsa\b\bast!", 6) - game.frame() + 1);
   EXPECT_STREQ(chat->text, "Hi, 7Y is fast!");
   EXPECT_EQ(chat->bFinished, 0);
   // Return among a frame's keys sends the line as it stood at the Return:
   // the keys typed after it in that frame are not part of it.
   auto* sent = open(new ContextChatInput());
   game.runFrames(1);
-  game.runFrames(game.typeFast(game.frame(), "ok\rxy", 5) - game.frame() + 1);
+  typeInto(sent, game.typeFast(game.frame(), "ok\rxy", 5) - game.frame() + 1);
   EXPECT_EQ(sent->bFinished, 1);
   EXPECT_STREQ(sent->text, "ok");
   delete sent;
@@ -83,15 +98,17 @@ TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
     game.runFrames(2);
     auto* chat = open(new ContextChatInput());
     chat->bDeleteWhenFinished = 1;
-    game.runFrames(5);
+    typeInto(chat, 5);
     EXPECT_EQ(chat->bFinished, 0);
     game.keyUp(game.frame(), c.key);
-    game.runFrames(2);
+    typeInto(chat, 2);
     game.typeText(game.frame(), c.typed);
-    game.runFrames(20);
+    typeInto(chat, 20);
     EXPECT_STREQ(chat->text, c.typed);
     EXPECT_EQ(chat->bFinished, 0);
-    press(c.key);
+    pressNext(c.key);
+    typeInto(chat, 1);
+    game.runFrames(1);
     EXPECT_EQ(game.screens()->getTop(), under);
   }
 }
@@ -118,8 +135,41 @@ class ChatKeyTest : public ScreenTest {
     }
     ScreenTest::TearDown();
   }
-  ContextChatInput* line() {
-    return dynamic_cast<ContextChatInput*>(RootObject::of(local->clients[0])->chatInput);
+  ContextChatInput* line() { return RootObject::of(local->clients[0])->chatInput; }
+  // The chat key down and up again within frame `at`.
+  void tapChat(int at) {
+    game.keyDown(at, DIK_T);
+    game.keyUp(at, DIK_T);
+  }
+
+  // What the server took from the player's keys, looked at after every frame.
+  struct Played {
+    bool paused = false, fired = false, missile = false;
+    std::set<int32_t> keys;
+  };
+  void look(Played& seen) {
+    RootObject* root = RootObject::of(local->server);
+    PlayerInfo* p = local->player(local->server, 0);
+    if (root && root->getSharedOverlay()) seen.paused = true;
+    if (!p) return;
+    seen.fired = seen.fired || p->bFire;
+    seen.missile = seen.missile || p->bMissile;
+    if (p->lastKey) seen.keys.insert(p->lastKey);
+  }
+  // Runs `frames` frames, looking after each.
+  void run(int frames, Played& seen) {
+    for (int i = 0; i < frames; ++i) {
+      game.runFrames(1);
+      look(seen);
+    }
+  }
+  // The texts of the "Chat message: " lines in `log`, in order.
+  static std::vector<std::string> sent(const NetLogCapture& log) {
+    std::vector<std::string> texts;
+    const std::string mark = "Chat message: ";
+    for (const std::string& l : log.lines)
+      if (size_t at = l.find(mark); at != std::string::npos) texts.push_back(l.substr(at + mark.size()));
+    return texts;
   }
 
   LocalGame* local = nullptr;
@@ -128,11 +178,6 @@ class ChatKeyTest : public ScreenTest {
 TEST_F(ChatKeyTest, TheLineBeginsWithEveryKeyTypedAfterTheChatKey) {
   const int chat = global->configuration.keys[Configuration::KEY_CHAT];
   ASSERT_EQ(chat, DIK_T);
-  // The chat key down and up again within frame `at`.
-  const auto tapChat = [&](int at) {
-    game.keyDown(at, chat);
-    game.keyUp(at, chat);
-  };
   // Each types from frame `at` on and returns the first frame after it.
   struct Case {
     const char* what;
@@ -217,6 +262,164 @@ TEST_F(ChatKeyTest, TheLineBeginsWithEveryKeyTypedAfterTheChatKey) {
   EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                           [](const std::string& l) { return l.find("Chat message: ") != std::string::npos; }),
             1);
+}
+
+// The line is the keys' owner from the chat key's press, and shows once the
+// key is let go.
+TEST_F(ChatKeyTest, TheLineShowsWhenTheChatKeyIsLetGo) {
+  RootObject* root = RootObject::of(local->clients[0]);
+  game.keyDown(game.frame() + 1, DIK_T);
+  game.runFrames(5);
+  ASSERT_NE(line(), nullptr);
+  EXPECT_FALSE(root->chatInputShown);
+  game.keyUp(game.frame() + 1, DIK_T);
+  game.runFrames(2);
+  EXPECT_TRUE(root->chatInputShown);
+  game.keyPress(game.frame() + 1, DIK_ESCAPE);
+  game.runFrames(3);
+  EXPECT_EQ(line(), nullptr);
+}
+
+// Whose the keys are: from the press of the chat key that begins a line
+// (one typed while no line is open and the console is closed) to the Return
+// or Escape that ends it, every key is the line's and does not play; a chat
+// key typed into a line or the console is a letter there; one typed right
+// after the key that ended a line begins the next. Each row types from frame
+// `at` on and returns the first frame after its keys; the server must have
+// got exactly the lines listed, no line may be left open, and the keys typed
+// for a line or the console must give no pause, shot, missile or key.
+TEST_F(ChatKeyTest, TheKeysOfALineAreTheLinesAlone) {
+  ASSERT_EQ(global->configuration.keys[Configuration::KEY_CHAT], DIK_T);
+  ASSERT_EQ(global->configuration.keys[Configuration::KEY_FIRE], DIK_SPACE);
+  ASSERT_EQ(global->configuration.keys[Configuration::KEY_MISSILE], DIK_RETURN);
+  // (No t: the chat key cannot go down again while it is held.)
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "abcdefghijklmnopqrsuvwxyz0123456789"[i % 35];
+  // Left Shift with the key left of 1 opens and closes the console.
+  const auto toggleConsole = [&](int at) {
+    game.keyDown(at, DIK_LSHIFT);
+    game.keyPress(at + 1, DIK_GRAVE);
+    game.keyUp(at + 2, DIK_LSHIFT);
+    return at + 3;
+  };
+  struct Case {
+    const char* what;
+    std::function<int(int at)> type;
+    std::vector<std::string> sent;
+    // The keys the game may get: the Shift that opened the console.
+    std::set<int32_t> played;
+  } cases[] = {
+      {"a chat key typed into a line, held past the Return that sends it",
+       [&](int at) {
+         tapChat(at);
+         at = game.typeFast(at + 1, "go", 2);
+         game.keyDown(at, DIK_T);
+         game.keyDown(at + 1, DIK_RETURN);
+         game.keyUp(at + 2, DIK_RETURN);
+         game.keyUp(at + 9, DIK_T);
+         return at + 10;
+       },
+       {"got"},
+       {}},
+      {"a chat key typed into the console",
+       [&](int at) {
+         at = game.typeText(toggleConsole(at), "status test\r");
+         return toggleConsole(at);
+       },
+       {},
+       {DIK_LSHIFT}},
+      {"a chat key right after the Return that sent a line, in its frame",
+       [&](int at) {
+         tapChat(at);
+         at = game.typeFast(at + 1, "ok", 2);
+         at = game.typeFast(at, "\rtgo", 4);
+         game.keyPress(at + 1, DIK_RETURN);
+         return at + 3;
+       },
+       {"ok", "go"},
+       {}},
+      {"a chat key right after the Return that sent a line, in the next frame",
+       [&](int at) {
+         tapChat(at);
+         at = game.typeFast(at + 1, "ok\r", 3);
+         at = game.typeFast(at, "tgo", 3);
+         game.keyPress(at + 1, DIK_RETURN);
+         return at + 3;
+       },
+       {"ok", "go"},
+       {}},
+      {"Escape typed while the chat key is held",
+       [&](int at) {
+         game.keyDown(at, DIK_T);
+         game.typeFast(at + 1, "no", 2);
+         game.keyPress(at + 2, DIK_ESCAPE);
+         game.keyUp(at + 6, DIK_T);
+         return at + 7;
+       },
+       {},
+       {}},
+      {"Return typed while the chat key is held",
+       [&](int at) {
+         game.keyDown(at, DIK_T);
+         game.typeFast(at + 1, "hi", 2);
+         game.keyDown(at + 2, DIK_RETURN);
+         game.keyUp(at + 8, DIK_RETURN);
+         game.keyUp(at + 9, DIK_T);
+         return at + 10;
+       },
+       {"hi"},
+       {}},
+      {"Space typed while the chat key is held, held on after the line opens",
+       [&](int at) {
+         game.keyDown(at, DIK_T);
+         game.typeFast(at + 1, "a", 1);
+         game.keyDown(at + 2, DIK_SPACE);
+         game.keyUp(at + 3, DIK_T);
+         game.typeFast(at + 4, "b", 1);
+         game.keyUp(at + 12, DIK_SPACE);
+         game.keyPress(at + 13, DIK_RETURN);
+         return at + 15;
+       },
+       {"a b"},
+       {}},
+      {"300 keys and Return while the chat key is held",
+       [&](int at) {
+         game.keyDown(at, DIK_T);
+         at = game.typeFast(at + 1, many, 10);
+         game.keyPress(at, DIK_RETURN);
+         game.keyUp(at + 2, DIK_T);
+         return at + 3;
+       },
+       {many.substr(0, ContextChatInput::MAX_LENGTH)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(line(), nullptr);
+    NetLogCapture log;
+    Played seen;
+    const int end = c.type(game.frame() + 1);
+    // Time for the last input and line to reach the server.
+    run(end - game.frame() + 20, seen);
+    EXPECT_EQ(sent(log), c.sent);
+    EXPECT_EQ(line(), nullptr);
+    EXPECT_FALSE(seen.paused);
+    EXPECT_FALSE(seen.fired);
+    EXPECT_FALSE(seen.missile);
+    EXPECT_EQ(seen.keys, c.played);
+  }
+  EXPECT_EQ(kez->console->bOpen, 0);
+  EXPECT_NE(std::find(kez->console->lines.begin(), kez->console->lines.end(), "Unknown command: status test"),
+            kez->console->lines.end());
+  // The game's own keys still play once no line is being typed.
+  Played seen;
+  game.keyPress(game.frame() + 1, DIK_SPACE);
+  game.keyPress(game.frame() + 3, DIK_RETURN);
+  game.keyPress(game.frame() + 5, DIK_ESCAPE);
+  run(25, seen);
+  EXPECT_TRUE(seen.fired);
+  EXPECT_TRUE(seen.missile);
+  EXPECT_TRUE(seen.paused);
 }
 
 }  // namespace

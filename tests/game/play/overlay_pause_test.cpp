@@ -142,7 +142,9 @@ TEST_F(PauseTest, ResumeAndQuitWaitForTheFirstMomentsThenResumeClosesAndQuitLeav
   EXPECT_EQ(global->netManager, nullptr);
 }
 
-TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMomentsAndNeverWhileChatting) {
+// (An Escape typed for a chat line leaves the pause alone: the chat tests
+// show it in a network game, where a line can be typed.)
+TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMoments) {
   OverlayPause* p = pause();
   ASSERT_TRUE(p);
   press(DIK_ESCAPE);
@@ -150,17 +152,6 @@ TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMomentsAndNeverWhileChatt
   EXPECT_EQ(p->bCloseRequested, 0);  // dropped at the next network tick
   waitShown(p);
   EXPECT_EQ(clientPause(), p);
-
-  // A chat line being typed keeps Escape for itself.
-  RootObject* root = RootObject::of(manager->client);
-  root->chatInput = new Context();
-  press(DIK_ESCAPE);
-  game.runFrames(4);
-  EXPECT_EQ(p->bCloseRequested, 0);
-  EXPECT_EQ(clientPause(), p);
-  root->chatInput->bFinished = 1;
-  game.runFrames(2);
-  EXPECT_EQ(root->chatInput, nullptr);
 
   press(DIK_ESCAPE);
   ASSERT_TRUE(game.runUntil([&] { return !clientPause() && !serverPause(); }, 50));
