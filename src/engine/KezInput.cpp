@@ -305,12 +305,17 @@ void KezInput::handleEvent(const SDL_Event& e) {
 
 void KezInput::noteKey(int code, bool down) {
   if (!noteTransition(liveKeys[code], pendingKeys[code], down) || !down) return;
-  if (pendingTyped.size() >= MAX_TYPED_KEYS) return;
   // The character is the one of this moment: the Shift keys as they are
   // now, the group the key went down in (set by the caller).
   const bool leftShift = isDown(liveKeys[DIK_LSHIFT]);
   const bool shift = leftShift || isDown(liveKeys[DIK_RSHIFT]);
-  pendingTyped.push_back({uint8_t(code), keyboardLayout().character(code, shift, pressGroup[code]), leftShift});
+  const char character = keyboardLayout().character(code, shift, pressGroup[code]);
+  // Past the bound, text goes and Backspace with it, but not a key that
+  // ends a line of text (Return, Escape) or acts by itself, which has a
+  // bound of its own.
+  const bool text = uint8_t(character) >= 32 || character == 8;
+  if (pendingTyped.size() >= (text ? MAX_TYPED_KEYS : MAX_TYPED_KEYS + MAX_TYPED_COMMANDS)) return;
+  pendingTyped.push_back({uint8_t(code), character, leftShift});
 }
 
 // The window went to the background: every device is taken away and what it

@@ -48,8 +48,10 @@ class KezInput : public RuntimeObject {
   static constexpr int JOYSTICK_RANGE = 1000;
   // At most this many key presses wait for the next poll; later ones are
   // dropped until a poll takes them, so a stalled program cannot gather
-  // presses without limit.
+  // presses without limit. Past it, keys that type no text (Return, Escape,
+  // Shift) are still kept, up to MAX_TYPED_COMMANDS more.
   static constexpr size_t MAX_TYPED_KEYS = 256;
+  static constexpr size_t MAX_TYPED_COMMANDS = 64;
 
   // Whose a key press is. Every press is the game's (the screens and the
   // game beneath them) unless the console or a chat line takes it: a key

@@ -505,14 +505,23 @@ TEST_F(InputTest, EveryKeyDownSinceThePreviousFrameIsTypedInOrder) {
                       {DIK_LSHIFT, 0, true}, {DIK_GRAVE, '~', true}, {DIK_RSHIFT, 0, false}, {DIK_GRAVE, '~', false}}));
   releaseEverything();
 
-  // A program that stalls keeps a bounded number of presses: the first ones.
+  // A program that stalls keeps a bounded number of presses: the first ones
+  // of text, and past them the Return that ends a line, up to a bound of
+  // their own.
   for (size_t i = 0; i < KezInput::MAX_TYPED_KEYS + 50; ++i) {
     key(i % 2 ? SDL_SCANCODE_B : SDL_SCANCODE_A, true);
     key(i % 2 ? SDL_SCANCODE_B : SDL_SCANCODE_A, false);
   }
+  for (size_t i = 0; i < KezInput::MAX_TYPED_COMMANDS + 10; ++i) {
+    key(SDL_SCANCODE_RETURN, true);
+    key(SDL_SCANCODE_RETURN, false);
+    key(SDL_SCANCODE_BACKSPACE, true);
+    key(SDL_SCANCODE_BACKSPACE, false);
+  }
   frame();
-  EXPECT_EQ(input->typedKeys().size(), KezInput::MAX_TYPED_KEYS);
+  ASSERT_EQ(input->typedKeys().size(), KezInput::MAX_TYPED_KEYS + KezInput::MAX_TYPED_COMMANDS);
   EXPECT_EQ(input->typedText().substr(0, 4), "abab");
+  EXPECT_EQ(input->typedText().substr(KezInput::MAX_TYPED_KEYS), std::string(KezInput::MAX_TYPED_COMMANDS, '\r'));
   frame();
   EXPECT_TRUE(input->typedKeys().empty());
 }
