@@ -16,10 +16,7 @@ Context::~Context() {
 }
 
 namespace {
-bool newlyDown(const KezInput* input, int code) {
-  return input && code >= 0 && code < KezInput::KEY_CODES && (input->keys[code] & 0x80) != 0 &&
-         (input->previousKeys[code] & 0x80) == 0;
-}
+bool newlyDown(const KezInput* input, int code) { return input && input->newlyDownForGame(code); }
 }  // namespace
 
 void Context::tick(double, double callerDt) {

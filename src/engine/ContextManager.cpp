@@ -56,8 +56,7 @@ void ContextManager::tickContents(double time, double dt) {
 
   KezInput* input = kez ? kez->input : nullptr;
   Context* current = getTop();
-  bool escape = input && (input->keys[InputCodes::DIK_ESCAPE] & 0x80) &&
-                !(input->previousKeys[InputCodes::DIK_ESCAPE] & 0x80);
+  bool escape = input && input->newlyDownForGame(InputCodes::DIK_ESCAPE);
   if (current && escape && current->bEscapable) {
     if (!current->bEscapeOpensConfirm) {
       current->bFinished = 1;

@@ -427,7 +427,7 @@ void KezInput::poll() {
 
 int KezInput::firstNewKey() const {
   for (int code = 0; code < KEY_CODES; ++code)
-    if (isDown(keys[code]) && !isDown(previousKeys[code])) return code;
+    if (newlyDownForGame(code)) return code;
   return 0;
 }
 
@@ -466,7 +466,7 @@ bool KezInput::keyFor(char c, int& keyCode, bool& shift) const {
 
 char KezInput::firstNewCharacter() const {
   for (int code = 1; code < 256; ++code)
-    if (isDown(keys[code]) && !isDown(previousKeys[code]))
+    if (newlyDownForGame(code))
       if (char c = keyToAscii(code)) return c;
   return 0;
 }
@@ -474,7 +474,7 @@ char KezInput::firstNewCharacter() const {
 std::string KezInput::typedText() const {
   std::string text;
   for (const TypedKey& k : typed)
-    if (k.character) text += k.character;
+    if (k.character && k.owner == KeyOwner::GAME) text += k.character;
   return text;
 }
 

@@ -76,6 +76,8 @@ class KezInput : public RuntimeObject {
 
   // Reads all devices; once per frame while the window is in front.
   void poll();
+  // firstNewKey, firstNewCharacter and typedText read the game's presses
+  // only: not what was typed into the console or a chat line (claimTyped).
   // The lowest code down now and not at the previous poll; 0 when none.
   int firstNewKey() const;
   // The character a keyboard code types on the keyboard layout in use, only

@@ -65,9 +65,7 @@ constexpr int32_t PAUSE_KEYS[] = {InputCodes::DIK_ESCAPE, InputCodes::DIK_PAUSE}
 int32_t newKeyOfFrame(const KezInput* input) {
   for (int32_t code : PAUSE_KEYS)
     if (input->newlyDownForGame(code)) return code;
-  for (int32_t code = 1; code < KezInput::KEY_CODES; ++code)
-    if (input->newlyDownForGame(code)) return code;
-  return 0;
+  return input->firstNewKey();
 }
 
 template <class Message>

@@ -32,10 +32,13 @@ void MenuTextEntry::tick(double time, double dt) {
     cursorVisible = 0;
     return;
   }
-  // Every key of the frame in order, so fast typing loses nothing.
-  static const std::vector<KezInput::TypedKey> none;
-  const KezInput* input = menuInput();
-  takeKeys(input && !bKeysFromOwner ? input->typedKeys() : none);
+  // Every key of the frame in order, so fast typing loses nothing; not
+  // what was typed into the console.
+  std::vector<KezInput::TypedKey> keys;
+  if (const KezInput* input = menuInput(); input && !bKeysFromOwner)
+    for (const KezInput::TypedKey& key : input->typedKeys())
+      if (key.owner == KezInput::KeyOwner::GAME) keys.push_back(key);
+  takeKeys(keys);
   cursorVisible = int64_t(std::floor(time * 8.0)) % 2 == 0 ? 1 : 0;
 }
 

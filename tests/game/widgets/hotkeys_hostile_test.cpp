@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "support/MenuTestKit.h"
+#include "engine/Console.h"
 #include "game/widgets/MenuButtonBack.h"
 #include "game/widgets/MenuButtonWebLink.h"
 #include "game/widgets/MenuCountry.h"
@@ -73,6 +74,48 @@ TEST_F(HotkeyTest, EachButtonTakesItsCaptionsFirstLetterOrDigitUpperCasedUnlessT
   pressNext(DIK_Y);
   game.runFrames(2);
   EXPECT_TRUE(yes->wasClicked());
+}
+
+// What is typed into the console is the console's: a hotkey, Escape and a
+// text field under the pointer get none of it.
+TEST_F(HotkeyTest, KeysTypedIntoTheConsoleStayOutOfTheScreens) {
+  auto* yes = new MenuButton(0, 200, 0, "Yes", "");
+  screen->append(yes);
+  assignMenuHotkeys(screen);
+  char buffer[16] = {};
+  auto* entry = new MenuTextEntry(0, 0, 0, "Name", "", buffer, 10);
+  screen->append(entry);
+  const auto toggleConsole = [&] {
+    game.keyDown(game.frame() + 1, DIK_LSHIFT);
+    game.keyPress(game.frame() + 2, DIK_GRAVE);
+    game.keyUp(game.frame() + 3, DIK_LSHIFT);
+    game.runFrames(5);
+  };
+  // The pointer off the field (which keeps the letters from the buttons),
+  // then over it.
+  const auto typeBoth = [&](const std::string& text) {
+    pointAt(0, -200);
+    game.runFrames(1);
+    pressShiftedNext(DIK_Y);
+    game.runFrames(4);
+    pointAt(0, 0);
+    game.runFrames(1);
+    game.runFrames(game.typeText(game.frame() + 1, text) - game.frame() + 1);
+  };
+  toggleConsole();
+  ASSERT_EQ(kez->console->bOpen, 1);
+  typeBoth("ok\r");
+  game.keyPress(game.frame() + 1, DIK_ESCAPE);
+  game.runFrames(3);
+  EXPECT_FALSE(yes->wasClicked());
+  EXPECT_EQ(entry->text, "");
+  EXPECT_EQ(screen->bFinished, 0);
+  EXPECT_EQ(kez->console->lines.back(), "Unknown command: Yok");
+  toggleConsole();
+  ASSERT_EQ(kez->console->bOpen, 0);
+  typeBoth("ok");
+  EXPECT_TRUE(yes->wasClicked());
+  EXPECT_EQ(entry->text, "ok");
 }
 
 // A key row takes every key while the pointer is over it, so the page's
