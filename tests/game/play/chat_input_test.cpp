@@ -26,6 +26,13 @@ class ChatInputTest : public ScreenTest {
     ScreenTest::SetUp();
     loadWorldResources();
   }
+  // A line on the screen stack: only its own keys close it, as in a game
+  // (the stack's Escape would close and delete a screen).
+  ContextChatInput* openLine() {
+    auto* chat = open(new ContextChatInput());
+    chat->bEscapable = 0;
+    return chat;
+  }
   // Runs up to `frames` frames, the line taking each frame's keys, and
   // stops once it has ended (the stack deletes an ended line at its next
   // frame).
@@ -38,7 +45,7 @@ class ChatInputTest : public ScreenTest {
 };
 
 TEST_F(ChatInputTest, TakesTwentyFiveCharactersAndReturnCloses) {
-  auto* chat = open(new ContextChatInput());
+  auto* chat = openLine();
   chat->bDeleteWhenFinished = 1;  // the root owns the line in a game; here the stack does
   game.runFrames(1);
   EXPECT_EQ(chat->field->caption, "Send chat message:");
@@ -65,7 +72,7 @@ TEST_F(ChatInputTest, TakesTwentyFiveCharactersAndReturnCloses) {
 // A typist faster than the frames: the line takes every key of a frame, in
 // the order it went down, each with the Shift of its own moment.
 TEST_F(ChatInputTest, TakesEveryKeyOfAFrameInOrder) {
-  auto* chat = open(new ContextChatInput());
+  auto* chat = openLine();
   chat->bDeleteWhenFinished = 1;
   game.runFrames(1);
   typeInto(chat, game.typeFast(game.frame(), "Hi, 7Y is fsa\b\bast!", 6) - game.frame() + 1);
@@ -73,7 +80,7 @@ TEST_F(ChatInputTest, TakesEveryKeyOfAFrameInOrder) {
   EXPECT_EQ(chat->bFinished, 0);
   // Return among a frame's keys sends the line as it stood at the Return:
   // the keys typed after it in that frame are not part of it.
-  auto* sent = open(new ContextChatInput());
+  auto* sent = openLine();
   game.runFrames(1);
   typeInto(sent, game.typeFast(game.frame(), "ok\rxy", 5) - game.frame() + 1);
   EXPECT_EQ(sent->bFinished, 1);
@@ -96,7 +103,7 @@ TEST_F(ChatInputTest, OnlyAReturnOrEscapeThatGoesDownWhileOpenCounts) {
     // Held down before the line opens.
     game.keyDown(game.frame(), c.key);
     game.runFrames(2);
-    auto* chat = open(new ContextChatInput());
+    auto* chat = openLine();
     chat->bDeleteWhenFinished = 1;
     typeInto(chat, 5);
     EXPECT_EQ(chat->bFinished, 0);
