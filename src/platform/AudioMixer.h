@@ -36,8 +36,14 @@ enum : int { BASS_ACTIVE_STOPPED = 0, BASS_ACTIVE_PLAYING = 1 };
 // Handles are numbers that are never reused, so an old handle (a channel whose
 // slot went to a newer playback, a freed sample) is refused with
 // BASS_ERROR_HANDLE instead of reaching someone else's sound. One mutex guards
-// every voice; files are decoded before it is taken. Methods other than `mix`
-// and the `mixS16` device entry belong to one thread, which reads `errorCode`.
+// every voice; sample files are decoded before it is taken. Methods other
+// than `mix` and the `mixS16` device entry belong to one thread, which reads
+// `errorCode`.
+//
+// The device's thread mixes under that mutex. Mixing samples allocates
+// nothing there (see reserveFrames); a playing stream is decoded there as it
+// plays, and the decoder and the stream's buffer of decoded frames do
+// allocate on that thread.
 class AudioMixer {
  public:
   // Attribute values that leave a setting as it is, and the volume of a
@@ -122,8 +128,8 @@ class AudioMixer {
   // The same as 16-bit samples, clipped: the device's entry.
   void mixS16(int16_t* out, int frames);
   // Makes room for mixS16 calls of up to `frames` frames, before the device
-  // that makes them starts: its thread then mixes without allocating, so it
-  // never holds the memory allocator while the program forks.
+  // that makes them starts, so that its thread does not grow the mixing
+  // buffer in its first call.
   void reserveFrames(int frames);
 
  private:

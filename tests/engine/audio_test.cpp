@@ -348,7 +348,8 @@ TEST(AudioDeathTest, UndecodableAndAbsentFilesAreFatal) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    TempDir dir;
+    // Where the death test's child leaves its crash log.
+    TempDir dir("fatal-sound-" + std::to_string(&c - cases));
     ScopedEnv data("U3_APP_DATA_PATH", dir.path().c_str());
     ScopedEnv driver("SDL_AUDIODRIVER", c.muted ? "no-such-driver" : "dummy");
     std::string wad = dir.file("sounds.dat");

@@ -208,7 +208,7 @@ TEST(FileManagerDeathTest, DamagedArchiveIsFatalOnUse) {
 // An archive that is a folder, or that may not be read, ends the program
 // with a message that names it, not only with the system's reason.
 TEST(FileManagerDeathTest, AnUnreadableArchiveIsNamedInTheFatalError) {
-  TempDir dir;
+  TempDir dir("unreadable-archives");  // the same path in the death test's child
   const std::string folder = dir.file("folder.dat"), locked = dir.file("locked.dat");
   fs::create_directory(folder);
   writeFile(locked, le32(0));

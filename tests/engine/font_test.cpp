@@ -1,8 +1,10 @@
 // The quad font: symbols and escapes, measuring, alignment, accents, shadows,
 // drawing through the glyph cache, and the cache's rows and their reuse.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -407,28 +409,27 @@ TEST_F(FontCacheDeathTest, AGlyphCopyThatFailsIsFatal) {
   auto* cache = static_cast<Texture*>(font->cacheTextures->firstKezChild());
   for (Texture* lost : {sheet, cache}) {
     SCOPED_TRACE(lost == sheet ? "glyph sheet" : "cache texture");
+    // The child is a fresh run of this test: it tells what it got to on its
+    // error output, which the fatal report follows.
     EXPECT_EXIT(
         {
           DeviceTexture* was = lost->dxTexture;
           lost->dxTexture = new LostSurface(*was);
           font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, "      ");
-          kez->logger->log("%s", "The blank text was drawn.");
+          std::fputs("The blank text was drawn.\n", stderr);
           font->drawTextAt(0, 0, 0, 0xFFFFFFFF, 0, "other text");
           std::exit(4);
         },
-        ::testing::ExitedWithCode(255), "");
-    std::string crash = readWholeFile(engine.dir.path() + "/3.51/crash.Qmxdemo.log");
-    std::erase(crash, '\r');
-    EXPECT_NE(crash.find("The blank text was drawn."), std::string::npos);
-    EXPECT_NE(crash.find("Error: E_FAIL (0x887601c2)\n"
-                         " Statement: pQuad->getTexture()->dxTexture->BltFast( destRect.left,destRect.top, "
-                         "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getTexture()->dxTexture, "
-                         "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getRectCoords(), "
-                         "DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT)\n"
-                         " Function: FontQuadCacheEntry::fillCache()\n"
-                         " File: engine/FontQuadCacheEntry.cpp\n"),
-              std::string::npos)
-        << crash;
+        ::testing::ExitedWithCode(255),
+        ::testing::AllOf(::testing::HasSubstr("The blank text was drawn.\n"),
+                         ::testing::HasSubstr("Error: E_FAIL (0x887601c2)\n"
+                                              " Statement: pQuad->getTexture()->dxTexture->BltFast( destRect.left,"
+                                              "destRect.top, "
+                                              "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getTexture()->dxTexture, "
+                                              "((Quad*)pFontQuad->symbolData[c].pBaseQuad)->getRectCoords(), "
+                                              "DDBLTFAST_NOCOLORKEY | DDBLTFAST_WAIT)\n"
+                                              " Function: FontQuadCacheEntry::fillCache()\n"
+                                              " File: engine/FontQuadCacheEntry.cpp\n")));
   }
 }
 

@@ -94,7 +94,7 @@ TEST(Logger, FormatTime) {
 }
 
 TEST(ErrorManagerDeathTest, InternalErrorWritesCrashLogAndExitsWithMinusOne) {
-  TempDir dir;
+  TempDir dir("internal-error");  // where the death test's child leaves its crash log
   ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
   ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
   fs::path oldCwd = fs::current_path();

@@ -336,7 +336,7 @@ TEST(Screenshot, TgaWithoutRootHasNoCoverage) {
 }
 
 TEST(KezGraphicsDeathTest, FatalErrorSavesTheCrashPicture) {
-  TempDir dir;
+  TempDir dir("crash-picture");  // where the death test's child leaves its crash files
   ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
   fs::path oldCwd = fs::current_path();
   fs::current_path(dir.path());

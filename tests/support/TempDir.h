@@ -3,16 +3,26 @@
 #include <filesystem>
 #include <string>
 
-// A fresh temporary folder for one test, removed with everything in it afterwards.
+// A fresh temporary folder for one test, removed with everything in it
+// afterwards. It is made in the test process's folder (QMX_TEST_FOLDER), so
+// one that a death test's child leaves behind goes with that folder.
 class TempDir {
  public:
   TempDir() {
     // No dot before the random part: the image reader tells formats by ".bmp",
     // ".tga" or ".jpg" anywhere in a path, and a random "qmxtest.BMp1x2" folder
     // would make every file in it look like a picture.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qmxtest-XXXXXX").string();
+    std::string tmpl = (base() / "qmxtest-XXXXXX").string();
     char* p = ::mkdtemp(tmpl.data());
     path_ = p ? p : tmpl;
+  }
+  // A folder of this name in the test process's folder, made when missing. A
+  // death test's child is a fresh run of the test in the same process
+  // folder: it finds the same folder, and the test finds there afterwards
+  // what the child left (its crash log, say).
+  explicit TempDir(const std::string& name) : path_((base() / name).string()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path_, ec);
   }
   ~TempDir() {
     std::error_code ec;
@@ -24,6 +34,11 @@ class TempDir {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
+  static std::filesystem::path base() {
+    const char* folder = std::getenv("QMX_TEST_FOLDER");
+    return folder && *folder ? std::filesystem::path(folder) : std::filesystem::temp_directory_path();
+  }
+
   std::string path_;
 };
 

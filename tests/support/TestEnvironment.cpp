@@ -8,7 +8,16 @@
 // ctest runs side by side never share or truncate each other's files. A user
 // data folder named by the caller's environment is not used: the tests must
 // not read what the caller's own games saved there (a saved wave would be
-// resumed) nor change it.
+// resumed) nor change it. Temporary folders (TempDir) are made beside it.
+//
+// Every death test runs its statement in a fresh run of the test binary, not
+// in a fork of this process: a fork copies only the calling thread, and a
+// lock that another thread (the audio device's, a driver's) held at that
+// moment, the memory allocator's say, would stay taken in the child for
+// ever. That child finds its parent's folder in the environment and works
+// in it, so what it leaves behind goes when the parent removes the folder.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,27 +32,41 @@ const bool headlessDrivers = [] {
 }();
 
 struct ProcessFolder {
-  std::string path;
+  std::string root;
   pid_t owner = 0;
   ProcessFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qmxcwd.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) && ::chdir(tmpl.c_str()) == 0) {
-      path = tmpl;
+    if (const char* parents = std::getenv("QMX_TEST_FOLDER"); parents && *parents) {
+      root = parents;
+    } else {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "qmxrun-XXXXXX").string();
+      if (!::mkdtemp(tmpl.data())) return;
+      root = tmpl;
       owner = ::getpid();
-      // The settings file too: no test reads or changes the machine's own,
-      // nor the common folder's under the caller's home.
-      ::setenv("U3_APP_DATA_PATH", path.c_str(), 1);
-      ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+      ::setenv("QMX_TEST_FOLDER", root.c_str(), 1);
     }
+    const std::string run = root + "/run";
+    std::error_code ec;
+    std::filesystem::create_directories(run, ec);
+    if (::chdir(run.c_str()) != 0) return;
+    // The settings file too: no test reads or changes the machine's own,
+    // nor the common folder's under the caller's home.
+    ::setenv("U3_APP_DATA_PATH", run.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", run.c_str(), 1);
   }
   ~ProcessFolder() {
-    // Only the process that made it cleans it up (not forked death-test children).
-    if (path.empty() || ::getpid() != owner) return;
+    // Only the process that made it cleans it up, not a death test's child.
+    if (root.empty() || ::getpid() != owner) return;
     std::error_code ec;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);
-    std::filesystem::remove_all(path, ec);
+    std::filesystem::remove_all(root, ec);
   }
 };
 ProcessFolder processFolder;
+
+class FreshDeathTests : public ::testing::Environment {
+ public:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+::testing::Environment* const freshDeathTests = ::testing::AddGlobalTestEnvironment(new FreshDeathTests);
 
 }  // namespace

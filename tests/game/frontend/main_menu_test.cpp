@@ -305,7 +305,6 @@ TEST_F(MainMenuTest, CrashKeysOnlyWhenXGoesDownWithControlAndAltHeld) {
   game->runFrames(2);
 
   // Right Control, left Alt, X pressed: the fatal path, exit code 255.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         game->keyDown(game->frame(), DIK_RCONTROL);
