@@ -140,6 +140,12 @@ bool GameHarness::runUntil(const std::function<bool()>& done, int maxFrames) {
   return !closed_ && done();
 }
 
+namespace {
+// The Shift key that types with `code`: the left one, but for the key left
+// of 1, which with Left Shift opens the console instead of typing "~".
+int shiftFor(int code) { return code == InputCodes::DIK_GRAVE ? InputCodes::DIK_RSHIFT : InputCodes::DIK_LSHIFT; }
+}  // namespace
+
 int GameHarness::typeText(int at, const std::string& text) {
   // The keys that type the text on the layout the game reads them with.
   const KezInput* input = kez ? kez->input : nullptr;
@@ -149,9 +155,9 @@ int GameHarness::typeText(int at, const std::string& text) {
     bool shift = false;
     if (!(input ? input->keyFor(c, code, shift) : us.keyFor(c, code, shift))) continue;
     if (shift) {
-      keyDown(at, InputCodes::DIK_LSHIFT);
+      keyDown(at, shiftFor(code));
       keyPress(at + 1, code);
-      keyUp(at + 2, InputCodes::DIK_LSHIFT);
+      keyUp(at + 2, shiftFor(code));
       at += 3;
     } else {
       keyPress(at, code);
@@ -174,9 +180,9 @@ int GameHarness::typeFast(int at, const std::string& text, int keysPerFrame) {
       ++at;
       inFrame = 0;
     }
-    if (shift) keyDown(at, InputCodes::DIK_LSHIFT);
+    if (shift) keyDown(at, shiftFor(code));
     keyDown(at, code);
-    if (shift) keyUp(at, InputCodes::DIK_LSHIFT);
+    if (shift) keyUp(at, shiftFor(code));
     keyUp(at, code);
     ++inFrame;
   }

@@ -131,12 +131,15 @@ class GameHarness {
   // Types `text` from frame `at` on, one character every two frames (three
   // with Shift, which goes down a frame before the key and up a frame after
   // it), on the US layout; "\r" is Enter, "\b" Backspace. Returns the first
-  // frame after the typing. A character no key types is skipped.
+  // frame after the typing. A character no key types is skipped. Shift is
+  // the left one, but Right Shift for "~" (Left Shift with its key opens the
+  // console).
   int typeText(int at, const std::string& text);
   // Types `text` from frame `at` on as a typist faster than the frames,
   // `keysPerFrame` characters in each frame, on the layout typeText uses:
-  // each key goes down and up within its frame, and Left Shift goes down
-  // right before a key that needs it and up right after that key goes down.
+  // each key goes down and up within its frame, and Shift (as typeText
+  // picks it) goes down right before a key that needs it and up right after
+  // that key goes down.
   // Returns the first frame after the typing.
   int typeFast(int at, const std::string& text, int keysPerFrame);
   // Drives the program from wherever its start-up stands (starting it when

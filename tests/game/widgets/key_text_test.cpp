@@ -82,10 +82,11 @@ TEST_F(TextEntryTest, TypedCharactersFromTheSetOnlyAndNeverPastTheBuffer) {
     screen->append(entry);
     pointAt(0, 0);
     game.runFrames(1);
+    // (Right Shift: Left Shift with the key left of 1 opens the console.)
     for (int k : c.keys) {
-      if (k < 0) game.keyDown(game.frame(), DIK_LSHIFT);
+      if (k < 0) game.keyDown(game.frame(), DIK_RSHIFT);
       game.keyPress(game.frame() + 1, k < 0 ? -k : k);
-      if (k < 0) game.keyUp(game.frame() + 2, DIK_LSHIFT);
+      if (k < 0) game.keyUp(game.frame() + 2, DIK_RSHIFT);
       game.runFrames(3);
     }
     EXPECT_EQ(entry->text, c.result);
