@@ -74,18 +74,20 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
 bool CkezDX8frameworkApp::stopRunningCopy() {
   std::string reason;
   long pid = 0;
+  const std::string folder = getUserDataPath(true);
   switch (SingleInstance::requestStop(lockFilePath(), 2000, pid, reason)) {
     case SingleInstance::Stop::REQUESTED:
       return true;
     case SingleInstance::Stop::NOT_RUNNING:
-      std::fprintf(stderr, "qmxdemo -U3stop: no copy is running for the user data folder %s.\n",
-                   getUserDataPath(true).c_str());
+      std::fprintf(stderr, "qmxdemo -U3stop: no copy is running for the user data folder %s.\n", folder.c_str());
       return false;
     case SingleInstance::Stop::FAILED:
       break;
   }
-  std::fprintf(stderr, "qmxdemo -U3stop: cannot stop the copy running for the user data folder %s (%s): %s.\n",
-               getUserDataPath(true).c_str(), pidText(pid).c_str(), reason.c_str());
+  std::fprintf(stderr,
+               "qmxdemo -U3stop: cannot stop the copy running for the user data folder %s (%s): %s; no signal was "
+               "sent.\n",
+               folder.c_str(), pidText(pid).c_str(), reason.c_str());
   return false;
 }
 

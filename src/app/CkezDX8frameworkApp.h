@@ -28,7 +28,8 @@ class CkezDX8frameworkApp {
  private:
   static std::string lockFilePath();
   // "-U3stop": asks the running copy of this user data folder to close. False
-  // (said on stderr) when none runs or it cannot be asked.
+  // (said on stderr, with why) when none runs, or it cannot be shown to be
+  // that copy or be asked (nothing is signalled then).
   static bool stopRunningCopy();
   static std::string pidText(long pid);
 

@@ -2,22 +2,63 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include "platform/ProcessIdentity.h"
+
+namespace {
+void sleepMs(long ms) {
+  struct timespec ts = {0, ms * 1000 * 1000};
+  ::nanosleep(&ts, nullptr);
+}
+
+// Whether the process `pid` has the file open that `fd` is open on: 0 and
+// `open`, or the error number when its open files cannot be listed.
+int hasOpen(long pid, int fd, bool& open) {
+  open = false;
+  struct stat file;
+  if (::fstat(fd, &file) != 0) return errno;
+  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+  if (!dir) return errno;
+  while (dirent* entry = ::readdir(dir)) {
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+      open = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return 0;
+}
+}  // namespace
 
 SingleInstance::~SingleInstance() {
   if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
-long SingleInstance::readPid(int fd) {
-  char buf[32] = {};
-  ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
-  long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+std::string SingleInstance::readRecord(int fd) {
+  // The holder writes its record right after it took the lock.
+  std::string record;
+  for (int tries = 0; tries < 50; ++tries) {
+    char buf[1024];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    record.assign(buf, n > 0 ? size_t(n) : 0);
+    if (pidIn(record) != 0) break;
+    sleepMs(2);
+  }
+  return record;
+}
+
+long SingleInstance::pidIn(const std::string& record) {
+  const long pid = std::strtol(record.c_str(), nullptr, 10);
   return pid > 0 ? pid : 0;
 }
 
@@ -31,11 +72,7 @@ SingleInstance::Lock SingleInstance::acquire(const std::string& lockPath, long& 
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     if (error == EWOULDBLOCK) {
-      // The holder writes its pid right after it took the lock: give it a moment.
-      for (int tries = 0; tries < 50 && (holderPid = readPid(fd)) == 0; ++tries) {
-        struct timespec ts = {0, 2 * 1000 * 1000};
-        ::nanosleep(&ts, nullptr);
-      }
+      holderPid = pidIn(readRecord(fd));
       ::close(fd);
       return Lock::HELD;
     }
@@ -43,19 +80,68 @@ SingleInstance::Lock SingleInstance::acquire(const std::string& lockPath, long& 
     reason = std::strerror(error);
     return Lock::UNAVAILABLE;
   }
-  char pid[32];
-  int n = std::snprintf(pid, sizeof pid, "%ld\n", long(::getpid()));
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid, size_t(n), 0) != n) {
-    // The pid only serves "-U3stop" and the message of a second copy; the
-    // lock itself is what guards, and it is held.
+  // Where /proc cannot tell who this is, the pid alone: "-U3stop" then
+  // refuses to signal anything, and the lock guards as ever.
+  ProcessIdentity me;
+  std::string unknown;
+  const std::string record =
+      ProcessIdentity::ofThisProcess(me, unknown) ? me.toText() : std::to_string(long(::getpid())) + "\n";
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, record.data(), record.size(), 0) != ssize_t(record.size())) {
+    // The record only serves "-U3stop" and the message of a second copy;
+    // the lock itself is what guards, and it is held.
   }
   fd_ = fd;
   return Lock::TAKEN;
 }
 
+bool SingleInstance::signalHolder(int fd, const std::string& record, std::string& reason) {
+  auto refuse = [&reason](const std::string& why) {
+    reason = why;
+    return false;
+  };
+  // A process that is gone shows so in each of the steps below, in its own way.
+  auto failed = [&refuse](const char* doing, int error) {
+    return refuse(error == ENOENT || error == ESRCH ? std::string("its process has ended")
+                                                    : std::string(doing) + ": " + std::strerror(error));
+  };
+  ProcessIdentity recorded, here;
+  if (!ProcessIdentity::fromText(record, recorded))
+    return refuse("the lock file does not tell which system and process hold it");
+  std::string why;
+  if (!ProcessIdentity::ofThisProcess(here, why))
+    return refuse("this process cannot tell which system it runs on (" + why + ")");
+  if (recorded.bootId != here.bootId) return refuse("it runs on another system (its boot id is not this system's)");
+  if (recorded.namespaceDevice != here.namespaceDevice || recorded.namespaceInode != here.namespaceInode)
+    return refuse(
+        "it runs in another process namespace (a container or sandbox), whose process ids are not this one's");
+  if (recorded.pid == here.pid && recorded.startTime == here.startTime) return refuse("that is this process itself");
+
+  // From here on the pidfd holds the process: while it lives its id is its
+  // own, so what /proc shows under that id is about it, and the signal goes
+  // to it or to nothing.
+  struct Pidfd {
+    int fd;
+    ~Pidfd() {
+      if (fd >= 0) ::close(fd);
+    }
+  } process{int(::syscall(SYS_pidfd_open, pid_t(recorded.pid), 0))};
+  if (process.fd < 0) return failed("cannot reach its process", errno);
+  unsigned long long started = 0;
+  if (int error = ProcessIdentity::startTimeOf(recorded.pid, started)) return failed("cannot check its process", error);
+  if (started != recorded.startTime)
+    return refuse("the process of that id on this system is another one (it started at another time)");
+  bool open = false;
+  if (int error = hasOpen(recorded.pid, fd, open)) return failed("cannot check its process", error);
+  if (!open) return refuse("the process of that id on this system does not have the lock file open");
+  if (::syscall(SYS_pidfd_send_signal, process.fd, SIGTERM, nullptr, 0) != 0)
+    return failed("cannot signal its process", errno);
+  return true;
+}
+
 SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, int waitMs, long& pid,
                                                  std::string& reason) {
   pid = 0;
+  reason.clear();
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return Stop::NOT_RUNNING;
@@ -66,22 +152,16 @@ SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, in
     ::close(fd);
     return Stop::NOT_RUNNING;
   }
-  pid = readPid(fd);
-  if (pid <= 1 || pid == long(::getpid())) {
+  const std::string record = readRecord(fd);
+  pid = pidIn(record);
+  if (!signalHolder(fd, record, reason)) {
     ::close(fd);
-    reason = "its pid is not in " + lockPath;
-    return Stop::FAILED;
-  }
-  if (::kill(pid_t(pid), SIGTERM) != 0) {
-    ::close(fd);
-    reason = std::strerror(errno);
     return Stop::FAILED;
   }
   // Wait for the running copy to let go of its lock, at most waitMs.
   for (int waited = 0; waited < waitMs; waited += 20) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    struct timespec ts = {0, 20 * 1000 * 1000};
-    ::nanosleep(&ts, nullptr);
+    sleepMs(20);
   }
   ::close(fd);
   return Stop::REQUESTED;

@@ -4,9 +4,11 @@
 // One running copy of the program per user data folder.
 //
 // The running copy holds an exclusive lock (flock) on a lock file in that folder
-// and keeps its pid in it. The lock is taken atomically, so two copies started at
-// the same moment cannot both win, and the kernel drops it when the process dies,
-// so a lock file left by a copy that crashed does not count as a running copy.
+// and keeps its pid in it, on the first line, with what tells that process
+// from others of the same pid below it (ProcessIdentity). The lock is taken
+// atomically, so two copies started at the same moment cannot both win, and
+// the kernel drops it when the process dies, so a lock file left by a copy
+// that crashed does not count as a running copy.
 class SingleInstance {
  public:
   SingleInstance() = default;
@@ -25,16 +27,31 @@ class SingleInstance {
   enum class Stop {
     REQUESTED,    // the running copy was asked to close
     NOT_RUNNING,  // no live process holds the lock
-    FAILED,       // a copy runs but could not be asked; `reason` says why
+    FAILED,       // a copy runs but was not asked: no signal was sent; `reason` says why
   };
   // Asks the copy that holds `lockPath` to close as if its window were closed
   // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to
   // let go of the lock. `pid` is the running copy's pid when one was found.
+  //
+  // Only a process shown to be that copy is signalled. The lock file
+  // records the copy's identity (ProcessIdentity): it must be of this
+  // system and of this process's pid namespace, where the id names a live
+  // process that started when the record says and has the lock file open.
+  // The process is held through a pidfd from before these checks until the
+  // signal, so its id cannot pass to another process in between. Where any
+  // of this cannot be shown, nothing is signalled (FAILED).
   static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason);
 
  private:
-  // The pid written in an open lock file; 0 when there is none.
-  static long readPid(int fd);
+  // What an open lock file holds, once its holder wrote at least its pid
+  // (a holder that has just taken the lock is given a moment to write it).
+  static std::string readRecord(int fd);
+  // The pid on the first line of a lock file's text; 0 when there is none.
+  static long pidIn(const std::string& record);
+  // Sends SIGTERM to the process that the lock file `fd` (held by another)
+  // records, once it is shown to be the holder; false, with the reason,
+  // when it is not or cannot be, and nothing was sent.
+  static bool signalHolder(int fd, const std::string& record, std::string& reason);
 
   int fd_ = -1;
 };

@@ -6,7 +6,10 @@
 #     in the log, which goes to the current folder, and the program runs on;
 #   - a second copy says which copy runs (folder and pid) and exits 0;
 #   - "-U3stop" with nothing running exits 1 and says so; when it stops a copy
-#     it is silent and exits 0.
+#     it is silent and exits 0;
+#   - "-U3stop" against a lock whose record names a process of another pid
+#     namespace (a copy in a container wrote its own pid, which here is an
+#     unrelated process) signals nothing, says why and exits 1.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
@@ -85,4 +88,34 @@ rc=$?
 [ $rc -eq 1 ] || fail "-U3stop with nothing running exited with $rc"
 [ "$(cat "$work/stop.err")" = "qmxdemo -U3stop: no copy is running for the user data folder $work/user/3.51/." ] ||
   fail "-U3stop with nothing running said: $(cat "$work/stop.err")"
+
+# Whether the process $1 (a child of this script) runs and was sent no signal:
+# one sent would be pending still, or have ended it (a zombie until waited for).
+unsignalled() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != Z ] && ! grep -qE '^(SigPnd|ShdPnd):.*[1-9a-f]' "/proc/$1/status"
+}
+
+# 5. The lock is held (here by this script) and its record names a `sleep`,
+# with a pid namespace that is not this one's.
+sleep 600 &
+pid=$!
+exec {held}>>"$work/user/3.51/Qmxdemo.lock"
+flock -n "$held" || fail "the script could not take the lock"
+printf '%s\nboot_id %s\npid_namespace 1:1\nstart_time 1\n' "$pid" "$(cat /proc/sys/kernel/random/boot_id)" \
+  >"$work/user/3.51/Qmxdemo.lock"
+timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err" {held}>&-
+rc=$?
+exec {held}>&-
+[ $rc -eq 1 ] || fail "-U3stop against a copy in another pid namespace exited with $rc"
+said="qmxdemo -U3stop: cannot stop the copy running for the user data folder $work/user/3.51/ (pid $pid):"
+said+=" it runs in another process namespace (a container or sandbox), whose process ids are not this one's;"
+said+=" no signal was sent."
+[ "$(cat "$work/stop.err")" = "$said" ] ||
+  fail "-U3stop against a copy in another pid namespace said: $(cat "$work/stop.err")"
+unsignalled $pid || fail "-U3stop signalled the process the lock file names"
+kill $pid
+wait $pid
+pid=
 echo "user_folder: all checks passed"

@@ -1,13 +1,33 @@
-// The single-instance guard: one holder per lock file, stale locks, a holder
-// that cannot be signalled, and a lock file that cannot be made.
+// The single-instance guard: one holder per lock file, stale locks, a lock
+// file that cannot be made, and "-U3stop", which signals the holder only
+// once its lock file's record shows the process to be it on this system.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "platform/ProcessIdentity.h"
 #include "platform/SingleInstance.h"
+#include "support/EndedProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitingChild.h"
+
+namespace {
+
+// The identity of `child`, a process of this system beside the test.
+ProcessIdentity identityOf(const WaitingChild& child) {
+  ProcessIdentity id;
+  std::string reason;
+  EXPECT_TRUE(ProcessIdentity::ofThisProcess(id, reason)) << reason;
+  id.pid = child.pid();
+  EXPECT_EQ(ProcessIdentity::startTimeOf(id.pid, id.startTime), 0);
+  return id;
+}
+
+}  // namespace
 
 TEST(SingleInstance, OneHolderPerLockFileAndStaleLocksDoNotCount) {
   TempDir dir;
@@ -27,11 +47,17 @@ TEST(SingleInstance, OneHolderPerLockFileAndStaleLocksDoNotCount) {
     EXPECT_EQ(second.acquire(lock, pid, reason), SingleInstance::Lock::HELD);
     EXPECT_EQ(pid, long(getpid()));
     EXPECT_EQ(std::stoi(readWholeFile(lock)), getpid());
-    // A holder that cannot be signalled (here: its pid names no process).
+    // The holder's record is whole and shows it to be this very process,
+    // which is not signalled.
+    EXPECT_EQ(SingleInstance::requestStop(lock, 100, pid, reason), SingleInstance::Stop::FAILED);
+    EXPECT_EQ(pid, long(getpid()));
+    EXPECT_EQ(reason, "that is this process itself");
+    // A holder that cannot be signalled (here: its pid names no process, and
+    // the file holds nothing else).
     { std::ofstream(lock) << "2147483646\n"; }
     EXPECT_EQ(SingleInstance::requestStop(lock, 100, pid, reason), SingleInstance::Stop::FAILED);
     EXPECT_EQ(pid, 2147483646L);
-    EXPECT_EQ(reason, "No such process");
+    EXPECT_EQ(reason, "the lock file does not tell which system and process hold it");
   }
   SingleInstance again;
   EXPECT_EQ(again.acquire(lock, pid, reason), SingleInstance::Lock::TAKEN);
@@ -45,4 +71,86 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeIsSaidNotIgnored) {
   std::string reason;
   EXPECT_EQ(guard.acquire(dir.file("file/Qmxdemo.lock"), pid, reason), SingleInstance::Lock::UNAVAILABLE);
   EXPECT_EQ(reason, "Not a directory");
+}
+
+// A copy holds the lock, and its lock file's record does not show it (or
+// shows a process of this system that does not hold the lock): as when a
+// copy in a container of its own wrote its pid there, which on this system
+// is an unrelated process. Nothing is signalled, neither the holder nor the
+// bystander whose pid the record may name, and the reason is said.
+TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
+  TempDir dir;
+  const std::string lock = dir.file("Qmxdemo.lock");
+  WaitingChild holder(lock, true), bystander("", true);
+  ASSERT_TRUE(holder.ready());
+  ASSERT_TRUE(bystander.ready());
+  const ProcessIdentity held = identityOf(holder), other = identityOf(bystander);
+  const std::string ended = endedProcessId();
+  ASSERT_NE(ended, "");
+  auto with = [](ProcessIdentity id, const std::function<void(ProcessIdentity&)>& change) {
+    change(id);
+    return id.toText();
+  };
+  const std::string unknown = "the lock file does not tell which system and process hold it";
+  struct Case {
+    const char* what;
+    std::string record;
+    const char* reason;
+  } cases[] = {
+      {"only a pid, as older copies wrote", std::to_string(held.pid) + "\n", unknown.c_str()},
+      {"nothing", "", unknown.c_str()},
+      {"a record cut short", held.toText().substr(0, held.toText().size() - 3), unknown.c_str()},
+      {"a record without its start time",
+       std::to_string(held.pid) + "\nboot_id " + held.bootId + "\npid_namespace " +
+           std::to_string(held.namespaceDevice) + ":" + std::to_string(held.namespaceInode) + "\n",
+       unknown.c_str()},
+      {"another system", with(held, [](ProcessIdentity& id) { id.bootId = "1eabfb56-d07a-4919-820a-000000000000"; }),
+       "it runs on another system (its boot id is not this system's)"},
+      {"a container's pid that here names the bystander",
+       with(held,
+            [&](ProcessIdentity& id) {
+              id.pid = other.pid;
+              id.namespaceInode += 1;
+            }),
+       "it runs in another process namespace (a container or sandbox), whose process ids are not this one's"},
+      {"a pid namespace on another device", with(held, [](ProcessIdentity& id) { id.namespaceDevice += 1; }),
+       "it runs in another process namespace (a container or sandbox), whose process ids are not this one's"},
+      {"the holder's pid, started at another time", with(held, [](ProcessIdentity& id) { id.startTime += 1; }),
+       "the process of that id on this system is another one (it started at another time)"},
+      {"a live process of this system that does not hold the lock", other.toText(),
+       "the process of that id on this system does not have the lock file open"},
+      {"a process that has ended", with(held, [&](ProcessIdentity& id) { id.pid = std::stol(ended); }),
+       "its process has ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    { std::ofstream(lock) << c.record; }
+    long pid = -1;
+    std::string reason;
+    EXPECT_EQ(SingleInstance::requestStop(lock, 0, pid, reason), SingleInstance::Stop::FAILED);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(pid, c.record.empty() ? 0 : std::stol(c.record));
+    EXPECT_TRUE(holder.running());
+    EXPECT_TRUE(bystander.running());
+    EXPECT_EQ(holder.pendingSignals(), 0u) << "the holder was signalled";
+    EXPECT_EQ(bystander.pendingSignals(), 0u) << "the bystander was signalled";
+  }
+}
+
+// A holder whose record shows it is asked to close, and only it.
+TEST(SingleInstance, StopSignalsTheHolderItsRecordShows) {
+  TempDir dir;
+  const std::string lock = dir.file("Qmxdemo.lock");
+  WaitingChild holder(lock, false), bystander("", true);
+  ASSERT_TRUE(holder.ready());
+  ASSERT_TRUE(bystander.ready());
+  { std::ofstream(lock) << identityOf(holder).toText(); }
+  long pid = -1;
+  std::string reason;
+  EXPECT_EQ(SingleInstance::requestStop(lock, 10000, pid, reason), SingleInstance::Stop::REQUESTED);
+  EXPECT_EQ(pid, holder.pid());
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(holder.endingSignal(), SIGTERM);
+  EXPECT_TRUE(bystander.running());
+  EXPECT_EQ(bystander.pendingSignals(), 0u);
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/PlatformFile.h"
+#include "support/EndedProcess.h"
 
 class WriteInAnotherProcess {
  public:
@@ -77,25 +78,17 @@ class WriteInAnotherProcess {
   int resume() {
     char c = 'g';
     if (::write(go_, &c, 1) != 1) return -1;
-    const int status = reap();
+    const int status = reapChild(pid_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // Kills the program where it stands; true when it died of the kill.
   bool kill() {
     ::kill(pid_, SIGKILL);
-    const int status = reap();
+    const int status = reapChild(pid_);
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
  private:
-  int reap() {
-    int status = 0;
-    while (pid_ > 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status;
-  }
-
   pid_t pid_ = -1;
   int ready_ = -1, go_ = -1;
 };

@@ -1,0 +1,109 @@
+#pragma once
+// A child process that only waits, holding the lock (flock) of a file if
+// asked: a running copy of the program, or a bystander, for tests of what
+// is signalled. With SIGTERM blocked, a SIGTERM sent to it stays pending,
+// so a test sees whether one was sent without waiting for anything.
+//
+// It is a fork of the test, which may have threads of its own: the child
+// makes only async-signal-safe calls (no allocation), and ends when the
+// test does (its pipe closes) or is killed by the destructor.
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/EndedProcess.h"
+
+class WaitingChild {
+ public:
+  // `lockPath` empty: no lock. `blockStop`: SIGTERM stays pending, else it
+  // ends the child.
+  WaitingChild(const std::string& lockPath, bool blockStop) {
+    int ready[2], alive[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    if (::pipe2(alive, O_CLOEXEC) != 0) {
+      ::close(ready[0]);
+      ::close(ready[1]);
+      return;
+    }
+    const char* lock = lockPath.empty() ? nullptr : lockPath.c_str();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      struct sigaction byDefault = {};
+      byDefault.sa_handler = SIG_DFL;
+      ::sigaction(SIGTERM, &byDefault, nullptr);
+      sigset_t stop;
+      ::sigemptyset(&stop);
+      ::sigaddset(&stop, SIGTERM);
+      ::sigprocmask(blockStop ? SIG_BLOCK : SIG_UNBLOCK, &stop, nullptr);
+      ::close(ready[0]);
+      ::close(alive[1]);
+      if (lock) {
+        const int fd = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
+      }
+      char c = 'r';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+      while (::read(alive[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(alive[0]);
+    alive_ = alive[1];
+    char c;
+    ready_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~WaitingChild() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      reapChild(pid_);
+    }
+    if (alive_ >= 0) ::close(alive_);
+  }
+  WaitingChild(const WaitingChild&) = delete;
+  WaitingChild& operator=(const WaitingChild&) = delete;
+
+  // Whether it started, holding the lock when it was to hold one.
+  bool ready() const { return ready_; }
+  long pid() const { return long(pid_); }
+  // Whether it has not ended.
+  bool running() {
+    int status = 0;
+    if (pid_ <= 0) return false;
+    if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+    pid_ = -1;  // reaped: its id may be given again
+    return false;
+  }
+  // The signals sent to it and not yet handled (SigPnd and ShdPnd of its
+  // /proc status, one bit a signal); ~0 when they cannot be read.
+  unsigned long long pendingSignals() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    unsigned long long pending = 0;
+    int found = 0;
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+        pending |= std::strtoull(line.c_str() + 7, nullptr, 16);
+        ++found;
+      }
+    }
+    return found == 2 ? pending : ~0ull;
+  }
+  // Waits for its end: the signal that ended it, or 0 when it exited.
+  int endingSignal() {
+    const int status = reapChild(pid_);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int alive_ = -1;
+  bool ready_ = false;
+};
