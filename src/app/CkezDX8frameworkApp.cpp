@@ -72,14 +72,22 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
 }
 
 bool CkezDX8frameworkApp::stopRunningCopy() {
+  // A copy closes within a fraction of a second, saving what it holds.
+  constexpr int STOP_WAIT_MS = 2000;
   std::string reason;
   long pid = 0;
   const std::string folder = getUserDataPath(true);
-  switch (SingleInstance::requestStop(lockFilePath(), 2000, pid, reason)) {
+  switch (SingleInstance::requestStop(lockFilePath(), STOP_WAIT_MS, pid, reason)) {
     case SingleInstance::Stop::REQUESTED:
       return true;
     case SingleInstance::Stop::NOT_RUNNING:
       std::fprintf(stderr, "qmxdemo -U3stop: no copy is running for the user data folder %s.\n", folder.c_str());
+      return false;
+    case SingleInstance::Stop::STILL_RUNNING:
+      std::fprintf(stderr,
+                   "qmxdemo -U3stop: the copy running for the user data folder %s (%s) was asked to close but "
+                   "still runs after %d ms.\n",
+                   folder.c_str(), pidText(pid).c_str(), STOP_WAIT_MS);
       return false;
     case SingleInstance::Stop::FAILED:
       break;

@@ -22,14 +22,15 @@ class CkezDX8frameworkApp {
   bool isAlreadyRunning();
   // One idle pass: the first creates Global, every one runs a frame.
   bool OnIdle(long count);
-  // The process's exit code: 0, or 1 for a "-U3stop" that stopped nothing.
+  // The process's exit code: 0, or 1 for a "-U3stop" that did not close a copy.
   int ExitInstance();
 
  private:
   static std::string lockFilePath();
   // "-U3stop": asks the running copy of this user data folder to close. False
-  // (said on stderr, with why) when none runs, or it cannot be shown to be
-  // that copy or be asked (nothing is signalled then).
+  // (said on stderr, with why) when none runs, it cannot be shown to be that
+  // copy or be asked (nothing is signalled then), or it has not closed by
+  // the end of the wait.
   static bool stopRunningCopy();
   static std::string pidText(long pid);
 

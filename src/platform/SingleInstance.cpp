@@ -159,10 +159,15 @@ SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, in
     return Stop::FAILED;
   }
   // Wait for the running copy to let go of its lock, at most waitMs.
-  for (int waited = 0; waited < waitMs; waited += 20) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+  Stop stop = Stop::STILL_RUNNING;
+  for (int waited = 0;; waited += 20) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      stop = Stop::REQUESTED;
+      break;
+    }
+    if (waited >= waitMs) break;
     sleepMs(20);
   }
   ::close(fd);
-  return Stop::REQUESTED;
+  return stop;
 }

@@ -25,9 +25,10 @@ class SingleInstance {
   Lock acquire(const std::string& lockPath, long& holderPid, std::string& reason);
 
   enum class Stop {
-    REQUESTED,    // the running copy was asked to close
-    NOT_RUNNING,  // no live process holds the lock
-    FAILED,       // a copy runs but was not asked: no signal was sent; `reason` says why
+    REQUESTED,      // the running copy was asked to close, and it let go of the lock
+    NOT_RUNNING,    // no live process holds the lock
+    FAILED,         // a copy runs but was not asked: no signal was sent; `reason` says why
+    STILL_RUNNING,  // the running copy was asked to close but still held the lock after the wait
   };
   // Asks the copy that holds `lockPath` to close as if its window were closed
   // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to

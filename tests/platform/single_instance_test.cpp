@@ -27,6 +27,8 @@ ProcessIdentity identityOf(const WaitingChild& child) {
   return id;
 }
 
+constexpr unsigned long long STOP_BIT = 1ull << (SIGTERM - 1);
+
 }  // namespace
 
 TEST(SingleInstance, OneHolderPerLockFileAndStaleLocksDoNotCount) {
@@ -137,20 +139,38 @@ TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
   }
 }
 
-// A holder whose record shows it is asked to close, and only it.
-TEST(SingleInstance, StopSignalsTheHolderItsRecordShows) {
-  TempDir dir;
-  const std::string lock = dir.file("Qmxdemo.lock");
-  WaitingChild holder(lock, false), bystander("", true);
-  ASSERT_TRUE(holder.ready());
-  ASSERT_TRUE(bystander.ready());
-  { std::ofstream(lock) << identityOf(holder).toText(); }
-  long pid = -1;
-  std::string reason;
-  EXPECT_EQ(SingleInstance::requestStop(lock, 10000, pid, reason), SingleInstance::Stop::REQUESTED);
-  EXPECT_EQ(pid, holder.pid());
-  EXPECT_EQ(reason, "");
-  EXPECT_EQ(holder.endingSignal(), SIGTERM);
-  EXPECT_TRUE(bystander.running());
-  EXPECT_EQ(bystander.pendingSignals(), 0u);
+// A holder whose record shows it is asked to close, and only it: it closes
+// (REQUESTED), or it keeps the lock past the wait (STILL_RUNNING, not a
+// success).
+TEST(SingleInstance, StopSignalsTheHolderItsRecordShowsAndWaitsForItsLock) {
+  struct Case {
+    const char* what;
+    bool blocksStop;
+    int waitMs;
+    SingleInstance::Stop result;
+  } cases[] = {
+      {"a holder that closes", false, 10000, SingleInstance::Stop::REQUESTED},
+      {"a holder that keeps the lock", true, 0, SingleInstance::Stop::STILL_RUNNING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string lock = dir.file("Qmxdemo.lock");
+    WaitingChild holder(lock, c.blocksStop), bystander("", true);
+    ASSERT_TRUE(holder.ready());
+    ASSERT_TRUE(bystander.ready());
+    { std::ofstream(lock) << identityOf(holder).toText(); }
+    long pid = -1;
+    std::string reason;
+    EXPECT_EQ(SingleInstance::requestStop(lock, c.waitMs, pid, reason), c.result);
+    EXPECT_EQ(pid, holder.pid());
+    EXPECT_EQ(reason, "");
+    if (c.blocksStop) {
+      EXPECT_EQ(holder.pendingSignals(), STOP_BIT);
+    } else {
+      EXPECT_EQ(holder.endingSignal(), SIGTERM);
+    }
+    EXPECT_TRUE(bystander.running());
+    EXPECT_EQ(bystander.pendingSignals(), 0u);
+  }
 }
