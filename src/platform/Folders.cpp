@@ -47,6 +47,12 @@ constexpr size_t PROBE_BYTES = 512;
 // No Linux system gives a process an id this large or larger (the highest
 // pid_max the kernel allows), so a larger number is no probe of the program's.
 constexpr long PID_LIMIT = 4194304;
+// The most digits such an id has.
+constexpr size_t PID_DIGITS = [] {
+  size_t digits = 1;
+  for (long largest = PID_LIMIT - 1; largest >= 10; largest /= 10) ++digits;
+  return digits;
+}();
 
 // Whether the regular file `path` holds exactly the probe's bytes. It is
 // read through one descriptor, which `fd` keeps open for the caller to
@@ -87,7 +93,8 @@ bool isProbeOfEndedProcess(const std::string& name) {
   const size_t mark = sizeof PROBE_MARK - 1;
   // The process id as canWriteIn writes it: no sign, no leading zero, and
   // one a process can have.
-  if (name.size() <= mark || name.size() > mark + 7 || name.compare(0, mark, PROBE_MARK) != 0 || name[mark] == '0')
+  if (name.size() <= mark || name.size() > mark + PID_DIGITS || name.compare(0, mark, PROBE_MARK) != 0 ||
+      name[mark] == '0')
     return false;
   long pid = 0;
   for (size_t i = mark; i < name.size(); ++i) {
