@@ -123,10 +123,7 @@ std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder)
     // Only the probe's own bytes: a file of that name holding anything else
     // is someone's, whatever its name says.
     int fd = -1;
-    struct stat held, named;
-    if (holdsProbeBytes(path, fd) && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0)
-      removed.push_back(name);
+    if (holdsProbeBytes(path, fd) && PlatformFile::removeIfStillNamed(path, fd)) removed.push_back(name);
     if (fd >= 0) ::close(fd);
   });
   return removed;

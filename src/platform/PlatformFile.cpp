@@ -251,13 +251,10 @@ bool removeUnlessHeld(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  bool removed = false;
-  struct stat held, now;
-  // Still the file found under that name, and nobody writes it.
-  if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
-      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev &&
-      now.st_ino == held.st_ino)
-    removed = ::unlink(path.c_str()) == 0;
+  struct stat held;
+  // The file found under that name, nobody writes it, and it is still there.
+  const bool removed = ::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && PlatformFile::removeIfStillNamed(path, fd);
   ::close(fd);
   return removed;
 }
@@ -444,6 +441,12 @@ std::vector<std::string> PlatformFile::removeLeftoversBesideLinkTargets(
       removed.push_back(inFolder(targetFolder, left));
   });
   return removed;
+}
+
+bool PlatformFile::removeIfStillNamed(const std::string& path, int fd) {
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0;
 }
 
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {

@@ -85,6 +85,10 @@ class PlatformFile {
   // Returns the paths of the removed files.
   static std::vector<std::string> removeLeftoversBesideLinkTargets(const std::string& folder,
                                                                    const std::function<bool(const std::string&)>& isLink);
+  // Removes `path` only while it still names the file open at `fd` (the
+  // same device and inode): what was put at that name since the file was
+  // opened, another file or a link, stays. True when it was removed.
+  static bool removeIfStillNamed(const std::string& path, int fd);
   // Reads a whole file into `out`. False when it cannot be opened, is longer
   // than `limit` bytes or cannot be read whole.
   static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);

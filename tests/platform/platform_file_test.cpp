@@ -155,6 +155,47 @@ TEST(PlatformFileLeftovers, OnlyTheTemporaryFilesOfTheProgramsOwnSavesAreRemoved
             std::vector<std::string>{held});
 }
 
+// A file is removed by its name only while the name still leads to the file
+// that was opened and checked: whatever was put at the name meanwhile stays.
+TEST(PlatformFileLeftovers, AFileIsRemovedOnlyWhileItsNameStillLeadsToTheOpenedFile) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = dir.file("checked"), other = dir.file("other");
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    bool removed;
+  } cases[] = {
+      {"nothing changed", [] {}, true},
+      {"another file renamed over it",
+       [&] {
+         std::ofstream(other) << "theirs";
+         fs::rename(other, path);
+       },
+       false},
+      {"a link to it in its place",
+       [&] {
+         fs::rename(path, other);
+         fs::create_symlink(other, path);
+       },
+       false},
+      {"its name removed", [&] { fs::remove(path); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path);
+    fs::remove(other);
+    std::ofstream(path) << "checked";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    c.meanwhile();
+    const bool named = fs::exists(fs::symlink_status(path));
+    EXPECT_EQ(PlatformFile::removeIfStillNamed(path, fd), c.removed);
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), named && !c.removed);
+    ::close(fd);
+  }
+}
+
 // The temporary file a save writes, and the one of the start-up's folder
 // check, have the one form the start-up removes.
 TEST(PlatformFileLeftovers, ASavesTemporaryFileHasTheRemovableForm) {
