@@ -412,7 +412,7 @@ int PlatformFile::writeNewFile(const std::string& path, const void* data, size_t
   bool linked = false;
   if (error == 0) error = nameWithoutReplacing(tmp, path, linked);
   const bool named = error == 0;
-  if (linked) reached(path, WriteStep::NAMED);
+  if (named) reached(path, WriteStep::NAMED);
   // A renamed file has no temporary name left to remove.
   if (!named || linked) ::unlink(tmp.c_str());
   ::close(fd);

@@ -100,10 +100,11 @@ class PlatformFile {
   static std::function<bool(const std::string& path)> failWholeFileWrite;
   // The steps of making a file under its temporary name, in order: the
   // file is there (named and locked), its bytes are written, its rights are
-  // set (and it is on the disk), and, for writeNewFile, it has its own name
-  // too (the temporary one is removed next). Tests stop or kill a write at
-  // each of them through `onWriteStep`, which is called with the path of the
-  // file being written (as the caller gave it) and the step.
+  // set (and it is on the disk), and, for writeNewFile, it has its own name,
+  // however it was given (where a link gave it, the temporary name is
+  // removed next). Tests stop or kill a write at each of them through
+  // `onWriteStep`, which is called with the path of the file being written
+  // (as the caller gave it) and the step.
   enum class WriteStep { MADE, WRITTEN, RIGHTS_SET, NAMED };
   static std::function<void(const std::string& path, WriteStep step)> onWriteStep;
   // Temporary files are made without a name, locked, and then named where

@@ -60,10 +60,11 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// A new file is made whole with the rights asked for; a name taken by
-// anything (a dangling link too, whose target is not made) is never written.
-// On every file system, those without hard links or a rename that refuses
-// a taken name included.
+// A new file is made whole with the rights asked for, and goes through
+// each step of making it, its naming included (which tests stop or kill a
+// write at); a name taken by anything (a dangling link too, whose target is
+// not made) is never written, and no step is taken. On every file system,
+// those without hard links or a rename that refuses a taken name included.
 TEST(PlatformFileReading, WriteNewFileLeavesAnythingAtTheNameAlone) {
   TempDir dir;
   namespace fs = std::filesystem;
@@ -76,6 +77,10 @@ TEST(PlatformFileReading, WriteNewFileLeavesAnythingAtTheNameAlone) {
                {"a file there", "file", EEXIST},
                {"a folder there", "folder", EEXIST},
                {"a link to nothing there", "link", EEXIST}};
+  using Step = PlatformFile::WriteStep;
+  const std::vector<Step> everyStep = {Step::MADE, Step::WRITTEN, Step::RIGHTS_SET, Step::NAMED};
+  std::vector<Step> steps;
+  PlatformFile::onWriteStep = [&steps](const std::string&, Step step) { steps.push_back(step); };
   for (const FileSystem& system : {EVERY_CALL, NO_HARD_LINKS, EXFAT_THROUGH_FUSE}) {
     ScopedFileSystem on(system);
     for (const Case& c : cases) {
@@ -85,7 +90,9 @@ TEST(PlatformFileReading, WriteNewFileLeavesAnythingAtTheNameAlone) {
       if (c.existing == "file") std::ofstream(to) << "earlier";
       if (c.existing == "folder") fs::create_directory(to);
       if (c.existing == "link") fs::create_symlink(dir.file("nowhere"), to);
+      steps.clear();
       EXPECT_EQ(PlatformFile::writeNewFile(to, "new", 3, 0640), c.result);
+      EXPECT_EQ(steps, c.result == 0 ? everyStep : std::vector<Step>());
       EXPECT_FALSE(fs::exists(dir.file("nowhere")));
       if (c.existing == "") {
         EXPECT_EQ(contentOf(to), "new");
@@ -100,6 +107,7 @@ TEST(PlatformFileReading, WriteNewFileLeavesAnythingAtTheNameAlone) {
     }
     EXPECT_EQ(PlatformFile::writeNewFile(dir.file("missing/other"), "new", 3, 0644), ENOENT);
   }
+  PlatformFile::onWriteStep = nullptr;
 }
 
 // A file made without a name that the system will not name (no /proc, or a
