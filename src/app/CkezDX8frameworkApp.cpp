@@ -72,8 +72,11 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
 }
 
 bool CkezDX8frameworkApp::stopRunningCopy() {
-  // A copy closes within a fraction of a second, saving what it holds.
-  constexpr int STOP_WAIT_MS = 2000;
+  // The signal is handled between frames: a copy still loading at its
+  // start may finish a frame of seconds first, on a busy machine (measured:
+  // up to 2.4 s in the sanitizer build beside other work). Only a copy that
+  // has not closed by the end of this wait counts as still running.
+  constexpr int STOP_WAIT_MS = 10000;
   std::string reason;
   long pid = 0;
   const std::string folder = getUserDataPath(true);
