@@ -449,6 +449,23 @@ bool PlatformFile::removeIfStillNamed(const std::string& path, int fd) {
          named.st_ino == held.st_ino && ::unlink(path.c_str()) == 0;
 }
 
+int PlatformFile::readUnsizedFile(const std::string& path, std::string& text) {
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char buffer[1024];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return error;
+}
+
 bool PlatformFile::readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {
   PlatformFile in;
   if (!in.open(path, READ)) return false;

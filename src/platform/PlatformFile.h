@@ -89,6 +89,9 @@ class PlatformFile {
   // same device and inode): what was put at that name since the file was
   // opened, another file or a link, stays. True when it was removed.
   static bool removeIfStillNamed(const std::string& path, int fd);
+  // Reads the whole text of a small file whose size the file system does not
+  // say (those of /proc), up to its end: 0, or the error number.
+  static int readUnsizedFile(const std::string& path, std::string& text);
   // Reads a whole file into `out`. False when it cannot be opened, is longer
   // than `limit` bytes or cannot be read whole.
   static bool readWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& out);

@@ -6,9 +6,10 @@
 #include <climits>
 #include <cstring>
 #include <string_view>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/PlatformFile.h"
 
 namespace {
 // The files of /proc that tell it.
@@ -25,25 +26,6 @@ bool parseDecimal(std::string_view text, unsigned long long& value) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   const auto [at, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && at == end;
-}
-
-// The text of a small file of /proc (whose size the file system does not
-// say); 0 or the error number.
-int readProcFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  text.clear();
-  char buffer[1024];
-  int error = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    text.append(buffer, size_t(n));
-  }
-  ::close(fd);
-  return error;
 }
 
 std::string failure(const std::string& path, int error) { return path + ": " + std::strerror(error); }
@@ -63,7 +45,7 @@ bool ProcessIdentity::ofThisProcess(ProcessIdentity& out, std::string& reason) {
     reason = "/proc is not this process's pid namespace's";
     return false;
   }
-  if (int error = readProcFile(BOOT_ID_FILE, me.bootId)) {
+  if (int error = PlatformFile::readUnsizedFile(BOOT_ID_FILE, me.bootId)) {
     reason = failure(BOOT_ID_FILE, error);
     return false;
   }
@@ -89,7 +71,7 @@ bool ProcessIdentity::ofThisProcess(ProcessIdentity& out, std::string& reason) {
 
 int ProcessIdentity::startTimeOf(long pid, unsigned long long& ticks) {
   std::string stat;
-  if (int error = readProcFile("/proc/" + std::to_string(pid) + "/stat", stat)) return error;
+  if (int error = PlatformFile::readUnsizedFile("/proc/" + std::to_string(pid) + "/stat", stat)) return error;
   return startTimeFromStat(stat, ticks) ? 0 : EINVAL;
 }
 

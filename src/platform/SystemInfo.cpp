@@ -1,5 +1,7 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/PlatformFile.h"
+
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -10,18 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace SystemInfo {
 namespace {
 
+// A file of /proc's text; empty when it cannot be read.
 std::string readSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  if (PlatformFile::readUnsizedFile(path, text) != 0) text.clear();
+  return text;
 }
 
 // A "Name:   value kB" field of /proc/meminfo or /proc/self/status, in bytes.
