@@ -40,10 +40,11 @@ enum : int { BASS_ACTIVE_STOPPED = 0, BASS_ACTIVE_PLAYING = 1 };
 // than `mix` and the `mixS16` device entry belong to one thread, which reads
 // `errorCode`.
 //
-// The device's thread mixes under that mutex. Mixing samples allocates
-// nothing there (see reserveFrames); a playing stream is decoded there as it
-// plays, and the decoder and the stream's buffer of decoded frames do
-// allocate on that thread.
+// The device's thread mixes under that mutex. There mixS16 first grows its
+// mixing buffer when the device asks for more frames than the buffer holds
+// (see reserveFrames), and a playing stream is decoded as it plays: the
+// decoder and the stream's buffer of decoded frames allocate on that
+// thread. Mixing samples allocates nothing else there.
 class AudioMixer {
  public:
   // Attribute values that leave a setting as it is, and the volume of a
@@ -127,9 +128,13 @@ class AudioMixer {
   void mix(float* out, int frames);
   // The same as 16-bit samples, clipped: the device's entry.
   void mixS16(int16_t* out, int frames);
-  // Makes room for mixS16 calls of up to `frames` frames, before the device
-  // that makes them starts, so that its thread does not grow the mixing
-  // buffer in its first call.
+  // Grows mixS16's mixing buffer to `frames` frames when it is smaller.
+  // mixS16 calls it for every call's frames, on the calling thread (the
+  // device's thread), without the mutex: it allocates there whenever a call
+  // asks for more frames than the buffer holds. The audio output calls it
+  // with the device's buffer size before the device starts, so that calls of
+  // up to that size find the room made and allocate nothing. Only one
+  // thread at a time may call it or mixS16.
   void reserveFrames(int frames);
 
  private:

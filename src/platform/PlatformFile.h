@@ -85,9 +85,13 @@ class PlatformFile {
   // Returns the paths of the removed files.
   static std::vector<std::string> removeLeftoversBesideLinkTargets(const std::string& folder,
                                                                    const std::function<bool(const std::string&)>& isLink);
-  // Removes `path` only while it still names the file open at `fd` (the
-  // same device and inode): what was put at that name since the file was
-  // opened, another file or a link, stays. True when it was removed.
+  // Removes `path` when it names the file open at `fd` (the same device and
+  // inode, the name itself looked at with lstat, so a link there is not
+  // followed): what was put at that name since the file was opened, another
+  // file or a link, and found there by that look, stays. The look and the
+  // unlink are two calls, and the unlink removes whatever has the name by
+  // then: something put at the name in between, after the look, is removed
+  // in the file's place. True when the name was removed.
   static bool removeIfStillNamed(const std::string& path, int fd);
   // Reads the whole text of a small file whose size the file system does not
   // say (those of /proc), up to its end: 0, or the error number.
