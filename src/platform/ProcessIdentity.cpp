@@ -29,6 +29,18 @@ bool parseDecimal(std::string_view text, unsigned long long& value) {
 }
 
 std::string failure(const std::string& path, int error) { return path + ": " + std::strerror(error); }
+
+// The process id that the first line of `text` is, and where the line after
+// it begins (`next`); 0 when that line is not a number from 1 to LONG_MAX
+// as a whole, or has no end yet (it may still be being written).
+long firstLinePid(std::string_view text, size_t& next) {
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos) return 0;
+  next = end + 1;
+  unsigned long long number = 0;
+  if (!parseDecimal(text.substr(0, end), number) || number == 0 || number > (unsigned long long)(LONG_MAX)) return 0;
+  return long(number);
+}
 }  // namespace
 
 bool ProcessIdentity::ofThisProcess(ProcessIdentity& out, std::string& reason) {
@@ -93,22 +105,23 @@ std::string ProcessIdentity::toText() const {
          std::to_string(namespaceInode) + "\nstart_time " + std::to_string(startTime) + "\n";
 }
 
+long ProcessIdentity::pidOfText(const std::string& text) {
+  size_t next = 0;
+  return firstLinePid(text, next);
+}
+
 bool ProcessIdentity::fromText(const std::string& text, ProcessIdentity& out) {
   ProcessIdentity got;
   bool boot = false, space = false, start = false;
   size_t at = 0;
-  for (bool first = true; at < text.size(); first = false) {
+  got.pid = firstLinePid(text, at);
+  if (got.pid == 0) return false;
+  while (at < text.size()) {
     size_t end = text.find('\n', at);
     // Only whole lines: a line without its end may still be being written.
     if (end == std::string::npos) return false;
     const std::string_view line = std::string_view(text).substr(at, end - at);
     at = end + 1;
-    unsigned long long number = 0;
-    if (first) {
-      if (!parseDecimal(line, number) || number == 0 || number > (unsigned long long)(LONG_MAX)) return false;
-      got.pid = long(number);
-      continue;
-    }
     const size_t gap = line.find(' ');
     if (gap == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, gap), value = line.substr(gap + 1);
@@ -123,7 +136,7 @@ bool ProcessIdentity::fromText(const std::string& text, ProcessIdentity& out) {
       start = parseDecimal(value, got.startTime);
     }
   }
-  if (got.pid == 0 || !boot || !space || !start) return false;
+  if (!boot || !space || !start) return false;
   out = got;
   return true;
 }

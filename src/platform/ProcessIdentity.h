@@ -36,4 +36,10 @@ class ProcessIdentity {
   // by). False when any of them is missing or malformed, as in a text that
   // holds only a process id.
   static bool fromText(const std::string& text, ProcessIdentity& out);
+  // The process id on the first line of such a text, read as fromText reads
+  // it: the whole line, ended, is a decimal number above 0 (digits only, no
+  // sign or space) that a long holds. 0 when the first line is anything
+  // else, so a text that fromText refuses for its first line names no
+  // process either.
+  static long pidOfText(const std::string& text);
 };

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -51,15 +50,10 @@ std::string SingleInstance::readRecord(int fd) {
     char buf[1024];
     const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
     record.assign(buf, n > 0 ? size_t(n) : 0);
-    if (pidIn(record) != 0) break;
+    if (ProcessIdentity::pidOfText(record) != 0) break;
     sleepMs(2);
   }
   return record;
-}
-
-long SingleInstance::pidIn(const std::string& record) {
-  const long pid = std::strtol(record.c_str(), nullptr, 10);
-  return pid > 0 ? pid : 0;
 }
 
 SingleInstance::Lock SingleInstance::acquire(const std::string& lockPath, long& holderPid, std::string& reason) {
@@ -72,7 +66,7 @@ SingleInstance::Lock SingleInstance::acquire(const std::string& lockPath, long& 
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     if (error == EWOULDBLOCK) {
-      holderPid = pidIn(readRecord(fd));
+      holderPid = ProcessIdentity::pidOfText(readRecord(fd));
       ::close(fd);
       return Lock::HELD;
     }
@@ -153,7 +147,7 @@ SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, in
     return Stop::NOT_RUNNING;
   }
   const std::string record = readRecord(fd);
-  pid = pidIn(record);
+  pid = ProcessIdentity::pidOfText(record);
   if (!signalHolder(fd, record, reason)) {
     ::close(fd);
     return Stop::FAILED;

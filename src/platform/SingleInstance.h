@@ -32,7 +32,8 @@ class SingleInstance {
   };
   // Asks the copy that holds `lockPath` to close as if its window were closed
   // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to
-  // let go of the lock. `pid` is the running copy's pid when one was found.
+  // let go of the lock. `pid` is the running copy's pid when the lock file
+  // names one (ProcessIdentity::pidOfText).
   //
   // Only a process shown to be that copy is signalled. The lock file
   // records the copy's identity (ProcessIdentity): it must be of this
@@ -47,8 +48,6 @@ class SingleInstance {
   // What an open lock file holds, once its holder wrote at least its pid
   // (a holder that has just taken the lock is given a moment to write it).
   static std::string readRecord(int fd);
-  // The pid on the first line of a lock file's text; 0 when there is none.
-  static long pidIn(const std::string& record);
   // Sends SIGTERM to the process that the lock file `fd` (held by another)
   // records, once it is shown to be the holder; false, with the reason,
   // when it is not or cannot be, and nothing was sent.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <string>
 
 #include "platform/ProcessIdentity.h"
@@ -92,4 +93,38 @@ TEST(ProcessIdentity, ThisProcessIsToldAndARecordReadsBackOnlyWhole) {
     EXPECT_FALSE(ProcessIdentity::fromText(text, untouched)) << text;
     EXPECT_EQ(untouched.pid, me.pid) << text;
   }
+}
+
+// The process id on a record's first line is read one way, for the messages
+// (pidOfText) and for the record as a whole (fromText): a first line that
+// does not name a process for one names none for the other.
+TEST(ProcessIdentity, TheFirstLineNamesAProcessOnlyAsOneWholeNumber) {
+  const std::string rest = "boot_id b\npid_namespace 4:40\nstart_time 7\n";
+  struct Case {
+    const char* what;
+    std::string firstLine;
+    long pid;
+  } cases[] = {
+      {"a pid", "42\n", 42},
+      {"the largest pid a long holds", std::to_string(LONG_MAX) + "\n", LONG_MAX},
+      {"a space before it", " 42\n", 0},
+      {"a space after it", "42 \n", 0},
+      {"a sign", "+42\n", 0},
+      {"a minus", "-42\n", 0},
+      {"zero", "0\n", 0},
+      {"letters after it", "42x\n", 0},
+      {"too large for a long", "99999999999999999999\n", 0},
+      {"an empty line", "\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = c.firstLine + rest;
+    EXPECT_EQ(ProcessIdentity::pidOfText(text), c.pid);
+    EXPECT_EQ(ProcessIdentity::pidOfText(c.firstLine), c.pid) << "the first line alone";
+    ProcessIdentity read;
+    EXPECT_EQ(ProcessIdentity::fromText(text, read), c.pid != 0);
+    EXPECT_EQ(read.pid, c.pid);
+  }
+  EXPECT_EQ(ProcessIdentity::pidOfText("42"), 0) << "a line without its end may still be being written";
+  EXPECT_EQ(ProcessIdentity::pidOfText(""), 0);
 }

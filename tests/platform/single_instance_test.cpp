@@ -97,32 +97,35 @@ TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
   struct Case {
     const char* what;
     std::string record;
+    long pid;  // as the messages name it
     const char* reason;
   } cases[] = {
-      {"only a pid, as older copies wrote", std::to_string(held.pid) + "\n", unknown.c_str()},
-      {"nothing", "", unknown.c_str()},
-      {"a record cut short", held.toText().substr(0, held.toText().size() - 3), unknown.c_str()},
+      {"only a pid, as older copies wrote", std::to_string(held.pid) + "\n", held.pid, unknown.c_str()},
+      {"nothing", "", 0, unknown.c_str()},
+      {"a record cut short", held.toText().substr(0, held.toText().size() - 3), held.pid, unknown.c_str()},
       {"a record without its start time",
        std::to_string(held.pid) + "\nboot_id " + held.bootId + "\npid_namespace " +
            std::to_string(held.namespaceDevice) + ":" + std::to_string(held.namespaceInode) + "\n",
-       unknown.c_str()},
+       held.pid, unknown.c_str()},
+      {"a space before the pid", " " + held.toText(), 0, unknown.c_str()},
       {"another system", with(held, [](ProcessIdentity& id) { id.bootId = "1eabfb56-d07a-4919-820a-000000000000"; }),
-       "it runs on another system (its boot id is not this system's)"},
+       held.pid, "it runs on another system (its boot id is not this system's)"},
       {"a container's pid that here names the bystander",
        with(held,
             [&](ProcessIdentity& id) {
               id.pid = other.pid;
               id.namespaceInode += 1;
             }),
+       other.pid,
        "it runs in another process namespace (a container or sandbox), whose process ids are not this one's"},
-      {"a pid namespace on another device", with(held, [](ProcessIdentity& id) { id.namespaceDevice += 1; }),
+      {"a pid namespace on another device", with(held, [](ProcessIdentity& id) { id.namespaceDevice += 1; }), held.pid,
        "it runs in another process namespace (a container or sandbox), whose process ids are not this one's"},
       {"the holder's pid, started at another time", with(held, [](ProcessIdentity& id) { id.startTime += 1; }),
-       "the process of that id on this system is another one (it started at another time)"},
-      {"a live process of this system that does not hold the lock", other.toText(),
+       held.pid, "the process of that id on this system is another one (it started at another time)"},
+      {"a live process of this system that does not hold the lock", other.toText(), other.pid,
        "the process of that id on this system does not have the lock file open"},
       {"a process that has ended", with(held, [&](ProcessIdentity& id) { id.pid = std::stol(ended); }),
-       "its process has ended"},
+       std::stol(ended), "its process has ended"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -131,7 +134,7 @@ TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
     std::string reason;
     EXPECT_EQ(SingleInstance::requestStop(lock, 0, pid, reason), SingleInstance::Stop::FAILED);
     EXPECT_EQ(reason, c.reason);
-    EXPECT_EQ(pid, c.record.empty() ? 0 : std::stol(c.record));
+    EXPECT_EQ(pid, c.pid);
     EXPECT_TRUE(holder.running());
     EXPECT_TRUE(bystander.running());
     EXPECT_EQ(holder.pendingSignals(), 0u) << "the holder was signalled";
