@@ -29,6 +29,10 @@ ProcessIdentity identityOf(const WaitingChild& child) {
 
 constexpr unsigned long long STOP_BIT = 1ull << (SIGTERM - 1);
 
+// How long a child asked to close may take to end before the test fails
+// (it normally ends at once: it has let go of its lock by then).
+constexpr int END_LIMIT_MS = 30000;
+
 }  // namespace
 
 TEST(SingleInstance, OneHolderPerLockFileAndStaleLocksDoNotCount) {
@@ -171,7 +175,12 @@ TEST(SingleInstance, StopSignalsTheHolderItsRecordShowsAndWaitsForItsLock) {
     if (c.blocksStop) {
       EXPECT_EQ(holder.pendingSignals(), STOP_BIT);
     } else {
-      EXPECT_EQ(holder.endingSignal(), SIGTERM);
+      const int ending = holder.endingSignal(END_LIMIT_MS);
+      if (ending == WaitingChild::STILL_RUNNING) {
+        ADD_FAILURE() << "the holder still runs " << END_LIMIT_MS << " ms after -U3stop's request";
+      } else {
+        EXPECT_EQ(ending, SIGTERM);
+      }
     }
     EXPECT_TRUE(bystander.running());
     EXPECT_EQ(bystander.pendingSignals(), 0u);

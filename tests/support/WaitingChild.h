@@ -8,12 +8,14 @@
 // makes only async-signal-safe calls (no allocation), and ends when the
 // test does (its pipe closes) or is killed by the destructor.
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,9 @@
 
 class WaitingChild {
  public:
+  // What endingSignal returns when the child has not ended in time.
+  static constexpr int STILL_RUNNING = -1;
+
   // `lockPath` empty: no lock. `blockStop`: SIGTERM stays pending, else it
   // ends the child.
   WaitingChild(const std::string& lockPath, bool blockStop) {
@@ -48,6 +53,7 @@ class WaitingChild {
         const int fd = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
       }
+      // Its end of `ready` stays open until it ends: the parent's sign of its end.
       char c = 'r';
       if (::write(ready[1], &c, 1) != 1) ::_exit(3);
       while (::read(alive[0], &c, 1) < 0 && errno == EINTR) {
@@ -59,7 +65,7 @@ class WaitingChild {
     alive_ = alive[1];
     char c;
     ready_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
+    ended_ = ready[0];
   }
   ~WaitingChild() {
     if (pid_ > 0) {
@@ -67,6 +73,7 @@ class WaitingChild {
       reapChild(pid_);
     }
     if (alive_ >= 0) ::close(alive_);
+    if (ended_ >= 0) ::close(ended_);
   }
   WaitingChild(const WaitingChild&) = delete;
   WaitingChild& operator=(const WaitingChild&) = delete;
@@ -96,8 +103,18 @@ class WaitingChild {
     }
     return found == 2 ? pending : ~0ull;
   }
-  // Waits for its end: the signal that ended it, or 0 when it exited.
-  int endingSignal() {
+  // Waits up to `limitMs` for its end, seen as its end of a pipe closing:
+  // the signal that ended it, 0 when it exited, or STILL_RUNNING when it
+  // has not ended by then (it is then left running).
+  int endingSignal(int limitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd end = {ended_, POLLIN, 0};
+      const int got = ::poll(&end, 1, left.count() > 0 ? int(left.count()) : 0);
+      if (got > 0) break;  // the pipe is closed: nothing more is written to it after the first byte
+      if (got == 0 || errno != EINTR) return STILL_RUNNING;
+    }
     const int status = reapChild(pid_);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
@@ -105,5 +122,6 @@ class WaitingChild {
  private:
   pid_t pid_ = -1;
   int alive_ = -1;
+  int ended_ = -1;  // the parent's end of `ready`
   bool ready_ = false;
 };
