@@ -1,9 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,11 +14,6 @@
 #include "platform/ProcessIdentity.h"
 
 namespace {
-void sleepMs(long ms) {
-  struct timespec ts = {0, ms * 1000 * 1000};
-  ::nanosleep(&ts, nullptr);
-}
-
 // Whether the process `pid` has the file open that `fd` is open on: 0 and
 // `open`, or the error number when its open files cannot be listed.
 int hasOpen(long pid, int fd, bool& open) {
@@ -51,7 +46,7 @@ std::string SingleInstance::readRecord(int fd) {
     const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
     record.assign(buf, n > 0 ? size_t(n) : 0);
     if (ProcessIdentity::pidOfText(record) != 0) break;
-    sleepMs(2);
+    PlatformClock::system().sleepMs(2);
   }
   return record;
 }
@@ -133,7 +128,7 @@ bool SingleInstance::signalHolder(int fd, const std::string& record, std::string
 }
 
 SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, int waitMs, long& pid,
-                                                 std::string& reason) {
+                                                 std::string& reason, PlatformClock& clock) {
   pid = 0;
   reason.clear();
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
@@ -152,15 +147,19 @@ SingleInstance::Stop SingleInstance::requestStop(const std::string& lockPath, in
     ::close(fd);
     return Stop::FAILED;
   }
-  // Wait for the running copy to let go of its lock, at most waitMs.
+  // Wait for the running copy to let go of its lock, for at most waitMs as
+  // the clock measures them, however long each sleep between two looks
+  // takes; the last look is at or after the end of the wait.
+  const uint32_t limit = waitMs > 0 ? uint32_t(waitMs) : 0, began = clock.milliseconds();
   Stop stop = Stop::STILL_RUNNING;
-  for (int waited = 0;; waited += 20) {
+  for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       stop = Stop::REQUESTED;
       break;
     }
-    if (waited >= waitMs) break;
-    sleepMs(20);
+    const uint32_t passed = clock.milliseconds() - began;  // right across the counter's wrap
+    if (passed >= limit) break;
+    clock.sleepMs(std::min<uint32_t>(20, limit - passed));
   }
   ::close(fd);
   return stop;

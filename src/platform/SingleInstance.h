@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/PlatformClock.h"
+
 // One running copy of the program per user data folder.
 //
 // The running copy holds an exclusive lock (flock) on a lock file in that folder
@@ -31,9 +33,10 @@ class SingleInstance {
     STILL_RUNNING,  // the running copy was asked to close but still held the lock after the wait
   };
   // Asks the copy that holds `lockPath` to close as if its window were closed
-  // (SIGTERM, handled on its main thread), then waits up to `waitMs` for it to
-  // let go of the lock. `pid` is the running copy's pid when the lock file
-  // names one (ProcessIdentity::pidOfText).
+  // (SIGTERM, handled on its main thread), then waits up to `waitMs` of
+  // `clock`'s milliseconds for it to let go of the lock. `pid` is the
+  // running copy's pid when the lock file names one
+  // (ProcessIdentity::pidOfText).
   //
   // Only a process shown to be that copy is signalled. The lock file
   // records the copy's identity (ProcessIdentity): it must be of this
@@ -42,7 +45,8 @@ class SingleInstance {
   // The process is held through a pidfd from before these checks until the
   // signal, so its id cannot pass to another process in between. Where any
   // of this cannot be shown, nothing is signalled (FAILED).
-  static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason);
+  static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason,
+                          PlatformClock& clock = PlatformClock::system());
 
  private:
   // What an open lock file holds, once its holder wrote at least its pid

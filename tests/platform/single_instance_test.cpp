@@ -8,7 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/PlatformClock.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/SingleInstance.h"
 #include "support/EndedProcess.h"
@@ -32,6 +34,20 @@ constexpr unsigned long long STOP_BIT = 1ull << (SIGTERM - 1);
 // How long a child asked to close may take to end before the test fails
 // (it normally ends at once: it has let go of its lock by then).
 constexpr int END_LIMIT_MS = 30000;
+
+// A clock on which every sleep takes a whole second, as on a machine too
+// busy to wake a sleeper on time. It starts a few seconds before its
+// millisecond count wraps.
+class SluggishClock : public PlatformClock {
+ public:
+  uint32_t milliseconds() override { return now; }
+  void sleepMs(uint32_t ms) override {
+    asked.push_back(ms);
+    now += 1000;
+  }
+  uint32_t now = 0xFFFFFFFFu - 4000;
+  std::vector<uint32_t> asked;  // the sleeps asked for
+};
 
 }  // namespace
 
@@ -185,4 +201,27 @@ TEST(SingleInstance, StopSignalsTheHolderItsRecordShowsAndWaitsForItsLock) {
     EXPECT_TRUE(bystander.running());
     EXPECT_EQ(bystander.pendingSignals(), 0u);
   }
+}
+
+// The wait for the asked copy to let go of its lock lasts as long as the
+// clock says, however long each sleep in it takes: on a machine where each
+// takes a second, a wait of 10 s ends after 10 s, not after as many sleeps
+// as 10 s would hold on an idle one.
+TEST(SingleInstance, TheWaitForTheLockIsMeasuredByTheClock) {
+  TempDir dir;
+  const std::string lock = dir.file("Qmxdemo.lock");
+  WaitingChild holder(lock, true);
+  ASSERT_TRUE(holder.ready());
+  { std::ofstream(lock) << identityOf(holder).toText(); }
+  SluggishClock clock;
+  const uint32_t began = clock.now;
+  long pid = -1;
+  std::string reason;
+  EXPECT_EQ(SingleInstance::requestStop(lock, 10000, pid, reason, clock), SingleInstance::Stop::STILL_RUNNING);
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(holder.pendingSignals(), STOP_BIT);
+  const uint32_t waited = clock.now - began;
+  EXPECT_GE(waited, 10000u) << "the wait ended early";
+  EXPECT_LE(waited, 11000u) << "the wait went on past its end (" << clock.asked.size() << " sleeps)";
+  for (uint32_t ms : clock.asked) EXPECT_LE(ms, 20u) << "a look at the lock every 20 ms at most";
 }
