@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <sstream>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,26 +12,72 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/PlatformFile.h"
 #include "platform/ProcessIdentity.h"
 
 namespace {
-// Whether the process `pid` has the file open that `fd` is open on: 0 and
-// `open`, or the error number when its open files cannot be listed.
-int hasOpen(long pid, int fd, bool& open) {
-  open = false;
+// How a process has the lock file: not at all, open, or open and holding
+// its lock.
+enum class Hold { NOT_OPEN, OPEN, LOCKED };
+
+// Whether the text of a descriptor's /proc/<pid>/fdinfo entry shows that
+// its open file description holds an exclusive flock: a line
+// "lock:\t<n>: FLOCK  ADVISORY  WRITE <pid> <device:inode> 0 EOF".
+bool showsExclusiveFlock(const std::string& fdinfo) {
+  std::istringstream lines(fdinfo);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string label, id, type, mode, access;
+    if (fields >> label >> id >> type >> mode >> access && label == "lock:" && type == "FLOCK" && access == "WRITE")
+      return true;
+  }
+  return false;
+}
+
+// How the process `pid` has the file that `fd` is open on: 0 and `hold`,
+// or the error number when its descriptors cannot be read.
+//
+// A flock belongs to the open file description it was taken through (and
+// so to every descriptor that shares it: duplicates, and those a child
+// inherited). The kernel lists in a descriptor's fdinfo "lock:" lines only
+// the locks that its own open file description holds, so such a line on
+// one of the process's descriptors of this very file (the same device and
+// inode) is a direct proof that the process holds the lock; a descriptor
+// of the file without one (the file opened anew) is not. A file system
+// that keeps its locks to itself (FUSE passing them to its server) shows
+// none, so there no process is shown to hold the lock. /proc/locks is not
+// read: for a flock it shows the pid of the process that took the lock,
+// which may have ended while a process that inherited its descriptor holds
+// the lock on, and the device numbers there are the file system's own,
+// which stat does not give on every file system (a btrfs subvolume has a
+// device of its own).
+int holdOf(long pid, int fd, Hold& hold) {
+  hold = Hold::NOT_OPEN;
   struct stat file;
   if (::fstat(fd, &file) != 0) return errno;
-  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+  const std::string process = "/proc/" + std::to_string(pid);
+  DIR* dir = ::opendir((process + "/fd").c_str());
   if (!dir) return errno;
+  int error = 0;
   while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;  // "." and ".."
     struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
-      open = true;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 || st.st_dev != file.st_dev || st.st_ino != file.st_ino)
+      continue;
+    hold = Hold::OPEN;
+    std::string fdinfo;
+    if (int failed = PlatformFile::readUnsizedFile(process + "/fdinfo/" + entry->d_name, fdinfo)) {
+      if (failed == ENOENT) continue;  // closed since it was listed
+      error = failed;
+      break;
+    }
+    if (showsExclusiveFlock(fdinfo)) {
+      hold = Hold::LOCKED;
       break;
     }
   }
   ::closedir(dir);
-  return 0;
+  return error;
 }
 }  // namespace
 
@@ -119,9 +166,11 @@ bool SingleInstance::signalHolder(int fd, const std::string& record, std::string
   if (int error = ProcessIdentity::startTimeOf(recorded.pid, started)) return failed("cannot check its process", error);
   if (started != recorded.startTime)
     return refuse("the process of that id on this system is another one (it started at another time)");
-  bool open = false;
-  if (int error = hasOpen(recorded.pid, fd, open)) return failed("cannot check its process", error);
-  if (!open) return refuse("the process of that id on this system does not have the lock file open");
+  Hold hold = Hold::NOT_OPEN;
+  if (int error = holdOf(recorded.pid, fd, hold)) return failed("cannot check its process", error);
+  if (hold == Hold::NOT_OPEN) return refuse("the process of that id on this system does not have the lock file open");
+  if (hold == Hold::OPEN)
+    return refuse("the process of that id on this system has the lock file open but is not shown to hold its lock");
   if (::syscall(SYS_pidfd_send_signal, process.fd, SIGTERM, nullptr, 0) != 0)
     return failed("cannot signal its process", errno);
   return true;

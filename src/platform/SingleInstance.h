@@ -41,10 +41,12 @@ class SingleInstance {
   // Only a process shown to be that copy is signalled. The lock file
   // records the copy's identity (ProcessIdentity): it must be of this
   // system and of this process's pid namespace, where the id names a live
-  // process that started when the record says and has the lock file open.
-  // The process is held through a pidfd from before these checks until the
-  // signal, so its id cannot pass to another process in between. Where any
-  // of this cannot be shown, nothing is signalled (FAILED).
+  // process that started when the record says and holds the lock: the
+  // kernel shows the lock as held through one of its descriptors of the
+  // lock file. Having the file open is not enough. The process is held
+  // through a pidfd from before these checks until the signal, so its id
+  // cannot pass to another process in between. Where any of this cannot be
+  // shown, nothing is signalled (FAILED).
   static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason,
                           PlatformClock& clock = PlatformClock::system());
 

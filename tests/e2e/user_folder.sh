@@ -9,13 +9,17 @@
 #     it is silent and exits 0;
 #   - "-U3stop" against a lock whose record names a process of another pid
 #     namespace (a copy in a container wrote its own pid, which here is an
-#     unrelated process) signals nothing, says why and exits 1.
+#     unrelated process) signals nothing, says why and exits 1;
+#   - "-U3stop" while a copy runs and the record names, whole, a process that
+#     has the lock file open without holding its lock signals nothing, says
+#     why and exits 1, and the copy runs on.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+opener=
+trap 'for p in $pid $opener; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/run/Qmxdemo.log "$work"/*.err; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -118,4 +122,34 @@ unsignalled $pid || fail "-U3stop signalled the process the lock file names"
 kill $pid
 wait $pid
 pid=
+
+# 6. A copy runs and holds the lock; a `sleep` has the lock file open without
+# its lock, and the record names the sleep whole: its pid and start time,
+# this system's boot id and this pid namespace.
+start
+lockfile="$work/user/3.51/Qmxdemo.lock"
+sleep 600 3<"$lockfile" &
+opener=$!
+limit=$((SECONDS + 30))
+until [ "$(stat -L -c %d:%i "/proc/$opener/fd/3" 2>/dev/null)" = "$(stat -c %d:%i "$lockfile")" ]; do
+  [ $SECONDS -lt $limit ] || fail "the sleep did not have the lock file open within 30 s"
+  sleep 0.05
+done
+started=$(sed 's/.*) //' "/proc/$opener/stat" | cut -d' ' -f20)
+printf '%s\nboot_id %s\npid_namespace %s\nstart_time %s\n' "$opener" "$(cat /proc/sys/kernel/random/boot_id)" \
+  "$(stat -L -c '%d:%i' /proc/self/ns/pid)" "$started" >"$lockfile"
+timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
+rc=$?
+[ $rc -eq 1 ] || fail "-U3stop against a record naming a process without the lock exited with $rc"
+said="qmxdemo -U3stop: cannot stop the copy running for the user data folder $work/user/3.51/ (pid $opener):"
+said+=" the process of that id on this system has the lock file open but is not shown to hold its lock;"
+said+=" no signal was sent."
+[ "$(cat "$work/stop.err")" = "$said" ] ||
+  fail "-U3stop against a record naming a process without the lock said: $(cat "$work/stop.err")"
+unsignalled $opener || fail "-U3stop signalled the process that only has the lock file open"
+unsignalled $pid || fail "the running copy was signalled or ended"
+stop
+kill $opener
+wait $opener
+opener=
 echo "user_folder: all checks passed"

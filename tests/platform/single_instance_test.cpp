@@ -1,6 +1,7 @@
 // The single-instance guard: one holder per lock file, stale locks, a lock
 // file that cannot be made, and "-U3stop", which signals the holder only
-// once its lock file's record shows the process to be it on this system.
+// once its lock file's record shows the process to be it on this system,
+// holding the lock.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -99,14 +100,16 @@ TEST(SingleInstance, ALockFileThatCannotBeMadeIsSaidNotIgnored) {
 // shows a process of this system that does not hold the lock): as when a
 // copy in a container of its own wrote its pid there, which on this system
 // is an unrelated process. Nothing is signalled, neither the holder nor the
-// bystander whose pid the record may name, and the reason is said.
+// bystanders whose pids the record may name (one of them has the lock file
+// open, without its lock), and the reason is said.
 TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
   TempDir dir;
   const std::string lock = dir.file("Qmxdemo.lock");
-  WaitingChild holder(lock, true), bystander("", true);
+  WaitingChild holder(lock, true), bystander("", true), opener(lock, true, WaitingChild::FileUse::OPEN_ONLY);
   ASSERT_TRUE(holder.ready());
   ASSERT_TRUE(bystander.ready());
-  const ProcessIdentity held = identityOf(holder), other = identityOf(bystander);
+  ASSERT_TRUE(opener.ready());
+  const ProcessIdentity held = identityOf(holder), other = identityOf(bystander), open = identityOf(opener);
   const std::string ended = endedProcessId();
   ASSERT_NE(ended, "");
   auto with = [](ProcessIdentity id, const std::function<void(ProcessIdentity&)>& change) {
@@ -142,8 +145,10 @@ TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
        "it runs in another process namespace (a container or sandbox), whose process ids are not this one's"},
       {"the holder's pid, started at another time", with(held, [](ProcessIdentity& id) { id.startTime += 1; }),
        held.pid, "the process of that id on this system is another one (it started at another time)"},
-      {"a live process of this system that does not hold the lock", other.toText(), other.pid,
+      {"a live process of this system without the lock file", other.toText(), other.pid,
        "the process of that id on this system does not have the lock file open"},
+      {"a live process of this system with the lock file open, not its lock", open.toText(), open.pid,
+       "the process of that id on this system has the lock file open but is not shown to hold its lock"},
       {"a process that has ended", with(held, [&](ProcessIdentity& id) { id.pid = std::stol(ended); }),
        std::stol(ended), "its process has ended"},
   };
@@ -155,10 +160,10 @@ TEST(SingleInstance, StopSignalsNothingWhenTheRecordDoesNotShowTheHolder) {
     EXPECT_EQ(SingleInstance::requestStop(lock, 0, pid, reason), SingleInstance::Stop::FAILED);
     EXPECT_EQ(reason, c.reason);
     EXPECT_EQ(pid, c.pid);
-    EXPECT_TRUE(holder.running());
-    EXPECT_TRUE(bystander.running());
-    EXPECT_EQ(holder.pendingSignals(), 0u) << "the holder was signalled";
-    EXPECT_EQ(bystander.pendingSignals(), 0u) << "the bystander was signalled";
+    for (WaitingChild* child : {&holder, &bystander, &opener}) {
+      EXPECT_TRUE(child->running()) << "pid " << child->pid() << " ended";
+      EXPECT_EQ(child->pendingSignals(), 0u) << "pid " << child->pid() << " was signalled";
+    }
   }
 }
 

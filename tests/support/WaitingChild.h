@@ -1,8 +1,9 @@
 #pragma once
-// A child process that only waits, holding the lock (flock) of a file if
-// asked: a running copy of the program, or a bystander, for tests of what
-// is signalled. With SIGTERM blocked, a SIGTERM sent to it stays pending,
-// so a test sees whether one was sent without waiting for anything.
+// A child process that only waits, holding the lock (flock) of a file, or
+// only having the file open, if asked: a running copy of the program, or a
+// bystander, for tests of what is signalled. With SIGTERM blocked, a
+// SIGTERM sent to it stays pending, so a test sees whether one was sent
+// without waiting for anything.
 //
 // It is a fork of the test, which may have threads of its own: the child
 // makes only async-signal-safe calls (no allocation), and ends when the
@@ -24,12 +25,15 @@
 
 class WaitingChild {
  public:
+  // What it does with its file: takes its lock, or only opens it (a
+  // description of its own, which holds no lock).
+  enum class FileUse { LOCK, OPEN_ONLY };
   // What endingSignal returns when the child has not ended in time.
   static constexpr int STILL_RUNNING = -1;
 
-  // `lockPath` empty: no lock. `blockStop`: SIGTERM stays pending, else it
-  // ends the child.
-  WaitingChild(const std::string& lockPath, bool blockStop) {
+  // `path` empty: no file. `blockStop`: SIGTERM stays pending, else it ends
+  // the child.
+  WaitingChild(const std::string& path, bool blockStop, FileUse use = FileUse::LOCK) {
     int ready[2], alive[2];
     if (::pipe2(ready, O_CLOEXEC) != 0) return;
     if (::pipe2(alive, O_CLOEXEC) != 0) {
@@ -37,7 +41,8 @@ class WaitingChild {
       ::close(ready[1]);
       return;
     }
-    const char* lock = lockPath.empty() ? nullptr : lockPath.c_str();
+    const char* file = path.empty() ? nullptr : path.c_str();
+    const bool lock = use == FileUse::LOCK;
     pid_ = ::fork();
     if (pid_ == 0) {
       struct sigaction byDefault = {};
@@ -49,9 +54,9 @@ class WaitingChild {
       ::sigprocmask(blockStop ? SIG_BLOCK : SIG_UNBLOCK, &stop, nullptr);
       ::close(ready[0]);
       ::close(alive[1]);
-      if (lock) {
-        const int fd = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) ::_exit(2);
+      if (file) {
+        const int fd = ::open(file, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || (lock && ::flock(fd, LOCK_EX | LOCK_NB) != 0)) ::_exit(2);
       }
       // Its end of `ready` stays open until it ends: the parent's sign of its end.
       char c = 'r';
@@ -78,7 +83,7 @@ class WaitingChild {
   WaitingChild(const WaitingChild&) = delete;
   WaitingChild& operator=(const WaitingChild&) = delete;
 
-  // Whether it started, holding the lock when it was to hold one.
+  // Whether it started, with its file open or locked as asked.
   bool ready() const { return ready_; }
   long pid() const { return long(pid_); }
   // Whether it has not ended.
