@@ -101,6 +101,19 @@ unsignalled() {
   [ -n "$state" ] && [ "$state" != Z ] && ! grep -qE '^(SigPnd|ShdPnd):.*[1-9a-f]' "/proc/$1/status"
 }
 
+# Runs "-U3stop", which must signal nothing: it exits 1 with the line saying
+# that the copy running for the folder, whose record names the pid $1,
+# cannot be stopped, and why ($2).
+expect_refusal() {  # pid, reason
+  local rc said
+  timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
+  rc=$?
+  [ $rc -eq 1 ] || fail "-U3stop ($2) exited with $rc"
+  said="qmxdemo -U3stop: cannot stop the copy running for the user data folder $work/user/3.51/ (pid $1): $2;"
+  said+=" no signal was sent."
+  [ "$(cat "$work/stop.err")" = "$said" ] || fail "-U3stop ($2) said: $(cat "$work/stop.err")"
+}
+
 # 5. The lock is held (here by this script) and its record names a `sleep`,
 # with a pid namespace that is not this one's.
 sleep 600 &
@@ -109,15 +122,9 @@ exec {held}>>"$work/user/3.51/Qmxdemo.lock"
 flock -n "$held" || fail "the script could not take the lock"
 printf '%s\nboot_id %s\npid_namespace 1:1\nstart_time 1\n' "$pid" "$(cat /proc/sys/kernel/random/boot_id)" \
   >"$work/user/3.51/Qmxdemo.lock"
-timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err" {held}>&-
-rc=$?
+expect_refusal $pid \
+  "it runs in another process namespace (a container or sandbox), whose process ids are not this one's" {held}>&-
 exec {held}>&-
-[ $rc -eq 1 ] || fail "-U3stop against a copy in another pid namespace exited with $rc"
-said="qmxdemo -U3stop: cannot stop the copy running for the user data folder $work/user/3.51/ (pid $pid):"
-said+=" it runs in another process namespace (a container or sandbox), whose process ids are not this one's;"
-said+=" no signal was sent."
-[ "$(cat "$work/stop.err")" = "$said" ] ||
-  fail "-U3stop against a copy in another pid namespace said: $(cat "$work/stop.err")"
 unsignalled $pid || fail "-U3stop signalled the process the lock file names"
 kill $pid
 wait $pid
@@ -138,14 +145,7 @@ done
 started=$(sed 's/.*) //' "/proc/$opener/stat" | cut -d' ' -f20)
 printf '%s\nboot_id %s\npid_namespace %s\nstart_time %s\n' "$opener" "$(cat /proc/sys/kernel/random/boot_id)" \
   "$(stat -L -c '%d:%i' /proc/self/ns/pid)" "$started" >"$lockfile"
-timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
-rc=$?
-[ $rc -eq 1 ] || fail "-U3stop against a record naming a process without the lock exited with $rc"
-said="qmxdemo -U3stop: cannot stop the copy running for the user data folder $work/user/3.51/ (pid $opener):"
-said+=" the process of that id on this system has the lock file open but is not shown to hold its lock;"
-said+=" no signal was sent."
-[ "$(cat "$work/stop.err")" = "$said" ] ||
-  fail "-U3stop against a record naming a process without the lock said: $(cat "$work/stop.err")"
+expect_refusal $opener "the process of that id on this system has the lock file open but is not shown to hold its lock"
 unsignalled $opener || fail "-U3stop signalled the process that only has the lock file open"
 unsignalled $pid || fail "the running copy was signalled or ended"
 stop
