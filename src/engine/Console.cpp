@@ -19,7 +19,10 @@ namespace {
 
 bool isDown(uint8_t state) { return (state & 0x80) != 0; }
 
-bool togglesConsole(const KezInput::TypedKey& key) { return key.code == InputCodes::DIK_GRAVE && key.leftShift; }
+// A toggle kept past the bound of a frame's presses opens or closes nothing.
+bool togglesConsole(const KezInput::TypedKey& key) {
+  return key.code == InputCodes::DIK_GRAVE && key.leftShift && !key.pastBound;
+}
 
 // How a command's argument was read.
 enum class Scan { NoMatch, Value, OutOfRange };

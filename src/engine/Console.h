@@ -30,7 +30,9 @@ class Console : public KezBase {
   // Takes the console's presses among the frame's keys, by its state before
   // this frame's tick: the open/close toggle (Left Shift + the key left of
   // 1) and every key typed while it is open, at their places in the order
-  // the keys went down. A poll runs it first, before anything reads keys.
+  // the keys went down; so of the presses kept past the bound of a frame's
+  // keys (which are nobody's), those typed while it is open, never a toggle.
+  // A poll runs it first, before anything reads keys.
   void claimKeys(KezInput& input) const;
   // The keys claimKeys took: the toggle, typing, Enter and Backspace, in the
   // order they went down; then Page Up/Down scrolling, not in a frame that

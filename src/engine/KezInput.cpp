@@ -312,10 +312,14 @@ void KezInput::noteKey(int code, bool down) {
   const char character = keyboardLayout().character(code, shift, pressGroup[code]);
   // Past the bound, text goes and Backspace with it, but not a key that
   // ends a line of text (Return, Escape) or acts by itself, which has a
-  // bound of its own.
+  // bound of its own. Whatever goes past it is nobody's, the key's state in
+  // the table included.
   const bool text = uint8_t(character) >= 32 || character == 8;
-  if (pendingTyped.size() >= (text ? MAX_TYPED_KEYS : MAX_TYPED_KEYS + MAX_TYPED_COMMANDS)) return;
-  pendingTyped.push_back({uint8_t(code), character, leftShift});
+  const bool pastBound = pendingTyped.size() >= MAX_TYPED_KEYS;
+  pendingDropped[code] = pendingTyped.size() >= (text ? MAX_TYPED_KEYS : MAX_TYPED_KEYS + MAX_TYPED_COMMANDS);
+  if (pendingDropped[code]) return;
+  pendingTyped.push_back(
+      {uint8_t(code), character, leftShift, pastBound ? KeyOwner::NOBODY : KeyOwner::GAME, pastBound});
 }
 
 // The window went to the background: every device is taken away and what it
@@ -328,6 +332,7 @@ void KezInput::loseDevices() {
   for (int code = 0; code < 256; ++code) pendingKeys[code] = isDown(keys[code]) ? 1 : 0;
   for (int b = 0; b < 4; ++b) pendingMouseButtons[b] = isDown(mouseState.rgbButtons[b]) ? 1 : 0;
   pendingTyped.clear();
+  std::memset(pendingDropped, 0, sizeof pendingDropped);
   std::memset(liveKeys, 0, sizeof liveKeys);
   std::memset(pressedByScancode, 0, sizeof pressedByScancode);
   std::memset(liveMouseButtons, 0, sizeof liveMouseButtons);
@@ -363,12 +368,18 @@ bool KezInput::acquireJoystick() {
 
 void KezInput::poll() {
   typed.clear();
+  std::memset(dropped, 0, sizeof dropped);
   if (bTrackKeyboard) {
     std::memcpy(previousKeys, keys, sizeof keys);
     if (keyboardAcquired) {
       for (int code = 0; code < 256; ++code) keys[code] = nextShown(keys[code], pendingKeys[code]);
       typed.swap(pendingTyped);
-      for (const TypedKey& key : typed) lastPressOwner[key.code] = KeyOwner::GAME;
+      std::swap(dropped, pendingDropped);
+      for (const TypedKey& key : typed) lastPressOwner[key.code] = key.owner;
+      // A key whose last press was dropped is nobody's, whatever its kept
+      // presses (all of them before that one) were.
+      for (int code = 0; code < 256; ++code)
+        if (dropped[code]) lastPressOwner[code] = KeyOwner::NOBODY;
       if (firstClaimant && !typed.empty()) firstClaimant(*this);
     } else {
       acquireKeyboard();
@@ -483,6 +494,7 @@ void KezInput::claimTyped(size_t index, KeyOwner owner) {
   TypedKey& key = typed[index];
   key.owner = owner;
   // The key stays down by its last press of the frame.
+  if (dropped[key.code]) return;
   for (size_t later = index + 1; later < typed.size(); ++later)
     if (typed[later].code == key.code) return;
   lastPressOwner[key.code] = owner;

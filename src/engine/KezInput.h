@@ -49,14 +49,18 @@ class KezInput : public RuntimeObject {
   // At most this many key presses wait for the next poll; later ones are
   // dropped until a poll takes them, so a stalled program cannot gather
   // presses without limit. Past it, keys that type no text (Return, Escape,
-  // Shift) are still kept, up to MAX_TYPED_COMMANDS more.
+  // Shift) are still kept, up to MAX_TYPED_COMMANDS more, for the line of
+  // text they may end. A dropped press is no reader's; see KeyOwner.
   static constexpr size_t MAX_TYPED_KEYS = 256;
   static constexpr size_t MAX_TYPED_COMMANDS = 64;
 
   // Whose a key press is. Every press is the game's (the screens and the
   // game beneath them) unless the console or a chat line takes it: a key
-  // typed into a line of text is text there and nothing else.
-  enum class KeyOwner : uint8_t { GAME, CONSOLE, CHAT };
+  // typed into a line of text is text there and nothing else. A press kept
+  // past MAX_TYPED_KEYS is nobody's unless the console or a chat line takes
+  // it, and a dropped one is nobody's: what a stalled program could not
+  // keep in order never acts on the game or a screen.
+  enum class KeyOwner : uint8_t { GAME, CONSOLE, CHAT, NOBODY };
 
   // A keyboard key that went down, as it was at that moment.
   struct TypedKey {
@@ -67,6 +71,9 @@ class KezInput : public RuntimeObject {
     char character = 0;
     bool leftShift = false;  // the left Shift key was down
     KeyOwner owner = KeyOwner::GAME;
+    // Kept past MAX_TYPED_KEYS (a key that types no text): it may end a
+    // line of text open before it, and nothing more.
+    bool pastBound = false;
   };
 
   KezInput();
@@ -77,7 +84,8 @@ class KezInput : public RuntimeObject {
   // Reads all devices; once per frame while the window is in front.
   void poll();
   // firstNewKey, firstNewCharacter and typedText read the game's presses
-  // only: not what was typed into the console or a chat line (claimTyped).
+  // only: not what was typed into the console or a chat line (claimTyped),
+  // nor a press that is nobody's.
   // The lowest code down now and not at the previous poll; 0 when none.
   int firstNewKey() const;
   // The character a keyboard code types on the keyboard layout in use, only
@@ -103,12 +111,18 @@ class KezInput : public RuntimeObject {
   std::string typedText() const;
 
   // The one answer to "whose are the keys now": each press in typedKeys
-  // carries its owner. A poll gives every press of the frame to the game,
-  // then lets firstClaimant take its own; a chat line then takes its keys
-  // from what is left, in the order they went down, before anything else
-  // reads them. A key whose press another owner took is not the game's
-  // while it stays down, even after that owner is gone: the Return that
-  // sent a chat line fires no missile.
+  // carries its owner. A poll gives every press of the frame to the game
+  // (nobody a press past MAX_TYPED_KEYS, or a key whose last press it
+  // dropped), then lets firstClaimant take its own. A chat line takes its
+  // keys from what is left, in the order they went down, in the network
+  // game's world tick. Before that in a frame the one reader of the game's
+  // presses is the screen stack's Escape, which acts only on a top screen
+  // that Escape closes, and the network game's screen, on top while its
+  // world ticks, is not one: so no reader takes a line's key as the game's.
+  // A key whose press another owner took is not the game's while it stays
+  // down, even after that owner is gone: the Return that sent a chat line
+  // fires no missile. A press whose key went down again later in the
+  // frame, or whose last press was dropped, leaves the key's owner as it is.
   void claimTyped(size_t index, KeyOwner owner);
   // Whose the press was that put `code` down last; the game's for a key
   // never claimed and for every code that is not a keyboard key.
@@ -236,6 +250,10 @@ class KezInput : public RuntimeObject {
   // Key presses not yet shown by a poll, and those the last poll showed.
   std::vector<TypedKey> pendingTyped;
   std::vector<TypedKey> typed;
+  // The keys whose last press was dropped past the bound, not yet shown by
+  // a poll, and those of the last poll.
+  bool pendingDropped[256] = {};
+  bool dropped[256] = {};
   // Whose the last press of each keyboard key was.
   KeyOwner lastPressOwner[256] = {};
 };

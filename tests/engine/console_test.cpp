@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/KezGraphics.h"
 #include "engine/KezInput.h"
 #include "platform/InputCodes.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/PlatformWindow.h"
 #include "platform/RecordingGraphicsDevice.h"
 #include "support/BackBuffer.h"
@@ -189,6 +191,41 @@ TEST_F(ConsoleTest, EveryKeyOfAFrameIsTakenInTheOrderItWentDown) {
   frameOf({{DIK_RSHIFT, true}, {DIK_GRAVE, true}, {DIK_GRAVE, false}, {DIK_RSHIFT, false}});
   EXPECT_TRUE(console->bOpen);
   EXPECT_EQ(console->line, "~");
+}
+
+// A program that stalls keeps a bounded number of a frame's presses; past
+// them the console takes only what is typed while it is open (the Return
+// that ends its line), and the toggle, kept there where it types nothing (a
+// dead key), neither opens nor closes it.
+TEST_F(ConsoleTest, PastTheBoundOfAFramesKeysTheToggleDoesNothing) {
+  const std::optional<KeyboardLayout> international = KeyboardLayout::fromNames("us", "intl");
+  ASSERT_TRUE(international);
+  input->setKeyboardLayout(*international);
+  ASSERT_EQ(input->keyToAscii(DIK_GRAVE), 0) << "the grave key is a dead key there";
+  std::vector<std::pair<int, bool>> stall;
+  for (size_t i = 0; i < KezInput::MAX_TYPED_KEYS; ++i) stall.insert(stall.end(), {{DIK_X, true}, {DIK_X, false}});
+  stall.insert(stall.end(), {{DIK_LSHIFT, true},
+                             {DIK_GRAVE, true},
+                             {DIK_GRAVE, false},
+                             {DIK_LSHIFT, false},
+                             {DIK_RETURN, true},
+                             {DIK_RETURN, false}});
+  const std::string xs(Console::MAX_LINE_LENGTH, 'x');
+  const struct {
+    bool open;
+    std::vector<std::string> lines;
+  } cases[] = {{true, {"Unknown command: " + xs}}, {false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    console->bOpen = c.open ? 1 : 0;
+    console->line.clear();
+    console->lines.clear();
+    console->scrollPos = -1;
+    frameOf(stall);
+    EXPECT_EQ(console->bOpen, c.open ? 1 : 0);
+    EXPECT_EQ(console->line, "");
+    EXPECT_EQ(console->lines, c.lines);
+  }
 }
 
 TEST_F(ConsoleTest, TypedLineHasABound) {

@@ -2,6 +2,7 @@
 // 312-code key table, the scancode table, key names and typed characters.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -520,10 +521,176 @@ TEST_F(InputTest, EveryKeyDownSinceThePreviousFrameIsTypedInOrder) {
   }
   frame();
   ASSERT_EQ(input->typedKeys().size(), KezInput::MAX_TYPED_KEYS + KezInput::MAX_TYPED_COMMANDS);
-  EXPECT_EQ(input->typedText().substr(0, 4), "abab");
-  EXPECT_EQ(input->typedText().substr(KezInput::MAX_TYPED_KEYS), std::string(KezInput::MAX_TYPED_COMMANDS, '\r'));
+  std::string characters;
+  for (const KezInput::TypedKey& k : input->typedKeys()) characters += k.character;
+  EXPECT_EQ(characters.substr(0, 4), "abab");
+  EXPECT_EQ(characters.substr(KezInput::MAX_TYPED_KEYS), std::string(KezInput::MAX_TYPED_COMMANDS, '\r'));
   frame();
   EXPECT_TRUE(input->typedKeys().empty());
+}
+
+// Whose each press is: the game's unless the console or a chat line takes it
+// (claimTyped); one kept past the bound of a frame's presses is nobody's
+// unless taken, and a dropped one is nobody's. A key counts for the game
+// (downForGame, newlyDownForGame) by the owner of the press that put it down
+// last, for as long as it stays down; a joystick code is always the game's.
+TEST_F(InputTest, EachPressHasOneOwnerAndAKeyFollowsItsLastPress) {
+  // With a joystick, so that its codes are read.
+  delete kez;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  virtualJoystick = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 32, 0);
+  ASSERT_GE(virtualJoystick, 0) << SDL_GetError();
+  new Kez();
+  input = kez->input;
+  ASSERT_NE(input->joystickDevice, nullptr);
+  const SDL_JoystickID joystick = SDL_JoystickInstanceID(input->joystickDevice);
+  const auto joyButton = [&](int which, bool isDown) {
+    SDL_Event e = {};
+    e.type = isDown ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.which = joystick;
+    e.jbutton.button = uint8_t(which);
+    push(e);
+  };
+  frame();  // acquires the devices
+
+  using Owner = KezInput::KeyOwner;
+  constexpr size_t BOUND = KezInput::MAX_TYPED_KEYS;
+  // The presses a frame keeps, all of them text: z and x in turn.
+  const auto fill = [&] {
+    for (size_t i = 0; i < BOUND; ++i) {
+      key(i % 2 ? SDL_SCANCODE_X : SDL_SCANCODE_Z, true);
+      key(i % 2 ? SDL_SCANCODE_X : SDL_SCANCODE_Z, false);
+    }
+  };
+  struct Step {
+    std::function<void()> events;  // before the frame's poll
+    int claim;                     // the index in typedKeys a chat line takes, or -1
+    Owner owner;                   // then: pressOwner(code)
+    bool forGame, newlyForGame;    // downForGame(code), newlyDownForGame(code)
+  };
+  // A key going down and up in this order; after the presses a frame
+  // keeps, a key going down.
+  const auto keyGoes = [this](SDL_Scancode scancode, std::vector<bool> downs) -> std::function<void()> {
+    return [this, scancode, downs] {
+      for (bool d : downs) key(scancode, d);
+    };
+  };
+  const auto afterFill = [this, &fill](SDL_Scancode scancode) -> std::function<void()> {
+    return [this, &fill, scancode] {
+      fill();
+      key(scancode, true);
+    };
+  };
+  const auto none = [] {};
+  const SDL_Scancode keyA = SDL_SCANCODE_A, keyQ = SDL_SCANCODE_Q, keyEscape = SDL_SCANCODE_ESCAPE;
+  const struct {
+    const char* what;
+    int code;
+    std::vector<Step> steps;  // one frame each
+  } cases[] = {
+      {"a press taken, then one of the game's in the same frame",
+       DIK_A,
+       {{keyGoes(keyA, {true, false, true}), 0, Owner::GAME, true, true},
+        {none, -1, Owner::GAME, false, false},  // the table shows one change a frame
+        {none, -1, Owner::GAME, true, true},
+        {keyGoes(keyA, {false}), -1, Owner::GAME, false, false}}},
+      {"a press of the game's, then one taken in the same frame",
+       DIK_A,
+       {{keyGoes(keyA, {true, false, true}), 1, Owner::CHAT, false, false},
+        {none, -1, Owner::CHAT, false, false},
+        {none, -1, Owner::CHAT, false, false},
+        {keyGoes(keyA, {false}), -1, Owner::CHAT, false, false}}},
+      {"a press taken, held, then one of the game's in a later frame",
+       DIK_A,
+       {{keyGoes(keyA, {true}), 0, Owner::CHAT, false, false},
+        {none, -1, Owner::CHAT, false, false},
+        {keyGoes(keyA, {false}), -1, Owner::CHAT, false, false},
+        {keyGoes(keyA, {true}), -1, Owner::GAME, true, true},
+        {keyGoes(keyA, {false}), -1, Owner::GAME, false, false}}},
+      {"a joystick button beside a press taken",
+       KezInput::KEY_JOY_BUTTON0 + 3,
+       {{[&] {
+           key(keyA, true);
+           joyButton(3, true);
+         },
+         0, Owner::GAME, true, true},
+        {none, -1, Owner::GAME, true, false},
+        {[&] {
+           key(keyA, false);
+           joyButton(3, false);
+         },
+         -1, Owner::GAME, false, false}}},
+      {"a press dropped past the bound",
+       DIK_Q,
+       {{afterFill(keyQ), -1, Owner::NOBODY, false, false},
+        {none, -1, Owner::NOBODY, false, false},
+        {keyGoes(keyQ, {false}), -1, Owner::NOBODY, false, false},
+        {keyGoes(keyQ, {true}), -1, Owner::GAME, true, true},
+        {keyGoes(keyQ, {false}), -1, Owner::GAME, false, false}}},
+      {"a press taken, a later press of its key dropped",
+       DIK_Q,
+       {{[&] {
+           keyGoes(keyQ, {true, false})();
+           afterFill(keyQ)();
+         },
+         0, Owner::NOBODY, false, false}}},
+      {"a press kept past the bound",
+       DIK_ESCAPE,
+       {{afterFill(keyEscape), -1, Owner::NOBODY, false, false},
+        {none, -1, Owner::NOBODY, false, false},
+        {keyGoes(keyEscape, {false}), -1, Owner::NOBODY, false, false}}},
+      {"a press kept past the bound, taken by a line",
+       DIK_ESCAPE,
+       {{afterFill(keyEscape), int(BOUND), Owner::CHAT, false, false},
+        {keyGoes(keyEscape, {false}), -1, Owner::CHAT, false, false},
+        {keyGoes(keyEscape, {true}), -1, Owner::GAME, true, true}}},
+  };
+  const auto releaseEverything = [&] {
+    for (SDL_WindowEventID event : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+      SDL_Event e = {};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = event;
+      push(e);
+    }
+    for (int f = 0; f < 3; ++f) frame();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& st = c.steps[i];
+      st.events();
+      frame();
+      if (st.claim >= 0) {
+        ASSERT_LT(size_t(st.claim), input->typedKeys().size());
+        input->claimTyped(size_t(st.claim), Owner::CHAT);
+        EXPECT_EQ(input->typedKeys()[size_t(st.claim)].owner, Owner::CHAT);
+      }
+      EXPECT_EQ(input->pressOwner(c.code), st.owner);
+      EXPECT_EQ(input->downForGame(c.code), st.forGame);
+      EXPECT_EQ(input->newlyDownForGame(c.code), st.newlyForGame);
+    }
+    releaseEverything();
+  }
+
+  // What reads the game's presses reads none of nobody's: a press past the
+  // bound is kept as nobody's, a text press there is dropped.
+  fill();
+  key(SDL_SCANCODE_ESCAPE, true);
+  key(SDL_SCANCODE_1, true);
+  frame();
+  ASSERT_EQ(input->typedKeys().size(), BOUND + 1);
+  const KezInput::TypedKey& escape = input->typedKeys().back();
+  EXPECT_EQ(escape.code, DIK_ESCAPE);
+  EXPECT_TRUE(escape.pastBound);
+  EXPECT_EQ(escape.owner, Owner::NOBODY);
+  EXPECT_FALSE(input->typedKeys().front().pastBound);
+  EXPECT_EQ(input->typedKeys().front().owner, Owner::GAME);
+  EXPECT_EQ(input->firstNewKey(), DIK_Z);
+  EXPECT_EQ(input->firstNewCharacter(), 'z');
+  std::string zx;
+  for (size_t i = 0; i < BOUND; ++i) zx += i % 2 ? 'x' : 'z';
+  EXPECT_EQ(input->typedText(), zx);
 }
 
 TEST_F(InputTest, MouseMotionIsScaledAndThePointerStaysInTheView) {

@@ -31,14 +31,16 @@ constexpr int32_t MENU_BOTTOM_BUTTON_WIDTH = 128;
 
 bool down(const uint8_t* keys, int code) { return (keys[code] & 0x80) != 0; }
 
-// Ctrl+Alt+X: either Control and either Alt held, and X down in this frame only.
+// Ctrl+Alt+X: either Control and either Alt held, and X down in this frame
+// only, by a press of the game's (not one typed into the console, nor one a
+// stalled program dropped).
 bool crashKeysPressed() {
   const KezInput* input = menuInput();
   if (!input) return false;
   using namespace InputCodes;
   const uint8_t* k = input->keys;
   return (down(k, DIK_LCONTROL) || down(k, DIK_RCONTROL)) && (down(k, DIK_LMENU) || down(k, DIK_RMENU)) &&
-         down(k, DIK_X) && !down(input->previousKeys, DIK_X);
+         input->newlyDownForGame(DIK_X);
 }
 }  // namespace
 

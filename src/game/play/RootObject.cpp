@@ -305,8 +305,11 @@ void RootObject::routeTypedKeys() {
   const std::vector<KezInput::TypedKey>& keys = input->typedKeys();
   for (size_t i = 0; i < keys.size(); ++i) {
     const KezInput::TypedKey& key = keys[i];
-    if (key.owner != KezInput::KeyOwner::GAME) continue;  // typed into the console
+    // Typed into the console, or taken by another local player's line.
+    if (key.owner == KezInput::KeyOwner::CONSOLE || key.owner == KezInput::KeyOwner::CHAT) continue;
     if (chatInput) {
+      // Past the bound of a frame's presses too: the Return or Escape that
+      // ends the line.
       input->claimTyped(i, KezInput::KeyOwner::CHAT);
       chatInput->takeKey(key);
       // Ended here: the keys after this one are not the line's.
@@ -314,7 +317,7 @@ void RootObject::routeTypedKeys() {
         delete chatInput;
         chatInput = nullptr;
       }
-    } else if (key.code == chatKey) {
+    } else if (key.code == chatKey && key.owner == KezInput::KeyOwner::GAME) {
       input->claimTyped(i, KezInput::KeyOwner::CHAT);
       begin();
     }

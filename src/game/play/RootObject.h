@@ -135,14 +135,17 @@ class RootObject : public WorldRoot {
  private:
   // Hands the frame's keys that the console did not take, in the order they
   // went down, to the chat line: every key while a line is being typed, up
-  // to and with the Return or Escape that ends it. A press of the chat key
-  // while no line is being typed begins one and is the line's too; the
-  // line shows when that key is let go. So a chat key typed into a line or
-  // the console is a letter there and nothing more, and one that goes down
-  // after the key that ended a line, in the same frame or the next, begins
-  // a new one. The keys of a line are claimed as the line's: they do not
-  // play. A chat key of another device (a joystick button) types nothing:
-  // it begins a line after the frame's keys.
+  // to and with the Return or Escape that ends it, a key kept past the
+  // bound of a frame's presses included. A press of the chat key within
+  // that bound while no line is being typed begins one and is the line's
+  // too; the line shows when that key is let go. So a chat key typed into a
+  // line or the console is a letter there and nothing more, and one that
+  // goes down after the key that ended a line, in the same frame or the
+  // next, begins a new one. The keys of a line are claimed as the line's:
+  // no press of them fires, launches a missile, pauses or is the player's
+  // key. Steering reads the keys held, whoever pressed them, so the arrows
+  // steer on while a line is typed. A chat key of another device (a
+  // joystick button) types nothing: it begins a line after the frame's keys.
   void routeTypedKeys();
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Console.h"
 #include "engine/ContextManager.h"
 #include "engine/Kez.h"
 #include "engine/KezInput.h"
@@ -258,6 +259,79 @@ TEST_F(MainMenuTest, EscapeAsksOnceNoKeepsTheMenuYesEndsTheProgramCleanly) {
   game->runFrames(3);
   EXPECT_TRUE(game->closed());
   EXPECT_TRUE(game->logHas("Kez::~Kez(): Done. Clean exit."));
+}
+
+// A program that stalls while keys are typed, all of them between two
+// frames: past the presses a frame keeps, a dropped press reaches no screen,
+// and a Return or Escape kept past them ends only the console line that was
+// open before; the menu opens nothing, asks nothing and does not crash.
+TEST_F(MainMenuTest, KeysTypedWhileTheProgramStallsOpenNothing) {
+  Console* console = kez->console;
+  using Keys = std::vector<std::pair<int, bool>>;  // a key going down or up
+  const auto taps = [](int code, int times) {
+    Keys keys;
+    for (int i = 0; i < times; ++i) keys.insert(keys.end(), {{code, true}, {code, false}});
+    return keys;
+  };
+  const auto shifted = [](int code) {
+    return Keys{{DIK_LSHIFT, true}, {code, true}, {code, false}, {DIK_LSHIFT, false}};
+  };
+  const auto join = [](std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const Keys& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::string xs(Console::MAX_LINE_LENGTH, 'x');
+  const struct Case {
+    const char* what;
+    bool consoleOpen;  // before the stall
+    Keys keys;
+    bool openAfter;
+    std::string lineAfter;
+    bool answered;  // the console ran the line of x it held
+  } cases[] = {
+      {"the console open: 300 x, Shift+H, Return",
+       true,
+       join({taps(DIK_X, 300), shifted(DIK_H), taps(DIK_RETURN, 1)}),
+       true,
+       "",
+       true},
+      {"the console closed: 300 x, Escape, Shift+H", false,
+       join({taps(DIK_X, 300), taps(DIK_ESCAPE, 1), shifted(DIK_H)}), false, "", false},
+      {"the console closed: 300 z, Ctrl+Alt+X", false,
+       join({taps(DIK_Z, 300), Keys{{DIK_LCONTROL, true}, {DIK_LMENU, true}}, taps(DIK_X, 1),
+             Keys{{DIK_LMENU, false}, {DIK_LCONTROL, false}}}),
+       false, "", false},
+      {"the console closed in the stall: 100 x, Shift+grave, 300 x, Return, Escape, Shift+H",
+       true,
+       join({taps(DIK_X, 100), shifted(DIK_GRAVE), taps(DIK_X, 300), taps(DIK_RETURN, 1), taps(DIK_ESCAPE, 1),
+             shifted(DIK_H)}),
+       false,
+       std::string(100, 'x'),
+       false},
+  };
+  const std::string answer = "Unknown command: " + xs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    console->bOpen = c.consoleOpen;
+    console->line.clear();
+    const size_t printed = console->lines.size();
+    for (const auto& [code, down] : c.keys) down ? game->keyDown(game->frame(), code) : game->keyUp(game->frame(), code);
+    game->runFrames(10);
+    EXPECT_EQ(top(), global->mainMenu);
+    EXPECT_EQ(console->bOpen, c.openAfter);
+    EXPECT_EQ(console->line, c.lineAfter);
+    ASSERT_EQ(console->lines.size(), printed + (c.answered ? 1 : 0));
+    if (c.answered) {
+      EXPECT_EQ(console->lines.back(), answer);
+    }
+    // Whatever opened goes, so that each row starts on the menu.
+    while (top() != global->mainMenu) {
+      top()->bFinished = 1;
+      game->runFrames(2);
+    }
+  }
+  console->bOpen = 0;
 }
 
 TEST_F(MainMenuTest, QuitAndWebsiteEndTheProgramWhichLeavesForTheWebServersRoot) {

@@ -291,10 +291,14 @@ TEST_F(ChatKeyTest, TheLineShowsWhenTheChatKeyIsLetGo) {
 // (one typed while no line is open and the console is closed) to the Return
 // or Escape that ends it, every key is the line's and does not play; a chat
 // key typed into a line or the console is a letter there; one typed right
-// after the key that ended a line begins the next. Each row types from frame
+// after the key that ended a line begins the next. When the program stalls
+// (a row's keys all typed between two frames), a press dropped past the
+// presses a frame keeps is nobody's, and a Return or Escape kept past them
+// ends only the line begun or open before them. Each row types from frame
 // `at` on and returns the first frame after its keys; the server must have
 // got exactly the lines listed, no line may be left open, and the keys typed
-// for a line or the console must give no pause, shot, missile or key.
+// for a line or the console, or dropped, must give no pause, shot, missile
+// or key.
 TEST_F(ChatKeyTest, TheKeysOfALineAreTheLinesAlone) {
   ASSERT_EQ(global->configuration.keys[Configuration::KEY_CHAT], DIK_T);
   ASSERT_EQ(global->configuration.keys[Configuration::KEY_FIRE], DIK_SPACE);
@@ -302,6 +306,25 @@ TEST_F(ChatKeyTest, TheKeysOfALineAreTheLinesAlone) {
   // (No t: the chat key cannot go down again while it is held.)
   std::string many;
   for (int i = 0; i < 300; ++i) many += "abcdefghijklmnopqrsuvwxyz0123456789"[i % 35];
+  // A key down and up again within frame `at`.
+  const auto tap = [&](int at, int code) {
+    game.keyDown(at, code);
+    game.keyUp(at, code);
+  };
+  // A program that stalls: every key of `keys` typed between two frames, in
+  // order; past the presses a frame keeps, text is dropped and a Return or
+  // Escape is kept.
+  const auto stall = [&](int at, const std::vector<int>& keys) {
+    for (int code : keys) tap(at, code);
+    return at + 1;
+  };
+  const std::vector<int> aaa(300, DIK_A);
+  const auto join = [](std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const std::vector<int>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  const std::string sentAs(ContextChatInput::MAX_LENGTH, 'a');
   // Left Shift with the key left of 1 opens and closes the console.
   const auto toggleConsole = [&](int at) {
     game.keyDown(at, DIK_LSHIFT);
@@ -399,6 +422,31 @@ TEST_F(ChatKeyTest, TheKeysOfALineAreTheLinesAlone) {
        },
        {many.substr(0, ContextChatInput::MAX_LENGTH)},
        {}},
+      {"a stall: t, 300 a, Escape, t, g, o, Escape",
+       [&](int at) {
+         return stall(at, join({{DIK_T}, aaa, {DIK_ESCAPE, DIK_T, DIK_G, DIK_O, DIK_ESCAPE}})) + 6;
+       },
+       {},
+       {}},
+      {"a stall: t, 300 a, Return, t, g, o, Return",
+       [&](int at) {
+         return stall(at, join({{DIK_T}, aaa, {DIK_RETURN, DIK_T, DIK_G, DIK_O, DIK_RETURN}})) + 6;
+       },
+       {sentAs},
+       {}},
+      {"a line open before a stall: 300 a, Return, Space, Escape",
+       [&](int at) {
+         tapChat(at);
+         return stall(at + 2, join({aaa, {DIK_RETURN, DIK_SPACE, DIK_ESCAPE}})) + 6;
+       },
+       {sentAs},
+       {}},
+      {"a stall with no line: z, 300 a, then t, o, Space and Return",
+       [&](int at) {
+         return stall(at, join({{DIK_Z}, aaa, {DIK_T, DIK_O, DIK_SPACE, DIK_RETURN}})) + 6;
+       },
+       {},
+       {DIK_Z}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
