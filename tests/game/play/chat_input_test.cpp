@@ -8,6 +8,7 @@
 #include "support/ScreenTestKit.h"
 #include "engine/Console.h"
 #include "game/play/ContextChatInput.h"
+#include "game/play/ContextOverlay.h"
 #include "game/records/Configuration.h"
 #include "game/widgets/MenuTextEntry.h"
 #include "support/LocalGame.h"
@@ -285,6 +286,80 @@ TEST_F(ChatKeyTest, TheLineShowsWhenTheChatKeyIsLetGo) {
   game.keyPress(game.frame() + 1, DIK_ESCAPE);
   game.runFrames(3);
   EXPECT_EQ(line(), nullptr);
+}
+
+// The pause stops no chat: lines are typed while it shows, and their keys
+// (the Escape that drops a line, the Return that sends one) neither play nor
+// touch the pause, even past the bound of a stalled frame's presses; an
+// Escape of the game's closes it.
+TEST_F(ChatKeyTest, LinesTypedWhileThePauseShowsLeaveItOpen) {
+  const auto pauseOf = [&](NetRole* role) {
+    RootObject* root = RootObject::of(role);
+    return root ? dynamic_cast<ContextOverlay*>(root->getSharedOverlay()) : nullptr;
+  };
+  game.keyPress(game.frame() + 1, DIK_ESCAPE);
+  ASSERT_TRUE(game.runUntil([&] { return pauseOf(local->clients[0]) && pauseOf(local->server); }, 50));
+  ContextOverlay* pause = pauseOf(local->clients[0]);
+  // Past its first moments, when an Escape of the game's would close it.
+  game.runUntil([&] { return pause->timeInState > ContextOverlay::MIN_SHOWN + 0.1; }, 200);
+  // Each types from frame `at` on and returns the first frame after it.
+  const struct Case {
+    const char* what;
+    std::function<int(int at)> type;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"a line, then Escape",
+       [&](int at) {
+         tapChat(at);
+         at = game.typeText(at + 2, "hi");
+         game.keyPress(at, DIK_ESCAPE);
+         return at + 2;
+       },
+       {}},
+      {"Escape while the chat key is held",
+       [&](int at) {
+         game.keyDown(at, DIK_T);
+         game.keyPress(at + 2, DIK_ESCAPE);
+         game.keyUp(at + 5, DIK_T);
+         return at + 6;
+       },
+       {}},
+      {"a stall: t, 300 a, Escape, t, Escape",
+       [&](int at) {
+         tapChat(at);
+         for (int i = 0; i < 300; ++i) {
+           game.keyDown(at, DIK_A);
+           game.keyUp(at, DIK_A);
+         }
+         for (int code : {DIK_ESCAPE, DIK_T, DIK_ESCAPE}) {
+           game.keyDown(at, code);
+           game.keyUp(at, code);
+         }
+         return at + 3;
+       },
+       {}},
+      {"a line, then Return",
+       [&](int at) {
+         tapChat(at);
+         return game.typeText(at + 2, "paused\r");
+       },
+       {"paused"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetLogCapture log;
+    Played seen;
+    run(c.type(game.frame() + 1) - game.frame() + 20, seen);
+    EXPECT_EQ(sent(log), c.sent);
+    EXPECT_EQ(line(), nullptr);
+    EXPECT_EQ(pause->bCloseRequested, 0);
+    EXPECT_EQ(pauseOf(local->clients[0]), pause);
+    EXPECT_NE(pauseOf(local->server), nullptr);
+    EXPECT_FALSE(seen.missile);
+    EXPECT_TRUE(seen.keys.empty());
+  }
+  game.keyPress(game.frame() + 1, DIK_ESCAPE);
+  EXPECT_TRUE(game.runUntil([&] { return !pauseOf(local->clients[0]) && !pauseOf(local->server); }, 50));
 }
 
 // Whose the keys are: from the press of the chat key that begins a line

@@ -142,8 +142,9 @@ TEST_F(PauseTest, ResumeAndQuitWaitForTheFirstMomentsThenResumeClosesAndQuitLeav
   EXPECT_EQ(global->netManager, nullptr);
 }
 
-// (An Escape typed for a chat line leaves the pause alone: the chat tests
-// show it in a network game, where a line can be typed.)
+// (An Escape typed into a chat line leaves the pause alone:
+// ChatKeyTest.LinesTypedWhileThePauseShowsLeaveItOpen shows it in a network
+// game, where a line can be typed.)
 TEST_F(PauseTest, EscapeClosesThePauseOnlyAfterItsFirstMoments) {
   OverlayPause* p = pause();
   ASSERT_TRUE(p);
