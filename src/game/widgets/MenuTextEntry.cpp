@@ -32,8 +32,7 @@ void MenuTextEntry::tick(double time, double dt) {
     cursorVisible = 0;
     return;
   }
-  // Every key of the frame in order, so fast typing loses nothing; not
-  // what was typed into the console.
+  // The game's keys of the frame, in order, so fast typing loses nothing.
   std::vector<KezInput::TypedKey> keys;
   if (const KezInput* input = menuInput(); input && !bKeysFromOwner)
     for (const KezInput::TypedKey& key : input->typedKeys())

@@ -7,9 +7,12 @@
 
 // A one-line text field over the printable ASCII characters (space and "!"
 // to "}" without the grave accent: 93 in all), kept equal to a caller's
-// buffer of maxLength + 1 bytes. It reacts only while the pointer is over it:
-// typed characters are appended while the text is shorter than maxLength,
-// Backspace drops the last one; a cursor blinks four times a second.
+// buffer of maxLength + 1 bytes. Typed characters are appended while the text
+// is shorter than maxLength, Backspace drops the last one. On its own the
+// field takes the game's keys of each frame while the pointer is over it; a
+// field fed by its owner (bKeysFromOwner) takes only the keys the owner hands
+// it, wherever the pointer is. A cursor blinks four times a second while the
+// field is enabled and highlighted (the pointer over it, or forceHighlight).
 class MenuTextEntry : public MenuItem {
  public:
   // The text starts as the buffer's contents (at most maxLength characters
@@ -23,7 +26,8 @@ class MenuTextEntry : public MenuItem {
   virtual void onCharTyped(char c);
   // Takes `keys` as typed into the field, in order, and keeps the buffer
   // equal to the text. While the pointer is over the field, its tick calls
-  // this with every key of the frame, unless its owner hands it the keys.
+  // this with the frame's keys that are the game's (none the console or a
+  // chat line took), unless its owner hands it the keys.
   void takeKeys(const std::vector<KezInput::TypedKey>& keys);
 
   std::string allowedCharacters;
