@@ -241,9 +241,7 @@ void Kez::onFocusGained() {
 namespace {
 double gameTime() { return kez && kez->timeKeeper ? kez->timeKeeper->getTime() : 0.0; }
 bool keyDown(const KezInput* input, int code) { return input && (input->keys[code] & 0x80) != 0; }
-bool keyNewlyDown(const KezInput* input, int code) {
-  return input && (input->keys[code] & 0x80) != 0 && (input->previousKeys[code] & 0x80) == 0;
-}
+bool keyNewlyDown(const KezInput* input, int code) { return input && input->newlyDownBySomeone(code); }
 }  // namespace
 
 void Kez::runFrame(Context* root) {

@@ -512,6 +512,11 @@ bool KezInput::newlyDownForGame(int code) const {
   return downForGame(code) && !isDown(previousKeys[code]);
 }
 
+bool KezInput::newlyDownBySomeone(int code) const {
+  return code > 0 && code < KEY_CODES && isDown(keys[code]) && !isDown(previousKeys[code]) &&
+         pressOwner(code) != KeyOwner::NOBODY;
+}
+
 bool KezInput::anyMouseButtonPressed() const {
   for (int b = 0; b < 4; ++b)
     if (isDown(mouseState.rgbButtons[b]) && !isDown(previousMouseState.rgbButtons[b])) return true;

@@ -131,6 +131,11 @@ class KezInput : public RuntimeObject {
   bool downForGame(int code) const;
   // `code` went down since the previous poll, by a press of the game's.
   bool newlyDownForGame(int code) const;
+  // `code` went down since the previous poll, by a press that is someone's
+  // (the game's, the console's or a chat line's): for the keys that act
+  // whatever is open, the screenshot key. A press a stalled program could
+  // not keep is no one's and does nothing.
+  bool newlyDownBySomeone(int code) const;
   // Run by every poll that shows key presses, before anyone reads them: the
   // console, set by the engine, which takes what is typed while it is open.
   std::function<void(KezInput&)> firstClaimant;

@@ -183,6 +183,32 @@ TEST(Frame, F9SavesOneScreenshotPerPressNamedByDateAndGameTime) {
   EXPECT_TRUE(decodePictureFile(game.userFile(tga[0])).hasAlpha);
 }
 
+// A program that stalled while keys were typed: an F9 past the presses a
+// frame keeps takes no picture, whether it was kept for a line of text it
+// might end or dropped; the next F9 takes one.
+TEST(Frame, AnF9PastTheBoundOfAStalledFramesKeysTakesNoPicture) {
+  for (int before : {int(KezInput::MAX_TYPED_KEYS), int(KezInput::MAX_TYPED_KEYS + KezInput::MAX_TYPED_COMMANDS)}) {
+    SCOPED_TRACE(before);
+    GameHarness game;
+    game.start();
+    game.runFrames(2);
+    // Letters up to the bound, then keys that type nothing.
+    const int stalled = game.frame();
+    for (int i = 0; i < before; ++i) {
+      const int code = i < int(KezInput::MAX_TYPED_KEYS) ? DIK_A : DIK_LCONTROL;
+      game.keyDown(stalled, code);
+      game.keyUp(stalled, code);
+    }
+    game.keyDown(stalled, DIK_F9);
+    game.runFrames(3);
+    EXPECT_TRUE(filesIn(game.userFile(""), ".bmp").empty());
+    game.keyUp(game.frame(), DIK_F9);
+    game.keyPress(game.frame() + 1, DIK_F9);
+    game.runFrames(3);
+    EXPECT_EQ(filesIn(game.userFile(""), ".bmp").size(), 1u);
+  }
+}
+
 // A screenshot that cannot be written (a full disk) leaves no file, empty or
 // cut, and the log says which and why.
 TEST(Frame, AScreenshotThatCannotBeWrittenLeavesNoFileAndSaysWhy) {

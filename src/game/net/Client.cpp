@@ -52,7 +52,7 @@ void Client::tick(double time, double dt) {
   }
   bool ctrl = keyHeld(KEY_LCONTROL) || keyHeld(KEY_RCONTROL);
   bool alt = keyHeld(KEY_LALT) || keyHeld(KEY_RALT);
-  bool x = keyHeld(KEY_X);
+  bool x = keyHeldForGame(KEY_X);
   if (ctrl && alt && x && !exitKeysWereDown) quitReason = 5;
   exitKeysWereDown = x;
   messageLayer->tickContext(time, dt);

@@ -26,6 +26,11 @@ bool (*NetRole::keyHeld)(int) = [](int code) {
   return input && code >= 0 && code < KezInput::KEY_CODES && (input->keys[code] & 0x80) != 0;
 };
 
+bool (*NetRole::keyHeldForGame)(int) = [](int code) {
+  const KezInput* input = kez ? kez->input : nullptr;
+  return input && input->downForGame(code);
+};
+
 namespace {
 KezBase* findInCurrentRole(int id) {
   return NetRole::active ? NetRole::active->lookupObject(id) : nullptr;

@@ -127,9 +127,13 @@ class NetRole : public KezBase, public NetHost {
   static inline NetRole* active = nullptr;
 
   // Whether a key is held now, by input code; the roles read F2, F3, F11 and
-  // Ctrl+Alt+X through it. The engine's keyboard, where there is one;
+  // Ctrl+Alt through it. The engine's keyboard, where there is one;
   // without an engine nothing is held.
   static bool (*keyHeld)(int code);
+  // Whether a key is held now by a press of the game's: not one typed into
+  // the console or a chat line, nor one a stalled program could not keep
+  // (KezInput::downForGame). Ctrl+Alt+X's X is read through it.
+  static bool (*keyHeldForGame)(int code);
   // The font of the debug overlay (the first of the game's fonts), installed
   // by the game; while it is unset or gives null the overlay writes no text.
   static inline FontQuad* (*debugFont)() = nullptr;

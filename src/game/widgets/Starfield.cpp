@@ -23,8 +23,7 @@ bool isDown(const uint8_t* keys, int code) { return (keys[code] & 0x80) != 0; }
 bool alphaScreenshotRequested() {
   const KezInput* input = kez ? kez->input : nullptr;
   if (!input) return false;
-  return isDown(input->keys, InputCodes::DIK_F9) && !isDown(input->previousKeys, InputCodes::DIK_F9) &&
-         isDown(input->keys, InputCodes::DIK_RSHIFT);
+  return input->newlyDownBySomeone(InputCodes::DIK_F9) && isDown(input->keys, InputCodes::DIK_RSHIFT);
 }
 
 // The first tile index of a row or column: the tile that holds `edge`, one

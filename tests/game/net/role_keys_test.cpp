@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/Kez.h"
+#include "engine/KezInput.h"
 #include "platform/InputCodes.h"
 #include "support/ScopedValue.h"
 #include "support/ShotGame.h"
@@ -68,4 +71,43 @@ TEST(RoleKeys, CtrlAltXEndsTheClientsGameInTheFrameXGoesDown) {
   w.game.holdKeys({DIK_RCONTROL, DIK_X});
   w.game.frame();
   EXPECT_EQ(c->quitReason, 0);
+}
+
+// An X that a stalled program could not keep, past the presses a frame
+// keeps, is no one's: with Ctrl+Alt held it ends nothing. Pressed again in a
+// frame of its own, it is the game's and ends the game.
+TEST(RoleKeys, CtrlAltXEndsNothingByAnXAStalledProgramDropped) {
+  KeysGame w;
+  ASSERT_TRUE(w.started) << w.game.lastError();
+  Client* c = w.client();
+  KezInput* input = kez->input;
+  const auto key = [&](SDL_Scancode scancode, bool down) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    input->handleEvent(e);
+  };
+  const auto frame = [&] {
+    input->poll();
+    w.game.frame();
+  };
+  frame();  // the keyboard is taken
+  key(SDL_SCANCODE_LCTRL, true);
+  key(SDL_SCANCODE_RALT, true);
+  for (size_t i = 0; i < KezInput::MAX_TYPED_KEYS; ++i) {
+    key(SDL_SCANCODE_A, true);
+    key(SDL_SCANCODE_A, false);
+  }
+  key(SDL_SCANCODE_X, true);
+  frame();
+  ASSERT_TRUE(input->keys[InputCodes::DIK_X] & 0x80);
+  EXPECT_EQ(c->quitReason, 0);
+  frame();
+  EXPECT_EQ(c->quitReason, 0);
+  key(SDL_SCANCODE_X, false);
+  frame();
+  key(SDL_SCANCODE_X, true);
+  frame();
+  EXPECT_EQ(c->quitReason, 5);
 }
