@@ -287,13 +287,16 @@ TEST_F(HttpFileTest, DeletingTheRequestWhileItRunsLeavesTheWorkerItsOwnState) {
 
 TEST(HttpFileDeathTest, TheProcessEndsCleanlyWhileARequestRuns) {
   // The end of the process stops the worker before the network library's
-  // own clean-up; the request was left running on a silent server.
+  // own clean-up; the request was left running on a silent server. Its
+  // owner, a screen still open, is held to the end and goes with the
+  // process's statics, so the leak checker finds nothing left.
   EXPECT_EXIT(
       {
         ScopedEnv noProxy("no_proxy", "127.0.0.1");
         WebStandIn web;
         web.setReply({200, "", 0.0, true});
-        new HTTPfile(web.host(), "/qmx/nettest.php", nullptr);
+        static std::unique_ptr<HTTPfile> stillOpen;
+        stillOpen = std::make_unique<HTTPfile>(web.host(), "/qmx/nettest.php", nullptr);
         web.waitForRequests(1, 5.0);
         std::exit(HTTPfile::runningRequests() == 1 ? 0 : 3);
       },
