@@ -14,14 +14,17 @@
 // in a fork of this process: a fork copies only the calling thread, and a
 // lock that another thread (the audio device's, a driver's) held at that
 // moment, the memory allocator's say, would stay taken in the child for
-// ever. That child finds its parent's folder in the environment and works
-// in it, so what it leaves behind goes when the parent removes the folder.
+// ever. That child, like a child that plays a role (ChildRole), finds its
+// parent's folder in the environment and works in it, so what it leaves
+// behind goes when the parent removes the folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+#include "support/ChildRole.h"
 
 namespace {
 
@@ -35,7 +38,9 @@ struct ProcessFolder {
   std::string root;
   pid_t owner = 0;
   ProcessFolder() {
-    if (const char* parents = std::getenv("QMX_TEST_FOLDER"); parents && *parents) {
+    const char* parents = std::getenv("QMX_TEST_FOLDER");
+    const bool adopted = parents && *parents;
+    if (adopted) {
       root = parents;
     } else {
       std::string tmpl = (std::filesystem::temp_directory_path() / "qmxrun-XXXXXX").string();
@@ -44,6 +49,9 @@ struct ProcessFolder {
       owner = ::getpid();
       ::setenv("QMX_TEST_FOLDER", root.c_str(), 1);
     }
+    // A child playing a role goes on where its parent stood, with its
+    // parent's settings.
+    if (adopted && ChildRole::playingOne()) return;
     const std::string run = root + "/run";
     std::error_code ec;
     std::filesystem::create_directories(run, ec);
@@ -54,7 +62,7 @@ struct ProcessFolder {
     ::setenv("XDG_DATA_HOME", run.c_str(), 1);
   }
   ~ProcessFolder() {
-    // Only the process that made it cleans it up, not a death test's child.
+    // Only the process that made it cleans it up, not a child working in it.
     if (root.empty() || ::getpid() != owner) return;
     std::error_code ec;
     std::filesystem::current_path(std::filesystem::temp_directory_path(), ec);

@@ -2,8 +2,7 @@
 // server with two clients (one joining late) in step, hostile commands, and
 // recording and playback.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -18,6 +17,8 @@
 #include "game/net/KezBaseRPC.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetPlayback.h"
+#include "support/ChildRole.h"
+#include "support/FreshChild.h"
 #include "support/NetTestKit.h"
 #include "support/ReplDriver.h"
 #include "support/ReplTestWorld.h"
@@ -704,57 +705,49 @@ std::map<int, std::string> stepLines(const std::string& text) {
   return out;
 }
 
-pid_t spawn(const std::function<void()>& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  return pid;
-}
+// A server that writes its lines to the file the one word names and its
+// port, once it listens, to its descriptor 3. It ends once both clients have
+// been in the game for 20 steps; its limit of a minute only ends one whose
+// clients never came, and a client's ends one whose server went away.
+const ChildRole replServer("ReplicationTest.server", [](const ChildRole::Words& words) {
+  std::FILE* f = std::fopen(words.at(0).c_str(), "w");
+  if (!f) return 2;
+  runReplServer(
+      f, [](int port) { (void)!write(3, &port, sizeof port); }, 40, 20, 60.0);
+  std::fclose(f);
+  return 0;
+});
 
-bool waitFor(pid_t pid, int seconds) {
-  for (int i = 0; i < seconds * 20; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    usleep(50000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return false;
-}
+// A client of the server on the port of the second word, writing its lines
+// to the file the first names.
+const ChildRole replClient("ReplicationTest.client", [](const ChildRole::Words& words) {
+  std::FILE* f = std::fopen(words.at(0).c_str(), "w");
+  if (!f) return 2;
+  runReplClient(f, std::stoi(words.at(1)), 70.0);
+  std::fclose(f);
+  return 0;
+});
 }  // namespace
 
 TEST_F(ReplicationTest, SeparateProcessesOverLoopbackSocketsStayInStep) {
   TempDir dir;
   int ports[2];
-  ASSERT_EQ(pipe(ports), 0);
+  ASSERT_EQ(pipe2(ports, O_CLOEXEC), 0);
   std::string serverOut = dir.path() + "/server", earlyOut = dir.path() + "/early", lateOut = dir.path() + "/late";
-  pid_t server = spawn([&] {
-    std::FILE* f = std::fopen(serverOut.c_str(), "w");
-    runReplServer(
-        f, [&](int port) { (void)!write(ports[1], &port, sizeof port); }, 40, 20, 20.0);
-    std::fclose(f);
-  });
+  FreshChild server(replServer, {serverOut}, {ports[1]});
+  close(ports[1]);
+  ASSERT_TRUE(server.started());
   int port = 0;
   ASSERT_EQ(read(ports[0], &port, sizeof port), ssize_t(sizeof port));
-  auto client = [&](const std::string& path) {
-    return spawn([&] {
-      std::FILE* f = std::fopen(path.c_str(), "w");
-      runReplClient(f, port, 25.0);
-      std::fclose(f);
-    });
-  };
-  pid_t early = client(earlyOut);
+  close(ports[0]);
+  FreshChild early(replClient, {earlyOut, std::to_string(port)});
   // The late client starts once the early one runs the world, however slow
   // the machine is.
   for (int i = 0; i < 800 && fileBytes(earlyOut).find("step ") == std::string::npos; ++i) usleep(50000);
-  pid_t late = client(lateOut);
-  EXPECT_TRUE(waitFor(server, 40));
-  EXPECT_TRUE(waitFor(early, 40));
-  EXPECT_TRUE(waitFor(late, 40));
-  close(ports[0]);
-  close(ports[1]);
+  FreshChild late(replClient, {lateOut, std::to_string(port)});
+  EXPECT_TRUE(server.exitsCleanlyWithin(90));
+  EXPECT_TRUE(early.exitsCleanlyWithin(90));
+  EXPECT_TRUE(late.exitsCleanlyWithin(90));
 
   std::string serverText = fileBytes(serverOut);
   auto serverSteps = stepLines(serverText);

@@ -433,6 +433,32 @@ TEST_F(DamagedPlayerFiles, AReadOnlyDamagedFileIsKeptOnce) {
   SaveReport::reset();
 }
 
+namespace {
+
+// The player files a start reads, each with how a start reads it.
+struct ReadAtStart {
+  const char* name;
+  std::function<void()> read;
+};
+const ReadAtStart readsAtStart[] = {
+    {"Qmxdemo.hst", [] { Configuration c; }},
+    {"Qmxdemo.pro",
+     [] {
+       Configuration c;
+       ProfileManager m(c);
+     }},
+    {"Qmxdemo.pro.W0000002a", [] { profileWithSavedWave().loadSavegamePacket(ProfileData::SAVEGAME_WAVE); }},
+};
+
+// Another program's start that reads the file named by the one word.
+const WriteInAnotherProcess::Work readingAtStart("DamagedPlayerFiles.readingAtStart", [](const ChildRole::Words& words) {
+  for (const ReadAtStart& kind : readsAtStart)
+    if (words.at(0) == kind.name) return kind.read(), true;
+  return false;
+});
+
+}  // namespace
+
 // A kept copy appears under its name whole, with the damaged file's rights,
 // or not at all: whatever step of making it a kill interrupts (made,
 // written, rights set, named), the next start removes what was left and
@@ -442,21 +468,8 @@ TEST_F(DamagedPlayerFiles, AReadOnlyDamagedFileIsKeptOnce) {
 TEST_F(DamagedPlayerFiles, ACopyInterruptedByAKillIsKeptWholeByTheNextStart) {
   namespace fs = std::filesystem;
   using Step = PlatformFile::WriteStep;
-  struct Kind {
-    const char* name;
-    std::function<void()> read;
-  } kinds[] = {
-      {"Qmxdemo.hst", [] { Configuration c; }},
-      {"Qmxdemo.pro",
-       [] {
-         Configuration c;
-         ProfileManager m(c);
-       }},
-      {"Qmxdemo.pro.W0000002a",
-       [] { profileWithSavedWave().loadSavegamePacket(ProfileData::SAVEGAME_WAVE); }},
-  };
   const FileText damaged = "sixteen bytes or more of something else";
-  for (const Kind& kind : kinds) {
+  for (const ReadAtStart& kind : readsAtStart) {
     for (Step step : {Step::MADE, Step::WRITTEN, Step::RIGHTS_SET, Step::NAMED}) {
       SCOPED_TRACE(::testing::Message() << kind.name << ", step " << int(step));
       fs::remove_all(folder());
@@ -465,8 +478,7 @@ TEST_F(DamagedPlayerFiles, ACopyInterruptedByAKillIsKeptWholeByTheNextStart) {
       writeText(path, damaged);
       fs::permissions(path, fs::perms(0640));
       {
-        WriteInAnotherProcess killed([&] { return kind.read(), true; },
-                                     [](const std::string& p) { return contains(p, ".damaged"); }, step);
+        WriteInAnotherProcess killed(readingAtStart, {kind.name}, ".damaged", step);
         ASSERT_TRUE(killed.stopped());
         ASSERT_TRUE(killed.kill());
       }

@@ -205,6 +205,13 @@ std::vector<std::string> temporaryFilesIn(const std::string& folder) {
   return names;
 }
 
+// Another running copy's save of its profiles file: the file's path, then
+// "unnamed" or "named", how it makes its temporary file.
+const WriteInAnotherProcess::Work theirSave("UserData.theirSave", [](const ChildRole::Words& words) {
+  PlatformFile::unnamedTemporaryFiles = words.at(1) == "unnamed";
+  return PlatformFile::writeWholeFileAtomically(words.at(0), "new", 3);
+});
+
 }  // namespace
 
 // Two installations whose profiles files are links to one file in a synced
@@ -237,8 +244,7 @@ TEST(UserData, AStartLeavesAnotherRunningCopysSaveAloneAndRemovesAKilledOnes) {
                                       << (c.unnamed ? ", made unnamed" : ", made named"));
     std::ofstream(sync + "profiles") << "old";
     PlatformFile::unnamedTemporaryFiles = c.unnamed;
-    WriteInAnotherProcess other([&] { return PlatformFile::writeWholeFileAtomically(theirs, "new", 3); },
-                                [](const std::string&) { return true; }, c.step);
+    WriteInAnotherProcess other(theirSave, {theirs, c.unnamed ? "unnamed" : "named"}, "", c.step);
     ASSERT_TRUE(other.stopped());
     const std::vector<std::string> during = temporaryFilesIn(sync);
     ASSERT_EQ(during.size(), 1u);
