@@ -34,21 +34,41 @@ const bool headlessDrivers = [] {
   return true;
 }();
 
+// QMX_TEST_FOLDER names the folder; QMX_TEST_FOLDER_SHARER the process whose
+// children may work in it: the one that made it, or a child that works in it
+// and starts children of its own. A run of the binary that is not such a
+// child (started by a user whose environment still holds the two variables,
+// say) makes its own folder and removes it at its end.
+constexpr const char* FOLDER_VARIABLE = "QMX_TEST_FOLDER";
+constexpr const char* SHARER_VARIABLE = "QMX_TEST_FOLDER_SHARER";
+
+// The folder of the test binary that started this process, when it was one.
+std::string parentsFolder() {
+  const char* folder = std::getenv(FOLDER_VARIABLE);
+  const char* sharer = std::getenv(SHARER_VARIABLE);
+  if (!folder || !*folder || !sharer || std::to_string(::getppid()) != sharer) return "";
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) ? folder : "";
+}
+
 struct ProcessFolder {
   std::string root;
   pid_t owner = 0;
   ProcessFolder() {
-    const char* parents = std::getenv("QMX_TEST_FOLDER");
-    const bool adopted = parents && *parents;
-    if (adopted) {
-      root = parents;
-    } else {
+    root = parentsFolder();
+    const bool adopted = !root.empty();
+    if (!adopted) {
       std::string tmpl = (std::filesystem::temp_directory_path() / "qmxrun-XXXXXX").string();
-      if (!::mkdtemp(tmpl.data())) return;
+      if (!::mkdtemp(tmpl.data())) {
+        ::unsetenv(FOLDER_VARIABLE);
+        ::unsetenv(SHARER_VARIABLE);
+        return;
+      }
       root = tmpl;
       owner = ::getpid();
-      ::setenv("QMX_TEST_FOLDER", root.c_str(), 1);
+      ::setenv(FOLDER_VARIABLE, root.c_str(), 1);
     }
+    ::setenv(SHARER_VARIABLE, std::to_string(::getpid()).c_str(), 1);
     // A child playing a role goes on where its parent stood, with its
     // parent's settings.
     if (adopted && ChildRole::playingOne()) return;
