@@ -198,6 +198,7 @@ bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames, in
   const Context* answered = nullptr;
   const std::type_info* answeredKind = nullptr;
   int framesOnMenu = 0;
+  std::string waitingOn = "nothing";
   for (int i = 0; i < maxFrames && !closed_; ++i) {
     Context* top = global && global->contextManager ? global->contextManager->getTop() : nullptr;
     const SpiralEffect* transition = global && global->contextManager ? global->contextManager->fadeEffect : nullptr;
@@ -209,6 +210,7 @@ bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames, in
     if (top && top != global->mainMenu && (top != answered || typeid(*top) != *answeredKind)) {
       answered = top;
       answeredKind = &typeid(*top);
+      waitingOn = std::string("the screen ") + typeid(*top).name() + " on top since frame " + std::to_string(frame_);
       if (dynamic_cast<ContextLanguage*>(top)) {
         // Its first flag is English.
         if (auto* flag = dynamic_cast<Renderable*>(top->firstKezChild())) {
@@ -224,6 +226,12 @@ bool GameHarness::runToMainMenu(const std::string& playerName, int maxFrames, in
     }
     onePass();
   }
+  // Said, so that a failure tells which of the two it was.
+  if (closed_)
+    std::fprintf(stderr, "runToMainMenu: the program closed at frame %d (a close request, or no screen left)\n", frame_);
+  else
+    std::fprintf(stderr, "runToMainMenu: no main menu after %d frames; last answered: %s\n", maxFrames,
+                 waitingOn.c_str());
   return false;
 }
 

@@ -151,8 +151,11 @@ class GameHarness {
   // above 0). True once the main menu has been the top screen in two frames
   // in a row (so it had its chance to ask for a name) and the transition
   // that the story leaves covering the screen has opened; false when
-  // `maxFrames` passes did not get there.
-  bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 2000, int nameKeysPerFrame = 0);
+  // `maxFrames` passes did not get there or the program closed, which it
+  // then says on the error output. The default limit outlasts the end
+  // every start-up screen that ends by itself comes to (the story's, 90 s
+  // of the program's clock), and costs no time unless it is reached.
+  bool runToMainMenu(const std::string& playerName = "Player", int maxFrames = 20000, int nameKeysPerFrame = 0);
 
   // ---- outputs ----
   // Saves frame `at`'s finished picture (before it is shown) to `path`; the
