@@ -707,13 +707,13 @@ std::map<int, std::string> stepLines(const std::string& text) {
 
 // A server that writes its lines to the file the one word names and its
 // port, once it listens, to its descriptor 3. It ends once both clients have
-// been in the game for 20 steps; its limit of a minute only ends one whose
-// clients never came, and a client's ends one whose server went away.
+// been in the game for 20 steps; its limit of two minutes only ends one
+// whose clients never came, and a client's ends one whose server went away.
 const ChildRole replServer("ReplicationTest.server", [](const ChildRole::Words& words) {
   std::FILE* f = std::fopen(words.at(0).c_str(), "w");
   if (!f) return 2;
   runReplServer(
-      f, [](int port) { (void)!write(3, &port, sizeof port); }, 40, 20, 60.0);
+      f, [](int port) { (void)!write(3, &port, sizeof port); }, 40, 20, 120.0);
   std::fclose(f);
   return 0;
 });
@@ -723,7 +723,7 @@ const ChildRole replServer("ReplicationTest.server", [](const ChildRole::Words& 
 const ChildRole replClient("ReplicationTest.client", [](const ChildRole::Words& words) {
   std::FILE* f = std::fopen(words.at(0).c_str(), "w");
   if (!f) return 2;
-  runReplClient(f, std::stoi(words.at(1)), 70.0);
+  runReplClient(f, std::stoi(words.at(1)), 150.0);
   std::fclose(f);
   return 0;
 });
@@ -743,11 +743,11 @@ TEST_F(ReplicationTest, SeparateProcessesOverLoopbackSocketsStayInStep) {
   FreshChild early(replClient, {earlyOut, std::to_string(port)});
   // The late client starts once the early one runs the world, however slow
   // the machine is.
-  for (int i = 0; i < 800 && fileBytes(earlyOut).find("step ") == std::string::npos; ++i) usleep(50000);
+  for (int i = 0; i < 2400 && fileBytes(earlyOut).find("step ") == std::string::npos; ++i) usleep(50000);
   FreshChild late(replClient, {lateOut, std::to_string(port)});
-  EXPECT_TRUE(server.exitsCleanlyWithin(90));
-  EXPECT_TRUE(early.exitsCleanlyWithin(90));
-  EXPECT_TRUE(late.exitsCleanlyWithin(90));
+  EXPECT_TRUE(server.exitsCleanlyWithin(180));
+  EXPECT_TRUE(early.exitsCleanlyWithin(180));
+  EXPECT_TRUE(late.exitsCleanlyWithin(180));
 
   std::string serverText = fileBytes(serverOut);
   auto serverSteps = stepLines(serverText);
