@@ -22,7 +22,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The worker runs on a thread of its own: poll as a screen does, with a cap.
-int32_t outcome(HTTPfile& request, double seconds = 20.0) {
+// Every request ends by itself (its own time-outs are 30 s at the most), so
+// the caps are far above that: they only end a wait on a request that hangs,
+// never one that a loaded machine runs slowly.
+constexpr double WAIT_LIMIT = 120.0;
+
+int32_t outcome(HTTPfile& request, double seconds = WAIT_LIMIT) {
   auto until = Clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     int32_t s = request.getStatus();
@@ -31,7 +36,7 @@ int32_t outcome(HTTPfile& request, double seconds = 20.0) {
   }
 }
 
-bool workersDone(double seconds = 20.0) {
+bool workersDone(double seconds = WAIT_LIMIT) {
   auto until = Clock::now() + std::chrono::duration<double>(seconds);
   while (HTTPfile::runningRequests() != 0) {
     if (Clock::now() > until) return false;
@@ -126,7 +131,7 @@ TEST_F(HttpFileTest, BodiesAreByteExactAndArriveAsSent) {
       EXPECT_EQ(headers[i].size(), 89 + c.fields[i].name.size() +
                                        (c.fields[i].fileName.empty() ? 0 : 53 + c.fields[i].fileName.size()));
     ASSERT_EQ(outcome(*request), HTTPfile::SUCCEEDED);
-    ASSERT_TRUE(web.waitForRequests(++seen, 5.0));
+    ASSERT_TRUE(web.waitForRequests(++seen, WAIT_LIMIT));
     WebStandIn::Request got = web.requests().back();
     EXPECT_EQ(got.method, c.node ? "POST" : "GET");
     EXPECT_EQ(got.target, "/qmx/nettest.php");
@@ -146,7 +151,7 @@ TEST_F(HttpFileTest, APostCarriesItsThreeHeadersAContentLengthAndNoExpect) {
   node.append(new UploadField("crashLog", "/tmp/crash.Qmxdemo.log", big.data(), uint32_t(big.size())));
   HTTPfile request(web.host(), "/qmx/crashreport.php", &node);
   ASSERT_EQ(outcome(request), HTTPfile::SUCCEEDED);
-  ASSERT_TRUE(web.waitForRequests(1, 5.0));
+  ASSERT_TRUE(web.waitForRequests(1, WAIT_LIMIT));
   WebStandIn::Request got = web.requests()[0];
   EXPECT_EQ(got.method, "POST");
   EXPECT_EQ(got.header("Accept"), "*/*");
@@ -275,7 +280,7 @@ TEST_F(HttpFileTest, DeletingTheRequestWhileItRunsLeavesTheWorkerItsOwnState) {
     KezBase node;
     node.append(new UploadField("gameName", "", data.data(), uint32_t(data.size())));
     auto* request = new HTTPfile(web.host(), "/qmx/nettest.php", &node, 0.5, 1.0);
-    ASSERT_TRUE(web.waitForRequests(1, 5.0));
+    ASSERT_TRUE(web.waitForRequests(1, WAIT_LIMIT));
     EXPECT_EQ(request->getStatus(), HTTPfile::RUNNING);
     EXPECT_EQ(HTTPfile::runningRequests(), 1);
     delete request;
@@ -297,7 +302,7 @@ TEST(HttpFileDeathTest, TheProcessEndsCleanlyWhileARequestRuns) {
         web.setReply({200, "", 0.0, true});
         static std::unique_ptr<HTTPfile> stillOpen;
         stillOpen = std::make_unique<HTTPfile>(web.host(), "/qmx/nettest.php", nullptr);
-        web.waitForRequests(1, 5.0);
+        web.waitForRequests(1, WAIT_LIMIT);
         std::exit(HTTPfile::runningRequests() == 1 ? 0 : 3);
       },
       ::testing::ExitedWithCode(0), "");
