@@ -257,7 +257,8 @@ TEST_F(HttpFileTest, TimeOutsHaveTheirDefaultsAndEndASilentOrLateServer) {
       continue;
     }
     // A silent server and one that answers after the time-out both fail
-    // with the library's time-out text, well before the default time-out.
+    // with the library's time-out text, before the default time-out of the
+    // whole request could have ended it: the short one was in force.
     WebStandIn::Reply late{200, "late"};
     late.gated = true;  // released once the client has given up
     for (WebStandIn::Reply reply : {WebStandIn::Reply{200, "late", 0.0, true}, late}) {
@@ -266,7 +267,7 @@ TEST_F(HttpFileTest, TimeOutsHaveTheirDefaultsAndEndASilentOrLateServer) {
       HTTPfile request(web.host(), "/qmx/nettest.php", nullptr, c.connect, c.total);
       ASSERT_EQ(outcome(request), HTTPfile::FAILED);
       web.release();
-      EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 10.0);
+      EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), cases.front().expectTotal);
       EXPECT_NE(request.errorText.find("timed out"), std::string::npos) << request.errorText;
     }
   }
