@@ -6,7 +6,11 @@
 # host answers with "Server is full." every second. The network screen shows
 # "CLIENT failure: Server is full." once, in the picture taken while the
 # search goes on; after its 5 s the copy tries to host, finds the port taken
-# and stops. Needs QMXDEMO, QMX_BINARY_DIR and QMX_DATA_DIR.
+# and stops. The picture is taken in the frame after the second refusal was
+# logged: the search's 5 s run on the screen's clock, which moves at most
+# half a second a frame, so the search is still on then however slowly the
+# machine runs (a count of frames would come after its end on a slow one).
+# Needs QMXDEMO, QMX_BINARY_DIR and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
@@ -19,8 +23,8 @@ make_copy "$work/guest" Guest "" 2
 {
   network_game_script 0
   echo "wait 20 > CLIENT failure: Server is full."
-  # The next requests are refused too, while the search goes on.
-  echo "frames 150"
+  # The next request is refused too: the picture at once.
+  echo "wait 20 reportFailure(): CLIENT failure: Server is full."
   echo "key F9"
   echo "wait 20 > Stop."
   echo "frames 10"
