@@ -6,7 +6,10 @@
 # "Game is hosted remotely.". The stand-in logs both registrations and, with
 # maximum players 3, the host's heartbeats in play (hosting flag, two
 # players). When the host quits, the guest shows the quit text and "Stop.".
-# Needs QMXDEMO, QMX_MASTER_STANDIN and QMX_DATA_DIR.
+# The host's first heartbeat in play is due a second of its game clock after
+# its own client joined, at any frame rate; the script waits for it with a
+# limit that only ends a run that went wrong. Needs QMXDEMO,
+# QMX_MASTER_STANDIN and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 . "$(dirname "${BASH_SOURCE[0]}")/lib/netplay.bash"
@@ -36,8 +39,15 @@ start_copy "$work/second" "$work/second.txt" secondpid
 wait_for_line "$work/master.log" "^match " 120 || fail "no match"
 wait_for_line "$work/first/run/Qmxdemo.log" "> Play!" 60 || fail "the host did not play"
 wait_for_line "$work/second/run/Qmxdemo.log" "> Play!" 60 || fail "the guest did not play"
-wait_for_line "$work/master.log" "hosting=1 reply=0 .* players=2 max=3" 30 ||
+wait_for_line "$work/master.log" "^heartbeat from .* hosting=1 reply=0 " 120 ||
   fail "no heartbeat of the host in play"
+# Its game began with both players connected: a guest the host dropped
+# since (no word from it for 5 s) would show here as one player.
+beat=$(grep -m 1 "^heartbeat from .* hosting=1 reply=0 " "$work/master.log")
+case "$beat" in
+  *" players=2 max=3 "*) ;;
+  *) fail "the host's first heartbeat in play does not count two players: $beat" ;;
+esac
 
 expect_status "$work/first/run/Qmxdemo.log" "Registering..." "Sucessful registration!" "Waiting for match..." \
   "Matched with: 127.0.0.1:" "Game will be hosted on this computer." "Waiting for remote client..." \
