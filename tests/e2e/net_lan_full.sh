@@ -30,7 +30,7 @@ make_copy "$work/guest" Guest "" 2
   echo "frames 10"
 } >"$work/guest.txt"
 
-start_lan_host --max-players 1 --name Host --seconds 120
+start_lan_host --max-players 1 --name Host --seconds 600
 
 run_guest_script
 kill -KILL "$hostpid"

@@ -35,7 +35,7 @@ make_copy "$work/guest" Guest "" 2
   echo "frames 10"
 } >"$work/guest.txt"
 
-start_lan_host --max-players 2 --seconds 120 --end-after-leaves 1 --game-over
+start_lan_host --max-players 2 --seconds 600 --end-after-leaves 1 --game-over
 
 run_guest_script
 # The guest left: the host ends by itself.

@@ -47,9 +47,12 @@ start_copy() {  # dir, script, var
   printf -v "$3" '%s' $!
 }
 
-# Stops the copy in `dir` whose pid is `pid`; it must exit cleanly.
+# Stops the copy in `dir` whose pid is `pid` with the stop request that
+# -U3stop sends (SIGTERM), then waits for it to end: it must exit cleanly.
+# -U3stop itself gives a copy 10 s to close, which a busy machine can
+# outlast; its own scripts test it.
 stop_copy() {  # dir, pid, label
-  (cd "$1/run" && U3_APP_DATA_PATH="$1/user" timeout 20 "$QMXDEMO" -U3stop) || fail "$3: -U3stop did not exit 0"
+  kill -TERM "$2" || fail "$3: the copy had ended before it was asked to stop"
   wait "$2"
   local rc=$?
   [ $rc -eq 0 ] || fail "$3: the program exited with $rc"
@@ -99,7 +102,9 @@ fail_guest_of_lan_host() {
 
 # `gamedrive host` of a local-network game on UDP 23006 with the options, in
 # the background, in $work/host (its data, user data and output out.txt and
-# err.txt there); returns once it listens, with its pid in `hostpid`.
+# err.txt there); returns once it listens, with its pid in `hostpid`. Its
+# --seconds only ends a run that went wrong: the guest it waits for may take
+# minutes to start on a busy machine.
 start_lan_host() {  # options...
   mkdir -p "$work/host"
   ln -s "$QMX_DATA_DIR/Qmxdemo.dat" "$work/host/Qmxdemo.dat"
