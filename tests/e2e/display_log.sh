@@ -32,8 +32,6 @@ done
 # Report lines carry no method name: a tab, the label, the values.
 grep -qP '^(\+[0-9]+)?\t\tdwMaxTextureWidth: [1-9][0-9]*\r$' "$log" || fail "no maximum texture width from the GL driver"
 
-U3_APP_DATA_PATH="$work/user" timeout 20 "$QMXDEMO" -U3stop
-wait $pid
-rc=$?
-[ $rc -eq 0 ] || fail "exited with $rc after -U3stop"
+U3_APP_DATA_PATH="$work/user" stop_copy_cleanly run $pid "$log"
+pid=
 echo "display_log: all checks passed"

@@ -30,7 +30,9 @@ export CMAKE_BUILD_PARALLEL_LEVEL=4
 (cd "$clone" && exec ./run.sh >"$work/run.out" 2>&1) &
 pid=$!
 wait_for_line "$log" "Entering game loop." 1500 || { tail -n 30 "$work/run.out"; fail "./run.sh never started the game"; }
-(cd "$clone/build/data" && timeout 20 ../qmxdemo -U3stop) || fail "-U3stop did not exit 0"
+# The game is run.sh's child; -U3stop names it by its own pid.
+game=$(pgrep -P "$pid" -x qmxdemo) || fail "run.sh runs no qmxdemo"
+QMXDEMO="$clone/build/qmxdemo" ask_to_stop "run.sh's game" "$game" "$clone/build/data"
 wait $pid
 rc=$?
 pid=

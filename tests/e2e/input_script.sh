@@ -30,11 +30,7 @@ start_copy() {  # name
 
 # Stops the copy with "-U3stop" and checks that it exits 0 after a clean shutdown.
 stop_copy() {  # name, pid
-  (cd "$work/$1/run" && U3_APP_DATA_PATH="$work/$1/user" timeout 20 "$QMXDEMO" -U3stop) || fail "$1: -U3stop did not exit 0"
-  wait "$2"
-  local rc=$?
-  [ $rc -eq 0 ] || fail "$1: the copy exited with $rc after -U3stop"
-  grep -q "Done. Clean exit." "$work/$1/run/Qmxdemo.log" || fail "$1: no clean exit in the log"
+  U3_APP_DATA_PATH="$work/$1/user" stop_copy_cleanly "$1" "$2" "$work/$1/run/Qmxdemo.log" "$work/$1/run"
 }
 
 # The pointer is hidden while the resources load (one step a frame); the

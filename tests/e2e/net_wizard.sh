@@ -81,12 +81,7 @@ EOF
   local pid=$!
   pids+=($pid)
   wait_for_line "$log" "Input script finished." 300 || fail "$name: the script did not finish"
-  (cd "$work/$name/run" && U3_APP_DATA_PATH="$work/$name/user" timeout 20 "$QMXDEMO" -U3stop) ||
-    fail "$name: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
-  [ $rc -eq 0 ] || fail "$name: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$name: no clean exit in the log"
+  U3_APP_DATA_PATH="$work/$name/user" stop_copy_cleanly "$name" $pid "$log" "$work/$name/run"
 }
 
 # One POST to the test's path, the form's two fields.

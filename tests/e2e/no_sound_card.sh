@@ -23,11 +23,8 @@ cd "$work/run"
 "$QMXDEMO" 2>"$work/err" &
 pid=$!
 wait_for_line Qmxdemo.log "Entering game loop." 60 || fail "never entered the game loop"
-timeout 20 "$QMXDEMO" -U3stop || fail "-U3stop did not exit 0"
-wait $pid
-rc=$?
+stop_copy_cleanly run $pid Qmxdemo.log
 pid=
-[ $rc -eq 0 ] || fail "exited with $rc"
 [ ! -s "$work/err" ] || fail "stderr is not empty"
 if grep -q "Continuing without sound." Qmxdemo.log; then
   grep -q "Attempting to initialize device 0 (mute)..." Qmxdemo.log || fail "no muted device after the failed one"

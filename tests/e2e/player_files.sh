@@ -146,11 +146,8 @@ rm -f "$work/run/Qmxdemo.log"
 "$QMXDEMO" 2>"$work/stderr" &
 pid=$!
 wait_for_line "$work/run/Qmxdemo.log" "Entering game loop." 60 || fail "unsaved: the game loop never started"
-timeout 20 "$QMXDEMO" -U3stop || fail "unsaved: -U3stop did not exit 0"
-wait $pid
-rc=$?
+stop_copy_cleanly unsaved $pid "$work/run/Qmxdemo.log"
 pid=
-[ $rc -eq 0 ] || fail "unsaved: the program exited with $rc"
 python3 - "$work/run/Qmxdemo.log" "$pro" <<'PY' || fail "unsaved: the failed save is not the log's last line"
 import sys
 lines = [l.split("\t", 1)[-1] for l in open(sys.argv[1], encoding="latin-1").read().splitlines()]

@@ -25,11 +25,8 @@ run() {
   U3_APP_DATA_PATH="$dir/user" "$QMXDEMO" &
   pid=$!
   wait_for_line "$log" "Global initialization complete at t=" 120 || fail "$1: the start-up did not complete"
-  U3_APP_DATA_PATH="$dir/user" timeout 20 "$QMXDEMO" -U3stop || fail "$1: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
+  U3_APP_DATA_PATH="$dir/user" stop_copy_cleanly "$1" $pid "$log"
   pid=
-  [ $rc -eq 0 ] || fail "$1: exited with $rc"
   grep -q $'\tKez::~Kez(): Done. Clean exit.\r$' "$log" || fail "$1: no clean exit"
 }
 

@@ -45,15 +45,7 @@ kill -0 $pid1 2>/dev/null || fail "first copy died when the third started"
 
 # -U3stop closes the running copy of that folder, which exits cleanly.
 cd "$work/run1"
-U3_APP_DATA_PATH="$work/user1" timeout 20 "$QMXDEMO" -U3stop
-[ $? -eq 0 ] || fail "-U3stop did not exit 0"
-wait $pid1
-rc=$?
-[ $rc -eq 0 ] || fail "first copy exited with $rc after -U3stop"
-grep -q "Done. Clean exit." "$log" || fail "no clean exit in the log"
+U3_APP_DATA_PATH="$work/user1" stop_copy_cleanly "first copy" $pid1 "$log"
 
-U3_APP_DATA_PATH="$work/user2" timeout 20 "$QMXDEMO" -U3stop
-wait $pid3
-rc=$?
-[ $rc -eq 0 ] || fail "the other copy exited with $rc"
+U3_APP_DATA_PATH="$work/user2" stop_copy_cleanly "the other copy" $pid3 "$work/run2/Qmxdemo.log"
 echo "startup_stop: all checks passed"

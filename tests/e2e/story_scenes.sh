@@ -42,12 +42,8 @@ SCRIPT
 (cd "$work/run" && U3_APP_DATA_PATH="$work/user" QMXDEMO_INPUT_SCRIPT="$work/story.txt" exec "$QMXDEMO") &
 pid=$!
 wait_for_line "$log" "Input script finished." 150 || fail "the script did not finish"
-(cd "$work/run" && U3_APP_DATA_PATH="$work/user" timeout 20 "$QMXDEMO" -U3stop) || fail "-U3stop did not exit 0"
-wait "$pid"
-rc=$?
+U3_APP_DATA_PATH="$work/user" stop_copy_cleanly run $pid "$log" "$work/run"
 pid=
-[ $rc -eq 0 ] || fail "the program exited with $rc"
-grep -q "Done. Clean exit." "$log" || fail "no clean exit in the log"
 
 # The times, each in the first frame at or after its moment: at most one
 # frame (of at most 0.1 s) later.

@@ -81,12 +81,45 @@ run_once() {  # log, [label], [line to wait for]
   "$QMXDEMO" &
   pid=$!
   wait_for_line "$1" "$line" 60 || fail "$label: the log never showed '$line'"
-  timeout 20 "$QMXDEMO" -U3stop || fail "$label: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
+  stop_copy_cleanly "$label" $pid "$1"
   pid=
-  [ $rc -eq 0 ] || fail "$label: the program exited with $rc"
-  grep -q "Done. Clean exit." "$1" || fail "$label: no clean exit in the log"
+}
+
+# Asks the copy whose pid is `copy` to close the way a user does: -U3stop, run
+# in `folder` (the current one by default) for the user data folder of
+# U3_APP_DATA_PATH. -U3stop waits at most 10 s for the copy to let go of its
+# lock, and a copy saving its files on a busy machine may take longer, so
+# either of its answers about a copy it asked holds: status 0 and nothing
+# said (the copy closed), or status 1 and the one line saying that this
+# folder's copy, of this pid, still runs (`still_closing` is then 1). Any
+# other outcome goes to `fail`: another status or message, a refusal, no end
+# within 60 s. The caller then waits for the copy's own end.
+ask_to_stop() {  # label, copy, [folder]
+  local said rc late
+  [ -n "${U3_APP_DATA_PATH:-}" ] || fail "$1: U3_APP_DATA_PATH does not name the user data folder -U3stop is for"
+  late="qmxdemo -U3stop: the copy running for the user data folder $U3_APP_DATA_PATH/3.51/ (pid $2)"
+  late+=" was asked to close but still runs after 10000 ms."
+  said=$(cd "${3:-.}" && exec timeout 60 "$QMXDEMO" -U3stop 2>&1)
+  rc=$?
+  still_closing=0
+  [ $rc -eq 0 ] && [ -z "$said" ] && return 0
+  if [ $rc -eq 1 ] && [ "$said" = "$late" ]; then
+    still_closing=1
+    return 0
+  fi
+  [ $rc -eq 124 ] && fail "$1: -U3stop did not end within 60 s"
+  fail "$1: -U3stop exited with $rc${said:+, saying: $said}"
+}
+
+# Stops the copy whose pid is `copy` with ask_to_stop (in `folder`, the
+# current one by default) and waits for its own end: it must exit 0 with a
+# clean exit in `log`.
+stop_copy_cleanly() {  # label, copy, log, [folder]
+  ask_to_stop "$1" "$2" "${4:-.}"
+  wait "$2"
+  local rc=$?
+  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
+  grep -q "Done. Clean exit." "$3" || fail "$1: no clean exit in the log"
 }
 
 # Writes the profiles file of a user data folder ("3.51" included) holding one
@@ -164,15 +197,11 @@ run_to_end() {  # label, script file, seconds
   return 0
 }
 
-# Stops the program whose pid is `pid` with -U3stop; it must exit 0 with a
-# clean exit in its log.
+# Stops the program in $work/run whose pid is `pid` with -U3stop; it must
+# exit 0 with a clean exit in its log.
 stop_program() {  # label
-  (cd "$work/run" && timeout 20 "$QMXDEMO" -U3stop) || fail "$1: -U3stop did not exit 0"
-  wait $pid
-  local rc=$?
+  stop_copy_cleanly "$1" $pid "$log" "$work/run"
   pid=
-  [ $rc -eq 0 ] || fail "$1: the program exited with $rc"
-  grep -q "Done. Clean exit." "$log" || fail "$1: no clean exit in the log"
 }
 
 # ---- runs against the web stand-in (the caller sets `work`, `log`, `pids`,

@@ -17,7 +17,8 @@ make_copy() {  # dir, player name, master, players
   if [ -s "$work/first-run.hst" ]; then
     cp "$work/first-run.hst" "$dir/user/3.51/Qmxdemo.hst"
   else
-    (cd "$dir/run" && export U3_APP_DATA_PATH="$dir/user" && run_once "$dir/run/Qmxdemo.log" "$name: first run")
+    (cd "$dir/run" && export U3_APP_DATA_PATH="$dir/user" && run_once "$dir/run/Qmxdemo.log" "$name: first run") ||
+      exit 1
     [ -s "$dir/user/3.51/Qmxdemo.hst" ] || fail "$name: no configuration record after the first run"
     cp "$dir/user/3.51/Qmxdemo.hst" "$work/first-run.hst"
   fi
@@ -47,16 +48,10 @@ start_copy() {  # dir, script, var
   printf -v "$3" '%s' $!
 }
 
-# Stops the copy in `dir` whose pid is `pid` with the stop request that
-# -U3stop sends (SIGTERM), then waits for it to end: it must exit cleanly.
-# -U3stop itself gives a copy 10 s to close, which a busy machine can
-# outlast; its own scripts test it.
+# Stops the copy in `dir` whose pid is `pid` with -U3stop and waits for its
+# own end: it must exit cleanly (stop_copy_cleanly).
 stop_copy() {  # dir, pid, label
-  kill -TERM "$2" || fail "$3: the copy had ended before it was asked to stop"
-  wait "$2"
-  local rc=$?
-  [ $rc -eq 0 ] || fail "$3: the program exited with $rc"
-  grep -q "Done. Clean exit." "$1/run/Qmxdemo.log" || fail "$3: no clean exit in the log"
+  U3_APP_DATA_PATH="$1/user" stop_copy_cleanly "$3" "$2" "$1/run/Qmxdemo.log" "$1/run"
 }
 
 # The start of every network game's script: past the logo and the story to
