@@ -5,21 +5,24 @@
 #     tests run as root, so rights would not stop a write) is said on stderr and
 #     in the log, which goes to the current folder, and the program runs on;
 #   - a second copy says which copy runs (folder and pid) and exits 0;
-#   - "-U3stop" with nothing running exits 1 and says so; when it stops a copy
-#     it is silent and exits 0;
+#   - "-U3stop" with nothing running exits 1 and says so; when it asks a copy
+#     to close it is silent and exits 0, or, when the copy is still closing
+#     after its wait, says so and exits 1; the copy then ends cleanly;
 #   - "-U3stop" against a lock whose record names a process of another pid
 #     namespace (a copy in a container wrote its own pid, which here is an
 #     unrelated process) signals nothing, says why and exits 1;
 #   - "-U3stop" while a copy runs and the record names, whole, a process that
 #     has the lock file open without holding its lock signals nothing, says
-#     why and exits 1, and the copy runs on.
+#     why and exits 1, and the copy runs on;
+#   - "-U3stop" while the copy is stopped (SIGSTOP) asks it all the same, says
+#     that it still runs and exits 1; continued, the copy closes cleanly.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
 pid=
 opener=
-trap 'for p in $pid $opener; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for p in $pid $opener; do kill "$p" 2>/dev/null; kill -CONT "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/run/Qmxdemo.log "$work"/*.err; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -42,6 +45,10 @@ start() {
 # "-U3stop" would where there is a lock to find it by.
 stop() {
   kill -TERM $pid
+  ended
+}
+# Waits for the running program's own end: exit 0 and a clean exit in its log.
+ended() {
   wait $pid
   local rc=$?
   pid=
@@ -79,14 +86,8 @@ rc=$?
 [ $rc -eq 0 ] || fail "second copy exited with $rc"
 [ "$(cat "$work/second.err")" = "qmxdemo: already running for the user data folder $work/user/3.51/ (pid $first); this copy ends." ] ||
   fail "second copy's stderr: $(cat "$work/second.err")"
-timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
-rc=$?
-[ $rc -eq 0 ] || fail "-U3stop of a running copy exited with $rc"
-[ -s "$work/stop.err" ] && fail "-U3stop of a running copy is not silent: $(cat "$work/stop.err")"
-wait $first
-rc=$?
+stop_copy_cleanly "-U3stop of a running copy" $first "$log"
 pid=
-[ $rc -eq 0 ] || fail "the stopped copy exited with $rc"
 timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
 rc=$?
 [ $rc -eq 1 ] || fail "-U3stop with nothing running exited with $rc"
@@ -152,4 +153,16 @@ stop
 kill $opener
 wait $opener
 opener=
+
+# 7. A copy that cannot close within -U3stop's wait (stopped, as a busy
+# machine may keep it from running): -U3stop asks it, says that it still runs
+# and exits 1, an outcome the scripts' stop accepts; continued, the copy
+# closes cleanly.
+start
+kill -STOP $pid
+ask_to_stop "-U3stop of a stopped copy" $pid
+[ "$still_closing" -eq 1 ] || fail "-U3stop of a stopped copy did not say that it still runs"
+unsignalled $pid && fail "-U3stop did not ask the stopped copy to close"
+kill -CONT $pid
+ended
 echo "user_folder: all checks passed"
