@@ -4,6 +4,7 @@
 # meets a line it does not understand, which ends that script where it stands.
 # "-U3stop" then closes each copy, which exits 0. Needs QMXDEMO and QMX_DATA_DIR.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 fail() {
   echo "FAIL: $*"
   for r in good bad; do echo "--- $r log:"; tail -n 30 "$work/$r/run/Qmxdemo.log" 2>/dev/null; done
@@ -17,8 +18,6 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # The video drivers that SDL loads and unloads leak in ways the leak checker cannot
 # even name; leaks of our own code are caught by the unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 
 # Starts a copy in $work/NAME/run with user folder $work/NAME/user, playing $work/NAME.txt.
 start_copy() {  # name

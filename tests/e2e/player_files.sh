@@ -11,6 +11,7 @@
 # save that fails is logged with its reason and told to the player. Needs
 # QMXDEMO and QMX_DATA_DIR.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run/Qmxdemo.log" 2>/dev/null; }; exit 1; }
 
 work=$(mktemp -d)
@@ -19,7 +20,6 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/run" "$work/user"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy U3_APP_DATA_PATH="$work/user"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 copy_data "$work/run"
 cd "$work/run"
 hst="$work/user/3.51/Qmxdemo.hst"

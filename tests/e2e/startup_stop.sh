@@ -2,6 +2,7 @@
 # Starts the real program offscreen, checks its log, the single-instance guard
 # and "-U3stop". Needs QMXDEMO (the binary) and QMX_DATA_DIR (the generated data).
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 fail() { echo "FAIL: $*"; [ -n "${work:-}" ] && { echo "--- log:"; cat "$work/run1/Qmxdemo.log" 2>/dev/null; }; exit 1; }
 
 work=$(mktemp -d)
@@ -12,7 +13,6 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # even name; leaks of our own code are caught by the unit tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
-. "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 copy_data "$work/run1"
 copy_data "$work/run2"
 
