@@ -38,8 +38,11 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   }
   // An unusable user data folder is said at once, before the lock that lives in it.
   getUserDataProblem();
-  if (isAlreadyRunning()) return false;
+  // From before the lock is taken: once the lock file names this copy,
+  // -U3stop may ask it to close, and the request must find the handler that
+  // closes it cleanly, not end it by the signal's default.
   PlatformWindow::installStopSignal();
+  if (isAlreadyRunning()) return false;
   std::string error;
   mainFrame_ = CMainFrame::create(getAppName(), error);
   if (!mainFrame_) {
