@@ -17,7 +17,9 @@ start_host --max-players 4 --name Host --seconds 180 --end-after-leaves 2
 
 run_in alice join --server "$server" --name Alice --bind 127.0.0.2 --seconds 9 --accept-within 60 --input right@2-7,up@2-7 --skip-story &
 alicepid=$!; pids+=($alicepid)
-sleep 4
+# Bob comes once Alice's ship flies on the host, however long her start and
+# acceptance take.
+wait_for_host '^S ship Alice ' "Alice's ship"
 run_in bob join --server "$server" --name Bob --bind 127.0.0.2 --seconds 4 --accept-within 60 --skip-story
 bobrc=$?
 wait $alicepid; alicerc=$?
@@ -81,7 +83,9 @@ for sig in INT TERM; do
     sleep 0.1
   done
   kill -"$sig" "$pid"
-  for _ in $(seq 1 100); do
+  # At once, unlike the 180 s it would play: a minute leaves room for a
+  # busy machine.
+  for _ in $(seq 1 600); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

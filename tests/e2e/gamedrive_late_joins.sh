@@ -18,16 +18,6 @@ make_folders host ann bob cat
 
 start_host --max-players 4 --name Host --seconds 180 --end-after-leaves 3 --instant-kill
 
-# Waits (at most a minute) until the host's output has a line matching the pattern.
-wait_for_host() {  # pattern, what it means
-  for _ in $(seq 1 600); do
-    grep -q "$1" "$work/host/out.txt" 2>/dev/null && return
-    kill -0 $hostpid 2>/dev/null || fail "the host ended before $2"
-    sleep 0.1
-  done
-  fail "the host never came to $2"
-}
-
 run_in ann join --server "$server" --name Ann --bind 127.0.0.2 --seconds 40 --accept-within 60 \
   --input fire@0-40 --skip-story &
 annpid=$!; pids+=($annpid)

@@ -1,7 +1,8 @@
 # Shared by the end-to-end scripts that run gamedrive processes (sourced):
 # GAMEDRIVE, a scratch folder `work` whose background processes (their pids
 # in `pids`) end with the script, `fail` (which first shows the end of every
-# process's output), `make_folders`, `run_in` and `start_host`.
+# process's output), `make_folders`, `run_in`, `start_host` and
+# `wait_for_host`.
 set -u
 GAMEDRIVE="$QMX_BINARY_DIR/tools/gamedrive/gamedrive"
 work=$(mktemp -d)
@@ -51,4 +52,16 @@ start_host() {  # options...
   done
   [ -s "$work/host/port" ] || fail "the host did not listen"
   server="127.0.0.2:$(cat "$work/host/port")"
+}
+
+# Waits (at most a minute) until the host's output has a line matching the
+# pattern: what comes after something the host does waits for it, whatever
+# the machine's speed.
+wait_for_host() {  # pattern, what it means
+  for _ in $(seq 1 600); do
+    grep -q "$1" "$work/host/out.txt" 2>/dev/null && return
+    kill -0 $hostpid 2>/dev/null || fail "the host ended before $2"
+    sleep 0.1
+  done
+  fail "the host never came to $2"
 }
