@@ -91,19 +91,24 @@ run_once() {  # log, [label], [line to wait for]
 # lock, and a copy saving its files on a busy machine may take longer, so
 # either of its answers about a copy it asked holds: status 0 and nothing
 # said (the copy closed), or status 1 and the one line saying that this
-# folder's copy, of this pid, still runs (`still_closing` is then 1). Any
-# other outcome goes to `fail`: another status or message, a refusal, no end
-# within 60 s. The caller then waits for the copy's own end.
+# folder's copy, of this pid, still runs after 10000 ms, when -U3stop ran
+# for at least that long (`still_closing` is then 1). Any other outcome goes
+# to `fail`: another status or message, a refusal, a "still runs" that came
+# before its wait could have passed, no end within 60 s. The caller then
+# waits for the copy's own end.
 ask_to_stop() {  # label, copy, [folder]
-  local said rc late
+  local said rc late began took_ms
   [ -n "${U3_APP_DATA_PATH:-}" ] || fail "$1: U3_APP_DATA_PATH does not name the user data folder -U3stop is for"
   late="qmxdemo -U3stop: the copy running for the user data folder $U3_APP_DATA_PATH/3.51/ (pid $2)"
   late+=" was asked to close but still runs after 10000 ms."
+  began=${EPOCHREALTIME/[.,]/}
   said=$(cd "${3:-.}" && exec timeout 60 "$QMXDEMO" -U3stop 2>&1)
   rc=$?
+  took_ms=$(((${EPOCHREALTIME/[.,]/} - began) / 1000))
   still_closing=0
   [ $rc -eq 0 ] && [ -z "$said" ] && return 0
   if [ $rc -eq 1 ] && [ "$said" = "$late" ]; then
+    [ $took_ms -ge 10000 ] || fail "$1: -U3stop said that the copy still runs after 10000 ms, but ended after $took_ms ms"
     still_closing=1
     return 0
   fi
