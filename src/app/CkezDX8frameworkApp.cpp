@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "engine/ContextManager.h"
 #include "engine/ErrorManager.h"
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
+#include "engine/Logger.h"
 #include "game/core/Global.h"
 #include "game/records/UserData.h"
 #include "game/startup/Startup.h"
@@ -43,13 +45,26 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   // closes it cleanly, not end it by the signal's default.
   PlatformWindow::installStopSignal();
   if (isAlreadyRunning()) return false;
+  // The run's log from the moment this copy holds its folder: a copy asked
+  // to close before its first frame, or one that cannot open its display,
+  // leaves a log of its own, not an earlier run's. The engine takes it over
+  // on the first frame.
+  Kez::openedLog = new Logger();
+  for (const std::string& line : removedLeftovers_) logBeforeEngine("InitInstance", line);
+  removedLeftovers_.clear();
   std::string error;
   mainFrame_ = CMainFrame::create(getAppName(), error);
   if (!mainFrame_) {
-    PlatformMessageBox::showError("Error", ("Error: Could not open the display: " + error).c_str());
+    const std::string message = "Error: Could not open the display: " + error;
+    logBeforeEngine("InitInstance", message);
+    PlatformMessageBox::showError("Error", message.c_str());
     ::_exit(ErrorManager::EXIT_CODE & 0xFF);
   }
   return true;
+}
+
+void CkezDX8frameworkApp::logBeforeEngine(const char* method, const std::string& message) {
+  Kez::openedLog->log("CkezDX8frameworkApp::%s(): %s", method, message.c_str());
 }
 
 bool CkezDX8frameworkApp::isAlreadyRunning() {
@@ -111,8 +126,6 @@ bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
     global = new Global();
     Startup::initPreLoader();
-    for (const std::string& line : removedLeftovers_) KEZ_LOG("%s", line.c_str());
-    removedLeftovers_.clear();
     KEZ_LOG("Entering game loop.");
     if (const char* script = std::getenv("QMXDEMO_INPUT_SCRIPT"); script && *script)
       inputScript_ = InputScript::fromFile(script);
@@ -132,5 +145,10 @@ bool CkezDX8frameworkApp::OnIdle(long) {
 
 int CkezDX8frameworkApp::ExitInstance() {
   mainFrame_.reset();
+  // Still ours when the copy closed before its first frame started the engine.
+  if (Kez::openedLog) {
+    logBeforeEngine("ExitInstance", "Closed before the first frame.");
+    delete std::exchange(Kez::openedLog, nullptr);
+  }
   return exitCode_;
 }

@@ -33,9 +33,12 @@ class CkezDX8frameworkApp {
   // the end of the wait.
   static bool stopRunningCopy();
   static std::string pidText(long pid);
+  // A line of this class's `method` in the run's log while no engine has
+  // taken it over yet.
+  static void logBeforeEngine(const char* method, const std::string& message);
 
   SingleInstance instance_;
-  // What the start removed of interrupted writes, one line each; logged once the log exists.
+  // What the start removed of interrupted writes, one line each, until the log exists.
   std::vector<std::string> removedLeftovers_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.

@@ -1,6 +1,7 @@
 #include "engine/Kez.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/Console.h"
@@ -31,6 +32,7 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
 Kez* kez = nullptr;
 Kez::FrameStamps Kez::stamps;
 PlatformClock* Kez::timeSource = nullptr;
+Logger* Kez::openedLog = nullptr;
 std::function<bool()> FramePixels::wanted;
 
 namespace {
@@ -47,7 +49,7 @@ Kez::Kez() {
   kez = this;
   readSettings();
 
-  logger = new Logger();
+  logger = openedLog ? std::exchange(openedLog, nullptr) : new Logger();
   KEZ_LOG("KezDX8 game engine.");
   KEZ_LOG("Version: KezDX8 build %s", BUILD_STAMP);
   logPendingNotes();

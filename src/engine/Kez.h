@@ -169,6 +169,12 @@ class Kez : public RuntimeObject {
   // clock. Tests put a clock here that only moves when the frame pacer sleeps,
   // which gives every frame exactly the configured period.
   static PlatformClock* timeSource;
+  // The run's log when the program opened it before any engine existed (a
+  // copy opens it as soon as it holds its user data folder, so that a run
+  // that ends before its first frame leaves a log of its own): the next
+  // engine takes it over as its logger, owning it from then on, instead of
+  // creating the file anew. Null otherwise.
+  static Logger* openedLog;
   // Called in every focused frame once its picture is complete and before it
   // is shown; the in-process test harness captures pictures here.
   std::function<void()> onPictureComplete;

@@ -5,9 +5,9 @@
 #     tests run as root, so rights would not stop a write) is said on stderr and
 #     in the log, which goes to the current folder, and the program runs on;
 #   - a second copy says which copy runs (folder and pid) and exits 0;
-#   - "-U3stop" with nothing running exits 1 and says so; when it asks a copy
-#     to close it is silent and exits 0, or, when the copy is still closing
-#     after its wait, says so and exits 1; the copy then ends cleanly;
+#   - "-U3stop" with nothing running exits 1 and says so; an idle copy it
+#     asks to close closes within its wait: it is silent and exits 0, and the
+#     copy ends cleanly;
 #   - "-U3stop" against a lock whose record names a process of another pid
 #     namespace (a copy in a container wrote its own pid, which here is an
 #     unrelated process) signals nothing, says why and exits 1;
@@ -15,14 +15,20 @@
 #     has the lock file open without holding its lock signals nothing, says
 #     why and exits 1, and the copy runs on;
 #   - "-U3stop" while the copy is stopped (SIGSTOP) asks it all the same, says
-#     that it still runs and exits 1; continued, the copy closes cleanly.
+#     that it still runs and exits 1; continued, the copy closes cleanly;
+#   - a copy asked to close right after it took the lock, before anything
+#     else of its start, closes cleanly with status 0, "-U3stop" is silent
+#     and exits 0, and the run folder's log is that copy's own, not the one
+#     an earlier run left there; so does a copy that cannot open its display,
+#     which ends with status 255 and a log that says why.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
 work=$(mktemp -d)
 pid=
 opener=
-trap 'for p in $pid $opener; do kill "$p" 2>/dev/null; kill -CONT "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+stopper=
+trap 'for p in $pid $opener $stopper; do kill "$p" 2>/dev/null; kill -CONT "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/run/Qmxdemo.log "$work"/*.err; do echo "--- $f"; cat "$f" 2>/dev/null; done; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
@@ -55,6 +61,27 @@ ended() {
   [ $rc -eq 0 ] || fail "exited with $rc"
   grep -q "Done. Clean exit." "$log" || fail "no clean exit in the log"
 }
+# Waits until the command given holds, looking every 50 ms; `fail`s saying
+# `what` did not happen after `seconds`.
+wait_until() {  # seconds, what, command...
+  local seconds=$1 what=$2 limit=$((SECONDS + $1))
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $limit ] || fail "$what did not happen within $seconds s"
+    sleep 0.05
+  done
+}
+# The state letter of process $1 (R, S, T, Z...), empty when it is gone.
+state_of() {
+  sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1
+}
+# Whether -U3stop ended with status 0 (`rc`) and said nothing (on stderr,
+# in $work/stop.err): the copy it asked closed within its wait.
+silent_success() {  # label, rc
+  [ "$2" -eq 0 ] || fail "$1: -U3stop exited with $2, saying: $(cat "$work/stop.err")"
+  [ -s "$work/stop.err" ] && fail "$1: -U3stop said: $(cat "$work/stop.err")"
+  return 0
+}
 
 # 1. Missing parents of the portable folder are created.
 start U3_APP_DATA_PATH="$work/new/deeper" HOME="$work/home"
@@ -86,8 +113,11 @@ rc=$?
 [ $rc -eq 0 ] || fail "second copy exited with $rc"
 [ "$(cat "$work/second.err")" = "qmxdemo: already running for the user data folder $work/user/3.51/ (pid $first); this copy ends." ] ||
   fail "second copy's stderr: $(cat "$work/second.err")"
-stop_copy_cleanly "-U3stop of a running copy" $first "$log"
-pid=
+# An idle copy has no reason to outlast -U3stop's wait: only status 0 and
+# silence count here.
+timeout 60 "$QMXDEMO" -U3stop 2>"$work/stop.err"
+silent_success "-U3stop of a running copy" $?
+ended
 timeout 20 "$QMXDEMO" -U3stop 2>"$work/stop.err"
 rc=$?
 [ $rc -eq 1 ] || fail "-U3stop with nothing running exited with $rc"
@@ -98,7 +128,7 @@ rc=$?
 # one sent would be pending still, or have ended it (a zombie until waited for).
 unsignalled() {
   local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  state=$(state_of "$1")
   [ -n "$state" ] && [ "$state" != Z ] && ! grep -qE '^(SigPnd|ShdPnd):.*[1-9a-f]' "/proc/$1/status"
 }
 
@@ -138,11 +168,8 @@ start
 lockfile="$work/user/3.51/Qmxdemo.lock"
 sleep 600 3<"$lockfile" &
 opener=$!
-limit=$((SECONDS + 30))
-until [ "$(stat -L -c %d:%i "/proc/$opener/fd/3" 2>/dev/null)" = "$(stat -c %d:%i "$lockfile")" ]; do
-  [ $SECONDS -lt $limit ] || fail "the sleep did not have the lock file open within 30 s"
-  sleep 0.05
-done
+has_lock_file_open() { [ "$(stat -L -c %d:%i "/proc/$opener/fd/3" 2>/dev/null)" = "$(stat -c %d:%i "$lockfile")" ]; }
+wait_until 30 "the sleep opening the lock file" has_lock_file_open
 started=$(sed 's/.*) //' "/proc/$opener/stat" | cut -d' ' -f20)
 printf '%s\nboot_id %s\npid_namespace %s\nstart_time %s\n' "$opener" "$(cat /proc/sys/kernel/random/boot_id)" \
   "$(stat -L -c '%d:%i' /proc/self/ns/pid)" "$started" >"$lockfile"
@@ -165,4 +192,54 @@ ask_to_stop "-U3stop of a stopped copy" $pid
 unsignalled $pid && fail "-U3stop did not ask the stopped copy to close"
 kill -CONT $pid
 ended
+
+# 8. A copy asked to close right after it took the lock and wrote its record,
+# before anything else of its start: a preloaded library stops it there
+# (SIGSTOP), -U3stop asks it, and once the request is pending the copy goes
+# on. It must close by the request's handler, not by the signal's default
+# (status 143), and write its own log from the start: an earlier run's log
+# in the run folder does not stay as if it were this run's. Twice: the
+# second start finds the first one's lock file.
+sigterm_pending() {  # SIGTERM (15) is bit 14 of either pending mask
+  local mask
+  for mask in $(sed -n 's/^\(SigPnd\|ShdPnd\):[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null); do
+    ((0x$mask & 1 << 14)) && return 0
+  done
+  return 1
+}
+asked_or_refused() { sigterm_pending || ! kill -0 $stopper 2>/dev/null; }
+stopped_there() { [ "$(state_of $pid)" = T ]; }
+[ -f "${QMX_HOLD_AFTER_LOCK_RECORD:-}" ] || fail "QMX_HOLD_AFTER_LOCK_RECORD does not name the library that holds a copy"
+for round in 1 2; do
+  label="a copy asked to close right after it took the lock (round $round)"
+  printf '\tan earlier run\r\n' >"$log"
+  LD_PRELOAD="$QMX_HOLD_AFTER_LOCK_RECORD" "$QMXDEMO" 2>"$work/first.err" &
+  pid=$!
+  wait_until 60 "$label: the copy stopping after it wrote its lock record" stopped_there
+  "$QMXDEMO" -U3stop 2>"$work/stop.err" &
+  stopper=$!
+  wait_until 60 "$label: -U3stop asking the copy to close" asked_or_refused
+  kill -CONT $pid
+  wait $stopper
+  rc=$?
+  stopper=
+  silent_success "$label" $rc
+  wait $pid
+  rc=$?
+  pid=
+  [ $rc -eq 0 ] || fail "$label: the copy exited with $rc"
+  grep -q "an earlier run" "$log" && fail "$label: the run folder's log is an earlier run's"
+  head -n1 "$log" | grep -q $'^\tApplication: Qmxdemo version 3.51\r$' || fail "$label: the log does not start with its header"
+  tail -n1 "$log" | grep -q $'\tCkezDX8frameworkApp::ExitInstance(): Closed before the first frame.\r$' ||
+    fail "$label: the log does not end saying that the copy closed before its first frame"
+done
+
+# 9. A copy that cannot open its display ends before its first frame too.
+printf '\tan earlier run\r\n' >"$log"
+SDL_VIDEODRIVER=none-such timeout 60 "$QMXDEMO" 2>"$work/first.err"
+rc=$?
+[ $rc -eq 255 ] || fail "a copy without a display exited with $rc"
+grep -q "an earlier run" "$log" && fail "a copy without a display left an earlier run's log"
+tail -n1 "$log" | grep -q $'\tCkezDX8frameworkApp::InitInstance(): Error: Could not open the display: .*\r$' ||
+  fail "the log of a copy without a display does not end saying why"
 echo "user_folder: all checks passed"

@@ -2,6 +2,7 @@
 // errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +10,7 @@
 #include "engine/ErrorManager.h"
 #include "engine/Kez.h"
 #include "engine/Logger.h"
+#include "support/LiveEngine.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +88,27 @@ TEST(Logger, WithoutAnyWritableFolderTheLogGoesToStderr) {
       << err;
   EXPECT_NE(err.find("\tApplication: Qmxdemo version 3.51\n"), std::string::npos) << err;
   EXPECT_NE(err.find("\tTest::run(): still logged\n"), std::string::npos) << err;
+}
+
+// A copy opens its run's log as soon as it holds its user data folder, before
+// any engine exists: the engine writes on in that log, whose header stays
+// the only one, after the lines written before it came up.
+TEST(Logger, TheEngineTakesOverTheRunsLogOpenedBeforeIt) {
+  LiveEngine engine;
+  Kez::openedLog = new Logger();
+  Logger* const opened = Kez::openedLog;
+  opened->log("%s(): %s", "Test::run", "before the engine");
+  Kez* started = engine.start();
+  EXPECT_EQ(started->logger, opened);
+  EXPECT_EQ(Kez::openedLog, nullptr) << "the engine owns it now";
+  engine.stop();
+  const std::vector<std::string> lines = engine.logLines();
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Application: Qmxdemo version 3.51"), 1);
+  EXPECT_EQ(lines[0], "Application: Qmxdemo version 3.51");
+  EXPECT_EQ(lines[5], "Test::run(): before the engine");
+  EXPECT_EQ(lines[6], "Kez::Kez(): KezDX8 game engine.");
+  EXPECT_EQ(lines.back(), "Kez::~Kez(): Done. Clean exit.");
 }
 
 TEST(Logger, FormatTime) {
