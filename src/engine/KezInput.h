@@ -50,7 +50,8 @@ class KezInput : public RuntimeObject {
   // dropped until a poll takes them, so a stalled program cannot gather
   // presses without limit. Past it, keys that type no text (Return, Escape,
   // Shift) are still kept, up to MAX_TYPED_COMMANDS more, for the line of
-  // text they may end. A dropped press is no reader's; see KeyOwner.
+  // text they may end. A dropped press is nobody's (see KeyOwner): only the
+  // key table's held state still shows its key down.
   static constexpr size_t MAX_TYPED_KEYS = 256;
   static constexpr size_t MAX_TYPED_COMMANDS = 64;
 
@@ -59,7 +60,10 @@ class KezInput : public RuntimeObject {
   // typed into a line of text is text there and nothing else. A press kept
   // past MAX_TYPED_KEYS is nobody's unless the console or a chat line takes
   // it, and a dropped one is nobody's: what a stalled program could not
-  // keep in order never acts on the game or a screen.
+  // keep in order is no press to any reader of presses (typed text, newly
+  // down keys, downForGame). A key held down is still down in the key table
+  // (`keys`), whose readers see it whatever became of its press: steering,
+  // and Ctrl, Alt and Shift as modifiers.
   enum class KeyOwner : uint8_t { GAME, CONSOLE, CHAT, NOBODY };
 
   // A keyboard key that went down, as it was at that moment.

@@ -43,10 +43,14 @@ class SingleInstance {
   // system and of this process's pid namespace, where the id names a live
   // process that started when the record says and holds the lock: the
   // kernel shows the lock as held through one of its descriptors of the
-  // lock file. Having the file open is not enough. The process is held
-  // through a pidfd from before these checks until the signal, so its id
-  // cannot pass to another process in between. Where any of this cannot be
-  // shown, nothing is signalled (FAILED).
+  // lock file. Having the file open is not enough. A pidfd of the process
+  // of that id is opened before these checks and the signal is sent through
+  // it. The pidfd does not keep the id from passing to another process;
+  // what makes the signal safe is that the pidfd stays on the process it
+  // was opened on, which the start-time check, made after it was opened,
+  // shows to be the recorded copy: the signal reaches that copy, or nothing
+  // once it has ended. Where any of this cannot be shown, nothing is
+  // signalled (FAILED).
   static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason,
                           PlatformClock& clock = PlatformClock::system());
 
