@@ -1,7 +1,9 @@
 #pragma once
 #include <cerrno>
+#include <chrono>
 #include <string>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,4 +26,18 @@ inline int reapChild(pid_t& pid) {
   }
   pid = -1;
   return status;
+}
+
+// Waits up to `limitMs` until the pipe end `fd` can be read: a byte came, or
+// every writer closed it (the child at the other end ended). False when
+// neither happened by then.
+inline bool readableWithin(int fd, int limitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable = {fd, POLLIN, 0};
+    const int got = ::poll(&readable, 1, left.count() > 0 ? int(left.count()) : 0);
+    if (got > 0) return true;
+    if (got == 0 || errno != EINTR) return false;
+  }
 }

@@ -92,21 +92,29 @@ FreshChild::~FreshChild() {
 
 int FreshChild::wait() { return reapChild(pid_); }
 
-bool FreshChild::exitsCleanlyWithin(double seconds) {
+std::optional<int> FreshChild::statusWithin(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (pid_ > 0) {
     int status = 0;
     const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
     if (ended == pid_) {
       pid_ = -1;
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      return status;
     }
     if (ended < 0 && errno != EINTR) break;
     if (std::chrono::steady_clock::now() >= end) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (pid_ > 0) kill();
-  return false;
+  return std::nullopt;
+}
+
+bool FreshChild::exitsCleanlyWithin(double seconds) {
+  const std::optional<int> status = statusWithin(seconds);
+  if (!status) {
+    if (pid_ > 0) kill();
+    return false;
+  }
+  return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 bool FreshChild::kill() {

@@ -14,6 +14,7 @@
 // input, output and error.
 #include <sys/types.h>
 
+#include <optional>
 #include <vector>
 
 #include "support/ChildRole.h"
@@ -31,6 +32,10 @@ class FreshChild {
   // Waits for its end: its wait status (as waitpid gives it); 0 when it
   // never started or was waited for already.
   int wait();
+  // Waits up to `seconds` for its end: its wait status; none when it has
+  // not ended by then (it is then left running, pid() still names it) or
+  // cannot be waited for (it never started, or was waited for already).
+  std::optional<int> statusWithin(double seconds);
   // Waits up to `seconds` for its end, and kills it when it has not ended by
   // then: true when it exited by itself with status 0.
   bool exitsCleanlyWithin(double seconds);

@@ -9,14 +9,12 @@
 // makes only async-signal-safe calls (no allocation), and ends when the
 // test does (its pipe closes) or is killed by the destructor.
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,14 +110,8 @@ class WaitingChild {
   // the signal that ended it, 0 when it exited, or STILL_RUNNING when it
   // has not ended by then (it is then left running).
   int endingSignal(int limitMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      pollfd end = {ended_, POLLIN, 0};
-      const int got = ::poll(&end, 1, left.count() > 0 ? int(left.count()) : 0);
-      if (got > 0) break;  // the pipe is closed: nothing more is written to it after the first byte
-      if (got == 0 || errno != EINTR) return STILL_RUNNING;
-    }
+    // Nothing more is written to the pipe after the first byte: readable means closed.
+    if (!readableWithin(ended_, limitMs)) return STILL_RUNNING;
     const int status = reapChild(pid_);
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }

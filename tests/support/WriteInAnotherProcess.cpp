@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/EndedProcess.h"
 
 namespace {
 // The other program's ends of the two pipes: it tells the test through the
@@ -57,20 +60,31 @@ WriteInAnotherProcess::~WriteInAnotherProcess() {
   if (go_ >= 0) ::close(go_);
 }
 
-bool WriteInAnotherProcess::stopped() {
-  if (!program_ || !program_->started()) return false;
+::testing::AssertionResult WriteInAnotherProcess::stopped(int limitSeconds) {
+  if (!program_ || !program_->started()) return ::testing::AssertionFailure() << "the other program did not start";
+  if (!readableWithin(ready_, limitSeconds * 1000))
+    return ::testing::AssertionFailure() << "the other program's write did not reach its step within " << limitSeconds
+                                         << " s";
   char c;
   ssize_t n;
   while ((n = ::read(ready_, &c, 1)) < 0 && errno == EINTR) {
   }
-  return n == 1;
+  if (n == 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the other program ended before its write reached its step";
 }
 
-int WriteInAnotherProcess::resume() {
+int WriteInAnotherProcess::resume(int limitSeconds) {
   char c = 'g';
   if (!program_ || ::write(go_, &c, 1) != 1) return -1;
-  const int status = program_->wait();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::optional<int> status = program_->statusWithin(limitSeconds);
+  if (!status) {
+    if (program_->pid() > 0) {
+      ADD_FAILURE() << "the other program did not end within " << limitSeconds << " s of its write going on";
+      program_->kill();
+    }
+    return -1;
+  }
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 bool WriteInAnotherProcess::kill() { return program_ && program_->kill(); }

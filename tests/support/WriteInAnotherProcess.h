@@ -16,6 +16,8 @@
 // The other program is a fresh run of the test binary (FreshChild): it
 // starts in the test's current folder with the test's environment (its user
 // data folder, say), but none of the test's memory.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,12 +49,14 @@ class WriteInAnotherProcess {
   WriteInAnotherProcess(const WriteInAnotherProcess&) = delete;
   WriteInAnotherProcess& operator=(const WriteInAnotherProcess&) = delete;
 
-  // Waits until the write stopped at its step; false when the program ended
-  // without getting there.
-  bool stopped();
-  // Lets the write go on and waits for the program's end: its exit status,
-  // or -1 when it did not exit by itself.
-  int resume();
+  // Waits up to `limitSeconds` until the write stopped at its step; a
+  // failure, saying why, when the program ended without getting there or
+  // had not got there by then (the destructor kills it).
+  ::testing::AssertionResult stopped(int limitSeconds = 120);
+  // Lets the write go on and waits up to `limitSeconds` for the program's
+  // end: its exit status, or -1 when it did not exit by itself; one that
+  // had not ended by then is killed, a failure of the test that says so.
+  int resume(int limitSeconds = 120);
   // Kills the program where it stands; true when it died of the kill.
   bool kill();
 
