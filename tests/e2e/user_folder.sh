@@ -4,7 +4,8 @@
 #   - a folder that cannot be made (a regular file stands where it should be;
 #     tests run as root, so rights would not stop a write) is said on stderr and
 #     in the log, which goes to the current folder, and the program runs on;
-#   - a second copy says which copy runs (folder and pid) and exits 0;
+#   - a second copy says which copy runs (folder and pid) and exits 0,
+#     leaving the running copy's log alone;
 #   - "-U3stop" with nothing running exits 1 and says so; an idle copy it
 #     asks to close closes within its wait: it is silent and exits 0, and the
 #     copy ends cleanly;
@@ -113,6 +114,9 @@ rc=$?
 [ $rc -eq 0 ] || fail "second copy exited with $rc"
 [ "$(cat "$work/second.err")" = "qmxdemo: already running for the user data folder $work/user/3.51/ (pid $first); this copy ends." ] ||
   fail "second copy's stderr: $(cat "$work/second.err")"
+# It started in the same folder, where the running copy writes its log: it
+# leaves that log alone.
+grep -q "Entering game loop." "$log" || fail "the second copy wrote over the running copy's log"
 # An idle copy has no reason to outlast -U3stop's wait: only status 0 and
 # silence count here.
 timeout 60 "$QMXDEMO" -U3stop 2>"$work/stop.err"
