@@ -36,18 +36,22 @@ const WriteInAnotherProcess::Work hangsAfterItsWrite("WriteInAnotherProcessTest.
 }  // namespace
 
 TEST(WriteInAnotherProcessTest, AProgramThatNeverStopsAtItsStepFailsTheWaitSayingWhy) {
+  // The program that never writes gets a short limit, as it never gets
+  // there however fast the machine; the one that ends gets the usual one,
+  // so that its start on a busy machine cannot pass for the limit.
   struct Case {
     const WriteInAnotherProcess::Work& work;
+    int limitSeconds;
     const char* reason;
   } cases[] = {
-      {neverWrites, "the other program's write did not reach its step within 1 s"},
-      {endsAtOnce, "the other program ended before its write reached its step"},
+      {neverWrites, 1, "the other program's write did not reach its step within 1 s"},
+      {endsAtOnce, 120, "the other program ended before its write reached its step"},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.work.role().name());
     WriteInAnotherProcess other(c.work, {}, "", Step::WRITTEN);
-    const ::testing::AssertionResult stopped = other.stopped(1);
+    const ::testing::AssertionResult stopped = other.stopped(c.limitSeconds);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(std::string(stopped.message()), c.reason);
   }
