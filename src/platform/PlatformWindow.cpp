@@ -16,11 +16,15 @@ void PlatformWindow::installStopSignal() {
   sa.sa_handler = onStopSignal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
-  // A closed terminal ends the program as a stop request does, through its
-  // clean exit that saves the player's files; started with its hang-up
-  // ignored (nohup), it runs on.
-  struct sigaction before = {};
-  if (sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
+  // Ctrl+C and a closed terminal end the program as a stop request does,
+  // through its clean exit that saves the player's files. Started with
+  // either ignored, it runs on: nohup ignores the hang-up, and a script's
+  // background job (run.sh's game) starts with Ctrl+C ignored, as the
+  // script itself turns Ctrl+C into a stop request.
+  for (int signal : {SIGINT, SIGHUP}) {
+    struct sigaction before = {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(signal, &sa, nullptr);
+  }
 }
 
 PlatformWindow* PlatformWindow::create(const std::string& title, std::string& error) {

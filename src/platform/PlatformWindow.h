@@ -14,7 +14,7 @@ class PlatformWindow {
   // What the frame window does with the events the engine cares about.
   struct Handler {
     virtual ~Handler() = default;
-    virtual void onClose() = 0;                 // close request (window, Alt+F4, SIGTERM, SIGHUP)
+    virtual void onClose() = 0;                 // close request (window, Alt+F4, SIGTERM, SIGINT, SIGHUP)
     virtual void onActivate(bool active) = 0;   // keyboard focus gained or lost
     virtual void onLButtonDown(int x, int y) = 0;
   };
@@ -58,9 +58,9 @@ class PlatformWindow {
   void pumpEvents(Handler& handler);
 
   // Installs the SIGTERM handler that turns a stop request from another process
-  // into a close request, handled on the main thread by pumpEvents; SIGHUP (a
-  // closed terminal) is one too, unless the program was started with it
-  // ignored.
+  // into a close request, handled on the main thread by pumpEvents; SIGINT
+  // (Ctrl+C) and SIGHUP (a closed terminal) are one too, each unless the
+  // program was started with it ignored.
   static void installStopSignal();
 
  private:

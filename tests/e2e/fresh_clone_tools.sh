@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What a new user does with the source: a fresh clone of this checkout's
-# commit, `./run.sh` there (headless: it builds the game and its data and
-# starts it; -U3stop closes it and run.sh ends with status 0), then the
-# README's command that builds the tools, then `--help` of each tool the
-# README names: status 0 and its usage on stdout.
+# commit, `./run.sh` there as from a terminal (headless: it builds the game
+# and its data and starts it; Ctrl+C stops the game through -U3stop, which
+# saves the player's files and closes it cleanly, and run.sh ends with the
+# status of Ctrl+C, 130), then the README's command that builds the tools,
+# then `--help` of each tool the README names: status 0 and its usage on
+# stdout.
 # The clone lies in the build folder, so a compiler cache configured for
 # the source's folders serves its build too. Needs QMX_BINARY_DIR.
 set -u
@@ -27,17 +29,40 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 # Four compiler jobs, the slots ctest gives this test.
 export CMAKE_BUILD_PARALLEL_LEVEL=4
-(cd "$clone" && exec ./run.sh >"$work/run.out" 2>&1) &
+# As from a terminal: a process group of its own (a session, as a terminal
+# gives its commands), Ctrl+C at its default, not ignored as in a script's
+# background job.
+(cd "$clone" && exec setsid env --default-signal=INT ./run.sh >"$work/run.out" 2>&1) &
 pid=$!
 wait_for_line "$log" "Entering game loop." 1500 || { tail -n 30 "$work/run.out"; fail "./run.sh never started the game"; }
-# The game is run.sh's child; -U3stop names it by its own pid.
+[ "$(ps -o pgid= -p "$pid" | tr -d ' ')" = "$pid" ] || fail "run.sh does not lead a process group of its own"
 game=$(pgrep -P "$pid" -x qmxdemo) || fail "run.sh runs no qmxdemo"
-QMXDEMO="$clone/build/qmxdemo" ask_to_stop "run.sh's game" "$game" "$clone/build/data"
+touch "$work/before-ctrl-c"
+# Ctrl+C: SIGINT to the whole group. run.sh asks the game to close with
+# -U3stop; the game, run.sh's background job, ignores the SIGINT itself, so
+# it is asked once, and -U3stop says nothing but, on a machine too busy for
+# the game to close within its wait, that it still runs.
+kill -INT -- -"$pid"
 wait $pid
 rc=$?
 pid=
-[ $rc -eq 0 ] || { tail -n 30 "$work/run.out"; fail "./run.sh exited with $rc"; }
-grep -q "Done. Clean exit." "$log" || fail "no clean exit in the game's log"
+[ $rc -eq 130 ] || { tail -n 30 "$work/run.out"; fail "./run.sh ended with $rc after Ctrl+C, not 130"; }
+late="qmxdemo -U3stop: the copy running for the user data folder $U3_APP_DATA_PATH/3.51/ (pid $game) was asked to close"
+late+=" but still runs after 10000 ms."
+said=$(grep "qmxdemo -U3stop" "$work/run.out" | grep -vxF "$late")
+[ -z "$said" ] || fail "after Ctrl+C, -U3stop says: $said"
+# The game is not this script's child: its end is seen in /proc (gone, or
+# a zombie until whoever took it over reaps it).
+running() { local state; state=$(sed 's/.*) //' "/proc/$game/stat" 2>/dev/null | cut -d' ' -f1); [ -n "$state" ] && [ "$state" != Z ]; }
+for _ in $(seq 1 600); do
+  running || break
+  sleep 0.1
+done
+running && fail "the game still runs a minute after Ctrl+C"
+tail -n 1 "$log" | grep -q $'\tKez::~Kez(): Done. Clean exit.\r$' || fail "the game's log does not end with its clean exit"
+for file in Qmxdemo.hst Qmxdemo.pro; do
+  [ "$U3_APP_DATA_PATH/3.51/$file" -nt "$work/before-ctrl-c" ] || fail "$file was not saved as the game closed"
+done
 
 command=$(grep -m 1 -x 'cmake --build build --target .*' "$clone/README.md") || fail "the README gives no command for the tools"
 (cd "$clone" && eval "$command" >"$work/tools.out" 2>&1) || { tail -n 30 "$work/tools.out"; fail "the README's command failed: $command"; }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# An option is on disk as soon as it is changed, and a closed terminal ends the
-# program through its clean exit:
+# An option is on disk as soon as it is changed, and a closed terminal or
+# Ctrl+C ends the program through its clean exit:
 #   1. From a user folder with one player: Options, Sound, the sound slider's
 #      left arrow and "In-game music"; the program is killed with SIGKILL while
 #      the page is open: Qmxdemo.hst holds sound volume 23 and in-game music
 #      off.
 #   2. The program started again ends on SIGHUP with exit 0 and "Done. Clean
 #      exit." in its log; the record still holds both changes.
+#   3. Started as from a terminal (SIGINT at its default), it ends on Ctrl+C
+#      at the main menu the same way.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
@@ -54,4 +56,20 @@ pid=
 grep -q "Done. Clean exit." "$log" || fail "hang-up: no clean exit in the log"
 got=$(sound) || fail "hang-up: Qmxdemo.hst is not a record"
 [ "$got" = "volume 23 music 0" ] || fail "hang-up: Qmxdemo.hst holds '$got'"
+
+# ---- 3. Ctrl+C at the main menu ----
+script_opening >"$work/opening.txt"
+rm -f "$log"
+(cd "$work/run" && QMXDEMO_INPUT_SCRIPT="$work/opening.txt" exec env --default-signal=INT "$QMXDEMO") &
+pid=$!
+wait_for_line "$log" "Input script finished." 300 || fail "Ctrl+C: the opening did not finish"
+grep -q "Input script: line" "$log" && fail "Ctrl+C: the opening stopped early"
+kill -INT "$pid"
+wait "$pid"
+rc=$?
+pid=
+[ $rc -eq 0 ] || fail "Ctrl+C: the program exited with $rc"
+tail -n 1 "$log" | grep -q $'\tKez::~Kez(): Done. Clean exit.\r$' || fail "Ctrl+C: the log does not end with a clean exit"
+got=$(sound) || fail "Ctrl+C: Qmxdemo.hst is not a record"
+[ "$got" = "volume 23 music 0" ] || fail "Ctrl+C: Qmxdemo.hst holds '$got'"
 echo "options_kill: all checks passed"

@@ -42,29 +42,32 @@ struct CloseCounter : PlatformWindow::Handler {
   int closes = 0;
 };
 
-// A stop request from another process (SIGTERM) and a closed terminal
-// (SIGHUP) reach the loop as a close request, which ends the program through
-// its clean exit; a program started with its hang-up ignored (nohup) runs on.
-TEST(PlatformWindow, TermAndHangUpAreCloseRequestsUnlessTheHangUpWasIgnored) {
-  struct sigaction term, hangUp;
-  sigaction(SIGTERM, nullptr, &term);
-  sigaction(SIGHUP, nullptr, &hangUp);
+// A stop request from another process (SIGTERM), Ctrl+C (SIGINT) and a
+// closed terminal (SIGHUP) reach the loop as a close request, which ends the
+// program through its clean exit; a program started with Ctrl+C or its
+// hang-up ignored (a script's background job, nohup) runs on.
+TEST(PlatformWindow, StopSignalsAreCloseRequestsUnlessIgnoredAtTheStart) {
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction saved[3];
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], nullptr, &saved[i]);
   std::string error;
   std::unique_ptr<PlatformWindow> w(PlatformWindow::create("test", error));
   ASSERT_TRUE(w) << error;
   struct Case {
     const char* what;
     int signal;
-    void (*before)(int);  // the hang-up's handling the program was started with
+    void (*before)(int);  // the signal's handling the program was started with
     int closes;
   } cases[] = {
       {"SIGTERM", SIGTERM, SIG_DFL, 1},
+      {"SIGINT", SIGINT, SIG_DFL, 1},
+      {"SIGINT, ignored at the start", SIGINT, SIG_IGN, 0},
       {"SIGHUP", SIGHUP, SIG_DFL, 1},
       {"SIGHUP, ignored at the start", SIGHUP, SIG_IGN, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::signal(SIGHUP, c.before);
+    std::signal(c.signal, c.before);
     PlatformWindow::installStopSignal();
     CloseCounter handler;
     w->pumpEvents(handler);
@@ -74,8 +77,7 @@ TEST(PlatformWindow, TermAndHangUpAreCloseRequestsUnlessTheHangUpWasIgnored) {
     w->pumpEvents(handler);
     EXPECT_EQ(handler.closes, c.closes);
   }
-  sigaction(SIGTERM, &term, nullptr);
-  sigaction(SIGHUP, &hangUp, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &saved[i], nullptr);
 }
 
 }  // namespace
