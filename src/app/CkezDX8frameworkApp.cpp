@@ -41,17 +41,22 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   // An unusable user data folder is said at once, before the lock that lives in it.
   getUserDataProblem();
   // From before the lock is taken: once the lock file names this copy,
-  // -U3stop may ask it to close, and the request must find the handler that
-  // closes it cleanly, not end it by the signal's default.
+  // -U3stop may ask it to close, and the request (or Ctrl+C, or a closed
+  // terminal) must find the handler that closes it cleanly, not end it by
+  // the signal's default.
   PlatformWindow::installStopSignal();
   if (isAlreadyRunning()) return false;
   // The run's log from the moment this copy holds its folder: a copy asked
   // to close before its first frame, or one that cannot open its display,
-  // leaves a log of its own, not an earlier run's. The engine takes it over
-  // on the first frame.
-  Kez::openedLog = new Logger();
-  for (const std::string& line : removedLeftovers_) logBeforeEngine("InitInstance", line);
-  removedLeftovers_.clear();
+  // leaves a log of its own, not an earlier run's. Lines and fatal errors
+  // before the engine go there; the first frame hands it to the engine.
+  runLog_ = Logger::openRun();
+  if (folderLocked_) {
+    // No other copy writes in this folder, but one with a folder of its
+    // own may be saving beside a file that links of both folders name:
+    // only what no running program holds is taken away.
+    for (const std::string& line : removeInterruptedWriteLeftovers()) logBeforeEngine("InitInstance", line);
+  }
   std::string error;
   mainFrame_ = CMainFrame::create(getAppName(), error);
   if (!mainFrame_) {
@@ -64,7 +69,7 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
 }
 
 void CkezDX8frameworkApp::logBeforeEngine(const char* method, const std::string& message) {
-  Kez::openedLog->log("CkezDX8frameworkApp::%s(): %s", method, message.c_str());
+  runLog_->log("CkezDX8frameworkApp::%s(): %s", method, message.c_str());
 }
 
 bool CkezDX8frameworkApp::isAlreadyRunning() {
@@ -72,10 +77,7 @@ bool CkezDX8frameworkApp::isAlreadyRunning() {
   long pid = 0;
   switch (instance_.acquire(lockPath, pid, reason)) {
     case SingleInstance::Lock::TAKEN:
-      // No other copy writes in this folder, but one with a folder of its
-      // own may be saving beside a file that links of both folders name:
-      // only what no running program holds is taken away.
-      removedLeftovers_ = removeInterruptedWriteLeftovers();
+      folderLocked_ = true;
       return false;
     case SingleInstance::Lock::HELD:
       std::fprintf(stderr, "qmxdemo: already running for the user data folder %s (%s); this copy ends.\n",
@@ -125,7 +127,7 @@ std::string CkezDX8frameworkApp::pidText(long pid) { return pid > 0 ? "pid " + s
 bool CkezDX8frameworkApp::OnIdle(long) {
   if (!global) {
     global = new Global();
-    Startup::initPreLoader();
+    Startup::initPreLoader(std::move(runLog_));
     KEZ_LOG("Entering game loop.");
     if (const char* script = std::getenv("QMXDEMO_INPUT_SCRIPT"); script && *script)
       inputScript_ = InputScript::fromFile(script);
@@ -146,9 +148,9 @@ bool CkezDX8frameworkApp::OnIdle(long) {
 int CkezDX8frameworkApp::ExitInstance() {
   mainFrame_.reset();
   // Still ours when the copy closed before its first frame started the engine.
-  if (Kez::openedLog) {
+  if (runLog_) {
     logBeforeEngine("ExitInstance", "Closed before the first frame.");
-    delete std::exchange(Kez::openedLog, nullptr);
+    runLog_.reset();
   }
   return exitCode_;
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/CMainFrame.h"
 #include "engine/InputScript.h"
+#include "engine/Logger.h"
 #include "platform/SingleInstance.h"
 
 // The application: refuses a second running copy, handles "-U3stop", owns the
@@ -33,13 +33,14 @@ class CkezDX8frameworkApp {
   // the end of the wait.
   static bool stopRunningCopy();
   static std::string pidText(long pid);
-  // A line of this class's `method` in the run's log while no engine has
-  // taken it over yet.
-  static void logBeforeEngine(const char* method, const std::string& message);
+  // A line of this class's `method` in the run's log while it is still ours.
+  void logBeforeEngine(const char* method, const std::string& message);
 
   SingleInstance instance_;
-  // What the start removed of interrupted writes, one line each, until the log exists.
-  std::vector<std::string> removedLeftovers_;
+  // This copy holds its user data folder's lock (it may run without).
+  bool folderLocked_ = false;
+  // The run's log, from the lock until the first frame hands it to the engine.
+  std::unique_ptr<Logger> runLog_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.
   std::unique_ptr<InputScript> inputScript_;

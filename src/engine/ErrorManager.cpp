@@ -138,7 +138,7 @@ void copyPath(char* out, size_t size, const std::string& path) {
 }
 
 void installCrashSignals() {
-  copyPath(g_logPath, sizeof g_logPath, kez && kez->logger ? kez->logger->getPath() : std::string());
+  copyPath(g_logPath, sizeof g_logPath, kezLogger() ? kezLogger()->getPath() : std::string());
   copyPath(g_crashLogPath, sizeof g_crashLogPath, getCrashLogPath());
   if (g_installed) return;
   stack_t stack{};
@@ -180,7 +180,7 @@ void ErrorManager::error(const char* format, ...) {
   va_start(ap, format);
   std::string message = Kez::vformat(format, ap);
   va_end(ap);
-  Logger* logger = kez ? kez->logger : nullptr;
+  Logger* logger = kezLogger();
   if (logger) logger->log("%s(): %s", "ErrorManager::error", message.c_str());
   PlatformMessageBox::showError("Error", message.c_str());
   if (logger) {

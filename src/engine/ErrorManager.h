@@ -19,9 +19,11 @@ class ErrorManager : public RuntimeObject {
   ErrorManager();
   virtual ~ErrorManager();
 
-  // Never returns. Usable before the engine exists (then only the message is
-  // shown). A fatal error raised while one is being handled ends the process at
-  // once with the same exit code.
+  // Never returns. Usable before the engine exists: the message then goes
+  // to the run's log, with "Forced exit." and the crash log, when that log
+  // is open (kezLogger), and is only shown when it is not. A fatal error
+  // raised while one is being handled ends the process at once with the
+  // same exit code.
   [[noreturn]] static void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
   // The two report forms every caller uses.

@@ -28,7 +28,7 @@ void writeLE32(uint8_t* p, uint32_t v) {
 // Logs under a fixed method name, for lines that several helpers write on
 // behalf of one public operation.
 void logAs(const char* method, const std::string& text) {
-  if (kez && kez->logger) kez->logger->log("%s(): %s", method, text.c_str());
+  if (Logger* log = kezLogger()) log->log("%s(): %s", method, text.c_str());
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Kez, "Kez", Kez);
 Kez* kez = nullptr;
 Kez::FrameStamps Kez::stamps;
 PlatformClock* Kez::timeSource = nullptr;
-Logger* Kez::openedLog = nullptr;
 std::function<bool()> FramePixels::wanted;
 
 namespace {
@@ -41,15 +40,15 @@ const char* const BUILD_STAMP = __DATE__ " " __TIME__;
 
 // Start-up lines written by the constructor's helpers belong to the constructor.
 void logConstructorLine(const std::string& text) {
-  if (kez && kez->logger) kez->logger->log("%s(): %s", "Kez::Kez", text.c_str());
+  if (Logger* log = kezLogger()) log->log("%s(): %s", "Kez::Kez", text.c_str());
 }
 }  // namespace
 
-Kez::Kez() {
+Kez::Kez(std::unique_ptr<Logger> runLog) {
   kez = this;
   readSettings();
 
-  logger = openedLog ? std::exchange(openedLog, nullptr) : new Logger();
+  logger = runLog ? runLog.release() : new Logger();
   KEZ_LOG("KezDX8 game engine.");
   KEZ_LOG("Version: KezDX8 build %s", BUILD_STAMP);
   logPendingNotes();

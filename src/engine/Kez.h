@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ class Kez : public RuntimeObject {
     FRAME_COUNTER_COUNT
   };
 
-  Kez();
+  // The engine writes its log to `runLog`, the run's log opened before it,
+  // and owns it from then on; without one it opens the log itself.
+  explicit Kez(std::unique_ptr<Logger> runLog = nullptr);
   virtual ~Kez();
   Kez(const Kez&) = delete;
   Kez& operator=(const Kez&) = delete;
@@ -169,12 +172,6 @@ class Kez : public RuntimeObject {
   // clock. Tests put a clock here that only moves when the frame pacer sleeps,
   // which gives every frame exactly the configured period.
   static PlatformClock* timeSource;
-  // The run's log when the program opened it before any engine existed (a
-  // copy opens it as soon as it holds its user data folder, so that a run
-  // that ends before its first frame leaves a log of its own): the next
-  // engine takes it over as its logger, owning it from then on, instead of
-  // creating the file anew. Null otherwise.
-  static Logger* openedLog;
   // Called in every focused frame once its picture is complete and before it
   // is shown; the in-process test harness captures pictures here.
   std::function<void()> onPictureComplete;
@@ -191,7 +188,8 @@ class Kez : public RuntimeObject {
   void tickConsole();
   void renderConsole();
 
-  // Settings problems found before the log exists, logged once it does.
+  // Problems found in the engine's settings, which are read before the
+  // engine has its logger: logged after its banner.
   std::vector<std::string> pendingNotes;
   // The "frameRate" setting, given to the frame timer at start-up.
   double framePeriodSetting = DEFAULT_FRAME_PERIOD;
@@ -199,9 +197,13 @@ class Kez : public RuntimeObject {
 
 extern Kez* kez;
 
-// Logs "Class::method(): message" through the engine's logger, if there is one.
-#define KEZ_LOG(...)                                                                          \
-  do {                                                                                        \
-    if (::kez && ::kez->logger)                                                               \
-      ::kez->logger->log("%s(): %s", KEZ_METHOD.c_str(), ::Kez::format(__VA_ARGS__).c_str()); \
+// Where log lines go: the engine's logger once it has one, before that the
+// run's log from the moment it is open (Logger::run); null with neither.
+inline Logger* kezLogger() { return ::kez && ::kez->logger ? ::kez->logger : Logger::run(); }
+
+// Logs "Class::method(): message" through kezLogger(), if there is one.
+#define KEZ_LOG(...)                                                                    \
+  do {                                                                                  \
+    if (Logger* kezLog_ = ::kezLogger())                                                \
+      kezLog_->log("%s(): %s", KEZ_METHOD.c_str(), ::Kez::format(__VA_ARGS__).c_str()); \
   } while (0)

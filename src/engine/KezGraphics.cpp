@@ -44,13 +44,13 @@ const D3DX_SURFACEFORMAT TEXTURE_FORMATS[] = {D3DX_SF_A8R8G8B8, D3DX_SF_X8R8G8B8
                                               D3DX_SF_A4R4G4B4};
 
 void logLine(const std::string& line) {
-  if (kez && kez->logger) kez->logger->log("%s", line.c_str());
+  if (Logger* log = kezLogger()) log->log("%s", line.c_str());
 }
 
 // A log line under a given method name, for steps that the log names after the
 // operation they belong to.
 void logAs(const char* method, const std::string& text) {
-  if (kez && kez->logger) kez->logger->log("%s(): %s", method, text.c_str());
+  if (Logger* log = kezLogger()) log->log("%s(): %s", method, text.c_str());
 }
 }  // namespace
 

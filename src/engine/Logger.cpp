@@ -14,36 +14,68 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Logger, "Logger", Logger);
 
 namespace {
 std::atomic<int> g_logDescriptor{-1};
-// The run's log file once the engine closed it at its end, and the time of
-// its last line: later lines are added to it (see logAfterClose).
+Logger* g_run = nullptr;
+// Where a line goes that comes after the run's log was deleted at the end of
+// the engine (see logAfterClose): the end of that file, continuing the time
+// of its last line, or stderr when the log had gone there.
 std::string g_closedLogPath;
 uint32_t g_closedLogTick = 0;
+bool g_closedLogOnStderr = false;
 
-// One line as the log file holds it: the milliseconds since the line before
-// (none on the first), a tab, the message, and CR LF on a log file (LF on
-// stderr, which is not one).
-std::string formatLine(uint32_t& lastTick, const char* message, bool toFile) {
-  uint32_t now = SystemNames::getTickCount();
-  std::string line;
-  if (lastTick != 0 && now != lastTick) line = "+" + std::to_string(uint32_t(now - lastTick));
-  line += '\t';
-  line += message;
-  line += '\n';
+// The time column and the message: the milliseconds since the line before
+// (none on the first, nor on one in the same tick), a tab, the message.
+std::string timedMessage(uint32_t& lastTick, const char* message) {
+  const uint32_t now = SystemNames::getTickCount();
+  std::string text;
+  if (lastTick != 0 && now != lastTick) text = "+" + std::to_string(uint32_t(now - lastTick));
+  text += '\t';
+  text += message;
   lastTick = now;
+  return text;
+}
+
+// `text` as a line of the log file, every line end CR LF, or of stderr,
+// which is not one (LF).
+std::string asLine(const std::string& text, bool toFile) {
   std::string out;
-  out.reserve(line.size() + 8);
-  for (char c : line) {
+  out.reserve(text.size() + 8);
+  for (char c : text + '\n') {
     if (c == '\n' && toFile) out += '\r';
     out += c;
   }
   return out;
 }
+
+// Writes `bytes` to `file` and flushes them: 0 once they are all written,
+// else the error (EIO for a short write that gave none).
+int writeWhole(std::FILE* file, const std::string& bytes) {
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+    return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+void writeToStderr(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+// Said once a run, when the log file stops taking lines.
+void sayTheLogGoesToStderr(const std::string& path, int error) {
+  std::fprintf(stderr, "qmxdemo: cannot write the log file %s any more (%s); the rest of the log goes to stderr.\n",
+               path.c_str(), std::strerror(error));
+}
 }  // namespace
 
 int Logger::openLogDescriptor() { return g_logDescriptor.load(); }
 
-Logger::Logger() {
+void Logger::forgetClosedLog() {
   g_closedLogPath.clear();
+  g_closedLogOnStderr = false;
+}
+
+Logger::Logger() {
+  forgetClosedLog();
   path = getLogFilePath();
   std::string computer = SystemNames::computerName();
   std::string user = SystemNames::userName();
@@ -65,9 +97,19 @@ Logger::Logger() {
   if (!problem.empty()) log("%s(): %s", "Logger::Logger", problem.c_str());
 }
 
+std::unique_ptr<Logger> Logger::openRun() {
+  auto log = std::make_unique<Logger>();
+  g_run = log.get();
+  return log;
+}
+
+Logger* Logger::run() { return g_run; }
+
 Logger::~Logger() {
-  if (file && file != stderr) {
-    g_closedLogPath = path;
+  if (g_run == this) g_run = nullptr;
+  if (file) {
+    g_closedLogOnStderr = file == stderr;
+    g_closedLogPath = g_closedLogOnStderr ? std::string() : path;
     g_closedLogTick = lastTick;
   }
   closeFile();
@@ -104,22 +146,40 @@ void Logger::log(const char* format, ...) {
 }
 
 void Logger::writeLine(const char* message) {
-  const std::string out = formatLine(lastTick, message, file != stderr);
-  std::fwrite(out.data(), 1, out.size(), file);
-  std::fflush(file);
+  const std::string text = timedMessage(lastTick, message);
+  if (file != stderr) {
+    const int error = writeWhole(file, asLine(text, true));
+    if (error == 0) return;
+    moveToStderr(error);
+  }
+  // The line that did not fit in the file too, whole: part of it may be there.
+  writeToStderr(asLine(text, false));
+}
+
+void Logger::moveToStderr(int error) {
+  sayTheLogGoesToStderr(path, error);
+  closeFile();
+  file = stderr;
 }
 
 bool Logger::logAfterClose(const char* format, ...) {
-  if (g_closedLogPath.empty()) return false;
+  if (g_closedLogPath.empty() && !g_closedLogOnStderr) return false;
   va_list ap;
   va_start(ap, format);
   std::string message = Kez::vformat(format, ap);
   va_end(ap);
-  std::FILE* closed = std::fopen(g_closedLogPath.c_str(), "abe");
-  if (!closed) return false;
-  const std::string out = formatLine(g_closedLogTick, message.c_str(), true);
-  bool ok = std::fwrite(out.data(), 1, out.size(), closed) == out.size();
-  return std::fclose(closed) == 0 && ok;
+  const std::string text = timedMessage(g_closedLogTick, message.c_str());
+  if (!g_closedLogOnStderr) {
+    std::FILE* closed = std::fopen(g_closedLogPath.c_str(), "abe");
+    int error = closed ? writeWhole(closed, asLine(text, true)) : errno;
+    if (closed && std::fclose(closed) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0) return true;
+    sayTheLogGoesToStderr(g_closedLogPath, error);
+    g_closedLogPath.clear();
+    g_closedLogOnStderr = true;
+  }
+  writeToStderr(asLine(text, false));
+  return true;
 }
 
 void Logger::closeAndCopy() {

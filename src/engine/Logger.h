@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "engine/ClassInfo.h"
@@ -9,7 +10,9 @@
 // The run's log file: created anew each run in the log folder, one line per
 // event, each line flushed at once and carrying the milliseconds since the line
 // before ("+%lu\t%s"). On a fatal error it is closed and copied to the crash log.
-// When the file cannot be created the lines go to stderr, said there first.
+// When the file cannot be created, or a line can no longer be written to it
+// whole (a full disk, an I/O error), the lines from then on go to stderr,
+// said there first, once.
 class Logger : public RuntimeObject {
   KEZ_DECLARE_CLASS(Logger)
 
@@ -17,15 +20,27 @@ class Logger : public RuntimeObject {
   Logger();
   virtual ~Logger();
 
+  // Opens the run's log: the log of this run of the program, opened as soon
+  // as the copy holds its user data folder, before the engine exists, and
+  // handed to the engine when it starts. Until it is deleted it is
+  // `Logger::run()`, where lines logged before the engine go.
+  static std::unique_ptr<Logger> openRun();
+  // The run's log while it exists (whoever owns it), else null.
+  static Logger* run();
+
   // Formats and writes one line; does nothing once the file is closed.
   void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Closes the file and copies it over the crash log; later lines are dropped.
   void closeAndCopy();
   // A line that comes after the engine ended and closed the run's log (the
   // player's files are saved last of all) is added to the end of that file.
-  // False, writing nothing, when no log file was closed that way in this run
-  // or it cannot be written.
+  // It goes to stderr when the log had gone there, or when the file can no
+  // longer take it whole (said once, as for `log`). False, writing nothing,
+  // when no log was closed that way in this run.
   static bool logAfterClose(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  // Forgets the log closed at the end of an engine, as a new run starts
+  // without one (tests run many in one process).
+  static void forgetClosedLog();
 
   // A calendar time as local time through strftime (128 characters at most);
   // empty when either step fails.
@@ -43,6 +58,9 @@ class Logger : public RuntimeObject {
  private:
   void writeLine(const char* message);
   void closeFile();
+  // From the line that could not be written on: the file is closed and the
+  // lines go to stderr, after one line there that names the file and `error`.
+  void moveToStderr(int error);
 
   std::string path;
   std::FILE* file = nullptr;

@@ -199,7 +199,7 @@ bool decodeJPG(const uint8_t* d, size_t n, MemoryImageFile::Decoded& out, Memory
 // under; a file not written whole is removed by the file layer.
 bool writeBytes(const char* method, const std::string& name, const std::vector<uint8_t>& bytes) {
   auto fail = [&](const char* what, const std::string& reason) {
-    if (kez && kez->logger) kez->logger->log("%s(): Could not %s '%s': %s", method, what, name.c_str(), reason.c_str());
+    if (Logger* log = kezLogger()) log->log("%s(): Could not %s '%s': %s", method, what, name.c_str(), reason.c_str());
     return false;
   };
   PlatformFile file;

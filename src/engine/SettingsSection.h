@@ -13,11 +13,12 @@
 //            with a capital 'Y'.
 // Numbers are read and written in the "C" locale. A value that is not a number,
 // or lies outside the range a caller gives, falls back to the default (which is
-// then written back) and is reported: logged at once when the log is open,
-// otherwise kept in `notes` for the caller to log. Nothing is cached: every read
-// and write goes to the file. A write that fails (a full disk, a file that
-// cannot be read and so is never written over) is reported as a failed save
-// of the player's files, each one.
+// then written back) and is reported: logged at once when the engine has its
+// logger, otherwise kept in `notes` for the caller to log (the engine, whose
+// own settings are read before it has one, logs them under its banner).
+// Nothing is cached: every read and write goes to the file. A write that
+// fails (a full disk, a file that cannot be read and so is never written
+// over) is reported as a failed save of the player's files, each one.
 class SettingsSection {
  public:
   // The section `section` of the settings file (`getConfigFilePath`) or of `path`.

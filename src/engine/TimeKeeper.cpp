@@ -12,7 +12,7 @@ namespace {
 // Logs under a fixed method name: the calibration runs inside whichever
 // reading crosses the delay, but its lines belong to getPhysicalTime.
 void logAs(const char* method, const std::string& text) {
-  if (kez && kez->logger) kez->logger->log("%s(): %s", method, text.c_str());
+  if (Logger* log = kezLogger()) log->log("%s(): %s", method, text.c_str());
 }
 }  // namespace
 

@@ -38,15 +38,6 @@ cp "$pro" "$work/first.pro"
 # The player's own copies beside each file survive a start, those named like
 # the program's temporary files too; only what a killed save left (the exact
 # temporary name, its check matching its file's name) is removed, and said so.
-# tmpname NAME WORD: the temporary name a save of NAME makes with the random
-# word WORD (8 hex digits): "NAME.tmp-", WORD and the FNV-1a check of both.
-tmpname() {
-  python3 -c 'import sys
-name, word = sys.argv[1], sys.argv[2]
-h = 2166136261
-for b in (name + word).encode(): h = (h ^ b) * 16777619 & 0xffffffff
-print(f"{name}.tmp-{word}{h:08x}")' "$1" "$2"
-}
 userdir="$work/user/3.51"
 copies="Qmxdemo.hst.backup Qmxdemo.pro.backup Qmxdemo.cfg.backup Qmxdemo.hst.before Qmxdemo.pro.bak Qmxdemo.hst.2024ab
         Qmxdemo.pro.tmp-backup Qmxdemo.hst.tmp-before Qmxdemo.hst.tmp-a1b2c3"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The user data folder and the one-copy guard as a user meets them at start-up:
 #   - a portable folder below two missing folders is created, settings inside;
+#     Ctrl+C (SIGINT, at its default as in a terminal) closes the copy cleanly;
 #   - a folder that cannot be made (a regular file stands where it should be;
 #     tests run as root, so rights would not stop a write) is said on stderr and
 #     in the log, which goes to the current folder, and the program runs on;
@@ -18,10 +19,16 @@
 #   - "-U3stop" while the copy is stopped (SIGSTOP) asks it all the same, says
 #     that it still runs and exits 1; continued, the copy closes cleanly;
 #   - a copy asked to close right after it took the lock, before anything
-#     else of its start, closes cleanly with status 0, "-U3stop" is silent
-#     and exits 0, and the run folder's log is that copy's own, not the one
-#     an earlier run left there; so does a copy that cannot open its display,
-#     which ends with status 255 and a log that says why.
+#     else of its start, by "-U3stop" or by Ctrl+C, closes cleanly with
+#     status 0 ("-U3stop" is silent and exits 0), and the run folder's log is
+#     that copy's own, not the one an earlier run left there, and names the
+#     leftover of an interrupted save that the start removed; so does a copy
+#     that cannot open its display, which ends with status 255 and a log that
+#     says why;
+#   - a log file that stops taking lines (files may not grow past a size, as
+#     on a disk that is all but full) is said once on stderr, naming it and
+#     why, and the rest of the log goes there: every save that failed is
+#     named there whole.
 # Needs QMXDEMO and QMX_DATA_DIR.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.bash"
@@ -40,8 +47,9 @@ cd "$work/run"
 log="$work/run/Qmxdemo.log"
 printf 'not a folder' >"$work/file"
 
-# Starts the program in the background with the environment given as
-# arguments; its stderr goes to $work/first.err. Waits for the game loop.
+# Starts the program in the background with the environment (and env's
+# options) given as arguments; its stderr goes to $work/first.err. Waits for
+# the game loop.
 start() {
   rm -f "$log"
   env "$@" "$QMXDEMO" 2>"$work/first.err" &
@@ -84,9 +92,12 @@ silent_success() {  # label, rc
   return 0
 }
 
-# 1. Missing parents of the portable folder are created.
-start U3_APP_DATA_PATH="$work/new/deeper" HOME="$work/home"
-stop
+# 1. Missing parents of the portable folder are created. Ctrl+C, which a
+# script's background job starts ignoring, is as a terminal gives it: it
+# closes the copy cleanly.
+start --default-signal=INT U3_APP_DATA_PATH="$work/new/deeper" HOME="$work/home"
+kill -INT $pid
+ended
 [ -f "$work/new/deeper/3.51/Qmxdemo.cfg" ] || fail "no settings file in the created folder"
 [ -s "$work/first.err" ] && fail "stderr of a normal run is not empty: $(cat "$work/first.err")"
 
@@ -199,35 +210,50 @@ ended
 
 # 8. A copy asked to close right after it took the lock and wrote its record,
 # before anything else of its start: a preloaded library stops it there
-# (SIGSTOP), -U3stop asks it, and once the request is pending the copy goes
+# (SIGSTOP), -U3stop asks it (SIGTERM) or Ctrl+C does (SIGINT, at its
+# default as in a terminal), and once the request is pending the copy goes
 # on. It must close by the request's handler, not by the signal's default
-# (status 143), and write its own log from the start: an earlier run's log
-# in the run folder does not stay as if it were this run's. Twice: the
-# second start finds the first one's lock file.
-sigterm_pending() {  # SIGTERM (15) is bit 14 of either pending mask
+# (status 143 or 130), and write its own log from the start: an earlier
+# run's log in the run folder does not stay as if it were this run's, and
+# the leftover of an interrupted save, planted before the start, is removed
+# and named in it. Each way twice: the second start finds the first one's
+# lock file.
+pending() {  # signal number: bit (number - 1) of either pending mask
   local mask
   for mask in $(sed -n 's/^\(SigPnd\|ShdPnd\):[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null); do
-    ((0x$mask & 1 << 14)) && return 0
+    ((0x$mask & 1 << ($1 - 1))) && return 0
   done
   return 1
 }
-asked_or_refused() { sigterm_pending || ! kill -0 $stopper 2>/dev/null; }
+asked_or_refused() { pending 15 || ! kill -0 $stopper 2>/dev/null; }
+interrupted() { pending 2; }
 stopped_there() { [ "$(state_of $pid)" = T ]; }
 [ -f "${QMX_HOLD_AFTER_LOCK_RECORD:-}" ] || fail "QMX_HOLD_AFTER_LOCK_RECORD does not name the library that holds a copy"
-for round in 1 2; do
-  label="a copy asked to close right after it took the lock (round $round)"
+round=0
+for how in -U3stop -U3stop Ctrl+C Ctrl+C; do
+  round=$((round + 1))
+  label="a copy asked to close by $how right after it took the lock (round $round)"
   printf '\tan earlier run\r\n' >"$log"
-  LD_PRELOAD="$QMX_HOLD_AFTER_LOCK_RECORD" "$QMXDEMO" 2>"$work/first.err" &
+  leftover=$(tmpname Qmxdemo.hst "0000c0d$round")
+  printf 'half a save' >"$work/user/3.51/$leftover"
+  env --default-signal=INT LD_PRELOAD="$QMX_HOLD_AFTER_LOCK_RECORD" "$QMXDEMO" 2>"$work/first.err" &
   pid=$!
   wait_until 60 "$label: the copy stopping after it wrote its lock record" stopped_there
-  "$QMXDEMO" -U3stop 2>"$work/stop.err" &
-  stopper=$!
-  wait_until 60 "$label: -U3stop asking the copy to close" asked_or_refused
+  if [ "$how" = -U3stop ]; then
+    "$QMXDEMO" -U3stop 2>"$work/stop.err" &
+    stopper=$!
+    wait_until 60 "$label: -U3stop asking the copy to close" asked_or_refused
+  else
+    kill -INT $pid
+    wait_until 60 "$label: SIGINT pending on the copy" interrupted
+  fi
   kill -CONT $pid
-  wait $stopper
-  rc=$?
-  stopper=
-  silent_success "$label" $rc
+  if [ "$how" = -U3stop ]; then
+    wait $stopper
+    rc=$?
+    stopper=
+    silent_success "$label" $rc
+  fi
   wait $pid
   rc=$?
   pid=
@@ -236,6 +262,9 @@ for round in 1 2; do
   head -n1 "$log" | grep -q $'^\tApplication: Qmxdemo version 3.51\r$' || fail "$label: the log does not start with its header"
   tail -n1 "$log" | grep -q $'\tCkezDX8frameworkApp::ExitInstance(): Closed before the first frame.\r$' ||
     fail "$label: the log does not end saying that the copy closed before its first frame"
+  [ -e "$work/user/3.51/$leftover" ] && fail "$label: the leftover of an interrupted save stayed"
+  grep -qF "CkezDX8frameworkApp::InitInstance(): Removed '$leftover', left over from a save that was interrupted." "$log" ||
+    fail "$label: the log does not name the leftover the start removed"
 done
 
 # 9. A copy that cannot open its display ends before its first frame too.
@@ -246,4 +275,41 @@ rc=$?
 grep -q "an earlier run" "$log" && fail "a copy without a display left an earlier run's log"
 tail -n1 "$log" | grep -q $'\tCkezDX8frameworkApp::InitInstance(): Error: Could not open the display: .*\r$' ||
   fail "the log of a copy without a display does not end saying why"
+
+# 10. A log file that stops taking lines: files may grow to 600 bytes only
+# (as on a disk that is all but full; with SIGXFSZ ignored, a write past
+# that fails), so the log stops in its header, and the settings file and
+# the record cannot be saved. Stderr (read through a pipe, which no size
+# limits) says once that the log file cannot be written, naming it and
+# why, and takes the rest of the log: every save that failed is named there
+# whole, the record's at the end, after the engine's last line, too, as the
+# player is told.
+unset U3_APP_DATA_PATH
+folder="$work/xdg/Quarnel/Qmxdemo/3.51"
+mkfifo "$work/limited.fifo"
+cat "$work/limited.fifo" >"$work/limited.err" &
+reader=$!
+env --ignore-signal=XFSZ XDG_DATA_HOME="$work/xdg" prlimit --fsize=600 "$QMXDEMO" 2>"$work/limited.fifo" >/dev/null &
+pid=$!
+wait_for_line "$work/limited.err" "Entering game loop." 60 || fail "a copy whose log cannot be written never entered the game loop"
+kill -TERM $pid
+wait $pid
+rc=$?
+pid=
+wait $reader
+[ $rc -eq 0 ] || fail "a copy whose log cannot be written exited with $rc"
+said="qmxdemo: cannot write the log file $folder/Qmxdemo.log any more (File too large); the rest of the log goes to stderr."
+[ "$(grep -cxF "$said" "$work/limited.err")" = 1 ] || fail "stderr does not say once that the log file cannot be written"
+[ "$(stat -c %s "$folder/Qmxdemo.log")" -le 600 ] || fail "the log file grew past the limit"
+done_at=$(grep -n $'\tKez::~Kez(): Done. Clean exit.$' "$work/limited.err" | cut -d: -f1)
+[ -n "$done_at" ] || fail "the rest of the log is not on stderr"
+for file in Qmxdemo.cfg Qmxdemo.hst; do
+  grep -qF "(): Could not save '$folder/$file' (File too large); what it held before is kept." "$work/limited.err" ||
+    fail "no failed save of $file is named on stderr"
+done
+tail -n +"$done_at" "$work/limited.err" | grep -qF "Configuration::save(): Could not save '$folder/Qmxdemo.hst'" ||
+  fail "the record's failed save at the end is not named after the engine's last line"
+whole="^(\+[0-9]+)?"$'\t'"[A-Za-z:]+\(\): Could not save '[^']+' \(File too large\); what it held before is kept\.$"
+grep -F "Could not save" "$work/limited.err" | grep -vE "$whole" && fail "a failed save is not named whole"
+grep -qxF "the log names every save that failed." "$work/limited.err" || fail "the player is not told of the failed saves"
 echo "user_folder: all checks passed"

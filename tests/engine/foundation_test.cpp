@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 
 #include "engine/ErrorManager.h"
@@ -91,24 +92,80 @@ TEST(Logger, WithoutAnyWritableFolderTheLogGoesToStderr) {
 }
 
 // A copy opens its run's log as soon as it holds its user data folder, before
-// any engine exists: the engine writes on in that log, whose header stays
-// the only one, after the lines written before it came up.
-TEST(Logger, TheEngineTakesOverTheRunsLogOpenedBeforeIt) {
+// any engine exists: lines logged before the engine go there, and the engine
+// handed it writes on in it, whose header stays the only one. The log goes
+// with the engine: no later engine finds it.
+TEST(Logger, LinesBeforeTheEngineAndTheEngineHandedItWriteInTheRunsLog) {
   LiveEngine engine;
-  Kez::openedLog = new Logger();
-  Logger* const opened = Kez::openedLog;
-  opened->log("%s(): %s", "Test::run", "before the engine");
-  Kez* started = engine.start();
+  ASSERT_EQ(Logger::run(), nullptr);
+  std::unique_ptr<Logger> runLog = Logger::openRun();
+  Logger* const opened = runLog.get();
+  EXPECT_EQ(Logger::run(), opened);
+  EXPECT_EQ(kezLogger(), opened);
+  KEZ_LOG("%s", "before the engine");
+  Kez* started = engine.start(std::move(runLog));
   EXPECT_EQ(started->logger, opened);
-  EXPECT_EQ(Kez::openedLog, nullptr) << "the engine owns it now";
   engine.stop();
+  EXPECT_EQ(Logger::run(), nullptr);
+  EXPECT_EQ(kezLogger(), nullptr);
   const std::vector<std::string> lines = engine.logLines();
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Application: Qmxdemo version 3.51"), 1);
   EXPECT_EQ(lines[0], "Application: Qmxdemo version 3.51");
-  EXPECT_EQ(lines[5], "Test::run(): before the engine");
+  EXPECT_TRUE(lines[5].ends_with("(): before the engine")) << lines[5];
   EXPECT_EQ(lines[6], "Kez::Kez(): KezDX8 game engine.");
   EXPECT_EQ(lines.back(), "Kez::~Kez(): Done. Clean exit.");
+}
+
+// A log file that stops taking lines (a full disk: here it is /dev/full from
+// its first line, or from when a line comes after the engine closed it) is
+// said once on stderr, naming the file and the reason, and every line from
+// then on goes to stderr whole: those the engine logs, and those added after
+// it ended (the player's files are saved last of all).
+TEST(Logger, ALogFileThatCannotBeWrittenSaysSoOnceAndItsLinesGoToStderr) {
+  struct Case {
+    const char* what;
+    bool fullFromTheStart;
+  } cases[] = {{"full from the start", true}, {"full after the engine closed it", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveEngine engine;
+    const std::string path = engine.dir.path() + "/Qmxdemo.log";
+    if (c.fullFromTheStart) fs::create_symlink("/dev/full", path);
+    ::testing::internal::CaptureStderr();
+    engine.start();
+    KEZ_LOG("%s", "a line of the running engine");
+    engine.stop();
+    if (!c.fullFromTheStart) {
+      fs::remove(path);
+      fs::create_symlink("/dev/full", path);
+    }
+    EXPECT_TRUE(Logger::logAfterClose("%s", "a line after the engine"));
+    EXPECT_TRUE(Logger::logAfterClose("%s", "another line after the engine"));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string said = "qmxdemo: cannot write the log file ./Qmxdemo.log any more (No space left on device); "
+                             "the rest of the log goes to stderr.\n";
+    const size_t at = err.find(said);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said once";
+    std::vector<std::string> lines;
+    for (size_t start = at + said.size(), end; (end = err.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(err.substr(start, end - start));
+    ASSERT_GE(lines.size(), 2u) << err;
+    std::regex timed(R"((\+[0-9]+)?\t[^\r]*)");
+    for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, timed)) << l;
+    EXPECT_TRUE(lines[lines.size() - 2].ends_with("\ta line after the engine")) << lines[lines.size() - 2];
+    EXPECT_TRUE(lines.back().ends_with("\tanother line after the engine")) << lines.back();
+    const bool engineLinesOnStderr = err.find("\tKez::~Kez(): Done. Clean exit.\n") != std::string::npos;
+    EXPECT_EQ(engineLinesOnStderr, c.fullFromTheStart);
+    if (c.fullFromTheStart) {
+      EXPECT_TRUE(lines[0].ends_with("\tApplication: Qmxdemo version 3.51")) << lines[0];
+      EXPECT_NE(err.find("(): a line of the running engine\n"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(lines.size(), 2u) << err;
+      fs::remove(path);
+    }
+  }
 }
 
 TEST(Logger, FormatTime) {
@@ -135,6 +192,32 @@ TEST(ErrorManagerDeathTest, InternalErrorWritesCrashLogAndExitsWithMinusOne) {
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines.back().ends_with("ErrorManager::error(): Forced exit.")) << lines.back();
   EXPECT_NE(crash.find("Kez::Kez(): Started."), std::string::npos);
+}
+
+// Between the lock and the engine (the player's files are loaded then) a
+// fatal error ends the run's log as one after the first frame does: its
+// line, "Forced exit." and the log copied to the crash log.
+TEST(ErrorManagerDeathTest, AFatalErrorBeforeTheEngineEndsTheRunsLogAndLeavesTheCrashLog) {
+  TempDir dir("error-before-engine");
+  ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
+  fs::path oldCwd = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_EXIT(
+      {
+        std::unique_ptr<Logger> runLog = Logger::openRun();
+        KEZ_ERROR("Forced failure before the engine");
+      },
+      ::testing::ExitedWithCode(255), "^Error: Forced failure before the engine\n Function: ");
+  fs::current_path(oldCwd);
+  const std::string log = readWholeFile(dir.path() + "/Qmxdemo.log");
+  EXPECT_EQ(readWholeFile(dir.path() + "/3.51/crash.Qmxdemo.log"), log);
+  const std::vector<std::string> lines = splitCrLfLines(log);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "\tApplication: Qmxdemo version 3.51");
+  EXPECT_TRUE(std::regex_match(lines[5], std::regex(R"((\+[0-9]+)?\tErrorManager::error\(\): Error: Forced failure )"
+                                                    R"(before the engine)")))
+      << lines[5];
+  EXPECT_TRUE(lines.back().ends_with("\tErrorManager::error(): Forced exit.")) << lines.back();
 }
 
 TEST(ErrorManagerDeathTest, AssertionNamesTheStatement) {

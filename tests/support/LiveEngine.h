@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@ class LiveEngine {
   LiveEngine(const LiveEngine&) = delete;
   LiveEngine& operator=(const LiveEngine&) = delete;
 
-  Kez* start() { return new Kez(); }
+  // The engine writes in `runLog`, the run's log opened before it, when one is given.
+  Kez* start(std::unique_ptr<Logger> runLog = nullptr) { return new Kez(std::move(runLog)); }
   void stop() { delete kez; }
 
   std::string settingsPath() const { return dir.path() + "/3.51/Qmxdemo.cfg"; }

@@ -10,7 +10,7 @@ std::function<void(const std::string&)>& sink() {
 }  // namespace
 
 void NetLog::log(const std::string& method, const std::string& text) {
-  if (::kez && ::kez->logger) ::kez->logger->log("%s(): %s", method.c_str(), text.c_str());
+  if (Logger* log = ::kezLogger()) log->log("%s(): %s", method.c_str(), text.c_str());
   if (sink()) sink()(method + "(): " + text);
 }
 

@@ -103,8 +103,9 @@ class Configuration {
   // record, keeps the rest, and repairs what no option can hold (one note in
   // `repairs` per repaired field).
   void readImage(const uint8_t* data, size_t length);
-  // What load repaired: logged once the engine's log exists; the message
-  // about a damaged file waits there for the start-up screens.
+  // What load repaired: logged at once in the log open then (see
+  // RepairLog); the message about a damaged file waits there for the
+  // start-up screens.
   RepairLog repairs{"Configuration::load", std::string(getAppName()) + ".hst"};
   // load found the file damaged and moved it aside.
   bool keptDamaged = false;

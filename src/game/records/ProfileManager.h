@@ -83,8 +83,9 @@ class ProfileManager {
   // Takes a whole image and repairs it (see load).
   void readImage(const uint8_t in[IMAGE_SIZE]);
 
-  // What load repaired: logged once the engine's log exists; the message
-  // about a damaged file waits there for the start-up screens.
+  // What load repaired: logged at once in the log open then (see
+  // RepairLog); the message about a damaged file waits there for the
+  // start-up screens.
   RepairLog repairs;
   // load found the file damaged and moved it aside.
   bool keptDamaged = false;

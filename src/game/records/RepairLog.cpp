@@ -24,8 +24,9 @@ void RepairLog::note(const std::string& text) {
 }
 
 void RepairLog::logPending() {
-  if (!kez || !kez->logger) return;
-  for (const std::string& text : pending) kez->logger->log("%s(): %s: %s", method, file.c_str(), text.c_str());
+  Logger* log = kezLogger();
+  if (!log) return;
+  for (const std::string& text : pending) log->log("%s(): %s: %s", method, file.c_str(), text.c_str());
   pending.clear();
 }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 // Notes on what a reader of the player's files repaired. The files are read
-// when the application object is built, before the engine's log exists, so a
-// note is logged at once when it can be and otherwise kept until
-// logPending() is called once the log is up.
+// when the application object is built, before the engine exists: a note is
+// logged at once in the log open then (the run's log, which the program
+// opens first) and otherwise, while none is (before an engine that opens its
+// own log, as tests start one), kept until logPending() is called once the
+// engine's log is up.
 //
 // A file that could not be used as it stood is never written over silently:
 // keepDamaged keeps a copy of it aside and a message for the player, which

@@ -13,7 +13,7 @@ bool SaveReport::told = false;
 void SaveReport::failed(const char* method, const std::string& path, const std::string& reason) {
   const std::string line = Kez::format("%s(): Could not save '%s' (%s); what it held before is kept.", method,
                                        path.c_str(), reason.c_str());
-  if (kez && kez->logger) kez->logger->log("%s", line.c_str());
+  if (Logger* log = kezLogger()) log->log("%s", line.c_str());
   else if (!Logger::logAfterClose("%s", line.c_str())) pending.push_back(line);
   if (told) return;
   told = true;
@@ -29,8 +29,9 @@ void reportFailedSave(const char* method, const std::string& path, const std::st
 }
 
 void SaveReport::logPending() {
-  if (!kez || !kez->logger) return;
-  for (const std::string& line : pending) kez->logger->log("%s", line.c_str());
+  Logger* log = kezLogger();
+  if (!log) return;
+  for (const std::string& line : pending) log->log("%s", line.c_str());
   pending.clear();
 }
 

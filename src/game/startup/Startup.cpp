@@ -53,14 +53,15 @@ void deleteMenuScreens(Global& g) {
 
 }  // namespace
 
-void Startup::initPreLoader() {
+void Startup::initPreLoader(std::unique_ptr<Logger> runLog) {
   Global& g = *global;
   // Class ids are fixed before anything can be created or sent by id.
   RuntimeClassManager* m = RuntimeClassManager::getInstance();
   m->finalize();
-  new Kez();
+  new Kez(std::move(runLog));
   if (m->bBadClasses) ErrorManager::assertFailed("!m->bBadClasses", PRE_LOADER, KEZ_FILE, __LINE__);
-  // Repairs made while loading the player's files, before the log existed.
+  // Repairs and failed saves of loading the player's files kept while no
+  // log was open: none when the run's log was, as the program opens it first.
   g.configuration.repairs.logPending();
   g.profiles.repairs.logPending();
   SaveReport::logPending();

@@ -18,7 +18,7 @@ void MessageViewer::setFont(FontQuad* newFont) {
 void MessageViewer::addMessage(const std::string& text) {
   // The text is an argument, never a format: it may come from a peer.
   std::string line = Kez::format("> %s", text.c_str());
-  if (kez && kez->logger) kez->logger->log("%s(): %s", "MessageViewer::addMessage", line.c_str());
+  if (Logger* log = kezLogger()) log->log("%s(): %s", "MessageViewer::addMessage", line.c_str());
   lines.push_back(text);
   const size_t limit = size_t(std::max(maxLines, 0));
   if (lines.size() > limit) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(limit));

@@ -63,6 +63,17 @@ wait_for_line() {  # file, text, seconds
   return $status
 }
 
+# The temporary name a save of the file `name` makes with the random word
+# `word` (8 hex digits): "NAME.tmp-", WORD and the FNV-1a check of both: what
+# a save that was killed leaves, for a start to remove.
+tmpname() {  # name, word
+  python3 -c 'import sys
+name, word = sys.argv[1], sys.argv[2]
+h = 2166136261
+for b in (name + word).encode(): h = (h ^ b) * 16777619 & 0xffffffff
+print(f"{name}.tmp-{word}{h:08x}")' "$1" "$2"
+}
+
 # Copies the build's generated data into `folder` (none at all is fine too).
 # A log left in the data folder by a run there is not copied along, so waiting
 # for a line of the new log never finds the old one.

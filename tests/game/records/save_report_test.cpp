@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "engine/Logger.h"
 #include "engine/SettingsSection.h"
 #include "game/net/Packet.h"
 #include "game/records/Configuration.h"
@@ -25,7 +26,10 @@ namespace {
 
 class FailedSaves : public ::testing::Test {
  protected:
-  void SetUp() override { SaveReport::reset(); }
+  void SetUp() override {
+    SaveReport::reset();
+    Logger::forgetClosedLog();  // an earlier test's engine closed one
+  }
   void TearDown() override {
     PlatformFile::failWholeFileWrite = nullptr;
     SaveReport::reset();
