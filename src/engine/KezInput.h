@@ -63,7 +63,9 @@ class KezInput : public RuntimeObject {
   // keep in order is no press to any reader of presses (typed text, newly
   // down keys, downForGame). A key held down is still down in the key table
   // (`keys`), whose readers see it whatever became of its press: steering,
-  // and Ctrl, Alt and Shift as modifiers.
+  // Ctrl, Alt and Shift as modifiers, the chat key held (RootObject), the
+  // console's Page Up and Page Down, and the debug keys (F1, F2, F3, F10,
+  // F11).
   enum class KeyOwner : uint8_t { GAME, CONSOLE, CHAT, NOBODY };
 
   // A keyboard key that went down, as it was at that moment.

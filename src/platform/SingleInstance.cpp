@@ -152,9 +152,10 @@ bool SingleInstance::signalHolder(int fd, const std::string& record, std::string
         "it runs in another process namespace (a container or sandbox), whose process ids are not this one's");
   if (recorded.pid == here.pid && recorded.startTime == here.startTime) return refuse("that is this process itself");
 
-  // From here on the pidfd holds the process: while it lives its id is its
-  // own, so what /proc shows under that id is about it, and the signal goes
-  // to it or to nothing.
+  // The pidfd stays on the process the id names now, and the signal goes
+  // through it. The start-time check below, made after it was opened, shows
+  // that /proc under that id and the pidfd are about the recorded copy: the
+  // signal reaches that copy, or nothing once it has ended.
   struct Pidfd {
     int fd;
     ~Pidfd() {

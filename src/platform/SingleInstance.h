@@ -43,14 +43,15 @@ class SingleInstance {
   // system and of this process's pid namespace, where the id names a live
   // process that started when the record says and holds the lock: the
   // kernel shows the lock as held through one of its descriptors of the
-  // lock file. Having the file open is not enough. A pidfd of the process
-  // of that id is opened before these checks and the signal is sent through
-  // it. The pidfd does not keep the id from passing to another process;
-  // what makes the signal safe is that the pidfd stays on the process it
-  // was opened on, which the start-time check, made after it was opened,
-  // shows to be the recorded copy: the signal reaches that copy, or nothing
-  // once it has ended. Where any of this cannot be shown, nothing is
-  // signalled (FAILED).
+  // lock file. Having the file open is not enough. Once the record is shown
+  // to be of this system and this pid namespace, a pidfd of the process of
+  // that id is opened; the start-time and lock checks follow, and the
+  // signal is sent through the pidfd. The pidfd does not keep the id from
+  // passing to another process; what makes the signal safe is that the
+  // pidfd stays on the process it was opened on, which the start-time
+  // check, made after it was opened, shows to be the recorded copy: the
+  // signal reaches that copy, or nothing once it has ended. Where any of
+  // this cannot be shown, nothing is signalled (FAILED).
   static Stop requestStop(const std::string& lockPath, int waitMs, long& pid, std::string& reason,
                           PlatformClock& clock = PlatformClock::system());
 

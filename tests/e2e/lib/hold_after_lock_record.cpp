@@ -1,7 +1,8 @@
 // Preloaded (LD_PRELOAD) into the real program by an end-to-end script: the
-// first write into a file whose name ends in ".lock" (the one-copy lock file,
-// whose record the copy writes right after it took the lock) stops the
-// program (SIGSTOP) once that write is done. The script then acts while the
+// first pwrite into a file whose name ends in ".lock" (the one-copy lock
+// file, whose record the copy writes with pwrite right after it took the
+// lock; other calls that write are not caught) stops the program (SIGSTOP)
+// once that write is done. The script then acts while the
 // copy holds its lock and its record names it, before the copy goes on with
 // its start, and lets it go on with SIGCONT.
 #include <dlfcn.h>
