@@ -16,6 +16,16 @@ fi
 # QMXDEMO_WINDOWED=0 ./run.sh lets that option decide.
 export QMXDEMO_WINDOWED="${QMXDEMO_WINDOWED:-1}"
 cd build/data
-trap '"$OLDPWD/build/qmxdemo" -U3stop' INT TERM
+# Ctrl+C (or TERM) asks the game to close, once: -U3stop runs with both
+# ignored, as does this script from then on, so a second Ctrl+C while the game
+# closes neither cuts the request short nor asks again. run.sh then ends as
+# an interrupted command does (130, or 143), whatever -U3stop had to say.
+ask_the_game_to_close() {  # status to end with
+  trap '' INT TERM
+  "$OLDPWD/build/qmxdemo" -U3stop || true
+  exit "$1"
+}
+trap 'ask_the_game_to_close 130' INT
+trap 'ask_the_game_to_close 143' TERM
 "../qmxdemo" "$@" &
 wait $!

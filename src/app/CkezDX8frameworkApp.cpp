@@ -15,10 +15,15 @@
 #include "game/startup/Startup.h"
 #include "platform/PlatformMessageBox.h"
 #include "platform/PlatformWindow.h"
+#include "platform/ProcessStart.h"
 
 std::string CkezDX8frameworkApp::lockFilePath() { return getUserDataPath(true) + getAppName() + ".lock"; }
 
 int CkezDX8frameworkApp::run(int argc, char** argv) {
+  // Before anything is opened or written: the log's last resort is stderr,
+  // which must be neither one of the program's own files nor a way to end it.
+  ProcessStart::openClosedStandardDescriptors();
+  ProcessStart::failWritesInsteadOfSignals();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
@@ -46,10 +51,12 @@ bool CkezDX8frameworkApp::InitInstance(const std::string& commandLine) {
   // the signal's default.
   PlatformWindow::installStopSignal();
   if (isAlreadyRunning()) return false;
-  // The run's log from the moment this copy holds its folder: a copy asked
-  // to close before its first frame, or one that cannot open its display,
-  // leaves a log of its own, not an earlier run's. Lines and fatal errors
-  // before the engine go there; the first frame hands it to the engine.
+  // The run's log from the moment this copy has settled on its folder (it
+  // holds the folder's lock, or runs without one where the lock cannot be
+  // taken): a copy asked to close before its first frame, or one that
+  // cannot open its display, leaves a log of its own, not an earlier run's.
+  // Lines and fatal errors before the engine go there; the first frame
+  // hands it to the engine.
   runLog_ = Logger::openRun();
   if (folderLocked_) {
     // No other copy writes in this folder, but one with a folder of its

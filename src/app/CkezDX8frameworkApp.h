@@ -39,7 +39,8 @@ class CkezDX8frameworkApp {
   SingleInstance instance_;
   // This copy holds its user data folder's lock (it may run without).
   bool folderLocked_ = false;
-  // The run's log, from the lock until the first frame hands it to the engine.
+  // The run's log, from the lock (or the start's going on without one) until
+  // the first frame hands it to the engine.
   std::unique_ptr<Logger> runLog_;
   std::unique_ptr<CMainFrame> mainFrame_;
   // The script named by QMXDEMO_INPUT_SCRIPT, played from the first frame on.

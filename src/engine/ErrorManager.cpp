@@ -43,14 +43,15 @@ bool g_installed = false;
 // A stack of its own, so that a stack overflow can still be reported.
 alignas(16) char g_signalStack[256 * 1024];
 
-void writeAll(int fd, const char* data, size_t length) {
+bool writeAll(int fd, const char* data, size_t length) {
   while (length > 0) {
     ssize_t n = ::write(fd, data, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     data += n;
     length -= size_t(n);
   }
+  return true;
 }
 
 // Appends `text` to the buffer at `at`, never past `size` - 1.
@@ -75,19 +76,24 @@ size_t appendNumber(char* buffer, size_t size, size_t at, int value) {
   return append(buffer, size, at, text);
 }
 
-void copyLogToCrashLog() {
+// Copies the log file to the crash log, its first `limit` bytes when that
+// is not negative, and adds `tail` (`tailLength` bytes) after them.
+void copyLogToCrashLog(long limit, const char* tail, size_t tailLength) {
   if (!g_logPath[0] || !g_crashLogPath[0]) return;
   int in = ::open(g_logPath, O_RDONLY | O_CLOEXEC);
   if (in < 0) return;
   int out = ::open(g_crashLogPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out >= 0) {
     char buffer[8192];
-    for (;;) {
-      ssize_t n = ::read(in, buffer, sizeof buffer);
+    size_t left = limit < 0 ? ~size_t(0) : size_t(limit);
+    while (left > 0) {
+      ssize_t n = ::read(in, buffer, left < sizeof buffer ? left : sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       writeAll(out, buffer, size_t(n));
+      left -= size_t(n);
     }
+    writeAll(out, tail, tailLength);
     ::close(out);
   }
   ::close(in);
@@ -106,15 +112,20 @@ void onCrashSignal(int number, siginfo_t* info, void* context) {
   at = append(line, sizeof line, at, " (");
   at = append(line, sizeof line, at, index < CRASH_SIGNAL_COUNT ? CRASH_SIGNALS[index].name : "?");
   at = append(line, sizeof line, at, ").\r\n");
-  const char forced[] = "\tErrorManager::error(): Forced exit.\r\n";
-  int fd = Logger::openLogDescriptor();
-  if (fd >= 0) {
-    writeAll(fd, line, at);
-    writeAll(fd, forced, sizeof forced - 1);
-    copyLogToCrashLog();
-  } else {
-    writeAll(2, line + 1, at - 1);
-  }
+  const size_t signalLineEnd = at;
+  at = append(line, sizeof line, at, "\tErrorManager::error(): Forced exit.\r\n");
+  const int fd = Logger::openLogDescriptor();
+  const long stoppedAt = Logger::stoppedLogBytes();
+  const bool logged = fd >= 0 && writeAll(fd, line, at);
+  // Where the log's lines go once its file cannot take them.
+  if (!logged) writeAll(2, line + 1, signalLineEnd - 1);
+  // The crash log: the log file with these lines, or, when it did not take
+  // them (it had stopped taking lines, or fails now), what it took and then
+  // these lines.
+  if (logged)
+    copyLogToCrashLog(-1, nullptr, 0);
+  else if (fd >= 0 || stoppedAt >= 0)
+    copyLogToCrashLog(stoppedAt, line, at);
 
   // A handler that was there before (a sanitizer's) gets the signal next, so
   // its report is not lost; otherwise the process ends as the fatal path does.

@@ -13,9 +13,10 @@ class ErrorManager : public RuntimeObject {
  public:
   // Also takes over the crash signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
   // SIGILL): one arriving takes the file steps of the fatal path that are safe
-  // in a signal handler (the log line "Unhandled exception: signal N (NAME).",
-  // the log copied to the crash log) and ends the process. The destructor
-  // gives the signals back.
+  // in a signal handler (the log lines "Unhandled exception: signal N (NAME)."
+  // and "Forced exit.", the log copied to the crash log; when the log file no
+  // longer takes lines, the crash log is what it took, then those two) and
+  // ends the process. The destructor gives the signals back.
   ErrorManager();
   virtual ~ErrorManager();
 

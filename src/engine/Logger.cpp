@@ -14,6 +14,12 @@ KEZ_IMPLEMENT_CLASS_NO_FACTORY(Logger, "Logger", Logger);
 
 namespace {
 std::atomic<int> g_logDescriptor{-1};
+// -1, or, once the run's log file stopped taking lines, the bytes of the
+// whole lines it took.
+std::atomic<long> g_stoppedLogBytes{-1};
+// The most the crash log keeps of the lines that went to stderr after the log
+// file stopped taking them: those before the fatal error are context only.
+constexpr size_t STDERR_TAIL_BYTES = 64 * 1024;
 Logger* g_run = nullptr;
 // Where a line goes that comes after the run's log was deleted at the end of
 // the engine (see logAfterClose): the end of that file, continuing the time
@@ -69,6 +75,8 @@ void sayTheLogGoesToStderr(const std::string& path, int error) {
 
 int Logger::openLogDescriptor() { return g_logDescriptor.load(); }
 
+long Logger::stoppedLogBytes() { return g_stoppedLogBytes.load(); }
+
 void Logger::forgetClosedLog() {
   g_closedLogPath.clear();
   g_closedLogOnStderr = false;
@@ -76,6 +84,7 @@ void Logger::forgetClosedLog() {
 
 Logger::Logger() {
   forgetClosedLog();
+  g_stoppedLogBytes = -1;
   path = getLogFilePath();
   std::string computer = SystemNames::computerName();
   std::string user = SystemNames::userName();
@@ -148,18 +157,32 @@ void Logger::log(const char* format, ...) {
 void Logger::writeLine(const char* message) {
   const std::string text = timedMessage(lastTick, message);
   if (file != stderr) {
-    const int error = writeWhole(file, asLine(text, true));
-    if (error == 0) return;
+    const std::string line = asLine(text, true);
+    const int error = writeWhole(file, line);
+    if (error == 0) {
+      wholeBytes += line.size();
+      return;
+    }
     moveToStderr(error);
   }
   // The line that did not fit in the file too, whole: part of it may be there.
   writeToStderr(asLine(text, false));
+  if (stopped) keepForCrashLog(asLine(text, true));
 }
 
 void Logger::moveToStderr(int error) {
   sayTheLogGoesToStderr(path, error);
   closeFile();
   file = stderr;
+  stopped = true;
+  g_stoppedLogBytes = long(wholeBytes);
+}
+
+void Logger::keepForCrashLog(const std::string& line) {
+  stderrTail += line;
+  if (stderrTail.size() <= STDERR_TAIL_BYTES) return;
+  const size_t cut = stderrTail.find('\n', stderrTail.size() - STDERR_TAIL_BYTES);
+  stderrTail.erase(0, cut == std::string::npos ? stderrTail.size() : cut + 1);
 }
 
 bool Logger::logAfterClose(const char* format, ...) {
@@ -184,5 +207,20 @@ bool Logger::logAfterClose(const char* format, ...) {
 
 void Logger::closeAndCopy() {
   closeFile();
-  Folders::copyFile(path, getCrashLogPath());
+  if (!stopped) {
+    Folders::copyFile(path, getCrashLogPath());
+    return;
+  }
+  // The whole lines the file took (part of the one it failed on may follow
+  // them there: that line is in the tail whole), then those that went to
+  // stderr instead.
+  std::string crash(wholeBytes, '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rbe");
+  crash.resize(in ? std::fread(crash.data(), 1, crash.size(), in) : 0);
+  if (in) std::fclose(in);
+  crash += stderrTail;
+  std::FILE* out = std::fopen(getCrashLogPath().c_str(), "wbe");
+  if (!out) return;
+  writeWhole(out, crash);
+  std::fclose(out);
 }

@@ -2,7 +2,11 @@
 // errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -91,7 +95,7 @@ TEST(Logger, WithoutAnyWritableFolderTheLogGoesToStderr) {
   EXPECT_NE(err.find("\tTest::run(): still logged\n"), std::string::npos) << err;
 }
 
-// A copy opens its run's log as soon as it holds its user data folder, before
+// A copy opens its run's log as soon as it settles on its user data folder, before
 // any engine exists: lines logged before the engine go there, and the engine
 // handed it writes on in it, whose header stays the only one. The log goes
 // with the engine: no later engine finds it.
@@ -218,6 +222,75 @@ TEST(ErrorManagerDeathTest, AFatalErrorBeforeTheEngineEndsTheRunsLogAndLeavesThe
                                                     R"(before the engine)")))
       << lines[5];
   EXPECT_TRUE(lines.back().ends_with("\tErrorManager::error(): Forced exit.")) << lines.back();
+}
+
+// A log file that stops taking lines (here its descriptor is turned into
+// /dev/full) sends the rest of the log to stderr. A fatal error (or, with
+// `signal`, SIGABRT) comes after 2000 lines went there; the crash log it
+// leaves must start with what the file took: that is returned, and the
+// rest of the crash log, as lines.
+struct CrashLogAfterTheLogFileStopped {
+  std::string log;
+  std::vector<std::string> after;
+};
+CrashLogAfterTheLogFileStopped crashAfterTheLogFileStopped(bool signal) {
+  TempDir dir(std::string("stopped-log-") + (signal ? "signal" : "error"));
+  ScopedEnv portable("U3_APP_DATA_PATH", dir.path().c_str());
+  fs::path oldCwd = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_EXIT(
+      {
+        std::unique_ptr<Logger> runLog = Logger::openRun();
+        ErrorManager* crashSignals = signal ? new ErrorManager() : nullptr;
+        (void)crashSignals;
+        KEZ_LOG("%s", "the last line the file takes");
+        ::dup2(::open("/dev/full", O_WRONLY | O_CLOEXEC), Logger::openLogDescriptor());
+        for (int i = 0; i < 2000; ++i) KEZ_LOG("on stderr %04d", i);
+        if (signal) std::raise(SIGABRT);
+        KEZ_ERROR("Forced failure after the log file stopped");
+      },
+      ::testing::ExitedWithCode(255),
+      "cannot write the log file ./Qmxdemo.log any more \\(No space left on device\\)");
+  fs::current_path(oldCwd);
+  CrashLogAfterTheLogFileStopped result;
+  result.log = readWholeFile(dir.path() + "/Qmxdemo.log");
+  const std::string crash = readWholeFile(dir.path() + "/3.51/crash.Qmxdemo.log");
+  EXPECT_TRUE(std::regex_search(result.log, std::regex(R"(\(\): the last line the file takes\r\n$)"))) << result.log;
+  EXPECT_EQ(crash.substr(0, result.log.size()), result.log);
+  if (crash.size() > result.log.size()) result.after = splitCrLfLines(crash.substr(result.log.size()));
+  return result;
+}
+
+// The crash log of a fatal error is then what the file took, then the last
+// lines that went to stderr, whole and at most 64 KiB of them, which end
+// with the error and "Forced exit.".
+TEST(ErrorManagerDeathTest, AFatalErrorAfterTheLogFileStoppedLeavesWhatItTookAndTheLastLines) {
+  const CrashLogAfterTheLogFileStopped crash = crashAfterTheLogFileStopped(false);
+  const std::vector<std::string>& after = crash.after;
+  size_t afterBytes = 0;
+  for (const std::string& line : after) afterBytes += line.size() + 2;
+  EXPECT_LE(afterBytes, 64u * 1024u);
+  std::regex onStderr(R"((\+[0-9]+)?\t.*\(\): on stderr ([0-9]{4}))");
+  std::smatch m;
+  ASSERT_FALSE(after.empty());
+  ASSERT_TRUE(std::regex_match(after[0], m, onStderr)) << after[0];
+  int next = std::stoi(m[2]);
+  EXPECT_GT(next, 0) << "the oldest lines that went to stderr are not all kept";
+  size_t i = 0;
+  for (; i < after.size() && std::regex_match(after[i], m, onStderr); ++i, ++next) EXPECT_EQ(std::stoi(m[2]), next);
+  EXPECT_EQ(next, 2000) << "the last line on stderr before the error";
+  ASSERT_EQ(after.size() - i, 5u);  // the error's four lines, then "Forced exit."
+  EXPECT_TRUE(std::regex_match(after[i], std::regex(R"((\+[0-9]+)?\tErrorManager::error\(\): Error: Forced )"
+                                                    R"(failure after the log file stopped)")))
+      << after[i];
+  EXPECT_TRUE(after.back().ends_with("\tErrorManager::error(): Forced exit.")) << after.back();
+}
+
+// A crash signal's handler can only add its own lines to what the file took.
+TEST(ErrorManagerDeathTest, ACrashSignalAfterTheLogFileStoppedLeavesWhatItTookAndItsLines) {
+  EXPECT_EQ(crashAfterTheLogFileStopped(true).after,
+            (std::vector<std::string>{"\tErrorManager::error(): Unhandled exception: signal 6 (SIGABRT).",
+                                      "\tErrorManager::error(): Forced exit."}));
 }
 
 TEST(ErrorManagerDeathTest, AssertionNamesTheStatement) {

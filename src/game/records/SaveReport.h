@@ -4,7 +4,7 @@
 
 // Saves of the player's files that failed. Each one is logged with its
 // reason: at once while a log is open (the run's log is, from the moment the
-// copy holds its user data folder), kept until logPending() when it comes
+// copy holds its user data folder's lock or goes on without one), kept until logPending() when it comes
 // while none is (before an engine that opens its own log, as tests start
 // one), and added to the end of the run's log, or to stderr where the log
 // went, when it comes after the engine has ended (the files are saved last
