@@ -12,6 +12,7 @@
 #include "engine/GameServices.h"
 #include "engine/Kez.h"
 #include "engine/Logger.h"
+#include "platform/Folders.h"
 #include "platform/PlatformMessageBox.h"
 
 KEZ_IMPLEMENT_CLASS_NO_FACTORY(ErrorManager, "ErrorManager", ErrorManager);
@@ -76,29 +77,6 @@ size_t appendNumber(char* buffer, size_t size, size_t at, int value) {
   return append(buffer, size, at, text);
 }
 
-// Copies the log file to the crash log, its first `limit` bytes when that
-// is not negative, and adds `tail` (`tailLength` bytes) after them.
-void copyLogToCrashLog(long limit, const char* tail, size_t tailLength) {
-  if (!g_logPath[0] || !g_crashLogPath[0]) return;
-  int in = ::open(g_logPath, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return;
-  int out = ::open(g_crashLogPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out >= 0) {
-    char buffer[8192];
-    size_t left = limit < 0 ? ~size_t(0) : size_t(limit);
-    while (left > 0) {
-      ssize_t n = ::read(in, buffer, left < sizeof buffer ? left : sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      writeAll(out, buffer, size_t(n));
-      left -= size_t(n);
-    }
-    writeAll(out, tail, tailLength);
-    ::close(out);
-  }
-  ::close(in);
-}
-
 void onCrashSignal(int number, siginfo_t* info, void* context) {
   size_t index = 0;
   while (index < CRASH_SIGNAL_COUNT && CRASH_SIGNALS[index].number != number) ++index;
@@ -122,10 +100,12 @@ void onCrashSignal(int number, siginfo_t* info, void* context) {
   // The crash log: the log file with these lines, or, when it did not take
   // them (it had stopped taking lines, or fails now), what it took and then
   // these lines.
-  if (logged)
-    copyLogToCrashLog(-1, nullptr, 0);
-  else if (fd >= 0 || stoppedAt >= 0)
-    copyLogToCrashLog(stoppedAt, line, at);
+  if (g_logPath[0] && g_crashLogPath[0]) {
+    if (logged)
+      Folders::copyFile(g_logPath, g_crashLogPath);
+    else if (fd >= 0 || stoppedAt >= 0)
+      Folders::copyFile(g_logPath, g_crashLogPath, stoppedAt, line, at);
+  }
 
   // A handler that was there before (a sanitizer's) gets the signal next, so
   // its report is not lost; otherwise the process ends as the fatal path does.

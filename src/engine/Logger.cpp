@@ -207,20 +207,9 @@ bool Logger::logAfterClose(const char* format, ...) {
 
 void Logger::closeAndCopy() {
   closeFile();
-  if (!stopped) {
-    Folders::copyFile(path, getCrashLogPath());
-    return;
-  }
-  // The whole lines the file took (part of the one it failed on may follow
-  // them there: that line is in the tail whole), then those that went to
-  // stderr instead.
-  std::string crash(wholeBytes, '\0');
-  std::FILE* in = std::fopen(path.c_str(), "rbe");
-  crash.resize(in ? std::fread(crash.data(), 1, crash.size(), in) : 0);
-  if (in) std::fclose(in);
-  crash += stderrTail;
-  std::FILE* out = std::fopen(getCrashLogPath().c_str(), "wbe");
-  if (!out) return;
-  writeWhole(out, crash);
-  std::fclose(out);
+  // A file that stopped taking lines gives its whole lines only (part of the
+  // one it failed on may follow them there: that line is in the tail whole),
+  // then come those that went to stderr instead.
+  Folders::copyFile(path.c_str(), getCrashLogPath().c_str(), stopped ? long(wholeBytes) : -1, stderrTail.data(),
+                    stderrTail.size());
 }

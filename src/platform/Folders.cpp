@@ -129,34 +129,40 @@ std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder)
   return removed;
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+bool writeAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= size_t(n);
+  }
+  return true;
+}
+}  // namespace
+
+bool copyFile(const char* from, const char* to, long limit, const char* tail, size_t tailLength) {
+  int in = ::open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
     ::close(in);
     return false;
   }
   char buf[65536];
   bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(in, buf, sizeof buf);
+  for (size_t left = limit < 0 ? ~size_t(0) : size_t(limit); ok && left > 0;) {
+    const ssize_t n = ::read(in, buf, left < sizeof buf ? left : sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = n == 0;
       break;
     }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, buf + done, size_t(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
+    ok = writeAll(out, buf, size_t(n));
+    left -= size_t(n);
   }
+  if (ok && tailLength > 0) ok = writeAll(out, tail, tailLength);
   ::close(in);
   if (::close(out) != 0) ok = false;
   return ok;

@@ -43,8 +43,11 @@ void forEachEntry(const std::string& folder,
 // is no regular file stay. Returns the removed names.
 std::vector<std::string> removeProbesOfEndedProcesses(const std::string& folder);
 
-// Copies a file over another, replacing it. Returns false on any failure.
-bool copyFile(const std::string& from, const std::string& to);
+// Copies a file over another, replacing it: its first `limit` bytes when
+// that is not negative, then `tail` (`tailLength` bytes). It only opens,
+// reads, writes and closes, so a signal handler may call it. Returns false
+// on any failure.
+bool copyFile(const char* from, const char* to, long limit = -1, const char* tail = nullptr, size_t tailLength = 0);
 
 // Full path of the running executable.
 std::string executablePath();
